@@ -33,3 +33,4 @@ KV_DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
 KV_DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
 KV_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 KV_DECLARE_EXCEPTION(EInvalidPointer, Exception);
+KV_DECLARE_EXCEPTION(ERangeError, Exception);

@@ -1,6 +1,7 @@
 #include "rtl/Stream.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/FileUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,9 +18,13 @@ int64_t TStream::Size() {
     return size;
 }
 
-void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
+void TStream::SetSize(int64_t) {
+    throw EStreamError("Stream size cannot be changed");
+}
 
-int64_t TStream::Remaining() { return std::max<int64_t>(0, Size() - Position()); }
+int64_t TStream::Remaining() {
+    return std::max<int64_t>(0, Size() - Position());
+}
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
     if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count))
@@ -83,7 +88,7 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
             throw EFCreateError(message);
         throw EFOpenError(message);
     };
-    FHandle = ::open(FileName.c_str(), flags, 0666);
+    FHandle = ::open(SystemFileName(FileName).c_str(), flags, 0666);
     if (FHandle < 0)
         fail(std::strerror(errno));
     struct stat st {};
@@ -206,7 +211,9 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
     LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToStream(TStream& Dest) { Dest.WriteBuffer(FData.data(), Size()); }
+void TMemoryStream::SaveToStream(TStream& Dest) {
+    Dest.WriteBuffer(FData.data(), Size());
+}
 
 void TMemoryStream::SaveToFile(const std::string& FileName) {
     TFileStream file(FileName, fmCreate);
@@ -218,4 +225,6 @@ TStringStream::TStringStream(const std::string& Data) {
     SetPosition(0);
 }
 
-std::string TStringStream::DataString() const { return std::string(Bytes().begin(), Bytes().end()); }
+std::string TStringStream::DataString() const {
+    return std::string(Bytes().begin(), Bytes().end());
+}

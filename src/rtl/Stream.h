@@ -45,8 +45,9 @@ enum : uint16_t {
 
 class TFileStream : public TStream {
 public:
-    // Raises EFOpenError (or EFCreateError for fmCreate) with the system's reason. The share modes become
-    // advisory locks: exclusive and deny-write take a write lock, deny-read a read lock, none nothing.
+    // FileName is a Windows-1252 text (see FileUtils.h). Raises EFOpenError (or EFCreateError for fmCreate)
+    // with the system's reason. The share modes become advisory locks: exclusive and deny-write take a write
+    // lock, deny-read a read lock, none nothing.
     TFileStream(const std::string& FileName, uint16_t Mode);
     ~TFileStream() override;
 

@@ -1,0 +1,127 @@
+#include "rtl/IniFile.h"
+
+#include "rtl/FileUtils.h"
+#include "rtl/IniDocument.h"
+#include "rtl/Strings.h"
+#include "rtl/SysUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool WriteAll(int fd, const AnsiString& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+TIniDocument TIniFile::Load() const {
+    const int fd = ::open(SystemFileName(FFileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TIniDocument();
+    AnsiString text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return TIniDocument(text);
+}
+
+void TIniFile::Save(const TIniDocument& Document) {
+    const std::string target = SystemFileName(FFileName);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw EIniFileException("Unable to write to " + FFileName);
+    struct stat st {};
+    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const bool written = WriteAll(fd, Document.Text()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        throw EIniFileException("Unable to write to " + FFileName);
+    }
+}
+
+AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ident,
+                                const AnsiString& Default) const {
+    return Load().Value(Section, Ident).value_or(Default);
+}
+
+int TIniFile::ReadInteger(const AnsiString& Section, const AnsiString& Ident, int Default) const {
+    const auto value = Load().Value(Section, Ident);
+    return value ? StrToIntDef(*value, Default) : Default;
+}
+
+bool TIniFile::ReadBool(const AnsiString& Section, const AnsiString& Ident, bool Default) const {
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TIniFile::ReadSection(const AnsiString& Section, TStrings& Strings) const {
+    const auto keys = Load().Keys(Section);
+    TStringsUpdate update(Strings);
+    Strings.Clear();
+    for (const auto& [name, value] : keys)
+        Strings.Add(name);
+}
+
+void TIniFile::ReadSections(TStrings& Strings) const {
+    const auto sections = Load().Sections();
+    TStringsUpdate update(Strings);
+    Strings.Clear();
+    for (const AnsiString& name : sections)
+        Strings.Add(name);
+}
+
+void TIniFile::ReadSectionValues(const AnsiString& Section, TStrings& Strings) const {
+    const auto keys = Load().Keys(Section);
+    TStringsUpdate update(Strings);
+    Strings.Clear();
+    for (const auto& [name, value] : keys)
+        Strings.Add(name + "=" + value);
+}
+
+void TIniFile::WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value) {
+    TIniDocument document = Load();
+    document.SetValue(Section, Ident, Value);
+    Save(document);
+}
+
+void TIniFile::WriteInteger(const AnsiString& Section, const AnsiString& Ident, int Value) {
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+void TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, bool Value) {
+    WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+void TIniFile::EraseSection(const AnsiString& Section) {
+    TIniDocument document = Load();
+    if (document.EraseSection(Section))
+        Save(document);
+}
+
+void TIniFile::DeleteKey(const AnsiString& Section, const AnsiString& Ident) {
+    TIniDocument document = Load();
+    if (document.DeleteKey(Section, Ident))
+        Save(document);
+}
