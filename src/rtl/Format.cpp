@@ -47,12 +47,8 @@ private:
         throw EConvertError("Format '" + AnsiString(FFmt) + "' invalid or incompatible with argument");
     }
 
-    // Reads a number or "*" (the next argument, which must be an integer); -1 when neither is there.
+    // Reads a decimal number; -1 when there is none.
     int Number(size_t& i) {
-        if (i < FFmt.size() && FFmt[i] == '*') {
-            ++i;
-            return static_cast<int>(Next(TFormatArg::TKind::Integer).Int);
-        }
         if (i >= FFmt.size() || FFmt[i] < '0' || FFmt[i] > '9')
             return -1;
         int n = 0;

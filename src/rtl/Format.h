@@ -1,8 +1,8 @@
 // Format: the framework's printf-like text builder. A directive is "%" [index ":"] ["-"] [width] ["." prec]
-// type, where width and prec may be "*" (taken from the next argument). Types: d (decimal; prec is the
-// minimum number of digits), x (upper-case hexadecimal, likewise), f (fixed point with prec decimals, 2 by
-// default, "." as the separator), s (text; prec truncates) and "%%". A directive whose argument is missing or
-// of another kind raises EConvertError "Format 'F' invalid or incompatible with argument".
+// type. Types: d (decimal; prec is the minimum number of digits), x (upper-case hexadecimal, likewise),
+// f (fixed point with prec decimals, 2 by default, "." as the separator), s (text; prec truncates) and "%%".
+// A directive whose argument is missing or of another kind raises EConvertError
+// "Format 'F' invalid or incompatible with argument".
 #pragma once
 
 #include "rtl/Object.h"
