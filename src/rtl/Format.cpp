@@ -4,7 +4,7 @@
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <vector>
 
 namespace {
@@ -102,11 +102,12 @@ private:
         return negative ? "-" + digits : digits;
     }
 
+    // Independent of the C locale, which the GUI library sets from the environment.
     static AnsiString Fixed(int precision, double value) {
-        const int n = std::snprintf(nullptr, 0, "%.*f", precision, value);
-        std::vector<char> buffer(static_cast<size_t>(std::max(n, 0)) + 1);
-        std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, value);
-        return buffer.data();
+        std::vector<char> buffer(static_cast<size_t>(precision) + 400);
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::fixed, precision);
+        return AnsiString(buffer.data(), result.ptr);
     }
 
     AnsiString Convert(const Directive& d) {

@@ -18,6 +18,7 @@ TEST(Format, Conversions) {
     EXPECT_EQ(Format("%4.2f", 1.05), "1.05");
     EXPECT_EQ(Format("%f", 2.0), "2.00");
     EXPECT_EQ(Format("%6.1f|", -0.25), "  -0.2|");
+    EXPECT_EQ(Format("%.0f", 1e20), "100000000000000000000");
     EXPECT_EQ(Format("%-24s|", "Name"), "Name                    |");
     EXPECT_EQ(Format("%.3s", "abcdef"), "abc");
     EXPECT_EQ(Format("%s on %s", std::string("a"), 'b'), "a on b");
