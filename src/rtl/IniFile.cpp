@@ -2,61 +2,47 @@
 
 #include "rtl/FileUtils.h"
 #include "rtl/IniDocument.h"
+#include "rtl/Stream.h"
 #include "rtl/Strings.h"
 #include "rtl/SysUtils.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool WriteAll(int fd, const AnsiString& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
 TIniDocument TIniFile::Load() const {
-    const int fd = ::open(SystemFileName(FFileName).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    try {
+        TStringStream data;
+        data.LoadFromFile(FFileName);
+        return TIniDocument(data.DataString());
+    } catch (const EStreamError&) {
         return TIniDocument();
-    AnsiString text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return TIniDocument(text);
 }
 
 void TIniFile::Save(const TIniDocument& Document) {
     const std::string target = SystemFileName(FFileName);
-    std::string temporary = target + ".XXXXXX";
+    std::string temporary = SystemFileName(FFileName + ".XXXXXX");
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         throw EIniFileException("Unable to write to " + FFileName);
+    ::close(fd);
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    const bool written = WriteAll(fd, Document.Text()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    try {
+        // The unique suffix is plain ASCII, so the text name of the temporary file is the same bytes.
+        TFileStream out(FFileName + temporary.substr(temporary.size() - 7), fmCreate);
+        const AnsiString text = Document.Text();
+        out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+        if (::fchmod(out.Handle(), mode) != 0 || ::fsync(out.Handle()) != 0)
+            throw EWriteError("Stream write error");
+    } catch (const EStreamError&) {
+        ::unlink(temporary.c_str());
+        throw EIniFileException("Unable to write to " + FFileName);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         throw EIniFileException("Unable to write to " + FFileName);
     }

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <limits>
 
 namespace {
 
