@@ -24,7 +24,7 @@ KV_DECLARE_EXCEPTION(EConvertError, Exception);
 KV_DECLARE_EXCEPTION(EInOutError, Exception);
 KV_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 KV_DECLARE_EXCEPTION(EListError, Exception);
-KV_DECLARE_EXCEPTION(EStringListError, Exception);
+KV_DECLARE_EXCEPTION(EStringListError, EListError);
 KV_DECLARE_EXCEPTION(EStreamError, Exception);
 KV_DECLARE_EXCEPTION(EReadError, EStreamError);
 KV_DECLARE_EXCEPTION(EWriteError, EStreamError);
