@@ -1,0 +1,70 @@
+// The framework's registry class on the settings store. Key paths use "\": a leading "\" starts from the
+// root key, otherwise a path is relative to the open key. Every call reads the store afresh and every write
+// replaces it atomically, so several objects and processes see each other's changes.
+#pragma once
+
+#include "platform/RegistryErrors.h"
+#include "platform/SettingsStore.h"
+#include "rtl/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+enum HKEY : std::uint32_t {
+    HKEY_CLASSES_ROOT = 0x80000000u,
+    HKEY_CURRENT_USER = 0x80000001u,
+    HKEY_LOCAL_MACHINE = 0x80000002u,
+};
+
+class TRegistry : public TObject {
+public:
+    // On the store at SettingsStore::DefaultPath(), with the root HKEY_CURRENT_USER and no key open.
+    TRegistry();
+    explicit TRegistry(std::string storePath);
+
+    HKEY RootKey() const { return FRootKey; }
+    // Closes the open key.
+    void SetRootKey(HKEY root);
+    // The open key's path below the root, without a leading "\"; "" when none is open.
+    AnsiString CurrentPath() const;
+
+    // Opens the key, creating it (and its parents) when `canCreate`; false when it is absent and not created.
+    bool OpenKey(const AnsiString& key, bool canCreate);
+    // Opens an existing key for reading only; writes then raise.
+    bool OpenKeyReadOnly(const AnsiString& key);
+    void CloseKey();
+    bool KeyExists(const AnsiString& key);
+    // Deletes the key with everything below it.
+    bool DeleteKey(const AnsiString& key);
+    std::vector<AnsiString> GetKeyNames();
+
+    bool ValueExists(const AnsiString& name);
+    std::vector<AnsiString> GetValueNames();
+    bool DeleteValue(const AnsiString& name);
+
+    // "" for a missing value; raises for a value of another type.
+    AnsiString ReadString(const AnsiString& name);
+    // Raises "Invalid data type for '<name>'" for a missing value or one of another type.
+    int ReadInteger(const AnsiString& name);
+    // Copies the binary value into the buffer and answers its size; raises for a missing value, one of
+    // another type, or one larger than the buffer.
+    int ReadBinaryData(const AnsiString& name, void* buffer, int bufferSize);
+
+    // Each raises "Failed to set data for '<name>'" when no key is open for writing or the store refuses.
+    void WriteString(const AnsiString& name, const AnsiString& value);
+    void WriteInteger(const AnsiString& name, int value);
+    void WriteBinaryData(const AnsiString& name, const void* buffer, int bufferSize);
+
+private:
+    // The full store path ("HKEY_...\a\b") of a key argument; no value when it is not a valid path.
+    std::optional<std::string> Resolve(const AnsiString& key) const;
+    const platform::RegValue* FindValue(const platform::RegistryDocument& document,
+                                        const AnsiString& name) const;
+    void Write(platform::RegValue value);
+
+    platform::SettingsStore FStore;
+    HKEY FRootKey = HKEY_CURRENT_USER;
+    std::string FCurrentKey; // full store path; "" when no key is open
+    bool FReadOnly = false;
+};

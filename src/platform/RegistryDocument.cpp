@@ -1,0 +1,165 @@
+#include "platform/RegistryDocument.h"
+
+#include "platform/SettingsText.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+std::string UpperPath(const std::vector<std::string>& parts) {
+    std::string path;
+    for (const auto& part : parts) {
+        if (!path.empty())
+            path += '\\';
+        path += part;
+    }
+    return AnsiUpperCase(path);
+}
+
+bool IsBelow(const std::string& upperPath, const std::string& upperParent) {
+    return upperPath.size() > upperParent.size() && upperPath.starts_with(upperParent) &&
+           upperPath[upperParent.size()] == '\\';
+}
+
+} // namespace
+
+bool RegistryDocument::TreeOrder::operator()(const std::string& a, const std::string& b) const {
+    auto rank = [](char c) {
+        return c == '\\' ? 0u : static_cast<unsigned char>(c) + 1u;
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
+RegistryDocument::RegistryDocument() {
+    for (auto root : Roots)
+        FKeys.emplace(std::string(root), Key{std::string(root), {}});
+}
+
+std::vector<std::string> RegistryDocument::SplitKeyPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto end = path.find('\\', start);
+        const auto part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        const bool hasControlByte = std::any_of(part.begin(), part.end(),
+                                                [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (part.empty() || hasControlByte)
+            return {};
+        parts.emplace_back(part);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    const auto upperRoot = AnsiUpperCase(parts.front());
+    const auto root = std::find(std::begin(Roots), std::end(Roots), upperRoot);
+    if (root == std::end(Roots))
+        return {};
+    parts.front() = std::string(*root);
+    return parts;
+}
+
+RegistryDocument::Key* RegistryDocument::FindKey(std::string_view path) {
+    return const_cast<Key*>(std::as_const(*this).FindKey(path));
+}
+
+const RegistryDocument::Key* RegistryDocument::FindKey(std::string_view path) const {
+    const auto parts = SplitKeyPath(path);
+    if (parts.empty())
+        return nullptr;
+    const auto found = FKeys.find(UpperPath(parts));
+    return found == FKeys.end() ? nullptr : &found->second;
+}
+
+bool RegistryDocument::KeyExists(std::string_view path) const {
+    return FindKey(path) != nullptr;
+}
+
+bool RegistryDocument::CreateKey(std::string_view path) {
+    const auto parts = SplitKeyPath(path);
+    if (parts.empty())
+        return false;
+    std::string shown = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const auto child = shown + '\\' + parts[i];
+        const auto [entry, added] = FKeys.try_emplace(AnsiUpperCase(child), Key{child, {}});
+        shown = entry->second.Path;
+    }
+    return true;
+}
+
+bool RegistryDocument::DeleteKey(std::string_view path) {
+    const auto parts = SplitKeyPath(path);
+    if (parts.size() < 2)
+        return false;
+    const auto upper = UpperPath(parts);
+    auto first = FKeys.find(upper);
+    if (first == FKeys.end())
+        return false;
+    auto last = std::next(first);
+    while (last != FKeys.end() && IsBelow(last->first, upper))
+        ++last;
+    FKeys.erase(first, last);
+    return true;
+}
+
+std::vector<std::string> RegistryDocument::SubKeyNames(std::string_view path) const {
+    std::vector<std::string> names;
+    const auto parts = SplitKeyPath(path);
+    if (parts.empty())
+        return names;
+    const auto upper = UpperPath(parts);
+    const auto parent = FKeys.find(upper);
+    if (parent == FKeys.end())
+        return names;
+    for (auto it = std::next(parent); it != FKeys.end() && IsBelow(it->first, upper); ++it)
+        if (it->first.find('\\', upper.size() + 1) == std::string::npos)
+            names.push_back(it->second.Path.substr(parent->second.Path.size() + 1));
+    return names;
+}
+
+std::vector<std::string> RegistryDocument::ValueNames(std::string_view path) const {
+    std::vector<std::string> names;
+    if (const auto* key = FindKey(path))
+        for (const auto& value : key->Values)
+            names.push_back(value.Name);
+    return names;
+}
+
+const RegValue* RegistryDocument::FindValue(std::string_view path, std::string_view name) const {
+    const auto* key = FindKey(path);
+    if (!key)
+        return nullptr;
+    const auto upperName = AnsiUpperCase(name);
+    for (const auto& value : key->Values)
+        if (AnsiUpperCase(value.Name) == upperName)
+            return &value;
+    return nullptr;
+}
+
+bool RegistryDocument::SetValue(std::string_view path, RegValue value) {
+    auto* key = FindKey(path);
+    if (!key)
+        return false;
+    if (auto* existing = const_cast<RegValue*>(FindValue(path, value.Name))) {
+        value.Name = existing->Name;
+        *existing = std::move(value);
+    } else {
+        key->Values.push_back(std::move(value));
+    }
+    return true;
+}
+
+bool RegistryDocument::DeleteValue(std::string_view path, std::string_view name) {
+    auto* key = FindKey(path);
+    const auto* value = FindValue(path, name);
+    if (!value)
+        return false;
+    key->Values.erase(key->Values.begin() + (value - key->Values.data()));
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/SettingsStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : FFd(fd) {}
+    ~FileDescriptor() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return FFd; }
+    // Closes now so that a failing close (a late write error) is seen.
+    bool Close() { return ::close(std::exchange(FFd, -1)) == 0; }
+
+private:
+    int FFd;
+};
+
+[[noreturn]] void FailSystem(const std::string& what, const std::string& path) {
+    throw ESettingsStoreError(what + " " + path + ": " + std::strerror(errno));
+}
+
+std::string Folder(const std::string& path) {
+    const auto folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+std::string TempPrefix(const std::string& path) {
+    return "." + std::filesystem::path(path).filename().string() + ".tmp-";
+}
+
+void MakeFolders(const std::string& folder) {
+    std::string partial;
+    for (const auto& part : std::filesystem::path(folder)) {
+        partial = (std::filesystem::path(partial) / part).string();
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            FailSystem("Cannot create the folder", partial);
+    }
+}
+
+// Temporary files left by a writer that died; only writers holding the lock create them.
+void RemoveStaleTempFiles(const std::string& path) {
+    std::error_code ignored;
+    const auto prefix = TempPrefix(path);
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(path), ignored))
+        if (entry.path().filename().string().starts_with(prefix))
+            std::filesystem::remove(entry.path(), ignored);
+}
+
+void WriteAll(int fd, const std::string& text, const std::string& path) {
+    for (std::size_t done = 0; done < text.size();) {
+        const auto written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            FailSystem("Cannot write", path);
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+void ReplaceAtomically(const std::string& path, const std::string& text) {
+    std::string temp = Folder(path) + "/" + TempPrefix(path) + "XXXXXX";
+    FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
+    if (file.Get() < 0)
+        FailSystem("Cannot create a file beside", path);
+    try {
+        WriteAll(file.Get(), text, temp);
+        if (::fsync(file.Get()) != 0)
+            FailSystem("Cannot flush", temp);
+        if (!file.Close())
+            FailSystem("Cannot write", temp);
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            FailSystem("Cannot replace", path);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    // The rename itself reaches the disk with the folder.
+    FileDescriptor folder(::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0)
+        ::fsync(folder.Get());
+}
+
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const std::string& path)
+        : FFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (FFile.Get() < 0)
+            FailSystem("Cannot open the lock file", path);
+        while (::flock(FFile.Get(), LOCK_EX) != 0)
+            if (errno != EINTR)
+                FailSystem("Cannot lock", path);
+    }
+
+private:
+    FileDescriptor FFile; // closing it releases the lock
+};
+
+} // namespace
+
+SettingsStore::SettingsStore(std::string path) : FPath(std::move(path)) {}
+
+std::string SettingsStore::DefaultPath() {
+    if (const char* path = std::getenv("KESTROVANE_REGISTRY"); path && *path)
+        return path;
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::string(home) + "/.config";
+    else if (const passwd* user = ::getpwuid(::getuid()))
+        config = std::string(user->pw_dir) + "/.config";
+    return config + "/kestrovane/registry.reg";
+}
+
+RegistryDocument SettingsStore::Read() const {
+    FileDescriptor file(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT)
+            return {};
+        FailSystem("Cannot open the settings file", FPath);
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const auto got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            FailSystem("Cannot read the settings file", FPath);
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    try {
+        return RegistryDocument::Parse(text);
+    } catch (const ESettingsStoreDamaged& fault) {
+        throw ESettingsStoreDamaged("The settings file " + FPath + " is damaged (" + fault.Message +
+                                    "); it has been left unchanged: repair or remove it.");
+    }
+}
+
+void SettingsStore::Change(const std::function<bool(RegistryDocument&)>& edit) {
+    MakeFolders(Folder(FPath));
+    ExclusiveLock lock(FPath + ".lock");
+    auto document = Read();
+    if (!edit(document))
+        return;
+    RemoveStaleTempFiles(FPath);
+    ReplaceAtomically(FPath, document.Format());
+}
+
+} // namespace platform
