@@ -133,7 +133,7 @@ std::string SettingsStore::DefaultPath() {
 RegistryDocument SettingsStore::Read() const {
     FileDescriptor file(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR)
             return {};
         FailSystem("Cannot open the settings file", FPath);
     }

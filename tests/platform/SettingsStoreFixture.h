@@ -14,12 +14,13 @@ namespace kvtest {
 
 class SettingsStoreFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // In the constructor, so that members of derived fixtures already find the private file.
+    SettingsStoreFixture() {
         if (const char* previous = std::getenv("KESTROVANE_REGISTRY"))
             FPrevious = previous;
         ::setenv("KESTROVANE_REGISTRY", StorePath.c_str(), 1);
     }
-    void TearDown() override {
+    ~SettingsStoreFixture() override {
         if (FPrevious)
             ::setenv("KESTROVANE_REGISTRY", FPrevious->c_str(), 1);
         else
