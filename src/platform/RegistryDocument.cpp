@@ -133,9 +133,8 @@ const RegValue* RegistryDocument::FindValue(std::string_view path, std::string_v
     const auto* key = FindKey(path);
     if (!key)
         return nullptr;
-    const auto upperName = AnsiUpperCase(name);
     for (const auto& value : key->Values)
-        if (AnsiUpperCase(value.Name) == upperName)
+        if (AnsiSameText(value.Name, name))
             return &value;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // functions forward to it.
 #include "platform/SettingsText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -98,18 +99,28 @@ std::optional<std::string> AnsiFromFileText(std::string_view utf8) {
     return out;
 }
 
+char AnsiUpperChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
+        return static_cast<char>(byte - 0x20);
+    if (byte == 0x9A || byte == 0x9C || byte == 0x9E)
+        return static_cast<char>(byte - 0x10);
+    if (byte == 0xFF)
+        return static_cast<char>(0x9F);
+    return c;
+}
+
 std::string AnsiUpperCase(std::string_view ansi) {
     std::string out(ansi);
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
-            c = static_cast<char>(byte - 0x20);
-        else if (byte == 0x9A || byte == 0x9C || byte == 0x9E)
-            c = static_cast<char>(byte - 0x10);
-        else if (byte == 0xFF)
-            c = static_cast<char>(0x9F);
-    }
+    for (char& c : out)
+        c = AnsiUpperChar(c);
     return out;
+}
+
+bool AnsiSameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AnsiUpperChar(x) == AnsiUpperChar(y);
+           });
 }
 
 } // namespace platform

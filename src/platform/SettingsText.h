@@ -15,7 +15,9 @@ std::string FileTextFromAnsi(std::string_view ansi);
 // is not valid UTF-8.
 std::optional<std::string> AnsiFromFileText(std::string_view utf8);
 
-// Upper case of a Windows-1252 byte string, used to compare names without regard to case.
+// Upper case of a Windows-1252 character and byte string, used to compare names without regard to case.
+char AnsiUpperChar(char c);
 std::string AnsiUpperCase(std::string_view ansi);
+bool AnsiSameText(std::string_view a, std::string_view b);
 
 } // namespace platform
