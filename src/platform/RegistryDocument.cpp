@@ -1,6 +1,6 @@
 #include "platform/RegistryDocument.h"
 
-#include "platform/SettingsText.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 #include <utility>

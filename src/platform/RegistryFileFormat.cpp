@@ -4,7 +4,7 @@
 #include "platform/RegistryDocument.h"
 
 #include "platform/RegistryErrors.h"
-#include "platform/SettingsText.h"
+#include "rtl/Cp1252.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Quoted(std::string_view ansi) {
     std::string out = "\"";
-    for (char c : FileTextFromAnsi(ansi)) {
+    for (char c : Cp1252ToUtf8(ansi)) {
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -134,11 +134,12 @@ private:
         return text;
     }
 
+    // Text the program's code page cannot hold exactly would change silently at the next write: refuse it.
     std::string Ansi(std::string_view utf8) const {
-        auto ansi = AnsiFromFileText(utf8);
-        if (!ansi)
-            Fail("the text is not valid UTF-8");
-        return *ansi;
+        auto ansi = Utf8ToCp1252(utf8);
+        if (Cp1252ToUtf8(ansi) != utf8)
+            Fail("the text is not UTF-8 of Windows-1252 characters");
+        return ansi;
     }
 
     void KeyLine(std::string_view line) {
@@ -280,7 +281,7 @@ std::string RegistryDocument::Format() const {
         const bool isRoot = key.Path.find('\\') == std::string::npos;
         if (isRoot && key.Values.empty())
             continue;
-        text += "\n[" + FileTextFromAnsi(key.Path) + "]\n";
+        text += "\n[" + Cp1252ToUtf8(key.Path) + "]\n";
         for (const auto& value : key.Values)
             text += ValueLine(value) + '\n';
     }

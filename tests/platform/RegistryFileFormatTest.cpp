@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NoEquals", K + "\"a\"\"b\"\n", "line 3: expected '=' after the value name"},
         DamagedCase{"UnknownEscape", K + "\"a\"=\"x\\ty\"\n", "line 3: unknown escape \\t"},
         DamagedCase{"TextAfterQuote", K + "\"a\"=\"x\" y\n", "line 3: text after the closing quote"},
-        DamagedCase{"NotUtf8", K + "\"a\"=\"caf\xE9\"\n", "line 3: the text is not valid UTF-8"},
+        DamagedCase{"NotUtf8", K + "\"a\"=\"caf\xE9\"\n",
+                    "line 3: the text is not UTF-8 of Windows-1252 characters"},
+        DamagedCase{"OutsideTheCodePage", K + "\"\xE4\xB8\xAD\"=\"x\"\n",
+                    "line 3: the text is not UTF-8 of Windows-1252 characters"},
         DamagedCase{"Garbage", K + "\x01\x02\n", "line 3: expected a [key] or a value"}),
     [](const auto& info) { return info.param.Name; });
 
