@@ -116,20 +116,23 @@ bool TRegistry::DeleteKey(const AnsiString& key) {
     return deleted;
 }
 
-std::vector<AnsiString> TRegistry::GetKeyNames() {
-    if (FCurrentKey.empty())
-        return {};
-    return FStore.Read().SubKeyNames(FCurrentKey);
+void TRegistry::Fill(TStrings* strings, const std::vector<std::string>& names) {
+    TStringsUpdate update(*strings);
+    strings->Clear();
+    for (const auto& name : names)
+        strings->Add(name);
+}
+
+void TRegistry::GetKeyNames(TStrings* strings) {
+    Fill(strings, FCurrentKey.empty() ? std::vector<std::string>{} : FStore.Read().SubKeyNames(FCurrentKey));
 }
 
 bool TRegistry::ValueExists(const AnsiString& name) {
     return FindValue(FStore.Read(), name) != nullptr;
 }
 
-std::vector<AnsiString> TRegistry::GetValueNames() {
-    if (FCurrentKey.empty())
-        return {};
-    return FStore.Read().ValueNames(FCurrentKey);
+void TRegistry::GetValueNames(TStrings* strings) {
+    Fill(strings, FCurrentKey.empty() ? std::vector<std::string>{} : FStore.Read().ValueNames(FCurrentKey));
 }
 
 bool TRegistry::DeleteValue(const AnsiString& name) {

@@ -6,6 +6,7 @@
 #include "platform/RegistryErrors.h"
 #include "platform/SettingsStore.h"
 #include "rtl/Object.h"
+#include "rtl/Strings.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,10 +38,12 @@ public:
     bool KeyExists(const AnsiString& key);
     // Deletes the key with everything below it.
     bool DeleteKey(const AnsiString& key);
-    std::vector<AnsiString> GetKeyNames();
+    // Replaces the list with the names of the open key's sub-keys (nothing when no key is open).
+    void GetKeyNames(TStrings* strings);
 
     bool ValueExists(const AnsiString& name);
-    std::vector<AnsiString> GetValueNames();
+    // Replaces the list with the open key's value names, "" standing for the default value.
+    void GetValueNames(TStrings* strings);
     bool DeleteValue(const AnsiString& name);
 
     // "" for a missing value; raises for a value of another type.
@@ -59,6 +62,7 @@ public:
 private:
     // The full store path ("HKEY_...\a\b") of a key argument; no value when it is not a valid path.
     std::optional<std::string> Resolve(const AnsiString& key) const;
+    static void Fill(TStrings* strings, const std::vector<std::string>& names);
     const platform::RegValue* FindValue(const platform::RegistryDocument& document,
                                         const AnsiString& name) const;
     void Write(platform::RegValue value);

@@ -22,6 +22,24 @@ protected:
     TRegistry Registry;
 };
 
+template <typename Getter>
+Names NamesFrom(TRegistry& registry, Getter getter) {
+    TStringList list;
+    list.Add("left over");
+    (registry.*getter)(&list);
+    Names names;
+    for (int i = 0; i < list.Count(); ++i)
+        names.push_back(list.Get(i));
+    return names;
+}
+
+Names KeyNames(TRegistry& registry) {
+    return NamesFrom(registry, &TRegistry::GetKeyNames);
+}
+Names ValueNames(TRegistry& registry) {
+    return NamesFrom(registry, &TRegistry::GetValueNames);
+}
+
 template <typename Call>
 std::string RaisedMessage(Call call) {
     try {
@@ -37,7 +55,7 @@ std::string RaisedMessage(Call call) {
 TEST_F(RegistryTest, StartsOnTheCurrentUserWithNoKeyOpen) {
     EXPECT_EQ(Registry.RootKey(), HKEY_CURRENT_USER);
     EXPECT_EQ(Registry.CurrentPath(), "");
-    EXPECT_TRUE(Registry.GetValueNames().empty());
+    EXPECT_TRUE(ValueNames(Registry).empty());
 }
 
 struct OpenCase {
@@ -85,7 +103,7 @@ TEST_F(RegistryTest, CreatingAKeyCreatesItsParentsAndKeepsTheirFirstSpelling) {
     other.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\TAVROSYN\\Kestrovane", true));
     ASSERT_TRUE(other.OpenKey("\\software", false));
-    EXPECT_EQ(other.GetKeyNames(), Names{"Tavrosyn"});
+    EXPECT_EQ(KeyNames(other), Names{"Tavrosyn"});
     EXPECT_TRUE(Registry.KeyExists("kestrovane"));
     EXPECT_TRUE(Registry.KeyExists("\\Software\\Tavrosyn\\Kestrovane\\"));
 }
@@ -114,7 +132,7 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
     unsigned char readBack[16] = {};
     EXPECT_EQ(reader.ReadBinaryData("Position", readBack, sizeof readBack), 8);
     EXPECT_EQ(0, std::memcmp(readBack, position, sizeof position));
-    EXPECT_EQ(reader.GetValueNames(), (Names{"Port", "", "Everything", "Language", "Min", "Position"}));
+    EXPECT_EQ(ValueNames(reader), (Names{"Port", "", "Everything", "Language", "Min", "Position"}));
 
     const auto text = ReadStoreFile();
     EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Tavrosyn]\n\"Port\"=\"COM3\"\n@=\"default\"\n"),
@@ -130,7 +148,7 @@ TEST_F(RegistryTest, RewritingAValueKeepsItsNameAndChangesItsType) {
     OpenSettingsKey();
     Registry.WriteString("Port", "COM1");
     Registry.WriteInteger("PORT", 7);
-    EXPECT_EQ(Registry.GetValueNames(), Names{"Port"});
+    EXPECT_EQ(ValueNames(Registry), Names{"Port"});
     EXPECT_EQ(Registry.ReadInteger("port"), 7);
 }
 
@@ -236,16 +254,16 @@ TEST_F(RegistryTest, EnumeratesAndDeletes) {
     ASSERT_TRUE(Registry.OpenKey("\\Software\\Tavrosyn", false));
     Registry.WriteString("A", "1");
     Registry.WriteString("B", "2");
-    EXPECT_EQ(Registry.GetKeyNames(), (Names{"Kestrovane", "Setup", "Tav2"}));
+    EXPECT_EQ(KeyNames(Registry), (Names{"Kestrovane", "Setup", "Tav2"}));
 
     EXPECT_TRUE(Registry.DeleteValue("a"));
     EXPECT_FALSE(Registry.DeleteValue("a"));
-    EXPECT_EQ(Registry.GetValueNames(), Names{"B"});
+    EXPECT_EQ(ValueNames(Registry), Names{"B"});
 
     EXPECT_TRUE(Registry.DeleteKey("KESTROVANE"));
     EXPECT_FALSE(Registry.KeyExists("Kestrovane\\Deep"));
     EXPECT_FALSE(Registry.DeleteKey("Kestrovane"));
-    EXPECT_EQ(Registry.GetKeyNames(), (Names{"Setup", "Tav2"}));
+    EXPECT_EQ(KeyNames(Registry), (Names{"Setup", "Tav2"}));
 }
 
 TEST_F(RegistryTest, RootsAreSeparate) {
