@@ -94,3 +94,16 @@ TEST(DiskSpace, AnswersTheFreeBytesOfTheFileSystemOrMinusOne) {
     EXPECT_EQ(FreeDiskSpace(temp.Path("missing/deeper")), -1);
     EXPECT_EQ(FreeDiskSpace(""), -1);
 }
+
+TEST(DiskSpace, AStandInAnswersForItsLifetime) {
+    {
+        ScopedFreeDiskSpace fullDisk([](const std::string& path) { return path == "/mnt" ? 4096 : -1; });
+        EXPECT_EQ(FreeDiskSpace("/mnt"), 4096);
+        {
+            ScopedFreeDiskSpace huge([](const std::string&) { return std::int64_t{5} << 40; });
+            EXPECT_EQ(FreeDiskSpace("/mnt"), std::int64_t{5} << 40);
+        }
+        EXPECT_EQ(FreeDiskSpace("/"), -1);
+    }
+    EXPECT_GT(FreeDiskSpace("/"), 0);
+}
