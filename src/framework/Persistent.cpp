@@ -1,11 +1,18 @@
 #include "framework/Persistent.h"
 
-void TPersistent::Assign(TPersistent* Source) {
-    if (Source != nullptr) {
-        Source->AssignTo(this);
-        return;
-    }
-    AssignTo(this);
+const TClassInfo& TPersistent::StaticClassInfo() {
+    static const TClassInfo Info("TPersistent", &TObjectClassInfo(), nullptr);
+    return Info;
 }
 
-void TPersistent::AssignTo(TPersistent*) { throw EConvertError("Cannot assign"); }
+void TPersistent::Assign(TPersistent* Source) {
+    if (Source == nullptr)
+        throw EConvertError("Cannot assign a nil to a " + ClassName());
+    Source->AssignTo(this);
+}
+
+void TPersistent::DefineProperties(TFiler&) {}
+
+void TPersistent::AssignTo(TPersistent* Dest) {
+    throw EConvertError("Cannot assign a " + ClassName() + " to a " + Dest->ClassName());
+}

@@ -1,0 +1,46 @@
+#include "framework/ClassInfo.h"
+
+#include "framework/FilerExceptions.h"
+
+#include <strings.h>
+
+const TClassInfo& TObjectClassInfo() {
+    static const TClassInfo Info("TObject", nullptr, nullptr);
+    return Info;
+}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& Ancestor) const {
+    for (const TClassInfo* C = this; C != nullptr; C = C->FParent)
+        if (C == &Ancestor)
+            return true;
+    return false;
+}
+
+bool TClassInfo::InheritsFrom(const AnsiString& AncestorName) const {
+    for (const TClassInfo* C = this; C != nullptr; C = C->FParent)
+        if (strcasecmp(C->FClassName.c_str(), AncestorName.c_str()) == 0)
+            return true;
+    return false;
+}
+
+std::vector<const TPropInfo*> TClassInfo::Properties() const {
+    std::vector<const TPropInfo*> Result =
+        FParent != nullptr ? FParent->Properties() : std::vector<const TPropInfo*>{};
+    for (const TPropInfo& P : FProperties)
+        Result.push_back(&P);
+    return Result;
+}
+
+const TPropInfo* TClassInfo::FindProperty(const AnsiString& Name) const {
+    for (const TClassInfo* C = this; C != nullptr; C = C->FParent)
+        for (const TPropInfo& P : C->FProperties)
+            if (strcasecmp(P.Name.c_str(), Name.c_str()) == 0)
+                return &P;
+    return nullptr;
+}
+
+TPersistent* TClassInfo::Create(TComponent* Owner) const {
+    if (FFactory == nullptr)
+        throw EClassNotFound("Cannot create an instance of " + FClassName);
+    return FFactory(Owner);
+}
