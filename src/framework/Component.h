@@ -76,6 +76,8 @@ protected:
     void SetComponentStateItem(TComponentStateItem Item, bool Value);
 
 private:
+    friend class TReader;
+    friend class TWriter;
     static AnsiString Upper(const AnsiString& Text);
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);

@@ -2,115 +2,13 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Component.h"
 #include "framework/FilerExceptions.h"
+#include "framework/SampleComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-KV_ENUM(TSampleAlign, saNone, saTop, saBottom)
-KV_ENUM(TSampleStyle, ssBold, ssItalic, ssUnderline)
-using TSampleStyles = TSet<TSampleStyle>;
-
-// A string list as the type information recognises one.
-class TSampleLines : public TObject {
-public:
-    int Count() const { return static_cast<int>(FLines.size()); }
-    const AnsiString& Strings(int Index) const { return FLines.at(Index); }
-    void Clear() { FLines.clear(); }
-    void Add(const AnsiString& Line) { FLines.push_back(Line); }
-
-private:
-    std::vector<AnsiString> FLines;
-};
-
-class TSampleFont : public TPersistent {
-    KV_CLASS(TSampleFont, TPersistent)
-public:
-    int Size() const { return FSize; }
-    void SetSize(int Value) { FSize = Value; }
-
-private:
-    int FSize = 8;
-};
-
-KV_PUBLISHED(TSampleFont) {
-    KV_PROPERTY(Size);
-}
-
-class TSample : public TComponent {
-    KV_CLASS(TSample, TComponent)
-public:
-    explicit TSample(TComponent* AOwner) : TComponent(AOwner) {}
-
-    uint32_t Color() const { return FColor; }
-    void SetColor(uint32_t Value) { FColor = Value; }
-    int64_t Big() const { return FBig; }
-    void SetBig(int64_t Value) { FBig = Value; }
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value) { FVisible = Value; }
-    TSampleAlign Align() const { return FAlign; }
-    void SetAlign(TSampleAlign Value) { FAlign = Value; }
-    TSampleStyles Style() const { return FStyle; }
-    void SetStyle(TSampleStyles Value) { FStyle = Value; }
-    double Ratio() const { return FRatio; }
-    void SetRatio(double Value) { FRatio = Value; }
-    char Accel() const { return FAccel; }
-    void SetAccel(char Value) { FAccel = Value; }
-    const AnsiString& Caption() const { return FCaption; }
-    void SetCaption(const AnsiString& Value) { FCaption = Value; }
-    TSampleLines* Lines() const { return FLines.get(); }
-    void SetLines(TSampleLines* Value) {
-        FLines->Clear();
-        for (int I = 0; I < Value->Count(); ++I)
-            FLines->Add(Value->Strings(I));
-    }
-    TSampleFont* Font() const { return FFont.get(); }
-    void SetFont(TSampleFont* Value) { FFont->SetSize(Value->Size()); }
-    TComponent* Buddy() const { return FBuddy; }
-    void SetBuddy(TComponent* Value) { FBuddy = Value; }
-    int Count() const { return 42; }
-
-    TNotifyEvent OnClick;
-
-private:
-    uint32_t FColor = 0;
-    int64_t FBig = 0;
-    bool FVisible = true;
-    TSampleAlign FAlign = saNone;
-    TSampleStyles FStyle;
-    double FRatio = 0;
-    char FAccel = 0;
-    AnsiString FCaption;
-    std::unique_ptr<TSampleLines> FLines = std::make_unique<TSampleLines>();
-    std::unique_ptr<TSampleFont> FFont = std::make_unique<TSampleFont>();
-    TComponent* FBuddy = nullptr;
-};
-
-KV_PUBLISHED(TSample) {
-    KV_PROPERTY(Color);
-    KV_PROPERTY(Big);
-    KV_PROPERTY(Visible).Default(true);
-    KV_PROPERTY(Align);
-    KV_PROPERTY(Style);
-    KV_PROPERTY(Ratio);
-    KV_PROPERTY(Accel);
-    KV_PROPERTY(Caption);
-    KV_PROPERTY(Lines);
-    KV_PROPERTY(Font);
-    KV_PROPERTY(Buddy);
-    KV_READONLY_PROPERTY(Count);
-    KV_EVENT(OnClick);
-}
-
-class TSampleChild : public TSample {
-    KV_CLASS(TSampleChild, TSample)
-public:
-    using TSample::TSample;
-};
-
-KV_PUBLISHED(TSampleChild) {}
 
 TEST(TypeInfoTest, ClassNamesParentsAndInheritance) {
     TSampleChild Child(nullptr);
@@ -138,11 +36,14 @@ TEST(TypeInfoTest, PropertiesComeInDeclarationOrderAncestorsFirstWithTheirKinds)
                         {"Align", tkEnumeration},
                         {"Style", tkSet},
                         {"Ratio", tkFloat},
+                        {"Scale", tkFloat},
                         {"Accel", tkChar},
                         {"Caption", tkString},
                         {"Lines", tkStringList},
                         {"Font", tkClass},
                         {"Buddy", tkClass},
+                        {"Columns", tkClass},
+                        {"Picture", tkClass},
                         {"Count", tkInteger},
                         {"OnClick", tkMethod},
                     }));
