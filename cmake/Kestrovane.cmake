@@ -79,3 +79,48 @@ function(kv_add_bench name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# kv_add_resources(target NAME TYPE FILE [NAME TYPE FILE ...]): embeds each file into the target as a named
+# resource of the given type, found at run time through FindResource / TResourceStream (framework/Resources.h),
+# by name and type compared case-insensitively. Files are relative to the calling folder. A library passes its
+# resources on to the programs that link it.
+function(kv_add_resources target)
+  if(NOT TARGET ${target})
+    return() # a program or test left out of this build (the fuzz build)
+  endif()
+  set(args ${ARGN})
+  list(LENGTH args count)
+  math(EXPR leftover "${count} % 3")
+  if(count EQUAL 0 OR NOT leftover EQUAL 0)
+    message(FATAL_ERROR "kv_add_resources(${target}): expected NAME TYPE FILE triples")
+  endif()
+  set(sources)
+  while(args)
+    list(POP_FRONT args name type file)
+    if(name MATCHES "[\"\\\\]" OR type MATCHES "[\"\\\\]")
+      message(FATAL_ERROR "kv_add_resources(${target}): quotes and backslashes are not allowed in ${name} ${type}")
+    endif()
+    string(TOUPPER "${name}|${type}" key)
+    get_property(keys TARGET ${target} PROPERTY KV_RESOURCE_KEYS)
+    if(key IN_LIST keys)
+      message(FATAL_ERROR "kv_add_resources(${target}): resource ${name} of type ${type} given twice")
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY KV_RESOURCE_KEYS ${key})
+    get_filename_component(input ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    string(MAKE_C_IDENTIFIER "${target}_${type}_${name}" stem)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/resources/${stem}.cpp)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DTYPE=${type} -DINPUT=${input} -DOUTPUT=${output}
+              -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake
+      DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake
+      COMMENT "Embedding resource ${name} (${type})" VERBATIM)
+    list(APPEND sources ${output})
+  endwhile()
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE ${sources})
+  else()
+    # Compiled into each program that links the library, so that the linker cannot drop the registration.
+    target_sources(${target} INTERFACE ${sources})
+  endif()
+endfunction()

@@ -472,4 +472,14 @@ TEST_F(ComponentStreamTest, ValuesNestedTooDeeplyAreRefused) {
     EXPECT_THROW(Reader.SkipValue(), EReadError);
 }
 
+// The fuzzer's seeds are valid streams, so that fuzzing starts from every value type.
+TEST_F(ComponentStreamTest, FuzzSeedsReadCleanly) {
+    for (const char* Seed : {"form", "image", "nested"}) {
+        TMemoryStream Stream;
+        Stream.LoadFromFile(std::string(KV_SOURCE_DIR) + "/tests/fuzz/corpus/component_stream/" + Seed);
+        std::unique_ptr<TComponent> Root;
+        EXPECT_NO_THROW(Root.reset(ReadComponentFromStream(Stream))) << Seed;
+    }
+}
+
 } // namespace
