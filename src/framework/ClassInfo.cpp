@@ -1,8 +1,7 @@
 #include "framework/ClassInfo.h"
 
 #include "framework/FilerExceptions.h"
-
-#include <strings.h>
+#include "rtl/SysUtils.h"
 
 const TClassInfo& TObjectClassInfo() {
     static const TClassInfo Info("TObject", nullptr, nullptr);
@@ -18,7 +17,7 @@ bool TClassInfo::InheritsFrom(const TClassInfo& Ancestor) const {
 
 bool TClassInfo::InheritsFrom(const AnsiString& AncestorName) const {
     for (const TClassInfo* C = this; C != nullptr; C = C->FParent)
-        if (strcasecmp(C->FClassName.c_str(), AncestorName.c_str()) == 0)
+        if (SameText(C->FClassName, AncestorName))
             return true;
     return false;
 }
@@ -34,7 +33,7 @@ std::vector<const TPropInfo*> TClassInfo::Properties() const {
 const TPropInfo* TClassInfo::FindProperty(const AnsiString& Name) const {
     for (const TClassInfo* C = this; C != nullptr; C = C->FParent)
         for (const TPropInfo& P : C->FProperties)
-            if (strcasecmp(P.Name.c_str(), Name.c_str()) == 0)
+            if (SameText(P.Name, Name))
                 return &P;
     return nullptr;
 }

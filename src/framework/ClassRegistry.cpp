@@ -1,9 +1,9 @@
 #include "framework/ClassRegistry.h"
 
 #include "framework/FilerExceptions.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 std::vector<const TClassInfo*>& Registered() {
@@ -23,7 +23,7 @@ void UnRegisterClass(const TClassInfo& Class) {
 
 const TClassInfo* GetClass(const AnsiString& ClassName) {
     for (const TClassInfo* C : Registered())
-        if (strcasecmp(C->ClassName().c_str(), ClassName.c_str()) == 0)
+        if (SameText(C->ClassName(), ClassName))
             return C;
     return nullptr;
 }

@@ -1,10 +1,9 @@
 #include "framework/Component.h"
 
 #include "framework/FilerExceptions.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cctype>
-#include <strings.h>
 
 KV_PUBLISHED(TComponent) {
     KV_PROPERTY(Name).Stored(false);
@@ -51,7 +50,7 @@ void TComponent::SetName(const AnsiString& NewName) {
 
 void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurName,
                                 const AnsiString& NewName) const {
-    if (NewName.empty() || strcasecmp(CurName.c_str(), NewName.c_str()) == 0)
+    if (NewName.empty() || SameText(CurName, NewName))
         return;
     TComponent* Existing = FindComponent(NewName);
     if (Existing != nullptr && Existing != AComponent)
@@ -69,7 +68,7 @@ TComponent* TComponent::FindComponent(const AnsiString& AName) const {
     if (AName.empty())
         return nullptr;
     for (TComponent* C : FComponents)
-        if (strcasecmp(C->FName.c_str(), AName.c_str()) == 0)
+        if (SameText(C->FName, AName))
             return C;
     return nullptr;
 }
@@ -173,14 +172,7 @@ std::vector<TComponent*> TComponent::GetChildren(TComponent* Root) const {
 
 void TComponent::SetParentComponent(TComponent*) {}
 
-AnsiString TComponent::Upper(const AnsiString& Text) {
-    AnsiString Result = Text;
-    for (char& C : Result)
-        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    return Result;
-}
-
 const std::any* TComponent::MethodAddress(const AnsiString& MethodName) const {
-    auto It = FMethods.find(Upper(MethodName));
+    auto It = FMethods.find(UpperCase(MethodName));
     return It == FMethods.end() ? nullptr : &It->second;
 }

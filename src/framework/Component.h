@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/Persistent.h"
+#include "rtl/SysUtils.h"
 
 #include <any>
 #include <map>
@@ -65,7 +66,7 @@ public:
     // of the event type that the event property takes.
     template <class Method>
     void PublishMethod(const AnsiString& MethodName, Method Handler) {
-        FMethods[Upper(MethodName)] = std::any(std::move(Handler));
+        FMethods[UpperCase(MethodName)] = std::any(std::move(Handler));
     }
     const std::any* MethodAddress(const AnsiString& MethodName) const;
 
@@ -78,7 +79,6 @@ protected:
 private:
     friend class TReader;
     friend class TWriter;
-    static AnsiString Upper(const AnsiString& Text);
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void ValidateRename(TComponent* AComponent, const AnsiString& CurName, const AnsiString& NewName) const;

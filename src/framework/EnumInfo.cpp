@@ -1,6 +1,6 @@
 #include "framework/EnumInfo.h"
 
-#include <strings.h>
+#include "rtl/SysUtils.h"
 
 TEnumInfo::TEnumInfo(const char* TypeName, const char* Identifiers) : FName(TypeName) {
     AnsiString Current;
@@ -18,7 +18,7 @@ TEnumInfo::TEnumInfo(const char* TypeName, const char* Identifiers) : FName(Type
 
 int TEnumInfo::IndexOf(const AnsiString& Identifier) const {
     for (int I = 0; I < Count(); ++I)
-        if (strcasecmp(FIdentifiers[I].c_str(), Identifier.c_str()) == 0)
+        if (SameText(FIdentifiers[I], Identifier))
             return I;
     return -1;
 }

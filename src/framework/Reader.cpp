@@ -6,43 +6,30 @@
 #include "framework/ExtendedFloat.h"
 #include "framework/FilerExceptions.h"
 #include "framework/TypeInfo.h"
+#include "rtl/Cp1252.h"
+#include "rtl/SysUtils.h"
 
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 namespace {
+// Characters the code page lacks, and halves of surrogate pairs standing alone, become "?".
+AnsiString WideToCp1252(const std::u16string& Units) {
+    AnsiString Text;
+    for (size_t I = 0; I < Units.size(); ++I) {
+        char32_t CodePoint = Units[I];
+        if (CodePoint >= 0xD800 && CodePoint <= 0xDBFF && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 &&
+            Units[I + 1] <= 0xDFFF)
+            CodePoint = 0x10000 + ((CodePoint - 0xD800) << 10) + (Units[++I] - 0xDC00);
+        int Byte = UnicodeToCp1252(CodePoint);
+        Text += Byte < 0 || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF) ? '?' : static_cast<char>(Byte);
+    }
+    return Text;
+}
+
 // Nested lists, collections and components deeper than this are refused instead of exhausting the stack.
 constexpr int MaxNesting = 64;
 
-// Code points the code page lacks become "?".
-char UnicodeToAnsi(char32_t CodePoint) {
-    if (CodePoint < 0x80 || (CodePoint >= 0xA0 && CodePoint < 0x100))
-        return static_cast<char>(CodePoint);
-    return '?';
-}
-
-AnsiString Utf8ToAnsi(const std::string& Utf8) {
-    AnsiString Result;
-    for (size_t I = 0; I < Utf8.size();) {
-        auto Lead = static_cast<uint8_t>(Utf8[I]);
-        int Extra = Lead < 0x80             ? 0
-                    : (Lead & 0xE0) == 0xC0 ? 1
-                    : (Lead & 0xF0) == 0xE0 ? 2
-                    : (Lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-        char32_t CodePoint = Extra <= 0 ? Lead : Lead & (0x3F >> Extra);
-        bool Good = Extra >= 0 && I + Extra < Utf8.size();
-        for (int K = 1; Good && K <= Extra; ++K) {
-            auto Next = static_cast<uint8_t>(Utf8[I + K]);
-            Good = (Next & 0xC0) == 0x80;
-            CodePoint = (CodePoint << 6) | (Next & 0x3F);
-        }
-        Result += Good ? UnicodeToAnsi(CodePoint) : '?';
-        I += Good ? Extra + 1 : 1;
-    }
-    return Result;
-}
 } // namespace
 
 // Counts one level of nesting for as long as it lives.
@@ -183,22 +170,13 @@ AnsiString TReader::ReadString() {
     case vaUTF8String: {
         std::string Utf8(ReadLength(1), '\0');
         ReadBytes(Utf8.data(), static_cast<int64_t>(Utf8.size()));
-        return Utf8ToAnsi(Utf8);
+        return Utf8ToCp1252(Utf8);
     }
     case vaWString: {
-        int64_t Count = ReadLength(2);
-        AnsiString Text;
-        for (int64_t I = 0; I < Count; ++I) {
-            char16_t Unit = ReadLittleEndian<uint16_t>();
-            bool Surrogate = Unit >= 0xD800 && Unit <= 0xDFFF;
-            Text += Surrogate ? '?' : UnicodeToAnsi(Unit);
-            if (Unit >= 0xD800 && Unit <= 0xDBFF && I + 1 < Count) {
-                // The second half of a pair names the same character.
-                ReadLittleEndian<uint16_t>();
-                ++I;
-            }
-        }
-        return Text;
+        std::u16string Units(ReadLength(2), u'\0');
+        for (char16_t& Unit : Units)
+            Unit = ReadLittleEndian<uint16_t>();
+        return WideToCp1252(Units);
     }
     default:
         PropValueError();
@@ -459,8 +437,7 @@ void TReader::ReadProperty(TPersistent* Instance) {
     for (size_t Dot = Path.find('.'); Dot != AnsiString::npos; Dot = Path.find('.', Start)) {
         const TPropInfo* Prop = Target->ClassType().FindProperty(Path.substr(Start, Dot - Start));
         AnsiString Rest = Path.substr(Dot + 1);
-        if (Prop != nullptr && Prop->Kind == tkStringList && strcasecmp(Rest.c_str(), "Strings") == 0 &&
-            Prop->SetLines) {
+        if (Prop != nullptr && Prop->Kind == tkStringList && SameText(Rest, "Strings") && Prop->SetLines) {
             TNesting Nesting(*this);
             std::vector<AnsiString> Lines;
             ReadListBegin();
@@ -569,7 +546,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
 
 void TReader::ResolveFixups() {
     for (const TFixup& Fixup : FFixups) {
-        TComponent* Target = strcasecmp(FRoot->Name().c_str(), Fixup.Name.c_str()) == 0 && !Fixup.Name.empty()
+        TComponent* Target = SameText(FRoot->Name(), Fixup.Name) && !Fixup.Name.empty()
                                  ? FRoot
                                  : FRoot->FindComponent(Fixup.Name);
         // A reference to a component outside this stream stays nil.
@@ -585,7 +562,7 @@ void TReader::ResolveFixups() {
 }
 
 void TReader::DefineProperty(const AnsiString& Name, TReaderProc ReadData, TWriterProc, bool) {
-    if (FPropHandled || !ReadData || strcasecmp(Name.c_str(), FPropName.c_str()) != 0)
+    if (FPropHandled || !ReadData || !SameText(Name, FPropName))
         return;
     FPropHandled = true;
     TNesting Nesting(*this);
@@ -593,7 +570,7 @@ void TReader::DefineProperty(const AnsiString& Name, TReaderProc ReadData, TWrit
 }
 
 void TReader::DefineBinaryProperty(const AnsiString& Name, TStreamProc ReadData, TStreamProc, bool) {
-    if (FPropHandled || !ReadData || strcasecmp(Name.c_str(), FPropName.c_str()) != 0)
+    if (FPropHandled || !ReadData || !SameText(Name, FPropName))
         return;
     FPropHandled = true;
     CheckValue(vaBinary);

@@ -1,6 +1,7 @@
 #include "framework/Resources.h"
 
-#include <strings.h>
+#include "rtl/SysUtils.h"
+
 #include <vector>
 
 namespace {
@@ -17,7 +18,7 @@ void RegisterResource(const char* Name, const char* Type, const uint8_t* Data, s
 
 const TResourceEntry* FindResource(const AnsiString& Name, const AnsiString& Type) {
     for (const TResourceEntry& Entry : Table())
-        if (strcasecmp(Entry.Name, Name.c_str()) == 0 && strcasecmp(Entry.Type, Type.c_str()) == 0)
+        if (SameText(Entry.Name, Name) && SameText(Entry.Type, Type))
             return &Entry;
     return nullptr;
 }

@@ -3,10 +3,10 @@
 #include "framework/Collection.h"
 #include "framework/Component.h"
 #include "framework/ExtendedFloat.h"
+#include "rtl/SysUtils.h"
 
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 void WriteComponentToStream(TStream& Stream, TComponent* Instance) {
     TWriter(Stream).WriteRootComponent(Instance);
@@ -83,7 +83,7 @@ void TWriter::WriteIdent(const AnsiString& Ident) {
     static const std::pair<const char*, TValueType> Specials[] = {
         {"False", vaFalse}, {"True", vaTrue}, {"nil", vaNil}, {"Null", vaNull}};
     for (const auto& [Name, Type] : Specials)
-        if (strcasecmp(Ident.c_str(), Name) == 0) {
+        if (SameText(Ident, Name)) {
             WriteValue(Type);
             return;
         }

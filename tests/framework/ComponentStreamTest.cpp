@@ -221,7 +221,8 @@ TEST_F(ComponentStreamTest, EveryValueTypeIsReadIntoItsProperty) {
         {"Caption", {vaString, 2, 'h', 'i'}, "hi"},
         {"Caption", {vaLString, 3, 0, 0, 0, 'a', 'b', 'c'}, "abc"},
         {"Caption", {vaWString, 2, 0, 0, 0, 'o', 0, 0xE8, 0}, "o\xE8"},
-        {"Caption", {vaWString, 1, 0, 0, 0, 0xAC, 0x20}, "?"}, // the euro sign's wide form, not yet mapped
+        {"Caption", {vaWString, 1, 0, 0, 0, 0xAC, 0x20}, "\x80"},                       // the euro sign
+        {"Caption", {vaWString, 3, 0, 0, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8}, "??"}, // a pair, a lone half
         {"Caption", {vaUTF8String, 3, 0, 0, 0, 'a', 0xC3, 0xA8}, "a\xE8"},
         {"Align", {vaIdent, 5, 's', 'a', 'T', 'O', 'P'}, "saTop"},
         {"Visible", {vaFalse}, "False"},
