@@ -514,15 +514,19 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
     }
     case tkClass: {
         TValueType Next = NextValue();
+        // Only references may be nil or name a component; an owned object such as a font never is.
+        TObject* Current = Prop.GetObject(Instance);
+        bool IsReference =
+            Prop.SetObject && (Current == nullptr || dynamic_cast<TComponent*>(Current) != nullptr);
         if (Next == vaCollection) {
             auto* Collection = dynamic_cast<TCollection*>(Prop.GetObject(Instance));
             if (Collection == nullptr)
                 PropValueError();
             ReadCollection(*Collection);
-        } else if (Next == vaNil && Prop.SetObject) {
+        } else if (Next == vaNil && IsReference) {
             ReadValue();
             Prop.SetObject(Instance, nullptr);
-        } else if (Next == vaIdent && Prop.SetObject) {
+        } else if (Next == vaIdent && IsReference) {
             FFixups.push_back({Instance, &Prop, ReadIdent()});
         } else {
             PropValueError();

@@ -450,7 +450,8 @@ TEST_F(ComponentStreamTest, MalformedStreamsRaiseReadErrors) {
         {"collection for a non-collection", Property("Font", {vaCollection, 0})},
         {"collection item with an unknown property",
          Property("Columns", {vaCollection, vaList, 1, 'Q', vaInt8, 1, 0, 0})},
-        {"reference to a non-component holder", Property("Font", {vaIdent, 3, 'f', 'r', 'm'})},
+        {"reference in place of an owned object", Property("Font", {vaIdent, 3, 'f', 'r', 'm'})},
+        {"nil in place of an owned object", Property("Font", {vaNil})},
         {"missing end of children", TBytesBuilder().Header("TSample", "frm").Raw({0}).Bytes()},
         {"children nested too deep", Deep.Bytes()},
     };
