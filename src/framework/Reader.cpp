@@ -327,6 +327,23 @@ void TReader::SkipValue() {
     }
 }
 
+std::unique_ptr<TComponent> TReader::CreateComponent(const AnsiString& ClassName) {
+    std::unique_ptr<TPersistent> Made(FindClass(ClassName).Create(nullptr));
+    if (dynamic_cast<TComponent*>(Made.get()) == nullptr)
+        throw EInvalidImage("Invalid stream format");
+    return std::unique_ptr<TComponent>(static_cast<TComponent*>(Made.release()));
+}
+
+std::vector<AnsiString> TReader::ReadLines() {
+    TNesting Nesting(*this);
+    std::vector<AnsiString> Lines;
+    ReadListBegin();
+    while (!EndOfList())
+        Lines.push_back(ReadString());
+    ReadListEnd();
+    return Lines;
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
     ReadSignature();
     ReadPrefix();
@@ -334,11 +351,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     AnsiString Name = ReadStr();
     std::unique_ptr<TComponent> Created;
     if (Root == nullptr) {
-        std::unique_ptr<TPersistent> Made(FindClass(ClassName).Create(nullptr));
-        Created.reset(dynamic_cast<TComponent*>(Made.get()));
-        if (Created == nullptr)
-            throw EInvalidImage("Invalid stream format");
-        Made.release();
+        Created = CreateComponent(ClassName);
         Root = Created.get();
     }
     FRoot = Root;
@@ -374,11 +387,7 @@ TComponent* TReader::ReadComponent(TComponent* Parent) {
     TComponent* Component = FRoot->FindComponent(Name);
     std::unique_ptr<TComponent> Created;
     if (Component == nullptr) {
-        std::unique_ptr<TPersistent> Made(FindClass(ClassName).Create(nullptr));
-        Created.reset(dynamic_cast<TComponent*>(Made.get()));
-        if (Created == nullptr)
-            throw EInvalidImage("Invalid stream format");
-        Made.release();
+        Created = CreateComponent(ClassName);
         Component = Created.get();
         Component->SetName(Name);
         FRoot->InsertComponent(Component);
@@ -438,13 +447,7 @@ void TReader::ReadProperty(TPersistent* Instance) {
         const TPropInfo* Prop = Target->ClassType().FindProperty(Path.substr(Start, Dot - Start));
         AnsiString Rest = Path.substr(Dot + 1);
         if (Prop != nullptr && Prop->Kind == tkStringList && SameText(Rest, "Strings") && Prop->SetLines) {
-            TNesting Nesting(*this);
-            std::vector<AnsiString> Lines;
-            ReadListBegin();
-            while (!EndOfList())
-                Lines.push_back(ReadString());
-            ReadListEnd();
-            Prop->SetLines(Target, Lines);
+            Prop->SetLines(Target, ReadLines());
             return;
         }
         TPersistent* Nested = nullptr;
@@ -500,18 +503,11 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
     case tkString:
         Prop.SetStr(Instance, ReadString());
         return;
-    case tkStringList: {
-        TNesting Nesting(*this);
-        std::vector<AnsiString> Lines;
-        ReadListBegin();
-        while (!EndOfList())
-            Lines.push_back(ReadString());
-        ReadListEnd();
+    case tkStringList:
         if (!Prop.SetLines)
             PropValueError();
-        Prop.SetLines(Instance, Lines);
+        Prop.SetLines(Instance, ReadLines());
         return;
-    }
     case tkClass: {
         TValueType Next = NextValue();
         // Only references may be nil or name a component; an owned object such as a font never is.

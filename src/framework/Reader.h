@@ -5,6 +5,7 @@
 
 #include "framework/Filer.h"
 
+#include <memory>
 #include <vector>
 
 class TPersistent;
@@ -74,7 +75,11 @@ private:
     };
     class TNesting;
 
+    // A new component of a registered class, with no owner yet.
+    static std::unique_ptr<TComponent> CreateComponent(const AnsiString& ClassName);
     TComponent* ReadComponent(TComponent* Parent);
+    // A list of strings, the lines of a string list property.
+    std::vector<AnsiString> ReadLines();
     void ReadComponentBody(TComponent* Component);
     // Gives up the components read from position First of FLoaded on: frees those the reader created,
     // takes the others out of the loading state.

@@ -34,12 +34,6 @@ KV_PUBLISHED(TSampleItem) {
     KV_PROPERTY(Width).Default(50);
 }
 
-void TSample::SetLines(TSampleLines* Value) {
-    FLines->Clear();
-    for (int I = 0; I < Value->Count(); ++I)
-        FLines->Add(Value->Strings(I));
-}
-
 void TSample::Loaded() {
     TComponent::Loaded();
     LoadedLog.push_back(Name() + ":" + (FBuddy != nullptr ? FBuddy->Name() : AnsiString("-")));

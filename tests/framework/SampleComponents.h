@@ -5,6 +5,7 @@
 #include "framework/Collection.h"
 #include "framework/Component.h"
 #include "framework/Filer.h"
+#include "rtl/Strings.h"
 
 #include <memory>
 #include <vector>
@@ -12,18 +13,6 @@
 KV_ENUM(TSampleAlign, saNone, saTop, saBottom)
 KV_ENUM(TSampleStyle, ssBold, ssItalic, ssUnderline)
 using TSampleStyles = TSet<TSampleStyle>;
-
-// A string list as the type information recognises one.
-class TSampleLines : public TObject {
-public:
-    int Count() const { return static_cast<int>(FLines.size()); }
-    const AnsiString& Strings(int Index) const { return FLines.at(Index); }
-    void Clear() { FLines.clear(); }
-    void Add(const AnsiString& Line) { FLines.push_back(Line); }
-
-private:
-    std::vector<AnsiString> FLines;
-};
 
 class TSampleFont : public TPersistent {
     KV_CLASS(TSampleFont, TPersistent)
@@ -84,8 +73,8 @@ public:
     void SetAccel(char Value) { FAccel = Value; }
     const AnsiString& Caption() const { return FCaption; }
     void SetCaption(const AnsiString& Value) { FCaption = Value; }
-    TSampleLines* Lines() const { return FLines.get(); }
-    void SetLines(TSampleLines* Value);
+    TStringList* Lines() const { return FLines.get(); }
+    void SetLines(TStrings* Value) { FLines->Assign(*Value); }
     TSampleFont* Font() const { return FFont.get(); }
     void SetFont(TSampleFont* Value) { FFont->SetSize(Value->Size()); }
     TComponent* Buddy() const { return FBuddy; }
@@ -111,7 +100,7 @@ private:
     float FScale = 0;
     char FAccel = 0;
     AnsiString FCaption;
-    std::unique_ptr<TSampleLines> FLines = std::make_unique<TSampleLines>();
+    std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
     std::unique_ptr<TSampleFont> FFont = std::make_unique<TSampleFont>();
     TComponent* FBuddy = nullptr;
     std::unique_ptr<TCollection> FColumns = std::make_unique<TCollection>(TSampleItem::StaticClassInfo());
