@@ -157,6 +157,11 @@ template <class C>
 concept HasClassInfo = requires {
     C::StaticClassInfo();
 };
+
+template <class V>
+struct IsEvent : std::false_type {};
+template <class R, class... A>
+struct IsEvent<std::function<R(A...)>> : std::true_type {};
 } // namespace kvtypeinfo
 
 // Fills a class's property table; Property deduces the kind from the getter's result type:
@@ -287,6 +292,9 @@ TPropInfo& TPropertyPublisher<T>::Add(const char* Name, Getter Get, Setter Set) 
                 Set(Self(O), Value == nullptr ? nullptr : &dynamic_cast<C&>(*Value));
             };
     } else {
+        static_assert(kvtypeinfo::IsEvent<V>::value,
+                      "published properties are numbers, enumerations, TSet, AnsiString, object pointers or "
+                      "std::function events");
         P.Kind = tkMethod;
         P.GetMethod = [Get, Self](TPersistent* O) {
             return std::any(Get(Self(O)));

@@ -30,6 +30,8 @@ public:
         return *this;
     }
 
+    constexpr TSet& operator<<(E Element) { return Include(Element); }
+    constexpr TSet& operator>>(E Element) { return Exclude(Element); }
     constexpr TSet operator+(TSet Other) const { return FromMask(FMask | Other.FMask); }
     constexpr TSet operator-(TSet Other) const { return FromMask(FMask & ~Other.FMask); }
     constexpr TSet operator*(TSet Other) const { return FromMask(FMask & Other.FMask); }
