@@ -25,7 +25,7 @@ const TPropInfo* GetPropInfo(const TPersistent* Instance, const AnsiString& Prop
 std::vector<const TPropInfo*> GetPropList(const TPersistent* Instance, TTypeKinds Kinds) {
     std::vector<const TPropInfo*> Result;
     for (const TPropInfo* P : Instance->ClassType().Properties())
-        if (Kinds.Contains(P->Kind) && P->IsReadable() && P->IsWritable())
+        if (Kinds.Contains(P->Kind))
             Result.push_back(P);
     return Result;
 }

@@ -5,7 +5,8 @@
 
 // The published property of that name (case-insensitive), or nil.
 const TPropInfo* GetPropInfo(const TPersistent* Instance, const AnsiString& PropName);
-// The readable and writable published properties whose kind is in Kinds, in declaration order.
+// The published properties whose kind is in Kinds, in declaration order, the ancestors' first. Callers that
+// need to change a value check TPropInfo::IsWritable.
 std::vector<const TPropInfo*> GetPropList(const TPersistent* Instance, TTypeKinds Kinds);
 bool IsPublishedProp(const TPersistent* Instance, const AnsiString& PropName);
 TTypeKind PropType(const TPersistent* Instance, const AnsiString& PropName);

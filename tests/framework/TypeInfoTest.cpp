@@ -52,12 +52,13 @@ TEST(TypeInfoTest, PropertiesComeInDeclarationOrderAncestorsFirstWithTheirKinds)
     EXPECT_EQ(GetPropInfo(&Child, "Missing"), nullptr);
 }
 
-TEST(TypeInfoTest, PropListFiltersByKindAndSkipsReadOnlyProperties) {
+TEST(TypeInfoTest, PropListFiltersByKindAndTellsReadOnlyProperties) {
     TSample S(nullptr);
     std::vector<AnsiString> Names;
     for (const TPropInfo* P : GetPropList(&S, {tkString, tkStringList, tkInteger}))
-        Names.push_back(P->Name);
-    EXPECT_EQ(Names, (std::vector<AnsiString>{"Name", "Tag", "Color", "Caption", "Lines"}));
+        Names.push_back(P->Name + (P->IsWritable() ? "" : " (read-only)"));
+    EXPECT_EQ(Names,
+              (std::vector<AnsiString>{"Name", "Tag", "Color", "Caption", "Lines", "Count (read-only)"}));
 }
 
 TEST(TypeInfoTest, ValuesRoundTripByName) {
