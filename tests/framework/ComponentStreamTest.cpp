@@ -100,6 +100,7 @@ TEST_F(ComponentStreamTest, EveryKindOfPropertyAndChildrenRoundTrip) {
     Form.SetBuddy(Child);
     Form.Picture()->GraphicClass = "TBitmap";
     Form.Picture()->Bytes = {'B', 'M', 0, 255};
+    Form.Codes = {1, -70000};
 
     auto Copy = Read(Write(&Form));
     auto* Read = dynamic_cast<TSample*>(Copy.get());
@@ -124,6 +125,7 @@ TEST_F(ComponentStreamTest, EveryKindOfPropertyAndChildrenRoundTrip) {
     EXPECT_EQ(static_cast<TSampleItem*>(Read->Columns()->Items(1))->Width(), 0);
     EXPECT_EQ(Read->Picture()->GraphicClass, "TBitmap");
     EXPECT_EQ(Read->Picture()->Bytes, (TBytes{'B', 'M', 0, 255}));
+    EXPECT_EQ(Read->Codes, (std::vector<int>{1, -70000}));
     ASSERT_EQ(Read->ComponentCount(), 2);
     auto* ReadChild = dynamic_cast<TSampleChild*>(Read->FindComponent("lblTitle"));
     ASSERT_NE(ReadChild, nullptr);
@@ -444,6 +446,7 @@ TEST_F(ComponentStreamTest, MalformedStreamsRaiseReadErrors) {
         {"UTF-8 string beyond the data", Property("Caption", {vaUTF8String, 9, 0, 0, 0, 'a'})},
         {"binary beyond the data", Property("Picture.Data", {vaBinary, 0x10, 0, 0, 0, 7, 'T'})},
         {"binary of the wrong type", Property("Picture.Data", {vaString, 0})},
+        {"defined property with a wrong value inside", Property("Codes", {vaList, vaString, 0, vaNull})},
         {"binary whose content is short", Property("Picture.Data", {vaBinary, 2, 0, 0, 0, 7, 'T'})},
         {"unknown value type", Property("Tag", {200})},
         {"list for a string list, unterminated", Property("Lines.Strings", {vaList, vaString, 1, 'a'})},
@@ -476,7 +479,7 @@ TEST_F(ComponentStreamTest, ValuesNestedTooDeeplyAreRefused) {
 
 // The fuzzer's seeds are valid streams, so that fuzzing starts from every value type.
 TEST_F(ComponentStreamTest, FuzzSeedsReadCleanly) {
-    for (const char* Seed : {"form", "image", "nested"}) {
+    for (const char* Seed : {"form", "image", "nested", "defined"}) {
         TMemoryStream Stream;
         Stream.LoadFromFile(std::string(KV_SOURCE_DIR) + "/tests/fuzz/corpus/component_stream/" + Seed);
         std::unique_ptr<TComponent> Root;

@@ -1,5 +1,8 @@
 #include "framework/SampleComponents.h"
 
+#include "framework/Reader.h"
+#include "framework/Writer.h"
+
 std::vector<AnsiString> TSample::LoadedLog;
 
 KV_PUBLISHED(TSampleFont) {
@@ -32,6 +35,26 @@ void TSamplePicture::DefineProperties(TFiler& Filer) {
 KV_PUBLISHED(TSampleItem) {
     KV_PROPERTY(Text);
     KV_PROPERTY(Width).Default(50);
+}
+
+void TSample::DefineProperties(TFiler& Filer) {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "Codes",
+        [this](TReader& Reader) {
+            Codes.clear();
+            Reader.ReadListBegin();
+            while (!Reader.EndOfList())
+                Codes.push_back(Reader.ReadInteger());
+            Reader.ReadListEnd();
+        },
+        [this](TWriter& Writer) {
+            Writer.WriteListBegin();
+            for (int Code : Codes)
+                Writer.WriteInteger(Code);
+            Writer.WriteListEnd();
+        },
+        !Codes.empty());
 }
 
 void TSample::Loaded() {

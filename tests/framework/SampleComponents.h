@@ -84,6 +84,9 @@ public:
     int Count() const { return 42; }
 
     TNotifyEvent OnClick;
+    // Stored after the published properties as the defined property "Codes", a list of integers.
+    std::vector<int> Codes;
+    void DefineProperties(TFiler& Filer) override;
     // The order in which Loaded ran on sample components, with the buddy's name seen at that moment.
     static std::vector<AnsiString> LoadedLog;
 
