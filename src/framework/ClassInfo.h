@@ -2,19 +2,28 @@
 // properties in declaration order, each with a kind and type-erased accessors.
 //
 // Declaring a class:
+//   KV_ENUM(TThingAlign, taNone, taTop)            // an enumeration with its identifiers
 //   class TThing : public TComponent {
 //       KV_CLASS(TThing, TComponent)
 //   public:
 //       explicit TThing(TComponent* AOwner) : TComponent(AOwner) {}
 //       int Left() const;  void SetLeft(int Value);
-//       ...
+//       TThingAlign Align() const;  void SetAlign(TThingAlign Value);
+//       TFont* Font() const;  void SetFont(TFont* Value);   // the setter assigns
+//       TNotifyEvent OnClick;
 //   };
 // and in its source file, one line per published property, in the order they are published:
 //   KV_PUBLISHED(TThing) {
-//       KV_PROPERTY(Left);
-//       KV_PROPERTY(Visible).Default(true);
+//       KV_PROPERTY(Left);                      // getter Left(), setter SetLeft(v)
+//       KV_PROPERTY(Align).Default(taNone);     // a value equal to the default is not stored
+//       KV_PROPERTY(Font);
+//       KV_READONLY_PROPERTY(Items);            // getter only
+//       KV_EVENT(OnClick);                      // a std::function member
+//       P.Property("Text", [](TThing& O) { return O.GetText(); },
+//                  [](TThing& O, const AnsiString& V) { O.PutText(V); });   // other accessor names
 //   }
-// The kind of each property follows from its getter's type (see TPropertyPublisher::Property).
+// The kind of each property follows from its getter's type (see TPropertyPublisher::Property). A class
+// without published properties of its own still has KV_PUBLISHED(TThing) {}.
 #pragma once
 
 #include "framework/EnumInfo.h"

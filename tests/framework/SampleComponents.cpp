@@ -8,6 +8,10 @@ std::vector<AnsiString> TSample::LoadedLog;
 KV_PUBLISHED(TSampleFont) {
     KV_PROPERTY(Size);
     KV_PROPERTY(FaceName);
+    // Another name for Size, through accessors of other names.
+    P.Property(
+         "Points", [](TSampleFont& O) { return O.Size(); }, [](TSampleFont& O, int V) { O.SetSize(V); })
+        .Stored(false);
 }
 
 KV_PUBLISHED(TSamplePicture) {}

@@ -93,6 +93,8 @@ TEST(TypeInfoTest, ObjectsStringListsAndEventsByName) {
     ASSERT_NE(Font, nullptr);
     SetOrdProp(Font, "Size", 12);
     EXPECT_EQ(S.Font()->Size(), 12);
+    SetOrdProp(Font, "Points", 13);
+    EXPECT_EQ(GetOrdProp(Font, "Size"), 13);
     const TPropInfo* Lines = GetPropInfo(&S, "Lines");
     Lines->SetLines(&S, {"one", "two"});
     EXPECT_EQ(Lines->GetLines(&S), (std::vector<AnsiString>{"one", "two"}));
