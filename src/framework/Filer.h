@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <functional>
 
+class TPersistent;
+class TComponent;
+class TCollection;
+class TPropInfo;
+class TEnumInfo;
 class TReader;
 class TWriter;
 

@@ -8,12 +8,6 @@
 #include <memory>
 #include <vector>
 
-class TPersistent;
-class TComponent;
-class TCollection;
-class TPropInfo;
-class TEnumInfo;
-
 class TReader : public TFiler {
 public:
     explicit TReader(TStream& Stream) : FStream(Stream) {}

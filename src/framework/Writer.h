@@ -5,12 +5,6 @@
 
 #include <vector>
 
-class TPersistent;
-class TComponent;
-class TCollection;
-class TPropInfo;
-class TEnumInfo;
-
 class TWriter : public TFiler {
 public:
     explicit TWriter(TStream& Stream) : FStream(Stream) {}
