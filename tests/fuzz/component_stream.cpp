@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     try {
         TSample Existing(nullptr);
-        new TSample(&Existing); // an unnamed child that a stream can never name
+        new TSample(&Existing);                          // an unnamed child that a stream can never name
+        (new TSampleChild(&Existing))->SetName("Child"); // and one that the seeds name
         ReadComponentFromStream(*StreamOf(Data, Size), &Existing);
     } catch (const EReadError&) {
     }
