@@ -430,7 +430,8 @@ void TReader::ReadComponentBody(TComponent* Component) {
         } catch (const EReadError&) {
             throw;
         } catch (const Exception& E) {
-            throw EReadError("Error reading " + Component->Name() + ": " + E.Message);
+            AnsiString Owner = Component->Name().empty() ? Component->ClassName() : Component->Name();
+            throw EReadError("Error reading " + Owner + "." + FPropPath + ": " + E.Message);
         }
     }
     ReadListEnd();
@@ -441,6 +442,7 @@ void TReader::ReadComponentBody(TComponent* Component) {
 
 void TReader::ReadProperty(TPersistent* Instance) {
     AnsiString Path = ReadStr();
+    FPropPath = Path;
     TPersistent* Target = Instance;
     size_t Start = 0;
     for (size_t Dot = Path.find('.'); Dot != AnsiString::npos; Dot = Path.find('.', Start)) {

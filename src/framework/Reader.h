@@ -93,6 +93,8 @@ private:
     std::vector<TLoaded> FLoaded;
     std::vector<TFixup> FFixups;
     int FDepth = 0;
+    // The property being read, for messages.
+    AnsiString FPropPath;
     // The property that DefineProperties is asked about, and whether a definition took it.
     AnsiString FPropName;
     bool FPropHandled = false;

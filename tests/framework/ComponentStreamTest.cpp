@@ -468,6 +468,17 @@ TEST_F(ComponentStreamTest, MalformedStreamsRaiseReadErrors) {
     }
 }
 
+TEST_F(ComponentStreamTest, ErrorsOfSettersBecomeReadErrorsNamingTheProperty) {
+    TBytes Bytes =
+        TBytesBuilder().Header("TSample", "frm").Str("Font.Size").Raw({vaInt8, 0xFF, 0, 0}).Bytes();
+    try {
+        Read(Bytes);
+        FAIL() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message, "Error reading frm.Font.Size: Invalid size -1");
+    }
+}
+
 TEST_F(ComponentStreamTest, ValuesNestedTooDeeplyAreRefused) {
     TMemoryStream Stream;
     TBytes Lists(100000, vaList);

@@ -18,7 +18,12 @@ class TSampleFont : public TPersistent {
     KV_CLASS(TSampleFont, TPersistent)
 public:
     int Size() const { return FSize; }
-    void SetSize(int Value) { FSize = Value; }
+    // Refuses negative sizes, as setters that check their values do.
+    void SetSize(int Value) {
+        if (Value < 0)
+            throw EConvertError("Invalid size " + std::to_string(Value));
+        FSize = Value;
+    }
     const AnsiString& FaceName() const { return FFaceName; }
     void SetFaceName(const AnsiString& Value) { FFaceName = Value; }
 
