@@ -29,9 +29,18 @@ TCollectionItem* TCollection::Add() {
     return Item;
 }
 
-void TCollection::Delete(int Index) {
+void TCollection::CheckIndex(int Index) const {
     if (Index < 0 || Index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+TCollectionItem* TCollection::Items(int Index) const {
+    CheckIndex(Index);
+    return FItems[Index].get();
+}
+
+void TCollection::Delete(int Index) {
+    CheckIndex(Index);
     FItems.erase(FItems.begin() + Index);
 }
 

@@ -28,12 +28,15 @@ public:
 
     const TClassInfo& ItemClass() const { return FItemClass; }
     int Count() const { return static_cast<int>(FItems.size()); }
-    TCollectionItem* Items(int Index) const { return FItems.at(Index).get(); }
+    // Items and Delete raise EListError for an index out of range.
+    TCollectionItem* Items(int Index) const;
     TCollectionItem* Add();
     void Delete(int Index);
     void Clear();
 
 private:
+    void CheckIndex(int Index) const;
+
     const TClassInfo& FItemClass;
     std::vector<std::unique_ptr<TCollectionItem>> FItems;
 };

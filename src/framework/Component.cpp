@@ -57,6 +57,12 @@ void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurNam
         throw EComponentError("A component named " + NewName + " already exists");
 }
 
+TComponent* TComponent::Components(int Index) const {
+    if (Index < 0 || Index >= ComponentCount())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FComponents[Index];
+}
+
 int TComponent::ComponentIndex() const {
     if (FOwner == nullptr)
         return -1;

@@ -33,7 +33,8 @@ public:
 
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-    TComponent* Components(int Index) const { return FComponents.at(Index); }
+    // Raises EListError for an index out of range.
+    TComponent* Components(int Index) const;
     int ComponentIndex() const;
     // The owned component with that name, compared case-insensitively; nil when there is none.
     TComponent* FindComponent(const AnsiString& AName) const;

@@ -38,6 +38,7 @@ TEST(ComponentTest, OwnerFreesWhatItOwnsOnceLastFirst) {
     EXPECT_EQ(Owner->Components(0), A);
     EXPECT_EQ(Owner->Components(1), B);
     EXPECT_EQ(B->ComponentIndex(), 1);
+    EXPECT_THROW(Owner->Components(2), EListError);
     Log.clear();
     delete Owner;
     EXPECT_EQ(Log, (std::vector<std::string>{"B freed", "A freed", "A1 freed"}));
