@@ -1,0 +1,144 @@
+#include "framework/Picture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct TFileFormat {
+    AnsiString Extension;
+    AnsiString Description;
+    AnsiString ClassName;
+};
+
+AnsiString Lower(AnsiString Text) {
+    std::transform(Text.begin(), Text.end(), Text.begin(),
+                   [](unsigned char C) { return char(std::tolower(C)); });
+    return Text;
+}
+
+std::vector<TFileFormat>& FileFormats() {
+    static std::vector<TFileFormat> Formats = {{"bmp", "Bitmaps", "TBitmap"}};
+    return Formats;
+}
+
+AnsiString ExtensionOf(const std::string& FileName) {
+    const size_t Dot = FileName.find_last_of('.');
+    const size_t Slash = FileName.find_last_of('/');
+    if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash))
+        return {};
+    return Lower(FileName.substr(Dot + 1));
+}
+
+} // namespace
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::RegisterFileFormat(const AnsiString& Extension, const AnsiString& Description,
+                                  const AnsiString& GraphicClassName) {
+    auto& Formats = FileFormats();
+    const AnsiString Key = Lower(Extension);
+    auto Same = std::find_if(Formats.begin(), Formats.end(),
+                             [&](const TFileFormat& Format) { return Format.Extension == Key; });
+    if (Same != Formats.end())
+        *Same = TFileFormat{Key, Description, GraphicClassName};
+    else
+        Formats.push_back(TFileFormat{Key, Description, GraphicClassName});
+}
+
+void TPicture::Adopt(std::unique_ptr<TGraphic> Graphic) {
+    FGraphic = std::move(Graphic);
+    if (FGraphic)
+        FGraphic->OnChange = [this](TObject* Sender) {
+            Changed(Sender);
+        };
+    Changed(this);
+}
+
+void TPicture::Changed(TObject*) {
+    if (OnChange)
+        OnChange(this);
+}
+
+void TPicture::SetGraphic(TGraphic* Value) {
+    if (Value == nullptr) {
+        Adopt(nullptr);
+        return;
+    }
+    if (Value == FGraphic.get())
+        return;
+    std::unique_ptr<TGraphic> Copy = CreateGraphic(GraphicClassName(*Value));
+    if (!Copy)
+        throw EInvalidGraphic("Unknown graphic class");
+    Copy->Assign(Value);
+    Adopt(std::move(Copy));
+}
+
+TBitmap* TPicture::Bitmap() {
+    if (dynamic_cast<TBitmap*>(FGraphic.get()) == nullptr)
+        Adopt(std::make_unique<TBitmap>());
+    return static_cast<TBitmap*>(FGraphic.get());
+}
+
+void TPicture::Assign(TPersistent* Source) {
+    if (Source == nullptr)
+        SetGraphic(nullptr);
+    else if (auto* Picture = dynamic_cast<TPicture*>(Source))
+        SetGraphic(Picture->Graphic());
+    else if (auto* Graphic = dynamic_cast<TGraphic*>(Source))
+        SetGraphic(Graphic);
+    else
+        TPersistent::Assign(Source);
+}
+
+void TPicture::AssignTo(TPersistent* Dest) {
+    if (FGraphic && dynamic_cast<TGraphic*>(Dest) != nullptr)
+        Dest->Assign(FGraphic.get());
+    else
+        TPersistent::AssignTo(Dest);
+}
+
+void TPicture::LoadFromFile(const std::string& FileName) {
+    const AnsiString Extension = ExtensionOf(FileName);
+    const auto& Formats = FileFormats();
+    auto Format = std::find_if(Formats.begin(), Formats.end(),
+                               [&](const TFileFormat& Entry) { return Entry.Extension == Extension; });
+    std::unique_ptr<TGraphic> Graphic = Format == Formats.end() ? nullptr : CreateGraphic(Format->ClassName);
+    if (!Graphic)
+        throw EInvalidGraphic("Unknown picture file extension (." + Extension + ")");
+    Graphic->LoadFromFile(FileName);
+    Adopt(std::move(Graphic));
+}
+
+void TPicture::SaveToFile(const std::string& FileName) {
+    if (FGraphic)
+        FGraphic->SaveToFile(FileName);
+}
+
+void TPicture::ReadData(TStream& Stream) {
+    uint8_t Length = 0;
+    Stream.ReadBuffer(&Length, 1);
+    AnsiString ClassName(Length, '\0');
+    Stream.ReadBuffer(ClassName.data(), Length);
+    if (ClassName.empty()) {
+        Adopt(nullptr);
+        return;
+    }
+    std::unique_ptr<TGraphic> Graphic = CreateGraphic(ClassName);
+    if (!Graphic)
+        throw EReadError("Unknown graphic class " + ClassName);
+    Graphic->ReadData(Stream);
+    Adopt(std::move(Graphic));
+}
+
+void TPicture::WriteData(TStream& Stream) {
+    const AnsiString ClassName = FGraphic ? GraphicClassName(*FGraphic) : AnsiString();
+    if (FGraphic && ClassName.empty())
+        throw EInvalidGraphic("Unknown graphic class");
+    const uint8_t Length = uint8_t(std::min<size_t>(ClassName.size(), 255));
+    Stream.WriteBuffer(&Length, 1);
+    Stream.WriteBuffer(ClassName.data(), Length);
+    if (FGraphic)
+        FGraphic->WriteData(Stream);
+}

@@ -1,0 +1,121 @@
+#include "framework/Canvas.h"
+#include "framework/Color.h"
+#include "framework/Font.h"
+
+#include <QFont>
+#include <QFontInfo>
+
+#include <gtest/gtest.h>
+
+TEST(ColorTest, ColorToRGBResolvesSystemColoursThroughTheClassicScheme) {
+    const struct {
+        TColor Color;
+        TColor Expected;
+    } Cases[] = {
+        {clBtnFace, clSilver},  {clBtnShadow, clGray},          {clBtnHighlight, clWhite},
+        {clWindow, clWhite},    {clWindowText, clBlack},        {clHighlight, clNavy},
+        {clGrayText, clGray},   {clInfoBk, RGB(255, 255, 225)}, {clAppWorkSpace, clGray},
+        {clRed, clRed},         {RGB(1, 2, 3), RGB(1, 2, 3)},   {clNone, clNone},
+        {clDefault, clDefault}, {SystemColor(25), clBlack},     {TColor(0x80FF0000), clBlack},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ColorToRGB(Case.Color), Case.Expected) << std::hex << Case.Color;
+}
+
+TEST(ColorTest, ComponentsFollowTheBlueGreenRedLayout) {
+    EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x563412);
+    EXPECT_EQ(GetRValue(clRed), 0xFF);
+    EXPECT_EQ(GetBValue(clBlue), 0xFF);
+}
+
+TEST(FontTest, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
+    const struct {
+        int Size;
+        int Height;
+    } Cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {14, -19}, {18, -24}, {24, -32}};
+    for (const auto& Case : Cases) {
+        TFont Font;
+        Font.SetSize(Case.Size);
+        EXPECT_EQ(Font.Height(), Case.Height) << Case.Size;
+        Font.SetHeight(Case.Height);
+        EXPECT_EQ(Font.Size(), Case.Size) << Case.Height;
+    }
+}
+
+TEST(FontTest, DefaultsAndChangeNotification) {
+    TFont Font;
+    EXPECT_EQ(Font.Name(), "MS Sans Serif");
+    EXPECT_EQ(Font.Height(), -11);
+    EXPECT_EQ(Font.Color(), clWindowText);
+    EXPECT_EQ(Font.Charset(), DEFAULT_CHARSET);
+    int Changes = 0;
+    Font.OnChange = [&](TObject*) {
+        ++Changes;
+    };
+    Font.SetColor(clRed);
+    Font.SetColor(clRed);
+    Font.SetStyle(TFontStyles{fsBold, fsUnderline});
+    Font.SetName("Arial");
+    EXPECT_EQ(Changes, 3);
+
+    TFont Copy;
+    Copy.Assign(&Font);
+    EXPECT_EQ(Copy.Name(), "Arial");
+    EXPECT_EQ(Copy.Color(), clRed);
+    EXPECT_TRUE(Copy.Style().Contains(fsBold) && Copy.Style().Contains(fsUnderline));
+    EXPECT_FALSE(Copy.Style().Contains(fsItalic));
+}
+
+TEST(FontTest, FormFacesMapOntoInstalledMetricCompatibleFaces) {
+    const struct {
+        const char* Name;
+        TFontPitch Pitch;
+        const char* Family;
+    } Cases[] = {
+        {"MS Sans Serif", fpDefault, "Liberation Sans"}, {"ARIAL", fpDefault, "Liberation Sans"},
+        {"System", fpDefault, "Liberation Sans"},        {"Courier New", fpDefault, "Liberation Mono"},
+        {"Fixedsys", fpDefault, "Liberation Mono"},      {"Times New Roman", fpDefault, "Liberation Serif"},
+        {"DejaVu Sans", fpDefault, "DejaVu Sans"},       {"No Such Face", fpFixed, "Liberation Mono"},
+        {"No Such Face", fpDefault, "Liberation Sans"},
+    };
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(SubstituteFontFamily(Case.Name, Case.Pitch), Case.Family) << Case.Name;
+        TFont Font;
+        Font.SetName(Case.Name);
+        Font.SetPitch(Case.Pitch);
+        // The face really painted is the one chosen, not a fallback of the font system.
+        EXPECT_EQ(QFontInfo(Font.Handle()).family().toStdString(), Case.Family) << Case.Name;
+        EXPECT_EQ(QFontInfo(Font.Handle()).pixelSize(), 11) << Case.Name;
+    }
+}
+
+TEST(FontTest, MetricsAreTheSameForEveryFreshFont) {
+    const char* Faces[] = {"MS Sans Serif", "Courier New", "Times New Roman"};
+    const char* Sample = "Kestrovane 0123456789 WMiil";
+    for (const char* Face : Faces) {
+        TCanvas First;
+        First.Font()->SetName(Face);
+        const TSize Extent = First.TextExtent(Sample);
+        EXPECT_GT(Extent.cx, 0);
+        EXPECT_GT(Extent.cy, 0);
+        for (int Style = 0; Style < 3; ++Style) {
+            TCanvas Other;
+            Other.Font()->SetName("Arial");
+            Other.Font()->SetStyle(TFontStyles::FromBits(uint8_t(Style)));
+            Other.TextExtent(Sample);
+            TCanvas Again;
+            Again.Font()->SetName(Face);
+            EXPECT_EQ(Again.TextExtent(Sample), Extent) << Face;
+        }
+    }
+    // Fixed pitch faces give every letter the same advance.
+    TCanvas Mono;
+    Mono.Font()->SetName("Courier New");
+    EXPECT_EQ(Mono.TextWidth("iiii"), Mono.TextWidth("WWWW"));
+}
+
+TEST(FontTest, PositiveHeightIsTheCellHeight) {
+    TCanvas Canvas;
+    Canvas.Font()->SetHeight(20);
+    EXPECT_NEAR(Canvas.TextHeight("X"), 20, 1);
+}
