@@ -12,27 +12,28 @@
 
 namespace {
 
-struct TOperation {
+struct TCanvasOperation {
     int Kind;
     int X1, Y1, X2, Y2;
     TColor Color;
 };
 
 // The same 1000 operations every run: lines, shapes, fills, text and pixels over the whole bitmap.
-std::vector<TOperation> MixedOperations() {
+std::vector<TCanvasOperation> MixedOperations() {
     uint32_t Seed = 12345;
     auto Next = [&](int Limit) {
         Seed = Seed * 1103515245u + 12345u;
         return int((Seed >> 8) % uint32_t(Limit));
     };
-    std::vector<TOperation> Operations;
+    std::vector<TCanvasOperation> Operations;
     for (int I = 0; I < 1000; ++I)
-        Operations.push_back(TOperation{I % 8, Next(640), Next(480), Next(640), Next(480),
-                                        RGB(uint8_t(Next(256)), uint8_t(Next(256)), uint8_t(Next(256)))});
+        Operations.push_back(
+            TCanvasOperation{I % 8, Next(640), Next(480), Next(640), Next(480),
+                             RGB(uint8_t(Next(256)), uint8_t(Next(256)), uint8_t(Next(256)))});
     return Operations;
 }
 
-void Apply(TCanvas& Canvas, const TOperation& Op) {
+void Apply(TCanvas& Canvas, const TCanvasOperation& Op) {
     Canvas.Pen()->SetColor(Op.Color);
     Canvas.Brush()->SetColor(Op.Color ^ 0xFFFFFF);
     switch (Op.Kind) {
@@ -70,7 +71,7 @@ void BM_Paint640x480With1000Operations(benchmark::State& State) {
     TBitmap Bitmap;
     Bitmap.SetSize(640, 480);
     for (auto _ : State) {
-        for (const TOperation& Op : Operations)
+        for (const TCanvasOperation& Op : Operations)
             Apply(*Bitmap.Canvas(), Op);
         benchmark::DoNotOptimize(Bitmap.Canvas()->Pixels(320, 240));
     }

@@ -66,6 +66,8 @@ private:
     TBitmap& FBitmap;
 };
 
+KV_PUBLISHED(TBitmap) {}
+
 TBitmap::TBitmap() : FImage(std::make_unique<QImage>()) {
     FDib.BitCount = 32;
 }

@@ -16,6 +16,7 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 enum TTransparentMode { tmAuto, tmFixed };
 
 class TBitmap : public TGraphic {
+    KV_CLASS(TBitmap, TGraphic)
 public:
     TBitmap();
     ~TBitmap() override;

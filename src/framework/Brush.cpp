@@ -1,5 +1,10 @@
 #include "framework/Brush.h"
 
+KV_PUBLISHED(TBrush) {
+    KV_PROPERTY(Color).Default(clWhite);
+    KV_PROPERTY(Style).Default(bsSolid);
+}
+
 void TBrush::Assign(TPersistent* Source) {
     if (auto* Brush = dynamic_cast<TBrush*>(Source)) {
         FColor = Brush->FColor;

@@ -4,18 +4,11 @@
 #include "framework/Color.h"
 #include "framework/Persistent.h"
 
-enum TBrushStyle {
-    bsSolid,
-    bsClear,
-    bsHorizontal,
-    bsVertical,
-    bsFDiagonal,
-    bsBDiagonal,
-    bsCross,
-    bsDiagCross
-};
+KV_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross,
+        bsDiagCross)
 
 class TBrush : public TPersistent {
+    KV_CLASS(TBrush, TPersistent)
 public:
     void Assign(TPersistent* Source) override;
 

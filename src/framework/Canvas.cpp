@@ -276,6 +276,8 @@ std::vector<TTextLine> LayoutLines(QString Text, uint32_t Format, int Width, con
 
 } // namespace
 
+KV_PUBLISHED(TCanvas) {}
+
 TCanvas::TCanvas()
     : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {}
 

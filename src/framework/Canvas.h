@@ -47,6 +47,7 @@ constexpr uint32_t DT_CALCRECT = 0x0400;
 constexpr uint32_t DT_NOPREFIX = 0x0800;
 
 class TCanvas : public TPersistent {
+    KV_CLASS(TCanvas, TPersistent)
 public:
     TCanvas();
     ~TCanvas() override;

@@ -89,6 +89,17 @@ AnsiString SubstituteFontFamily(const AnsiString& Name, TFontPitch Pitch) {
     return Found->second;
 }
 
+KV_PUBLISHED(TFont) {
+    KV_PROPERTY(Charset).Default(DEFAULT_CHARSET);
+    KV_PROPERTY(Color).Default(clWindowText);
+    KV_PROPERTY(Height);
+    KV_PROPERTY(Name);
+    KV_PROPERTY(Pitch).Default(fpDefault);
+    // Height holds the size; a stream that names both sets Height last wins either way.
+    KV_PROPERTY(Size).Stored(false);
+    KV_PROPERTY(Style).Default(0);
+}
+
 TFont::TFont() = default;
 TFont::~TFont() = default;
 

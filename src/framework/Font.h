@@ -5,44 +5,14 @@
 #include "framework/Persistent.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 
 class QFont;
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+KV_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+using TFontStyles = TSet<TFontStyle>;
 
-class TFontStyles {
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> Styles) {
-        for (TFontStyle Style : Styles)
-            FBits = uint8_t(FBits | (1u << Style));
-    }
-    // The set as bits, bit n standing for the style of ordinal n.
-    static constexpr TFontStyles FromBits(uint8_t Bits) {
-        TFontStyles Result;
-        Result.FBits = uint8_t(Bits & 0x0F);
-        return Result;
-    }
-
-    constexpr bool Contains(TFontStyle Style) const { return (FBits & (1u << Style)) != 0; }
-    constexpr uint8_t Bits() const { return FBits; }
-    TFontStyles& operator<<(TFontStyle Style) {
-        FBits = uint8_t(FBits | (1u << Style));
-        return *this;
-    }
-    TFontStyles& operator>>(TFontStyle Style) {
-        FBits = uint8_t(FBits & ~(1u << Style));
-        return *this;
-    }
-    friend bool operator==(const TFontStyles&, const TFontStyles&) = default;
-
-private:
-    uint8_t FBits = 0;
-};
-
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
+KV_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
 
 using TFontCharset = uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0;
@@ -51,6 +21,7 @@ constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset OEM_CHARSET = 255;
 
 class TFont : public TPersistent {
+    KV_CLASS(TFont, TPersistent)
 public:
     static constexpr int PixelsPerInch = 96;
 

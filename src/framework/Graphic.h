@@ -1,5 +1,6 @@
-// Pictures of any graphic class, and the registry that finds a class by its name (component streams) or by a
-// file extension (TPicture::RegisterFileFormat).
+// Pictures of any graphic class. A graphic class declares its class information (KV_CLASS) and registers
+// with TPicture::RegisterFileFormat, which makes it known by file extension and, for component streams, by
+// class name.
 #pragma once
 
 #include "framework/Persistent.h"
@@ -9,8 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <typeinfo>
 
 class TCanvas;
 
@@ -22,6 +21,7 @@ using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage,
                                           bool RedrawNow, const TRect& R, const AnsiString& Msg)>;
 
 class TGraphic : public TPersistent {
+    KV_CLASS(TGraphic, TPersistent)
 public:
     virtual bool Empty() const = 0;
     virtual int Width() const = 0;
@@ -44,7 +44,7 @@ public:
     // The picture's data inside a component stream; by default its own stream format.
     virtual void ReadData(TStream& Stream) { LoadFromStream(Stream); }
     virtual void WriteData(TStream& Stream) { SaveToStream(Stream); }
-    // Same class and the same saved bytes.
+    // The same class and the same saved data.
     virtual bool Equals(TGraphic* Graphic);
 
     TNotifyEvent OnChange;
@@ -61,16 +61,3 @@ private:
     bool FModified = false;
     bool FPaletteModified = false;
 };
-
-using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
-
-// Registers a graphic class under its class name ("TBitmap" is built in); names compare case-insensitively.
-void RegisterGraphicClass(const AnsiString& ClassName, const std::type_info& Type, TGraphicFactory Factory);
-template <class T>
-void RegisterGraphicClass(const AnsiString& ClassName) {
-    RegisterGraphicClass(ClassName, typeid(T), [] { return std::make_unique<T>(); });
-}
-// A new empty graphic of the named class, nullptr when no class has that name.
-std::unique_ptr<TGraphic> CreateGraphic(const AnsiString& ClassName);
-// The registered class name of Graphic's class, empty when unregistered.
-AnsiString GraphicClassName(const TGraphic& Graphic);

@@ -6,7 +6,15 @@
 
 #include <algorithm>
 
-TImageList::TImageList(int Width, int Height) : FWidth(std::max(Width, 1)), FHeight(std::max(Height, 1)) {}
+KV_PUBLISHED(TImageList) {
+    KV_PROPERTY(Height).Default(16);
+    KV_PROPERTY(Width).Default(16);
+}
+
+TImageList::TImageList(TComponent* AOwner) : TImageList(AOwner, 16, 16) {}
+
+TImageList::TImageList(TComponent* AOwner, int Width, int Height)
+    : TComponent(AOwner), FWidth(std::max(Width, 1)), FHeight(std::max(Height, 1)) {}
 
 TImageList::~TImageList() = default;
 

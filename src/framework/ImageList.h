@@ -2,15 +2,19 @@
 #pragma once
 
 #include "framework/Bitmap.h"
+#include "framework/Component.h"
 
 #include <memory>
 #include <vector>
 
 class QImage;
 
-class TImageList : public TPersistent {
+class TImageList : public TComponent {
+    KV_CLASS(TImageList, TComponent)
 public:
-    explicit TImageList(int Width = 16, int Height = 16);
+    // 16 x 16 images.
+    explicit TImageList(TComponent* AOwner);
+    TImageList(TComponent* AOwner, int Width, int Height);
     ~TImageList() override;
 
     int Width() const { return FWidth; }

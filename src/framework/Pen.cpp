@@ -1,5 +1,12 @@
 #include "framework/Pen.h"
 
+KV_PUBLISHED(TPen) {
+    KV_PROPERTY(Color).Default(clBlack);
+    KV_PROPERTY(Mode).Default(pmCopy);
+    KV_PROPERTY(Style).Default(psSolid);
+    KV_PROPERTY(Width).Default(1);
+}
+
 void TPen::Assign(TPersistent* Source) {
     if (auto* Pen = dynamic_cast<TPen*>(Source)) {
         FColor = Pen->FColor;

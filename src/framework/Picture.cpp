@@ -1,5 +1,8 @@
 #include "framework/Picture.h"
 
+#include "framework/ClassRegistry.h"
+#include "framework/Filer.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,7 +11,7 @@ namespace {
 struct TFileFormat {
     AnsiString Extension;
     AnsiString Description;
-    AnsiString ClassName;
+    const TClassInfo* GraphicClass;
 };
 
 AnsiString Lower(AnsiString Text) {
@@ -17,9 +20,23 @@ AnsiString Lower(AnsiString Text) {
     return Text;
 }
 
+// The registered formats; making the list registers the built-in graphic classes.
 std::vector<TFileFormat>& FileFormats() {
-    static std::vector<TFileFormat> Formats = {{"bmp", "Bitmaps", "TBitmap"}};
+    static std::vector<TFileFormat> Formats = [] {
+        RegisterClass(TBitmap::StaticClassInfo());
+        return std::vector<TFileFormat>{{"bmp", "Bitmaps", &TBitmap::StaticClassInfo()}};
+    }();
     return Formats;
+}
+
+// A new empty graphic of the class, nullptr when the class is no graphic class.
+std::unique_ptr<TGraphic> NewGraphic(const TClassInfo* GraphicClass) {
+    if (GraphicClass == nullptr || !GraphicClass->InheritsFrom(TGraphic::StaticClassInfo()))
+        return nullptr;
+    std::unique_ptr<TPersistent> Made(GraphicClass->Create());
+    if (dynamic_cast<TGraphic*>(Made.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<TGraphic>(static_cast<TGraphic*>(Made.release()));
 }
 
 AnsiString ExtensionOf(const std::string& FileName) {
@@ -32,19 +49,22 @@ AnsiString ExtensionOf(const std::string& FileName) {
 
 } // namespace
 
+KV_PUBLISHED(TPicture) {}
+
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
 void TPicture::RegisterFileFormat(const AnsiString& Extension, const AnsiString& Description,
-                                  const AnsiString& GraphicClassName) {
+                                  const TClassInfo& GraphicClass) {
+    RegisterClass(GraphicClass);
     auto& Formats = FileFormats();
     const AnsiString Key = Lower(Extension);
     auto Same = std::find_if(Formats.begin(), Formats.end(),
                              [&](const TFileFormat& Format) { return Format.Extension == Key; });
     if (Same != Formats.end())
-        *Same = TFileFormat{Key, Description, GraphicClassName};
+        *Same = TFileFormat{Key, Description, &GraphicClass};
     else
-        Formats.push_back(TFileFormat{Key, Description, GraphicClassName});
+        Formats.push_back(TFileFormat{Key, Description, &GraphicClass});
 }
 
 void TPicture::Adopt(std::unique_ptr<TGraphic> Graphic) {
@@ -68,9 +88,9 @@ void TPicture::SetGraphic(TGraphic* Value) {
     }
     if (Value == FGraphic.get())
         return;
-    std::unique_ptr<TGraphic> Copy = CreateGraphic(GraphicClassName(*Value));
+    std::unique_ptr<TGraphic> Copy = NewGraphic(&Value->ClassType());
     if (!Copy)
-        throw EInvalidGraphic("Unknown graphic class");
+        throw EInvalidGraphic("Unknown graphic class " + Value->ClassName());
     Copy->Assign(Value);
     Adopt(std::move(Copy));
 }
@@ -104,7 +124,7 @@ void TPicture::LoadFromFile(const std::string& FileName) {
     const auto& Formats = FileFormats();
     auto Format = std::find_if(Formats.begin(), Formats.end(),
                                [&](const TFileFormat& Entry) { return Entry.Extension == Extension; });
-    std::unique_ptr<TGraphic> Graphic = Format == Formats.end() ? nullptr : CreateGraphic(Format->ClassName);
+    std::unique_ptr<TGraphic> Graphic = Format == Formats.end() ? nullptr : NewGraphic(Format->GraphicClass);
     if (!Graphic)
         throw EInvalidGraphic("Unknown picture file extension (." + Extension + ")");
     Graphic->LoadFromFile(FileName);
@@ -116,6 +136,12 @@ void TPicture::SaveToFile(const std::string& FileName) {
         FGraphic->SaveToFile(FileName);
 }
 
+void TPicture::DefineProperties(TFiler& Filer) {
+    Filer.DefineBinaryProperty(
+        "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
+        FGraphic != nullptr);
+}
+
 void TPicture::ReadData(TStream& Stream) {
     uint8_t Length = 0;
     Stream.ReadBuffer(&Length, 1);
@@ -125,7 +151,8 @@ void TPicture::ReadData(TStream& Stream) {
         Adopt(nullptr);
         return;
     }
-    std::unique_ptr<TGraphic> Graphic = CreateGraphic(ClassName);
+    FileFormats(); // registers the built-in classes
+    std::unique_ptr<TGraphic> Graphic = NewGraphic(GetClass(ClassName));
     if (!Graphic)
         throw EReadError("Unknown graphic class " + ClassName);
     Graphic->ReadData(Stream);
@@ -133,9 +160,7 @@ void TPicture::ReadData(TStream& Stream) {
 }
 
 void TPicture::WriteData(TStream& Stream) {
-    const AnsiString ClassName = FGraphic ? GraphicClassName(*FGraphic) : AnsiString();
-    if (FGraphic && ClassName.empty())
-        throw EInvalidGraphic("Unknown graphic class");
+    const AnsiString ClassName = FGraphic ? FGraphic->ClassName() : AnsiString();
     const uint8_t Length = uint8_t(std::min<size_t>(ClassName.size(), 255));
     Stream.WriteBuffer(&Length, 1);
     Stream.WriteBuffer(ClassName.data(), Length);

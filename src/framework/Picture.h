@@ -7,6 +7,7 @@
 #include <memory>
 
 class TPicture : public TPersistent {
+    KV_CLASS(TPicture, TPersistent)
 public:
     TPicture();
     ~TPicture() override;
@@ -25,14 +26,17 @@ public:
     // Through the class registered for the file's extension; raises EInvalidGraphic for an unknown one.
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName);
-    // Picture data in component streams: the class name (a length byte and the letters, none for an empty
-    // picture), then the graphic's ReadData / WriteData data. An unknown class raises EReadError.
+    // The binary property "Data" of component streams: the graphic's class name (a length byte and the
+    // letters), then the graphic's own ReadData / WriteData data; a picture without a graphic stores nothing.
+    void DefineProperties(TFiler& Filer) override;
+    // Raises EReadError for a class that is not a registered graphic class.
     void ReadData(TStream& Stream);
     void WriteData(TStream& Stream);
 
-    // Files with this extension (without the dot, any case) load through the graphic class of that name.
+    // Files with this extension (without the dot, any case) load through GraphicClass, which also becomes
+    // known to component streams by its class name. "bmp" (TBitmap) is built in.
     static void RegisterFileFormat(const AnsiString& Extension, const AnsiString& Description,
-                                   const AnsiString& GraphicClassName);
+                                   const TClassInfo& GraphicClass);
 
     TNotifyEvent OnChange;
 

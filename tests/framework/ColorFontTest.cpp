@@ -101,7 +101,7 @@ TEST(FontTest, MetricsAreTheSameForEveryFreshFont) {
         for (int Style = 0; Style < 3; ++Style) {
             TCanvas Other;
             Other.Font()->SetName("Arial");
-            Other.Font()->SetStyle(TFontStyles::FromBits(uint8_t(Style)));
+            Other.Font()->SetStyle(TFontStyles::FromMask(uint32_t(Style)));
             Other.TextExtent(Sample);
             TCanvas Again;
             Again.Font()->SetName(Face);

@@ -9,7 +9,7 @@ using kvtest::Extent;
 using kvtest::FilledBitmap;
 
 TEST(ImageListTest, AddSplitsAStripAndDrawsByIndex) {
-    TImageList List(4, 4);
+    TImageList List(nullptr, 4, 4);
     auto Strip = FilledBitmap(12, 4, clRed);
     Strip->Canvas()->Brush()->SetColor(clGreen);
     Strip->Canvas()->FillRect(Rect(4, 0, 8, 4));
@@ -32,7 +32,7 @@ TEST(ImageListTest, AddSplitsAStripAndDrawsByIndex) {
 }
 
 TEST(ImageListTest, MasksLeaveTheCanvasShowingThrough) {
-    TImageList List(3, 3);
+    TImageList List(nullptr, 3, 3);
     auto Image = FilledBitmap(3, 3, clLime);
     Image->Canvas()->SetPixels(1, 1, clRed);
     const int Keyed = List.AddMasked(Image.get(), clLime);

@@ -11,6 +11,7 @@ namespace {
 
 // A graphic class of the tests' own: its stream is its text.
 class TTextGraphic : public TGraphic {
+    KV_CLASS(TTextGraphic, TGraphic)
 public:
     bool Empty() const override { return Text.empty(); }
     int Width() const override { return int(Text.size()); }
@@ -32,6 +33,8 @@ public:
 
     std::string Text;
 };
+
+KV_PUBLISHED(TTextGraphic) {}
 
 void WriteFile(const std::string& Path, const std::string& Data) {
     TFileStream File(Path, fmCreate);
@@ -59,13 +62,12 @@ TEST(PictureTest, LoadsThroughTheClassRegisteredForTheExtension) {
     EXPECT_EQ(Changes, 1);
 
     EXPECT_THROW(Picture.LoadFromFile(Dir.Path("note.txg")), EInvalidGraphic);
-    RegisterGraphicClass<TTextGraphic>("TTextGraphic");
-    TPicture::RegisterFileFormat("TXG", "Text graphics", "TTextGraphic");
+    TPicture::RegisterFileFormat("TXG", "Text graphics", TTextGraphic::StaticClassInfo());
     Picture.LoadFromFile(Dir.Path("note.txg"));
     auto* Text = dynamic_cast<TTextGraphic*>(Picture.Graphic());
     ASSERT_NE(Text, nullptr);
     EXPECT_EQ(Text->Text, "hello");
-    EXPECT_EQ(GraphicClassName(*Text), "TTextGraphic");
+    EXPECT_EQ(Text->ClassName(), "TTextGraphic");
 
     try {
         Picture.LoadFromFile(Dir.Path("note.xyz"));
@@ -150,7 +152,6 @@ TEST(PictureTest, AssignCopiesAndBitmapReplacesOtherClasses) {
 
     TTextGraphic Text;
     Text.Text = "x";
-    RegisterGraphicClass<TTextGraphic>("TTextGraphic");
     Copy.SetGraphic(&Text);
     ASSERT_NE(dynamic_cast<TTextGraphic*>(Copy.Graphic()), nullptr);
     EXPECT_TRUE(Copy.Bitmap()->Empty());
