@@ -62,8 +62,7 @@ std::vector<std::unique_ptr<QImage>> TImageList::Split(TBitmap* Image, TBitmap* 
     return Parts;
 }
 
-int TImageList::Add(TBitmap* Image, TBitmap* Mask) {
-    auto Parts = Split(Image, Mask, clNone);
+int TImageList::Append(std::vector<std::unique_ptr<QImage>> Parts) {
     if (Parts.empty())
         return -1;
     const int First = Count();
@@ -73,15 +72,12 @@ int TImageList::Add(TBitmap* Image, TBitmap* Mask) {
     return First;
 }
 
+int TImageList::Add(TBitmap* Image, TBitmap* Mask) {
+    return Append(Split(Image, Mask, clNone));
+}
+
 int TImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
-    auto Parts = Split(Image, nullptr, MaskColor);
-    if (Parts.empty())
-        return -1;
-    const int First = Count();
-    for (auto& Part : Parts)
-        FImages.push_back(std::move(Part));
-    Changed();
-    return First;
+    return Append(Split(Image, nullptr, MaskColor));
 }
 
 void TImageList::CheckIndex(int Index) const {
@@ -89,20 +85,19 @@ void TImageList::CheckIndex(int Index) const {
         throw EInvalidOperation("Invalid image list index");
 }
 
-void TImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
+void TImageList::Put(int Index, std::vector<std::unique_ptr<QImage>> Parts) {
     CheckIndex(Index);
-    auto Parts = Split(Image, Mask, clNone);
     if (!Parts.empty())
         FImages[size_t(Index)] = std::move(Parts.front());
     Changed();
 }
 
+void TImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
+    Put(Index, Split(Image, Mask, clNone));
+}
+
 void TImageList::ReplaceMasked(int Index, TBitmap* Image, TColor MaskColor) {
-    CheckIndex(Index);
-    auto Parts = Split(Image, nullptr, MaskColor);
-    if (!Parts.empty())
-        FImages[size_t(Index)] = std::move(Parts.front());
-    Changed();
+    Put(Index, Split(Image, nullptr, MaskColor));
 }
 
 void TImageList::Delete(int Index) {

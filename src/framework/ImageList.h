@@ -45,6 +45,10 @@ public:
 private:
     std::vector<std::unique_ptr<QImage>> Split(TBitmap* Image, TBitmap* Mask, TColor MaskColor);
     void CheckIndex(int Index) const;
+    // Appends the images, returning the first one's index or -1 when there are none.
+    int Append(std::vector<std::unique_ptr<QImage>> Parts);
+    // Replaces image Index by the first of Parts.
+    void Put(int Index, std::vector<std::unique_ptr<QImage>> Parts);
     void Changed();
 
     int FWidth;
