@@ -146,6 +146,7 @@ size_t DecodeRle(const TBytes& Data, const THeader& Header, TDib& Dib) {
         else
             Row[X / 2] = uint8_t((Row[X / 2] & 0xF0) | (Value & 0x0F));
     };
+    Dib.Bits.assign(size_t(Stride) * size_t(Dib.Height), 0);
     size_t P = Header.PixelStart;
     int X = 0, Line = 0;
     while (P + 1 < Data.Size() && Line < Dib.Height) {
@@ -183,6 +184,7 @@ size_t DecodeRle(const TBytes& Data, const THeader& Header, TDib& Dib) {
 size_t DecodeRows(const TBytes& Data, const THeader& Header, TDib& Dib) {
     const size_t FileStride = size_t(TDib::StrideFor(Header.Width, Header.BitCount));
     Data.Need(Header.PixelStart, FileStride * size_t(Header.Height));
+    Dib.Bits.assign(size_t(Dib.Stride()) * size_t(Dib.Height), 0);
     const bool BitFields = Header.BitCount == 16 || (Header.BitCount == 32 && Header.Compression != BI_RGB);
     const size_t Stride = size_t(Dib.Stride());
     for (int Line = 0; Line < Header.Height; ++Line) {
@@ -225,8 +227,12 @@ TDib ReadBmp(TStream& Stream) {
     const int64_t Start = Stream.Position();
     // Nothing beyond the largest picture's pixels and headers can belong to the file.
     const int64_t Limit = MaxBitmapPixels * 4 + 65536;
-    std::vector<uint8_t> Buffer(size_t(std::min(Stream.Remaining(), Limit)));
+    std::vector<uint8_t> Buffer(size_t(std::min<int64_t>(Stream.Remaining(), 2)));
     Stream.ReadBuffer(Buffer.data(), int64_t(Buffer.size()));
+    if (Buffer.size() < 2 || Buffer[0] != 'B' || Buffer[1] != 'M')
+        Invalid();
+    Buffer.resize(size_t(std::min(Stream.Remaining() + 2, Limit)));
+    Stream.ReadBuffer(Buffer.data() + 2, int64_t(Buffer.size()) - 2);
     const TBytes Data(Buffer);
 
     TDib Dib;
@@ -234,7 +240,6 @@ TDib ReadBmp(TStream& Stream) {
     Dib.Width = Header.Width;
     Dib.Height = Header.Height;
     Dib.BitCount = Header.BitCount == 16 ? 24 : Header.BitCount;
-    Dib.Bits.assign(size_t(Dib.Stride()) * size_t(Dib.Height), 0);
     const size_t End = Header.Compression == BI_RLE8 || Header.Compression == BI_RLE4
                            ? DecodeRle(Data, Header, Dib)
                            : DecodeRows(Data, Header, Dib);

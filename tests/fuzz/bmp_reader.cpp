@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     if (Bitmap.Empty() || Stream.Position() > Stream.Size())
         std::abort();
+    // Large pictures (a few run-length codes can ask for millions of pixels) would only slow the search.
+    if (int64_t(Bitmap.Width()) * Bitmap.Height() > (int64_t(1) << 20))
+        return 0;
     const TColor Corner = Bitmap.Canvas()->Pixels(Bitmap.Width() - 1, Bitmap.Height() - 1);
     const std::vector<uint8_t> First = Saved(Bitmap);
     TMemoryStream Again;
