@@ -180,6 +180,11 @@ QRect OutlineBox(const TRect& R) {
     return QRect(N.Left, N.Top, N.Width() - 1, N.Height() - 1);
 }
 
+// The same for curves, through the pixel centres, so that an aliased curve reaches the box's last pixels.
+QRectF CurveBox(const TRect& R) {
+    return QRectF(OutlineBox(R)).translated(0.5, 0.5);
+}
+
 struct TTextLine {
     QString Text;
     int Underlined = -1;
@@ -434,7 +439,7 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
         [&](QPainter& P) {
             P.setPen(MakePen(*FPen));
             P.setBrush(MakeBrush(*FBrush, FPen->Mode()));
-            P.drawRoundedRect(OutlineBox(R), X3 / 2.0, Y3 / 2.0);
+            P.drawRoundedRect(CurveBox(R), X3 / 2.0, Y3 / 2.0);
         },
         true);
 }
@@ -447,13 +452,13 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
         [&](QPainter& P) {
             P.setPen(MakePen(*FPen));
             P.setBrush(MakeBrush(*FBrush, FPen->Mode()));
-            P.drawEllipse(OutlineBox(R));
+            P.drawEllipse(CurveBox(R));
         },
         true);
 }
 
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-    const QRect Box = OutlineBox(Rect(X1, Y1, X2, Y2));
+    const QRectF Box = CurveBox(Rect(X1, Y1, X2, Y2));
     if (Box.isEmpty() || FPen->Style() == psClear)
         return;
     const TArcAngles Angles = ArcAngles(Box, X3, Y3, X4, Y4);
@@ -466,7 +471,7 @@ void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
 }
 
 void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-    const QRect Box = OutlineBox(Rect(X1, Y1, X2, Y2));
+    const QRectF Box = CurveBox(Rect(X1, Y1, X2, Y2));
     if (Box.isEmpty())
         return;
     const TArcAngles Angles = ArcAngles(Box, X3, Y3, X4, Y4);

@@ -126,6 +126,41 @@ TEST(CanvasTest, EllipseStaysInsideItsBoundingBox) {
     EXPECT_EQ(Extent(*Bitmap, clBlack), Rect(5, 6, 25, 20));
 }
 
+TEST(CanvasTest, ShapesStayInsideTheirBoundingBoxes) {
+    const struct {
+        const char* Shape;
+        std::function<void(TCanvas&)> Draw;
+        TRect Box;
+    } Cases[] = {
+        {"round rectangle", [](TCanvas& C) { C.RoundRect(3, 4, 17, 15, 6, 6); }, Rect(3, 4, 17, 15)},
+        {"pie", [](TCanvas& C) { C.Pie(2, 2, 18, 18, 18, 10, 10, 2); }, Rect(10, 2, 18, 11)},
+        {"polygon",
+         [](TCanvas& C) {
+             C.Polygon({{2, 2}, {12, 2}, {2, 12}});
+         },
+         Rect(2, 2, 13, 13)},
+    };
+    for (const auto& Case : Cases) {
+        auto Bitmap = FilledBitmap(20, 20, clWhite);
+        Bitmap->Canvas()->Brush()->SetColor(clBlack);
+        Case.Draw(*Bitmap->Canvas());
+        const TRect Drawn = Extent(*Bitmap, clBlack);
+        EXPECT_FALSE(Drawn.IsEmpty()) << Case.Shape;
+        EXPECT_GE(Drawn.Left, Case.Box.Left) << Case.Shape;
+        EXPECT_GE(Drawn.Top, Case.Box.Top) << Case.Shape;
+        EXPECT_LE(Drawn.Right, Case.Box.Right) << Case.Shape;
+        EXPECT_LE(Drawn.Bottom, Case.Box.Bottom) << Case.Shape;
+    }
+    // Arcs run counter-clockwise from the start ray to the end ray.
+    auto Bitmap = FilledBitmap(20, 20, clWhite);
+    Bitmap->Canvas()->Arc(0, 0, 20, 20, 20, 10, 10, 0);
+    const TRect Quarter = Extent(*Bitmap, clBlack);
+    EXPECT_GE(Quarter.Left, 9);
+    EXPECT_LE(Quarter.Bottom, 11);
+    EXPECT_EQ(Quarter.Right, 20);
+    EXPECT_EQ(Quarter.Top, 0);
+}
+
 TEST(CanvasTest, TextColourStaysInsideTheTextExtent) {
     for (TBrushStyle Background : {bsClear, bsSolid}) {
         auto Bitmap = FilledBitmap(80, 30, clWhite);
@@ -153,6 +188,19 @@ TEST(CanvasTest, TextColourStaysInsideTheTextExtent) {
         }
         EXPECT_EQ(Canvas->PenPos(), Point(7 + Size.cx, 5));
     }
+}
+
+TEST(CanvasTest, TextRectFillsAndClipsToItsRectangle) {
+    auto Bitmap = FilledBitmap(60, 30, clWhite);
+    TCanvas* Canvas = Bitmap->Canvas();
+    Canvas->Brush()->SetColor(clYellow);
+    Canvas->Font()->SetColor(clRed);
+    Canvas->TextRect(Rect(10, 5, 20, 25), 12, 6, "WWWWWW");
+    EXPECT_EQ(Extent(*Bitmap, clYellow), Rect(10, 5, 20, 25));
+    const TRect Red = Extent(*Bitmap, clRed);
+    ASSERT_FALSE(Red.IsEmpty());
+    EXPECT_GE(Red.Left, 12);
+    EXPECT_LE(Red.Right, 20);
 }
 
 TEST(CanvasTest, ClippingLimitsEveryOperation) {
@@ -186,6 +234,9 @@ TEST(CanvasTest, PixelsReadAndWriteInsideTheSurfaceOnly) {
     EXPECT_EQ(CountPixels(*Bitmap, clRed), 0);
     Canvas->SetPixels(0, 0, clBtnFace);
     EXPECT_EQ(Canvas->Pixels(0, 0), clSilver);
+    // The palette-relative flag of a colour does not change the colour.
+    Canvas->SetPixels(1, 0, clRed | 0x02000000);
+    EXPECT_EQ(Canvas->Pixels(1, 0), clRed);
 }
 
 TEST(CanvasTest, DrawTextMeasuresWrapsAndAligns) {
