@@ -9,3 +9,13 @@ QString AnsiToQString(const AnsiString& Text) {
         Result.append(QChar(char16_t(Cp1252ToUnicode(Byte))));
     return Result;
 }
+
+AnsiString QStringToAnsi(const QString& Text) {
+    AnsiString Result;
+    Result.reserve(size_t(Text.size()));
+    for (QChar Char : Text) {
+        const int Byte = UnicodeToCp1252(Char.unicode());
+        Result.push_back(Byte < 0 ? '?' : char(Byte));
+    }
+    return Result;
+}

@@ -6,3 +6,5 @@
 #include <QString>
 
 QString AnsiToQString(const AnsiString& Text);
+// Characters that Windows-1252 cannot hold become '?'.
+AnsiString QStringToAnsi(const QString& Text);

@@ -1,6 +1,7 @@
 #include "framework/Canvas.h"
 #include "framework/Color.h"
 #include "framework/Font.h"
+#include "framework/QtText.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -26,6 +27,17 @@ TEST(ColorTest, ComponentsFollowTheBlueGreenRedLayout) {
     EXPECT_EQ(RGB(0x12, 0x34, 0x56), 0x563412);
     EXPECT_EQ(GetRValue(clRed), 0xFF);
     EXPECT_EQ(GetBValue(clBlue), 0xFF);
+}
+
+TEST(QtTextTest, EveryByteRoundTripsThroughQt) {
+    AnsiString All;
+    for (int Byte = 0; Byte < 256; ++Byte)
+        All.push_back(char(Byte));
+    const QString Text = AnsiToQString(All);
+    EXPECT_EQ(Text[0x80], QChar(0x20AC));
+    EXPECT_EQ(Text[0xE9], QChar(0xE9));
+    EXPECT_EQ(QStringToAnsi(Text), All);
+    EXPECT_EQ(QStringToAnsi(QString::fromUtf8("a\u4E2Db")), "a?b");
 }
 
 TEST(FontTest, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
