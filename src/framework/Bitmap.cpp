@@ -90,9 +90,16 @@ void TBitmap::UpdatePacked() {
         return;
     PackPixels(*FImage, FDib);
     FPackedCurrent = true;
+    // Indexed pixels show the palette's colours, which the painted image may lack.
+    if (FDib.BitCount <= 8)
+        FImageCurrent = false;
 }
 
 const QImage& TBitmap::Image() {
+    // Painting on an indexed bitmap may leave colours its palette lacks: they turn into palette colours
+    // before anyone sees them.
+    if (FDib.BitCount <= 8)
+        UpdatePacked();
     UpdateImage();
     return *FImage;
 }

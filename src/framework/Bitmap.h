@@ -68,7 +68,7 @@ public:
     void ReadData(TStream& Stream) override;
     void WriteData(TStream& Stream) override;
 
-    // Framework-internal: the pixels as an RGB32 image.
+    // Framework-internal: the pixels as an RGB32 image, in palette colours for the indexed formats.
     const QImage& Image();
 
 private:

@@ -420,6 +420,17 @@ TEST(CanvasTest, LockCountsNestedLocks) {
     EXPECT_EQ(Canvas.LockCount(), 0);
 }
 
+TEST(CanvasTest, PaintingOnIndexedBitmapsGivesPaletteColours) {
+    auto Bitmap = FilledBitmap(4, 1, clWhite, pf1bit);
+    Bitmap->Canvas()->SetPixels(0, 0, clBlue);
+    Bitmap->Canvas()->SetPixels(1, 0, clYellow);
+    EXPECT_EQ(Bitmap->Canvas()->Pixels(0, 0), clBlack);
+    EXPECT_EQ(Bitmap->Canvas()->Pixels(1, 0), clWhite);
+    auto Copy = FilledBitmap(4, 1, clRed);
+    Copy->Canvas()->Draw(0, 0, Bitmap.get());
+    EXPECT_EQ(Copy->Canvas()->Pixels(0, 0), clBlack);
+}
+
 TEST(CanvasTest, PaintingOnAnEmptyBitmapDoesNothing) {
     TBitmap Bitmap;
     Bitmap.Canvas()->Rectangle(0, 0, 10, 10);
