@@ -101,29 +101,33 @@ TEST(FontTest, FormFacesMapOntoInstalledMetricCompatibleFaces) {
     }
 }
 
-TEST(FontTest, MetricsAreTheSameForEveryFreshFont) {
-    const char* Faces[] = {"MS Sans Serif", "Courier New", "Times New Roman"};
-    const char* Sample = "Kestrovane 0123456789 WMiil";
-    for (const char* Face : Faces) {
-        TCanvas First;
-        First.Font()->SetName(Face);
-        const TSize Extent = First.TextExtent(Sample);
-        EXPECT_GT(Extent.cx, 0);
-        EXPECT_GT(Extent.cy, 0);
-        for (int Style = 0; Style < 3; ++Style) {
-            TCanvas Other;
-            Other.Font()->SetName("Arial");
-            Other.Font()->SetStyle(TFontStyles::FromMask(uint32_t(Style)));
-            Other.TextExtent(Sample);
-            TCanvas Again;
-            Again.Font()->SetName(Face);
-            EXPECT_EQ(Again.TextExtent(Sample), Extent) << Face;
+TEST(FontTest, SubstitutedFacesGiveTheSameMetricsOnEveryRun) {
+    // Measured with fonts-liberation 1.07 at 96 pixels per inch; a different face, size rounding, hinting or
+    // kerning shows here. Fixed-pitch Courier New keeps its 7 and 8 pixel advances at 8 and 10 points.
+    const struct {
+        const char* Face;
+        int Size;
+        bool Bold;
+        TSize Extent;
+    } Cases[] = {
+        {"MS Sans Serif", 8, false, {146, 12}},    {"MS Sans Serif", 8, true, {158, 12}},
+        {"MS Sans Serif", 10, false, {175, 15}},   {"MS Sans Serif", 10, true, {185, 15}},
+        {"Courier New", 8, false, {189, 12}},      {"Courier New", 8, true, {189, 12}},
+        {"Courier New", 10, false, {216, 15}},     {"Courier New", 10, true, {216, 15}},
+        {"Times New Roman", 8, false, {149, 12}},  {"Times New Roman", 8, true, {158, 12}},
+        {"Times New Roman", 10, false, {162, 15}}, {"Times New Roman", 10, true, {173, 15}},
+    };
+    // Twice over, so that what the first pass leaves behind (caches, loaded faces) changes nothing.
+    for (int Pass = 0; Pass < 2; ++Pass)
+        for (const auto& Case : Cases) {
+            TCanvas Canvas;
+            Canvas.Font()->SetName(Case.Face);
+            Canvas.Font()->SetSize(Case.Size);
+            if (Case.Bold)
+                Canvas.Font()->SetStyle(TFontStyles{fsBold});
+            EXPECT_EQ(Canvas.TextExtent("Kestrovane 0123456789 WMiil"), Case.Extent)
+                << Case.Face << " " << Case.Size << (Case.Bold ? " bold" : "");
         }
-    }
-    // Fixed pitch faces give every letter the same advance.
-    TCanvas Mono;
-    Mono.Font()->SetName("Courier New");
-    EXPECT_EQ(Mono.TextWidth("iiii"), Mono.TextWidth("WWWW"));
 }
 
 TEST(FontTest, PositiveHeightIsTheCellHeight) {
