@@ -60,21 +60,27 @@ QPainter::CompositionMode PenComposition(TPenMode Mode) {
     }
 }
 
-QPainter::CompositionMode CopyComposition(TCopyMode Mode) {
+// The pen mode that combines pixels as the copy mode does.
+TPenMode PenModeOf(TCopyMode Mode) {
     switch (Mode) {
     case cmSrcInvert:
-        return QPainter::RasterOp_SourceXorDestination;
+        return pmXor;
     case cmSrcAnd:
-        return QPainter::RasterOp_SourceAndDestination;
+        return pmMask;
     case cmSrcPaint:
-        return QPainter::RasterOp_SourceOrDestination;
+        return pmMerge;
     case cmNotSrcCopy:
-        return QPainter::RasterOp_NotSource;
+        return pmNotCopy;
     case cmDstInvert:
-        return QPainter::RasterOp_NotDestination;
+        return pmNot;
     default:
-        return QPainter::CompositionMode_Source;
+        return pmCopy;
     }
+}
+
+QPainter::CompositionMode CopyComposition(TCopyMode Mode) {
+    const TPenMode Pen = PenModeOf(Mode);
+    return Pen == pmCopy ? QPainter::CompositionMode_Source : PenComposition(Pen);
 }
 
 // The pen's colour as the black and white modes see it.
