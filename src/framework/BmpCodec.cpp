@@ -131,7 +131,7 @@ THeader ReadHeader(const TBytes& Data, TDib& Dib) {
 }
 
 // Run-length pixels (rows from the bottom); ends at the end-of-picture mark or the data's end. Returns the
-// offset after the last code read.
+// offset after the last code read. Pixels beyond a row are dropped; the column stops at the row's end.
 size_t DecodeRle(const TBytes& Data, const THeader& Header, TDib& Dib) {
     const bool Rle4 = Header.Compression == BI_RLE4;
     const int Stride = Dib.Stride();
@@ -153,8 +153,9 @@ size_t DecodeRle(const TBytes& Data, const THeader& Header, TDib& Dib) {
         const uint8_t Count = Data.U8(P), Value = Data.U8(P + 1);
         P += 2;
         if (Count > 0) {
-            for (int I = 0; I < Count; ++I, ++X)
-                Put(X, Line, Rle4 ? uint8_t(I % 2 == 0 ? Value >> 4 : Value & 0x0F) : Value);
+            for (int I = 0; I < Count; ++I)
+                Put(X + I, Line, Rle4 ? uint8_t(I % 2 == 0 ? Value >> 4 : Value & 0x0F) : Value);
+            X = std::min(X + Count, Dib.Width);
         } else if (Value == 0) {
             X = 0;
             ++Line;
@@ -163,17 +164,18 @@ size_t DecodeRle(const TBytes& Data, const THeader& Header, TDib& Dib) {
         } else if (Value == 2) {
             if (P + 1 >= Data.Size())
                 break;
-            X += Data.U8(P);
+            X = std::min(X + Data.U8(P), Dib.Width);
             Line += Data.U8(P + 1);
             P += 2;
         } else {
             const size_t Bytes = Rle4 ? (Value + 1u) / 2 : Value;
             if (P + Bytes > Data.Size())
                 break;
-            for (int I = 0; I < Value; ++I, ++X) {
+            for (int I = 0; I < Value; ++I) {
                 const uint8_t Byte = Data.U8(P + (Rle4 ? size_t(I) / 2 : size_t(I)));
-                Put(X, Line, Rle4 ? uint8_t(I % 2 == 0 ? Byte >> 4 : Byte & 0x0F) : Byte);
+                Put(X + I, Line, Rle4 ? uint8_t(I % 2 == 0 ? Byte >> 4 : Byte & 0x0F) : Byte);
             }
+            X = std::min(X + Value, Dib.Width);
             P += Bytes + (Bytes & 1);
         }
     }
