@@ -437,7 +437,8 @@ void TCanvas::FrameRect(const TRect& R) {
         false);
 }
 
-void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+void TCanvas::PaintShape(int X1, int Y1, int X2, int Y2,
+                         const std::function<void(QPainter&, const QRectF&)>& Draw) {
     const TRect R = Normalized(Rect(X1, Y1, X2, Y2));
     if (R.IsEmpty())
         return;
@@ -445,49 +446,32 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
         [&](QPainter& P) {
             P.setPen(MakePen(*FPen));
             P.setBrush(MakeBrush(*FBrush, FPen->Mode()));
-            P.drawRoundedRect(CurveBox(R), X3 / 2.0, Y3 / 2.0);
+            Draw(P, CurveBox(R));
         },
         true);
+}
+
+void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+    PaintShape(X1, Y1, X2, Y2,
+               [&](QPainter& P, const QRectF& Box) { P.drawRoundedRect(Box, X3 / 2.0, Y3 / 2.0); });
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
-    const TRect R = Normalized(Rect(X1, Y1, X2, Y2));
-    if (R.IsEmpty())
-        return;
-    Paint(
-        [&](QPainter& P) {
-            P.setPen(MakePen(*FPen));
-            P.setBrush(MakeBrush(*FBrush, FPen->Mode()));
-            P.drawEllipse(CurveBox(R));
-        },
-        true);
+    PaintShape(X1, Y1, X2, Y2, [](QPainter& P, const QRectF& Box) { P.drawEllipse(Box); });
 }
 
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-    const QRectF Box = CurveBox(Rect(X1, Y1, X2, Y2));
-    if (Box.isEmpty() || FPen->Style() == psClear)
-        return;
-    const TArcAngles Angles = ArcAngles(Box, X3, Y3, X4, Y4);
-    Paint(
-        [&](QPainter& P) {
-            P.setPen(MakePen(*FPen));
-            P.drawArc(Box, Angles.Start, Angles.Span);
-        },
-        true);
+    PaintShape(X1, Y1, X2, Y2, [&](QPainter& P, const QRectF& Box) {
+        const TArcAngles Angles = ArcAngles(Box, X3, Y3, X4, Y4);
+        P.drawArc(Box, Angles.Start, Angles.Span);
+    });
 }
 
 void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-    const QRectF Box = CurveBox(Rect(X1, Y1, X2, Y2));
-    if (Box.isEmpty())
-        return;
-    const TArcAngles Angles = ArcAngles(Box, X3, Y3, X4, Y4);
-    Paint(
-        [&](QPainter& P) {
-            P.setPen(MakePen(*FPen));
-            P.setBrush(MakeBrush(*FBrush, FPen->Mode()));
-            P.drawPie(Box, Angles.Start, Angles.Span);
-        },
-        true);
+    PaintShape(X1, Y1, X2, Y2, [&](QPainter& P, const QRectF& Box) {
+        const TArcAngles Angles = ArcAngles(Box, X3, Y3, X4, Y4);
+        P.drawPie(Box, Angles.Start, Angles.Span);
+    });
 }
 
 TSize TCanvas::TextExtent(const AnsiString& Text) {

@@ -18,6 +18,7 @@
 class QImage;
 class QPaintDevice;
 class QPainter;
+class QRectF;
 class QString;
 class TGraphic;
 
@@ -132,6 +133,9 @@ protected:
 
 private:
     void Paint(const std::function<void(QPainter&)>& Operation, bool UsePenMode);
+    // Ellipse-like shapes in the box (X1, Y1, X2, Y2) with the pen, the brush and the pen mode.
+    void PaintShape(int X1, int Y1, int X2, int Y2,
+                    const std::function<void(QPainter&, const QRectF&)>& Draw);
     void DrawTextLine(QPainter& Painter, int X, int Y, const QString& Line, int Underlined);
     void CopyFrom(const TRect& Dest, TCanvas* Canvas, const TRect& Source, TColor KeyColor);
 
