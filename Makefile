@@ -11,7 +11,7 @@ deps:
 check: deps
 	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
 	@cmake --build build/check -j $(JOBS)
-	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
