@@ -1,0 +1,30 @@
+// Turns a frame's compressed raster data into one palette index per pixel.
+#pragma once
+
+#include "imaging/GIFTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct TGIFRaster {
+    // Width * Height indices, rows from the top in picture order (interlacing undone).
+    std::vector<uint8_t> Pixels;
+    // Tolerated damage was met: a code size out of range, a code beyond the table or data that ended before
+    // every pixel had a value.
+    bool Corrupted = false;
+};
+
+// Percentage of the compressed data consumed so far; called whenever it changes.
+using TGIFDecodeProgress = std::function<void(int PercentDone)>;
+
+// Data holds the minimum code size byte followed by the data sub-blocks. Pixel values are the codes masked
+// to ColorBits bits. Raises EInvalidGraphicOperation for damage that is not tolerated (GIFLoadCorrupted) and
+// for a frame larger than its data could ever fill.
+TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Height, TGIFBits ColorBits,
+                           bool Interlaced, const TGIFDecodeProgress& Progress = {});
+
+// Rows of an interlaced picture in the order they are stored: every 8th from 0, every 8th from 4, every 4th
+// from 2, every 2nd from 1.
+std::vector<int> GIFInterlacedRowOrder(int Height);
