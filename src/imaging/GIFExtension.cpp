@@ -18,7 +18,9 @@ uint8_t TExtension::Label() const {
 }
 
 TGraphicControl TGraphicControl::From(const TExtension& Extension) {
-    auto byte = [&](size_t at) -> uint8_t { return at < Extension.Header.size() ? Extension.Header[at] : 0; };
+    auto byte = [&](size_t at) -> uint8_t {
+        return at < Extension.Header.size() ? Extension.Header[at] : 0;
+    };
     TGraphicControl control;
     control.Flags = byte(1);
     control.Delay = uint16_t(byte(2) | byte(3) << 8);

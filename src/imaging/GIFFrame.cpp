@@ -69,7 +69,9 @@ void TGIFFrame::SetDisposalMethod(TDisposalMethod Value) {
     OwnerChanged();
 }
 
-int TGIFFrame::GetColorCount() const { return FItem->ColorTable.Count; }
+int TGIFFrame::GetColorCount() const {
+    return FItem->ColorTable.Count;
+}
 
 TGIFRaster TGIFFrame::DecodeRaster() {
     const TGIFItem& item = *FItem;
@@ -87,4 +89,6 @@ std::vector<AnsiString>& TGIFFrame::GetComment() {
     return FExtensions.back()->Strings;
 }
 
-void TGIFFrame::SetComment(const std::vector<AnsiString>& Lines) { GetComment() = Lines; }
+void TGIFFrame::SetComment(const std::vector<AnsiString>& Lines) {
+    GetComment() = Lines;
+}

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-TGIFImage::TGIFImage() { NewImage(); }
+TGIFImage::TGIFImage() {
+    NewImage();
+}
 
 TGIFImage::~TGIFImage() = default;
 
@@ -29,7 +31,9 @@ void TGIFImage::UniqueData() {
         FData = std::make_shared<TGIFData>(*FData);
 }
 
-void TGIFImage::LoadFromStream(TStream& Stream) { ReadStream(Stream.Remaining(), Stream, true); }
+void TGIFImage::LoadFromStream(TStream& Stream) {
+    ReadStream(Stream.Remaining(), Stream, true);
+}
 
 void TGIFImage::ReadData(TStream& Stream) {
     uint8_t count[4];
@@ -39,9 +43,13 @@ void TGIFImage::ReadData(TStream& Stream) {
     ReadStream(size, Stream, true);
 }
 
-void TGIFImage::WriteData(TStream& Stream) { WriteStream(Stream, true); }
+void TGIFImage::WriteData(TStream& Stream) {
+    WriteStream(Stream, true);
+}
 
-void TGIFImage::SaveToStream(TStream& Stream) { WriteStream(Stream, false); }
+void TGIFImage::SaveToStream(TStream& Stream) {
+    WriteStream(Stream, false);
+}
 
 TGIFFrame* TGIFImage::GetFrame(int Index) const {
     if (Index < 0 || Index >= Count())
@@ -76,9 +84,13 @@ void TGIFImage::MoveFrame(int CurIndex, int NewIndex) {
     Changed();
 }
 
-int TGIFImage::GetScreenWidth() const { return GetEmpty() ? 0 : FScreenWidth; }
+int TGIFImage::GetScreenWidth() const {
+    return GetEmpty() ? 0 : FScreenWidth;
+}
 
-int TGIFImage::GetScreenHeight() const { return GetEmpty() ? 0 : FScreenHeight; }
+int TGIFImage::GetScreenHeight() const {
+    return GetEmpty() ? 0 : FScreenHeight;
+}
 
 void TGIFImage::SetBackgroundColor(TColor Value) {
     if (Value == FBackgroundColor)
@@ -103,7 +115,8 @@ void TGIFImage::SetRepeatCount(int Value) {
 }
 
 bool TGIFImage::GetCorrupted() const {
-    return FCorrupted || std::any_of(FFrames.begin(), FFrames.end(), [](auto& f) { return f->IsCorrupted(); });
+    return FCorrupted ||
+           std::any_of(FFrames.begin(), FFrames.end(), [](auto& f) { return f->IsCorrupted(); });
 }
 
 void TGIFImage::SetComment(const std::vector<AnsiString>& Lines) {

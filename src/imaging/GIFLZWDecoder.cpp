@@ -27,7 +27,9 @@ std::vector<uint8_t> JoinSubBlocks(const uint8_t* Data, size_t Size) {
     return joined;
 }
 
-[[noreturn]] void Fail(const char* Message) { throw EInvalidGraphicOperation(Message); }
+[[noreturn]] void Fail(const char* Message) {
+    throw EInvalidGraphicOperation(Message);
+}
 
 // Copies Count bytes from an earlier place of the output; the 16-byte fast path may write past Count into
 // the slack, which later strings overwrite.

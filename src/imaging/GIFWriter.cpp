@@ -74,8 +74,8 @@ void TGIFFrame::EncodeIndexed(const TIndexedImage& Image) {
     TGIFItem& item = *FItem;
     item.RasterData.clear();
     try {
-        item.RasterData = EncodeGIFRaster(Image.Pixels.data(), Image.Width, Image.Height, Image.BitsPerPixel,
-                                          false);
+        item.RasterData =
+            EncodeGIFRaster(Image.Pixels.data(), Image.Width, Image.Height, Image.BitsPerPixel, false);
     } catch (const EAbort&) {
         Reset();
         throw;
@@ -175,7 +175,8 @@ void TGIFImage::WriteStream(TStream& Stream, bool WithLength) {
 
     if (WithLength) {
         const uint32_t size = uint32_t(out.Bytes.size());
-        const uint8_t count[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+        const uint8_t count[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+                                  uint8_t(size >> 24)};
         Stream.WriteBuffer(count, 4);
     }
     Stream.WriteBuffer(out.Bytes.data(), int64_t(out.Bytes.size()));

@@ -15,7 +15,8 @@ namespace {
 
 void PrintInfo(const TGIFImage& Image) {
     std::ostringstream json;
-    json << "{\"width\":" << Image.GetScreenWidth() << ",\"height\":" << Image.GetScreenHeight() << ",\"loop\":";
+    json << "{\"width\":" << Image.GetScreenWidth() << ",\"height\":" << Image.GetScreenHeight()
+         << ",\"loop\":";
     if (Image.Looping())
         json << Image.RepeatCount();
     else
@@ -49,7 +50,8 @@ void WriteFrames(TGIFImage& Image, const std::string& Folder) {
                           "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
         pam.reserve(pam.size() + raster.Pixels.size() * 4);
         for (const uint8_t index : raster.Pixels) {
-            const TGIFColorItem color = index < table.Count ? table.Colors[index] : TGIFColorItem{128, 128, 128};
+            const TGIFColorItem color =
+                index < table.Count ? table.Colors[index] : TGIFColorItem{128, 128, 128};
             pam += char(color.Red);
             pam += char(color.Green);
             pam += char(color.Blue);
