@@ -7,24 +7,66 @@ namespace {
 
 constexpr int MaxCodeBits = 12;
 constexpr int TableSize = 1 << MaxCodeBits;
-// Output room beyond the last pixel: the longest string plus a whole fast copy.
-constexpr size_t OutputSlack = TableSize + 16;
+// Output room beyond the last pixel for the fast copy of short strings.
+constexpr size_t OutputSlack = 16;
 
-// The payload of the sub-blocks, joined, with zero bytes behind it so that codes can be read 8 bytes at once.
-std::vector<uint8_t> JoinSubBlocks(const uint8_t* Data, size_t Size) {
-    std::vector<uint8_t> joined;
-    joined.reserve(Size + 8);
-    size_t at = 1;
-    while (at < Size) {
-        const size_t length = Data[at++];
-        if (length == 0)
-            break;
-        const size_t take = std::min(length, Size - at);
-        joined.insert(joined.end(), Data + at, Data + at + take);
-        at += take;
+// Reads codes least significant bit first straight from the data sub-blocks.
+class TCodeReader {
+public:
+    TCodeReader(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size), FAt(Size > 0 ? 1 : 0) {}
+
+    // False once the data is used up.
+    bool Read(int Width, uint32_t& Code) {
+        while (FCount < Width)
+            if (!Refill())
+                return false;
+        Code = uint32_t(FBuffer) & ((1u << Width) - 1);
+        FBuffer >>= Width;
+        FCount -= Width;
+        return true;
     }
-    joined.resize(joined.size() + 8, 0);
-    return joined;
+    size_t Consumed() const { return FAt; }
+
+private:
+    bool Refill() {
+        if (FBlockLeft == 0) {
+            if (FAt >= FSize || FData[FAt] == 0)
+                return false;
+            const size_t length = FData[FAt++];
+            FBlockLeft = std::min(length, FSize - FAt);
+            if (FBlockLeft == 0)
+                return false;
+        }
+        if (FBlockLeft >= 8 && FAt + 8 <= FSize) {
+            const int take = (63 - FCount) / 8;
+            uint64_t word;
+            std::memcpy(&word, FData + FAt, 8);
+            FBuffer |= (word & (~uint64_t(0) >> (64 - 8 * take))) << FCount;
+            FCount += 8 * take;
+            FAt += take;
+            FBlockLeft -= take;
+        } else {
+            FBuffer |= uint64_t(FData[FAt++]) << FCount;
+            FCount += 8;
+            --FBlockLeft;
+        }
+        return true;
+    }
+
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FAt;
+    size_t FBlockLeft = 0;
+    uint64_t FBuffer = 0;
+    int FCount = 0;
+};
+
+// Bytes of code data in the sub-blocks.
+uint64_t PayloadBytes(const uint8_t* Data, size_t Size) {
+    uint64_t total = 0;
+    for (size_t at = 1; at < Size && Data[at] != 0; at += 1 + Data[at])
+        total += std::min<size_t>(Data[at], Size - at - 1);
+    return total;
 }
 
 [[noreturn]] void Fail(const char* Message) {
@@ -34,7 +76,11 @@ std::vector<uint8_t> JoinSubBlocks(const uint8_t* Data, size_t Size) {
 // Copies Count bytes from an earlier place of the output; the 16-byte fast path may write past Count into
 // the slack, which later strings overwrite.
 inline void CopyString(uint8_t* Dest, const uint8_t* Source, size_t Count) {
-    if (Count <= 16) {
+    if (Count <= 8) {
+        uint64_t a;
+        std::memcpy(&a, Source, 8);
+        std::memcpy(Dest, &a, 8);
+    } else if (Count <= 16) {
         uint64_t a, b;
         std::memcpy(&a, Source, 8);
         std::memcpy(&b, Source + 8, 8);
@@ -66,8 +112,7 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     if (ColorBits < 1 || ColorBits > 8)
         Fail(GIFMessages::WrongColorCount);
 
-    const std::vector<uint8_t> payload = Size > 0 ? JoinSubBlocks(Data, Size) : std::vector<uint8_t>(8, 0);
-    const uint64_t totalBits = (payload.size() - 8) * 8;
+    const uint64_t totalBits = PayloadBytes(Data, Size) * 8;
     const uint64_t total = uint64_t(Width) * uint64_t(Height);
     // Every code is at least 3 bits long and stands for at most TableSize pixels.
     if (total > (totalBits / 3 + 1) * TableSize)
@@ -81,9 +126,10 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
         codeSize = std::clamp(codeSize, 2, 9);
     }
 
-    std::vector<uint8_t> out(total + OutputSlack, 0);
+    TGIFPixels out(total + OutputSlack);
     uint32_t stringAt[TableSize];
     uint16_t stringLength[TableSize];
+    uint8_t lastString[TableSize + 16];
 
     const uint32_t clearCode = 1u << codeSize;
     const uint32_t endCode = clearCode + 1;
@@ -94,8 +140,7 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     bool havePrevious = false;
     size_t previousAt = 0, previousLength = 0;
 
-    const uint8_t* bits = payload.data();
-    uint64_t bitPos = 0;
+    TCodeReader codes(Data, Size);
     size_t pos = 0;
     int percent = -1;
     uint64_t nextReport = 0;
@@ -104,19 +149,16 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
         Progress(percent = 0);
 
     while (pos < total) {
-        if (bitPos + width > totalBits) {
+        uint32_t code;
+        if (!codes.Read(width, code)) {
             damaged = true; // the data ended before every pixel had a value
             break;
         }
-        uint64_t window;
-        std::memcpy(&window, bits + (bitPos >> 3), 8);
-        const uint32_t code = uint32_t(window >> (bitPos & 7)) & ((1u << width) - 1);
-        bitPos += width;
-        if (Progress && bitPos >= nextReport) {
-            const int now = int(bitPos * 100 / totalBits);
+        if (Progress && codes.Consumed() >= nextReport) {
+            const int now = int(codes.Consumed() * 100 / Size);
             if (now != percent)
                 Progress(percent = now);
-            nextReport = (uint64_t(now) + 1) * totalBits / 100;
+            nextReport = (uint64_t(now) + 1) * Size / 100;
         }
 
         if (code == clearCode) {
@@ -128,22 +170,29 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
         if (code == endCode)
             break;
 
-        size_t length;
-        if (code < clearCode) {
-            out[pos] = uint8_t(code) & pixelMask;
-            length = 1;
-        } else if (havePrevious && code < nextFree) {
-            length = stringLength[code];
-            CopyString(&out[pos], &out[stringAt[code]], length);
-        } else if (havePrevious && code == nextFree) {
-            // The string being defined: the previous one followed by its own first pixel.
-            CopyString(&out[pos], &out[previousAt], previousLength);
-            out[pos + previousLength] = out[previousAt];
-            length = previousLength + 1;
-        } else {
+        if (code >= clearCode && !(havePrevious && code <= nextFree)) {
             if (!GIFLoadCorrupted)
                 Fail(GIFMessages::CorruptData);
             damaged = true; // a code beyond the table
+            break;
+        }
+        const size_t length = code < clearCode  ? 1
+                              : code < nextFree ? stringLength[code]
+                                                : previousLength + 1;
+        // The string that completes the picture may run past it: it goes through a buffer of its own.
+        uint8_t* dest = pos + length <= total ? &out[pos] : lastString;
+        if (code < clearCode) {
+            dest[0] = uint8_t(code) & pixelMask;
+        } else if (code < nextFree) {
+            CopyString(dest, &out[stringAt[code]], length);
+        } else {
+            // The string being defined: the previous one followed by its own first pixel.
+            CopyString(dest, &out[previousAt], previousLength);
+            dest[previousLength] = out[previousAt];
+        }
+        if (dest == lastString) {
+            std::memcpy(&out[pos], lastString, total - pos);
+            pos = total;
             break;
         }
 
@@ -165,10 +214,10 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     result.Corrupted = result.Corrupted || damaged;
     // Pixels beyond the last decoded one keep index 0, whatever the fast copy left there.
     if (pos < total)
-        std::fill(out.begin() + pos, out.end(), 0);
+        std::fill(out.begin() + pos, out.begin() + total, 0);
     out.resize(total);
     if (Interlaced) {
-        std::vector<uint8_t> ordered(total);
+        TGIFPixels ordered(total);
         const std::vector<int> rows = GIFInterlacedRowOrder(Height);
         for (size_t i = 0; i < rows.size(); ++i)
             std::memcpy(&ordered[size_t(rows[i]) * Width], &out[i * size_t(Width)], Width);

@@ -6,11 +6,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
+
+// A byte vector whose growth leaves the new bytes unset: the decoder writes every pixel anyway.
+template <typename T>
+struct TUninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUninitializedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* Place) noexcept {
+        ::new (static_cast<void*>(Place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* Place, Args&&... Values) {
+        ::new (static_cast<void*>(Place)) U(std::forward<Args>(Values)...);
+    }
+};
+using TGIFPixels = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
 
 struct TGIFRaster {
     // Width * Height indices, rows from the top in picture order (interlacing undone).
-    std::vector<uint8_t> Pixels;
+    TGIFPixels Pixels;
     // Tolerated damage was met: a code size out of range, a code beyond the table or data that ended before
     // every pixel had a value.
     bool Corrupted = false;

@@ -106,11 +106,21 @@ void TGIFImage::ReadStream(int64_t Count, TStream& Source, bool DecodeFirstFrame
     // A count beyond what the source holds is refused before anything is allocated for it.
     if (Count > Source.Remaining())
         throw EReadError(GIFMessages::StreamRead);
-    std::vector<uint8_t> bytes(size_t(std::max<int64_t>(Count, 0)));
-    Source.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+    Count = std::max<int64_t>(Count, 0);
+    // Bytes already in memory are parsed where they are; others are read into memory first.
+    std::vector<uint8_t> copy;
+    const uint8_t* bytes;
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&Source)) {
+        bytes = memory->Memory() + memory->Position();
+        memory->Seek(Count, TSeekOrigin::soCurrent);
+    } else {
+        copy.resize(size_t(Count));
+        Source.ReadBuffer(copy.data(), Count);
+        bytes = copy.data();
+    }
 
-    if (!bytes.empty()) {
-        TGIFByteReader reader{bytes.data(), bytes.size()};
+    if (Count > 0) {
+        TGIFByteReader reader{bytes, size_t(Count)};
         ReadSignature(reader);
 
         TGIFData& data = *FData;

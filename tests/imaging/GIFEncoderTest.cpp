@@ -88,7 +88,7 @@ TEST_P(GIFEncoder, DecodesToTheSameIndicesEverywhere) {
 
     const TGIFRaster ours = DecodeGIFRaster(raster.data(), raster.size(), c.Width, c.Height, c.Bits, false);
     EXPECT_FALSE(ours.Corrupted);
-    EXPECT_EQ(ours.Pixels, pixels) << "our decoder";
+    EXPECT_EQ(std::vector<uint8_t>(ours.Pixels.begin(), ours.Pixels.end()), pixels) << "our decoder";
 
     TempDir dir;
     const std::string path = dir.Path("encoded.gif");

@@ -230,7 +230,8 @@ TEST(GIFDecoder, PixelsAreCodesMaskedToTheTableSize) {
     const std::string raster = GifRaster2x2();
     const TGIFRaster decoded =
         DecodeGIFRaster(reinterpret_cast<const uint8_t*>(raster.data()), raster.size(), 2, 2, 1, false);
-    EXPECT_EQ(decoded.Pixels, (std::vector<uint8_t>{0, 1, 0, 1}));
+    EXPECT_EQ(std::vector<uint8_t>(decoded.Pixels.begin(), decoded.Pixels.end()),
+              (std::vector<uint8_t>{0, 1, 0, 1}));
 }
 
 } // namespace
