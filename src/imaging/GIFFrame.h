@@ -1,6 +1,7 @@
 // One frame of a GIF picture: its compressed raster, colour table, position and animation settings.
 #pragma once
 
+#include "framework/Bitmap.h"
 #include "framework/Persistent.h"
 #include "imaging/GIFExtension.h"
 #include "imaging/GIFLZWDecoder.h"
@@ -26,21 +27,22 @@ struct TGIFItem {
     TGIFColorTable ColorTable;
 };
 
-struct TGIFPoint {
-    int X = 0;
-    int Y = 0;
-};
-
 class TGIFFrame : public TPersistent {
+    KV_CLASS(TGIFFrame, TPersistent)
 public:
     explicit TGIFFrame(TGIFImage* Owner);
+    ~TGIFFrame() override;
+
+    // Another frame shares its compressed data; a GIF picture gives its current frame; any other graphic
+    // becomes the frame's bitmap; nullptr empties the frame.
+    void Assign(TPersistent* Source) override;
 
     TGIFImage* OwnerImage() const { return FOwner; }
     const TGIFItem& Item() const { return *FItem; }
     std::vector<std::unique_ptr<TExtension>>& ExtensionList() { return FExtensions; }
 
-    TGIFPoint TopLeft() const { return FTopLeft; }
-    void SetTopLeft(TGIFPoint Value);
+    TPoint TopLeft() const { return FTopLeft; }
+    void SetTopLeft(TPoint Value);
     bool IsInterlaced() const { return FInterlaced; }
     bool IsCorrupted() const { return FCorrupted; }
     bool IsGrayscale() const { return FGrayscale; }
@@ -55,8 +57,20 @@ public:
     bool HasLocalColorTable() const { return FLocalColorTable; }
     int GetColorCount() const;
 
+    // The decoded frame, decoded from the raster data on first demand; a frame without raster data gets an
+    // empty bitmap.
+    TBitmap* GetBitmap();
+    // 0 for a frame with neither bitmap nor raster data.
+    int GetWidth() const;
+    int GetHeight() const;
+    // The whole frame stretched into Rect; with Transparent the pixels of the transparent colour are left
+    // out.
+    void Draw(TCanvas* Canvas, const TRect& Rect, bool Transparent);
+    // Compresses the frame's bitmap, reducing it to 256 colours first when it has more.
+    void EncodeRasterData();
+
     // The frame's own raster: one index per pixel, decoded from the raster data; marks the frame corrupted
-    // when the data was damaged.
+    // when the data was damaged. Raises for a frame larger than a bitmap may be.
     TGIFRaster DecodeRaster();
 
     // Reads the image descriptor, colour table and raster data, then applies the graphic control blocks.
@@ -72,17 +86,24 @@ public:
     std::vector<AnsiString>& GetComment();
     void SetComment(const std::vector<AnsiString>& Lines);
 
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
 private:
     friend class TGIFImage;
 
     void Reset();
+    void DecodeBitmap();
+    // The frame's bitmap as palette indices: its own when it has 1, 4 or 8 bits per pixel, else reduced.
+    TIndexedImage IndexedBitmap();
     void ApplyGraphicControls();
     void OwnerChanged();
 
     TGIFImage* FOwner;
     std::shared_ptr<TGIFItem> FItem;
     std::vector<std::unique_ptr<TExtension>> FExtensions;
-    TGIFPoint FTopLeft;
+    std::unique_ptr<TBitmap> FBitmap;
+    TPoint FTopLeft;
     bool FInterlaced = false;
     bool FCorrupted = false;
     bool FGrayscale = false;

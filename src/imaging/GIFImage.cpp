@@ -1,12 +1,19 @@
 #include "imaging/GIFImage.h"
 
+#include "framework/Canvas.h"
+
 #include <algorithm>
+
+KV_PUBLISHED(TGIFImage) {}
 
 TGIFImage::TGIFImage() {
     NewImage();
+    SetTransparent(true);
 }
 
-TGIFImage::~TGIFImage() = default;
+TGIFImage::~TGIFImage() {
+    OnChange = nullptr;
+}
 
 void TGIFImage::NewImage() {
     FData = std::make_shared<TGIFData>();
@@ -21,14 +28,124 @@ void TGIFImage::NewImage() {
     FScreenHeight = 0;
 }
 
-void TGIFImage::Changed() {
-    if (OnChange)
-        OnChange(this);
-}
-
 void TGIFImage::UniqueData() {
     if (FData.use_count() > 1)
         FData = std::make_shared<TGIFData>(*FData);
+}
+
+void TGIFImage::DoProgress(TProgressStage Stage, int PercentDone, const AnsiString& Message) {
+    Progress(this, Stage, uint8_t(PercentDone), false, TRect{}, Message);
+}
+
+void TGIFImage::Assign(TPersistent* Source) {
+    if (Source == this)
+        return;
+    if (Source == nullptr) {
+        NewImage();
+        Changed(this);
+    } else if (auto* image = dynamic_cast<TGIFImage*>(Source)) {
+        FData = image->FData;
+        FVersion = image->FVersion;
+        FBackgroundColor = image->FBackgroundColor;
+        FRepeatCount = image->FRepeatCount;
+        FLooping = image->FLooping;
+        FCorrupted = image->FCorrupted;
+        FFrames.clear();
+        for (const auto& source : image->FFrames) {
+            auto frame = std::make_unique<TGIFFrame>(this);
+            frame->Assign(source.get());
+            frame->FLocalColorTable = source->FLocalColorTable;
+            FFrames.push_back(std::move(frame));
+        }
+        FScreenWidth = image->FScreenWidth;
+        FScreenHeight = image->FScreenHeight;
+        FFrameIndex = image->FFrameIndex;
+        Changed(this);
+    } else if (auto* frame = dynamic_cast<TGIFFrame*>(Source)) {
+        NewImage();
+        if (const TGIFImage* owner = frame->OwnerImage()) {
+            FData->AspectByte = owner->FData->AspectByte;
+            FData->ColorBits = owner->FData->ColorBits;
+            FData->ColorResolution = owner->FData->ColorResolution;
+            FData->ColorTable = owner->FData->ColorTable;
+        }
+        auto copy = std::make_unique<TGIFFrame>(this);
+        copy->Assign(frame);
+        FFrames.push_back(std::move(copy));
+        FFrameIndex = 0;
+        if (FVersion == gvUnknown)
+            FVersion = gv87a;
+        Changed(this);
+    } else if (auto* bitmap = dynamic_cast<TBitmap*>(Source)) {
+        NewImage();
+        AddFrame(bitmap);
+        Changed(this);
+    } else {
+        TGraphic::Assign(Source);
+    }
+}
+
+void TGIFImage::AssignTo(TPersistent* Dest) {
+    if (auto* image = dynamic_cast<TGIFImage*>(Dest)) {
+        image->Assign(this);
+    } else if (auto* graphic = dynamic_cast<TGraphic*>(Dest)) {
+        if (Empty())
+            graphic->Assign(nullptr);
+        else if (FFrameIndex < 0)
+            graphic->Assign(GetBitmap());
+        else
+            CurrentFrame()->AssignTo(graphic);
+    } else {
+        TGraphic::AssignTo(Dest);
+    }
+}
+
+TGIFFrame* TGIFImage::CurrentFrame() const {
+    if (FFrames.empty())
+        return nullptr;
+    return FFrames[FFrameIndex >= 0 && FFrameIndex < Count() ? FFrameIndex : 0].get();
+}
+
+bool TGIFImage::Empty() const {
+    const TGIFFrame* current = CurrentFrame();
+    if (!current)
+        return true;
+    return !(current->FBitmap && !current->FBitmap->Empty()) && current->FItem->RasterData.empty();
+}
+
+int TGIFImage::Width() const {
+    if (Empty() || FFrameIndex < 0 || FFrameIndex >= Count())
+        return 0;
+    return FFrames[FFrameIndex]->GetWidth();
+}
+
+int TGIFImage::Height() const {
+    if (Empty() || FFrameIndex < 0 || FFrameIndex >= Count())
+        return 0;
+    return FFrames[FFrameIndex]->GetHeight();
+}
+
+void TGIFImage::SetWidth(int) {
+    throw EInvalidGraphicOperation(GIFMessages::CannotResize);
+}
+
+void TGIFImage::SetHeight(int) {
+    throw EInvalidGraphicOperation(GIFMessages::CannotResize);
+}
+
+bool TGIFImage::Transparent() const {
+    return TGraphic::Transparent() && std::any_of(FFrames.begin(), FFrames.end(),
+                                                  [](auto& f) { return f->TransparentColor() != clNone; });
+}
+
+void TGIFImage::Draw(TCanvas* Canvas, const TRect& R) {
+    if (FFrameIndex >= 0 && FFrameIndex < Count())
+        FFrames[FFrameIndex]->Draw(Canvas, R, Transparent());
+}
+
+bool TGIFImage::Equals(TGraphic* Graphic) {
+    auto* image = dynamic_cast<TGIFImage*>(Graphic);
+    return image && image->FData == FData;
 }
 
 void TGIFImage::LoadFromStream(TStream& Stream) {
@@ -57,12 +174,31 @@ TGIFFrame* TGIFImage::GetFrame(int Index) const {
     return FFrames[Index].get();
 }
 
+int TGIFImage::AddFrame(TGraphic* Graphic) {
+    FFrames.push_back(std::make_unique<TGIFFrame>(this));
+    const int index = Count() - 1;
+    FFrameIndex = index;
+    try {
+        FFrames.back()->Assign(Graphic);
+    } catch (...) {
+        FFrames.pop_back();
+        FFrameIndex = Count() - 1;
+        throw;
+    }
+    if (FVersion == gvUnknown)
+        FVersion = gv87a;
+    if (Count() > 1)
+        FVersion = gv89a;
+    return index;
+}
+
 void TGIFImage::SetFrameIndex(int Index) {
     Index = std::clamp(Index, -1, Count() - 1);
     if (Index == FFrameIndex)
         return;
     FFrameIndex = Index;
-    Changed();
+    SetPaletteModified(true);
+    Changed(this);
 }
 
 void TGIFImage::DeleteFrame(int Index) {
@@ -71,7 +207,7 @@ void TGIFImage::DeleteFrame(int Index) {
     UpdateScreenSize();
     if (FFrameIndex >= Count())
         --FFrameIndex;
-    Changed();
+    Changed(this);
 }
 
 void TGIFImage::MoveFrame(int CurIndex, int NewIndex) {
@@ -81,29 +217,62 @@ void TGIFImage::MoveFrame(int CurIndex, int NewIndex) {
     FFrames.erase(FFrames.begin() + CurIndex);
     FFrames.insert(FFrames.begin() + NewIndex, std::move(frame));
     FFrameIndex = NewIndex;
-    Changed();
+    Changed(this);
+}
+
+TBitmap* TGIFImage::GetBitmap() {
+    if (FFrames.empty()) {
+        FFrameIndex = 0;
+        TBitmap empty;
+        Assign(&empty);
+    }
+    return CurrentFrame()->GetBitmap();
+}
+
+TColor TGIFImage::GetTransparentColor() const {
+    if (FFrames.empty() || FFrameIndex < 0)
+        return clNone;
+    return CurrentFrame()->TransparentColor();
+}
+
+TPixelFormat TGIFImage::GetPixelFormat() {
+    if (Empty())
+        return pfDevice;
+    auto formatFor = [](int colors) {
+        return colors <= 2 ? pf1bit : colors <= 16 ? pf4bit : colors <= 256 ? pf8bit : pf24bit;
+    };
+    TPixelFormat format = formatFor(FData->ColorTable.Count);
+    for (const auto& frame : FFrames) {
+        if (frame->FItem->RasterData.empty()) {
+            if (frame->FBitmap)
+                format = std::max(format, frame->FBitmap->PixelFormat());
+        } else if (frame->FLocalColorTable) {
+            format = std::max(format, formatFor(frame->FItem->ColorTable.Count));
+        }
+    }
+    return format;
 }
 
 int TGIFImage::GetScreenWidth() const {
-    return GetEmpty() ? 0 : FScreenWidth;
+    return Empty() ? 0 : FScreenWidth;
 }
 
 int TGIFImage::GetScreenHeight() const {
-    return GetEmpty() ? 0 : FScreenHeight;
+    return Empty() ? 0 : FScreenHeight;
 }
 
 void TGIFImage::SetBackgroundColor(TColor Value) {
     if (Value == FBackgroundColor)
         return;
     FBackgroundColor = Value;
-    Changed();
+    Changed(this);
 }
 
 void TGIFImage::SetLooping(bool Value) {
     if (Value == FLooping)
         return;
     FLooping = Value;
-    Changed();
+    Changed(this);
 }
 
 void TGIFImage::SetRepeatCount(int Value) {
@@ -111,7 +280,7 @@ void TGIFImage::SetRepeatCount(int Value) {
     if (Value == FRepeatCount)
         return;
     FRepeatCount = Value;
-    Changed();
+    Changed(this);
 }
 
 bool TGIFImage::GetCorrupted() const {
@@ -128,14 +297,24 @@ void TGIFImage::UpdateScreenSize() {
     FScreenWidth = 0;
     FScreenHeight = 0;
     for (const auto& frame : FFrames) {
-        FScreenWidth = std::max(FScreenWidth, frame->Item().Width + frame->TopLeft().X);
-        FScreenHeight = std::max(FScreenHeight, frame->Item().Height + frame->TopLeft().Y);
+        FScreenWidth = std::max(FScreenWidth, frame->GetWidth() + frame->TopLeft().X);
+        FScreenHeight = std::max(FScreenHeight, frame->GetHeight() + frame->TopLeft().Y);
     }
 }
 
-bool TGIFImage::GetEmpty() const {
-    if (FFrames.empty())
-        return true;
-    const TGIFFrame& current = *FFrames[FFrameIndex < 0 ? 0 : std::min(FFrameIndex, Count() - 1)];
-    return current.Item().RasterData.empty();
+void TGIFImage::DecodeAllFrames() {
+    for (int i = 0; i < Count(); ++i) {
+        try {
+            FFrames[i]->GetBitmap();
+        } catch (const EAbort&) {
+            FFrames.erase(FFrames.begin() + i, FFrames.end());
+            FFrameIndex = std::min(FFrameIndex, Count() - 1);
+            FCorrupted = true;
+            return;
+        }
+    }
+}
+
+void TGIFImage::EncodeAllFrames() {
+    EncodeFrames(true);
 }

@@ -1,7 +1,8 @@
 // GIF87a and GIF89a pictures: the frames, the data they share and the animation settings of the file.
 #pragma once
 
-#include "framework/Persistent.h"
+#include "framework/Bitmap.h"
+#include "framework/Graphic.h"
 #include "imaging/GIFFrame.h"
 #include "imaging/GIFTypes.h"
 #include "rtl/Stream.h"
@@ -18,18 +19,36 @@ struct TGIFData {
     TGIFColorTable ColorTable;
 };
 
-class TGIFImage : public TPersistent {
+class TGIFImage : public TGraphic {
+    KV_CLASS(TGIFImage, TGraphic)
 public:
     TGIFImage();
     ~TGIFImage() override;
 
+    // Another GIF picture is shared frame by frame; a frame or any other graphic becomes the only frame;
+    // nullptr empties the picture.
+    void Assign(TPersistent* Source) override;
+
+    bool Empty() const override;
+    // The current frame's size; 0 for an empty picture.
+    int Width() const override;
+    int Height() const override;
+    // Always raise "Cannot change the Size of a GIF image".
+    void SetWidth(int Value) override;
+    void SetHeight(int Value) override;
+    // The transparency flag is on and some frame has a transparent colour.
+    bool Transparent() const override;
+    // Draws the current frame stretched into R.
+    void Draw(TCanvas* Canvas, const TRect& R) override;
     // Reads a GIF from the stream's position to its end, decoding the first frame at once.
-    void LoadFromStream(TStream& Stream);
-    // The picture's data in a form stream: a 32-bit little-endian byte count, then the GIF file.
-    void ReadData(TStream& Stream);
-    void WriteData(TStream& Stream);
+    void LoadFromStream(TStream& Stream) override;
     // The GIF file alone.
-    void SaveToStream(TStream& Stream);
+    void SaveToStream(TStream& Stream) override;
+    // The picture's data in a component stream: a 32-bit little-endian byte count, then the GIF file.
+    void ReadData(TStream& Stream) override;
+    void WriteData(TStream& Stream) override;
+    // Another GIF picture that shares this one's global data.
+    bool Equals(TGraphic* Graphic) override;
 
     // Reads Count bytes of GIF from Source; a count of 0 or less reads nothing.
     void ReadStream(int64_t Count, TStream& Source, bool DecodeFirstFrame);
@@ -37,10 +56,17 @@ public:
 
     int Count() const { return int(FFrames.size()); }
     TGIFFrame* GetFrame(int Index) const;
-    int FrameIndex() const { return FFrameIndex; }
-    void SetFrameIndex(int Index);
+    // Appends a frame assigned from Graphic and makes it current; returns its index.
+    virtual int AddFrame(TGraphic* Graphic);
     void DeleteFrame(int Index);
     void MoveFrame(int CurIndex, int NewIndex);
+    int FrameIndex() const { return FFrameIndex; }
+    void SetFrameIndex(int Index);
+    // The current frame's bitmap (frame 0 when the index is out of range); a picture without frames gets an
+    // empty one.
+    TBitmap* GetBitmap();
+    TColor GetTransparentColor() const;
+    TPixelFormat GetPixelFormat();
 
     TGIFVersion GifVersion() const { return FVersion; }
     const TGIFData& GlobalData() const { return *FData; }
@@ -57,19 +83,25 @@ public:
     const std::vector<AnsiString>& GetComment() const { return FData->Comment; }
     void SetComment(const std::vector<AnsiString>& Lines);
     void UpdateScreenSize();
-    bool GetEmpty() const;
+    // Decodes every frame; an abort drops the frame where it happened and those after it.
+    void DecodeAllFrames();
+    // Compresses every frame that has only a bitmap and decodes it again from its new raster data.
+    void EncodeAllFrames();
+    void Clear() { Assign(nullptr); }
 
-    TNotifyEvent OnChange;
+protected:
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     friend class TGIFFrame;
 
     void NewImage();
-    void Changed();
     // Gives this picture its own copy of the shared data before it changes it.
     void UniqueData();
     void ReadSignature(struct TGIFByteReader& Reader);
     void EncodeFrames(bool ReDecode);
+    void DoProgress(TProgressStage Stage, int PercentDone, const AnsiString& Message = "");
+    TGIFFrame* CurrentFrame() const;
 
     std::shared_ptr<TGIFData> FData;
     TGIFVersion FVersion = gvUnknown;

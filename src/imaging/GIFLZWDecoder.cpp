@@ -93,6 +93,11 @@ inline void CopyString(uint8_t* Dest, const uint8_t* Source, size_t Count) {
 
 } // namespace
 
+bool GIFRasterCanFill(const uint8_t* Data, size_t Size, int Width, int Height) {
+    const uint64_t totalBits = PayloadBytes(Data, Size) * 8;
+    return uint64_t(std::max(Width, 0)) * uint64_t(std::max(Height, 0)) <= (totalBits / 3 + 1) * TableSize;
+}
+
 std::vector<int> GIFInterlacedRowOrder(int Height) {
     std::vector<int> rows;
     rows.reserve(std::max(Height, 0));
@@ -112,10 +117,8 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     if (ColorBits < 1 || ColorBits > 8)
         Fail(GIFMessages::WrongColorCount);
 
-    const uint64_t totalBits = PayloadBytes(Data, Size) * 8;
     const uint64_t total = uint64_t(Width) * uint64_t(Height);
-    // Every code is at least 3 bits long and stands for at most TableSize pixels.
-    if (total > (totalBits / 3 + 1) * TableSize)
+    if (!GIFRasterCanFill(Data, Size, Width, Height))
         Fail(GIFMessages::CorruptData);
 
     int codeSize = Size > 0 ? Data[0] : 0;

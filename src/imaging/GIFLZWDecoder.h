@@ -45,6 +45,10 @@ using TGIFDecodeProgress = std::function<void(int PercentDone)>;
 TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Height, TGIFBits ColorBits,
                            bool Interlaced, const TGIFDecodeProgress& Progress = {});
 
+// Whether raster data could ever fill a frame of that size: every code is at least 3 bits long and stands
+// for at most 4096 pixels. Frames beyond it are refused before anything is allocated for them.
+bool GIFRasterCanFill(const uint8_t* Data, size_t Size, int Width, int Height);
+
 // Rows of an interlaced picture in the order they are stored: every 8th from 0, every 8th from 4, every 4th
 // from 2, every 2nd from 1.
 std::vector<int> GIFInterlacedRowOrder(int Height);

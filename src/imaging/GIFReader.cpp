@@ -188,7 +188,7 @@ void TGIFImage::ReadStream(int64_t Count, TStream& Source, bool DecodeFirstFrame
         FFrameIndex = 0;
         if (DecodeFirstFrame) {
             try {
-                FFrames.front()->DecodeRaster();
+                FFrames.front()->GetBitmap();
             } catch (...) {
                 FFrames.erase(FFrames.begin());
                 FFrameIndex = FFrames.empty() ? -1 : 0;
@@ -196,7 +196,8 @@ void TGIFImage::ReadStream(int64_t Count, TStream& Source, bool DecodeFirstFrame
             }
         }
     }
-    Changed();
+    SetPaletteModified(true);
+    Changed(this);
 }
 
 void TGIFFrame::LoadFromStream(TGIFByteReader& Reader) {

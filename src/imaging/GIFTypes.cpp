@@ -16,6 +16,7 @@ AnsiString GIFVersionName(TGIFVersion Version) {
 int TGIFColorTable::IndexOf(TColor Color) const {
     if (Color == clNone)
         return -1;
+    Color = ColorToRGB(Color);
     for (int i = 0; i < Count && i < 256; ++i)
         if (GIFItemToColor(Colors[i]) == Color)
             return i;

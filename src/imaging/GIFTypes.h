@@ -1,16 +1,12 @@
 // The small types of the GIF picture class: versions, disposal methods, extension kinds and colour tables.
 #pragma once
 
-#include "rtl/Exceptions.h"
+#include "framework/Color.h"
+#include "framework/Graphic.h"
 #include "rtl/Object.h"
 
 #include <array>
 #include <cstdint>
-
-// Framework colour: 0x00BBGGRR, or 0x80000000 plus a system colour index.
-using TColor = int32_t;
-constexpr TColor clNone = 0x1FFFFFFF;
-KV_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);
 
 enum TGIFVersion { gvUnknown, gv87a, gv89a };
 AnsiString GIFVersionName(TGIFVersion Version);
@@ -42,7 +38,7 @@ struct TGIFColorTable {
     int32_t Count = 0;
     std::array<TGIFColorItem, 256> Colors{};
 
-    // The first entry whose colour equals Color (an RGB value), or -1; clNone is never found.
+    // The first entry whose colour equals Color (system colours resolved), or -1; clNone is never found.
     int IndexOf(TColor Color) const;
 };
 

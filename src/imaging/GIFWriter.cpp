@@ -182,10 +182,18 @@ void TGIFImage::WriteStream(TStream& Stream, bool WithLength) {
     Stream.WriteBuffer(out.Bytes.data(), int64_t(out.Bytes.size()));
 }
 
-void TGIFImage::EncodeFrames(bool /*ReDecode*/) {
+void TGIFImage::EncodeFrames(bool ReDecode) {
     for (const auto& frame : FFrames) {
-        if (frame->FItem->RasterData.empty())
-            throw EInvalidGraphicOperation(GIFMessages::NoDataToWrite);
+        if (frame->FItem->RasterData.empty()) {
+            frame->EncodeRasterData();
+            if (ReDecode && frame->FBitmap && frame->FBitmap->Palette().empty()) {
+                frame->FBitmap.reset();
+                try {
+                    frame->GetBitmap();
+                } catch (const EAbort&) {
+                }
+            }
+        }
         frame->UpdateExtensions();
     }
 }

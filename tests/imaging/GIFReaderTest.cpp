@@ -71,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                         GifRaster2x2() + ";",
                     "Wrong number of colors; must be a power of 2"},
         FailureCase{"FrameLargerThanItsData",
-                    GifHeader(2, 2, 2) + GifDescriptor(65535, 65535) + GifRaster2x2() + ";",
-                    "GIF encoded data is corrupt"}),
+                    GifHeader(2, 2, 2) + GifDescriptor(4000, 4000) + GifRaster2x2() + ";",
+                    "GIF encoded data is corrupt"},
+        FailureCase{"FrameLargerThanABitmap",
+                    GifHeader(2, 2, 2) + GifDescriptor(40000, 2) + "\x02\x3F" + std::string(64, '\0') + ";",
+                    "Bitmap is too large"}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(GIFReader, HeaderLettersInAnyCaseAreAccepted) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 
 using namespace kvtest;
 
@@ -85,5 +87,96 @@ INSTANTIATE_TEST_SUITE_P(Corpus, KvGifInfo, testing::ValuesIn(PillowReadable()),
             ch = '_';
     return name;
 });
+
+} // namespace
+
+namespace {
+
+struct EncodeCase {
+    const char* Name;
+    int Width;
+    int Height;
+    std::function<std::array<uint8_t, 3>(int X, int Y)> Color;
+    bool Exact; // at most 256 colours: every decoder must give the input back
+};
+
+void PrintTo(const EncodeCase& Case, std::ostream* os) {
+    *os << Case.Name;
+}
+
+std::vector<uint8_t> Rgb(const std::string& Output, int Depth) {
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i + Depth <= Output.size(); i += Depth)
+        rgb.insert(rgb.end(), Output.begin() + i, Output.begin() + i + 3);
+    return rgb;
+}
+
+class KvGifEncode : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(KvGifEncode, OutputDecodesAlikeInNetpbmPillowImageMagickAndOurs) {
+    const EncodeCase& c = GetParam();
+    TempDir dir;
+    std::string pam = "P7\nWIDTH " + std::to_string(c.Width) + "\nHEIGHT " + std::to_string(c.Height) +
+                      "\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n";
+    std::vector<uint8_t> input;
+    for (int y = 0; y < c.Height; ++y)
+        for (int x = 0; x < c.Width; ++x)
+            for (uint8_t sample : c.Color(x, y))
+                input.push_back(sample);
+    pam.append(input.begin(), input.end());
+    WriteFile(dir.Path("in.pam"), pam);
+    const std::string gif = dir.Path("out.gif");
+    int status = -1;
+    const std::string error =
+        RunCommand("'" + Driver + "' encode '" + dir.Path("in.pam") + "' '" + gif + "' 2>&1", &status);
+    ASSERT_EQ(status, 0) << error;
+
+    RunCommand("'" + Driver + "' frames '" + gif + "' '" + dir.Root() + "'");
+    const std::vector<uint8_t> frame = ParseNetpbm(ReadFile(dir.Path("frame-000.pam"))).at(0).Samples;
+    const std::vector<uint8_t> ours = Rgb(std::string(frame.begin(), frame.end()), 4);
+    const NetpbmImage decoded = ParseNetpbm(RunCommand("giftopnm -quiet '" + gif + "'")).at(0);
+    std::vector<uint8_t> netpbm;
+    for (size_t i = 0; i < decoded.Samples.size(); i += decoded.Depth)
+        for (int s = 0; s < 3; ++s)
+            netpbm.push_back(decoded.Samples[i + (decoded.Depth == 3 ? s : 0)]);
+    const std::vector<uint8_t> pillow =
+        Rgb(RunCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                       "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGB').tobytes())\" '" +
+                       gif + "'"),
+            3);
+    const std::vector<uint8_t> magick = Rgb(RunCommand("/usr/bin/convert '" + gif + "' -depth 8 rgb:-"), 3);
+    EXPECT_EQ(netpbm, ours);
+    EXPECT_EQ(pillow, ours);
+    EXPECT_EQ(magick, ours);
+    if (c.Exact) {
+        EXPECT_EQ(ours, input);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, KvGifEncode,
+    testing::Values(
+        EncodeCase{
+            "TwoColours", 13, 7,
+            [](int x, int y) {
+                return (x + y) % 2 ? std::array<uint8_t, 3>{255, 255, 255} : std::array<uint8_t, 3>{0, 0, 0};
+            },
+            true},
+        EncodeCase{"FortyColours", 64, 48,
+                   [](int x, int y) {
+                       return std::array<uint8_t, 3>{uint8_t(x / 8 * 30), uint8_t(y / 10 * 50), 9};
+                   },
+                   true},
+        EncodeCase{"TwoHundredFiftySixColours", 256, 20,
+                   [](int x, int) {
+                       return std::array<uint8_t, 3>{uint8_t(x), uint8_t(255 - x), uint8_t(x * 7)};
+                   },
+                   true},
+        EncodeCase{"TrueColour", 200, 150,
+                   [](int x, int y) {
+                       return std::array<uint8_t, 3>{uint8_t(x), uint8_t(y), uint8_t(x ^ y)};
+                   },
+                   false}),
+    [](const auto& info) { return info.param.Name; });
 
 } // namespace

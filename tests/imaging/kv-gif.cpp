@@ -1,9 +1,12 @@
 // Test driver for the GIF picture class.
 //   kv-gif info FILE            one JSON object: screen size, loop count and the frames' settings
 //   kv-gif frames FILE OUTDIR   each frame's own raster as OUTDIR/frame-NNN.pam (RGB_ALPHA)
+//   kv-gif encode IN.pam OUT.gif  a picture (netpbm RGB or RGB_ALPHA, alpha ignored) written through the GIF
+//                               picture class, its colours reduced when it has more than 256
 // "delay" is the frame's interval in milliseconds; "loop" is the repeat count, null without a looping
 // block. Exit status 0 on success, 1 with the message on stderr.
 #include "imaging/GIFImage.h"
+#include "imaging/Netpbm.h"
 #include "rtl/Stream.h"
 
 #include <cstdio>
@@ -64,8 +67,32 @@ void WriteFrames(TGIFImage& Image, const std::string& Folder) {
     }
 }
 
+void Encode(const std::string& In, const std::string& Out) {
+    const std::vector<kvtest::NetpbmImage> pictures = kvtest::ParseNetpbm(kvtest::ReadFile(In));
+    if (pictures.empty() || pictures[0].Depth < 3)
+        throw Exception("not an RGB picture: " + In);
+    const kvtest::NetpbmImage& picture = pictures[0];
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(picture.Width, picture.Height);
+    for (int y = 0; y < picture.Height; ++y) {
+        uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < picture.Width; ++x) {
+            const uint8_t* sample = &picture.Samples[(size_t(y) * picture.Width + x) * picture.Depth];
+            row[x * 3] = sample[2];
+            row[x * 3 + 1] = sample[1];
+            row[x * 3 + 2] = sample[0];
+        }
+    }
+    TGIFImage image;
+    image.Assign(&bitmap);
+    TMemoryStream gif;
+    image.SaveToStream(gif);
+    gif.SaveToFile(Out);
+}
+
 int Usage() {
-    std::cerr << "usage: kv-gif info FILE | frames FILE OUTDIR\n";
+    std::cerr << "usage: kv-gif info FILE | frames FILE OUTDIR | encode IN.pam OUT.gif\n";
     return 1;
 }
 
@@ -86,6 +113,8 @@ int main(int argc, char** argv) {
             TFileStream in(argv[2], fmOpenRead | fmShareDenyWrite);
             image.LoadFromStream(in);
             WriteFrames(image, argv[3]);
+        } else if (command == "encode" && argc == 4) {
+            Encode(argv[2], argv[3]);
         } else {
             return Usage();
         }

@@ -1,0 +1,223 @@
+// The picture class as the framework sees it: state, frames, assignment, drawing, registration.
+#include "imaging/GIFImage.h"
+#include "framework/Canvas.h"
+#include "framework/Picture.h"
+#include "imaging/GIFBytes.h"
+#include "rtl/Stream.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvtest;
+
+namespace {
+
+const std::string Corpus = KV_SOURCE_DIR "/tests/fixtures/gif/corpus/";
+
+void LoadFile(TGIFImage& Image, const std::string& Name) {
+    TFileStream stream(Corpus + Name, fmOpenRead);
+    Image.LoadFromStream(stream);
+}
+
+// A 24-bit bitmap whose pixel (x, y) has the colour Color(x, y).
+template <typename F>
+std::unique_ptr<TBitmap> MakeBitmap(int Width, int Height, F Color) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const TColor c = Color(x, y);
+            uint8_t* p = bitmap->ScanLine(y) + x * 3;
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    return bitmap;
+}
+
+TColor PixelOf(TBitmap& Bitmap, int X, int Y) {
+    return Bitmap.Canvas()->Pixels(X, Y);
+}
+
+TEST(GIFImage, ANewPictureIsEmpty) {
+    TGIFImage image;
+    EXPECT_TRUE(image.Empty());
+    EXPECT_EQ(image.FrameIndex(), -1);
+    EXPECT_EQ(image.Width(), 0);
+    EXPECT_EQ(image.Height(), 0);
+    EXPECT_EQ(image.GetScreenWidth(), 0);
+    EXPECT_EQ(image.GetScreenHeight(), 0);
+    EXPECT_FALSE(image.Transparent());
+    EXPECT_EQ(image.GetTransparentColor(), clNone);
+    EXPECT_EQ(image.RepeatCount(), 1);
+    TBitmap target;
+    target.SetSize(4, 4);
+    target.Canvas()->Brush()->SetColor(clRed);
+    target.Canvas()->FillRect(TRect{0, 0, 4, 4});
+    image.Draw(target.Canvas(), TRect{0, 0, 4, 4});
+    EXPECT_EQ(PixelOf(target, 1, 1), clRed) << "drawing an empty picture paints nothing";
+    EXPECT_THROW(image.SetWidth(3), EInvalidGraphicOperation);
+}
+
+TEST(GIFImage, FrameIndexIsClampedAndDeletingTheCurrentLastFrameStepsBack) {
+    TGIFImage image;
+    LoadFile(image, "im-anim-disposals.gif");
+    image.DeleteFrame(3);
+    ASSERT_EQ(image.Count(), 3);
+    image.SetFrameIndex(5);
+    EXPECT_EQ(image.FrameIndex(), 2);
+    image.SetFrameIndex(-7);
+    EXPECT_EQ(image.FrameIndex(), -1);
+    image.SetFrameIndex(2);
+    image.DeleteFrame(2);
+    EXPECT_EQ(image.FrameIndex(), 1);
+}
+
+TEST(GIFImage, AssignedPicturesShareTheirDataUntilOneChangesIt) {
+    TGIFImage first, second;
+    LoadFile(first, "odd-comments.gif");
+    second.Assign(&first);
+    EXPECT_TRUE(second.Equals(&first));
+    EXPECT_EQ(second.Count(), first.Count());
+    second.SetComment({"changed"});
+    EXPECT_FALSE(second.Equals(&first));
+    EXPECT_EQ(first.GetComment(), (std::vector<AnsiString>{"first", "\r\n\r\n", "second"}));
+}
+
+TEST(GIFImage, ABitmapBecomesAGif87aFrameAndASecondFrameMakesIt89a) {
+    auto bitmap = MakeBitmap(5, 3, [](int x, int) { return RGB(uint8_t(x * 50), 0, 0); });
+    TGIFImage image;
+    image.Assign(bitmap.get());
+    EXPECT_EQ(image.GifVersion(), gv87a);
+    EXPECT_EQ(image.Count(), 1);
+    EXPECT_EQ(image.FrameIndex(), 0);
+    EXPECT_EQ(image.Width(), 5);
+    image.AddFrame(bitmap.get());
+    EXPECT_EQ(image.GifVersion(), gv89a);
+    EXPECT_EQ(image.FrameIndex(), 1);
+}
+
+TEST(GIFImage, DecodedFramesAreIndexedBitmapsWithGreyPaletteEntriesBeyondTheTable) {
+    TGIFImage image;
+    LoadFile(image, "odd-interlaced-h9.gif"); // a 3-bit table
+    TBitmap* bitmap = image.GetBitmap();
+    EXPECT_EQ(bitmap->PixelFormat(), pf4bit);
+    ASSERT_EQ(bitmap->Palette().size(), 16u);
+    for (int i = 8; i < 16; ++i)
+        EXPECT_EQ(bitmap->Palette()[i], RGB(128, 128, 128));
+    const TGIFRaster raster = image.GetFrame(0)->DecodeRaster();
+    const TGIFColorTable& table = image.GetFrame(0)->Item().ColorTable;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(PixelOf(*bitmap, x, y), GIFItemToColor(table.Colors[raster.Pixels[y * 7 + x]]));
+}
+
+TEST(GIFImage, TheTransparentColourIsLeftOutOnlyWhileTheTransparencyFlagIsOn) {
+    TGIFImage image;
+    LoadFile(image, "odd-long-control.gif"); // 10 x 6, transparent index 3
+    const TGIFRaster raster = image.GetFrame(0)->DecodeRaster();
+    const TGIFColorTable& table = image.GetFrame(0)->Item().ColorTable;
+    for (bool flag : {true, false}) {
+        image.SetTransparent(flag);
+        TBitmap target;
+        target.SetPixelFormat(pf24bit);
+        target.SetSize(10, 6);
+        target.Canvas()->Brush()->SetColor(RGB(1, 2, 3));
+        target.Canvas()->FillRect(TRect{0, 0, 10, 6});
+        image.Draw(target.Canvas(), TRect{0, 0, 10, 6});
+        for (int p = 0; p < 60; ++p) {
+            const bool hole = flag && raster.Pixels[p] == 3;
+            EXPECT_EQ(PixelOf(target, p % 10, p / 10),
+                      hole ? RGB(1, 2, 3) : GIFItemToColor(table.Colors[raster.Pixels[p]]))
+                << "flag " << flag << " pixel " << p;
+        }
+    }
+}
+
+TEST(GIFImage, AFrameAtAnOffsetStillFillsTheWholeRectangle) {
+    TGIFImage image;
+    LoadFile(image, "giflib-settings.gif"); // a 64 x 48 frame at (3, 4) on an 80 x 60 screen
+    ASSERT_EQ(image.GetFrame(0)->TopLeft(), (TPoint{3, 4}));
+    TBitmap frame;
+    frame.Assign(image.GetFrame(0)->GetBitmap());
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(64, 48);
+    image.Draw(target.Canvas(), TRect{0, 0, 64, 48});
+    for (auto [x, y] : {std::pair{0, 0}, {63, 47}, {10, 30}})
+        EXPECT_EQ(PixelOf(target, x, y), PixelOf(frame, x, y));
+}
+
+TEST(GIFImage, AssignToABitmapGivesTheCurrentFrameWithItsTransparentColour) {
+    TGIFImage image;
+    LoadFile(image, "pil-transparent.gif");
+    TBitmap bitmap;
+    bitmap.Assign(&image);
+    EXPECT_EQ(bitmap.Width(), 64);
+    EXPECT_TRUE(bitmap.Transparent());
+    EXPECT_EQ(bitmap.TransparentColor() & 0xFFFFFF, image.GetTransparentColor());
+}
+
+TEST(GIFImage, PicturesLoadGifFilesAndComponentStreamsNameTheClass) {
+    TPicture picture;
+    picture.LoadFromFile(Corpus + "im-16-colors.gif");
+    ASSERT_NE(dynamic_cast<TGIFImage*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 64);
+
+    // The picture data of a component stream: the class name, then the count and the file.
+    TMemoryStream data;
+    picture.WriteData(data);
+    const std::string bytes(data.Bytes().begin(), data.Bytes().end());
+    EXPECT_EQ(bytes.substr(0, 10), "\x09TGIFImage");
+    data.SetPosition(0);
+    TPicture copy;
+    copy.ReadData(data);
+    auto* gif = dynamic_cast<TGIFImage*>(copy.Graphic());
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->Count(), 1);
+    EXPECT_EQ(gif->Width(), 64);
+}
+
+TEST(GIFImage, EncodedBitmapsTakeTheCodeSizeOfTheirDepth) {
+    struct Case {
+        TPixelFormat Format;
+        int CodeSize;
+    } cases[] = {{pf1bit, 2}, {pf4bit, 4}, {pf8bit, 8}};
+    for (const Case& c : cases) {
+        auto bitmap = MakeBitmap(8, 8, [](int x, int y) { return (x + y) % 2 ? clWhite : clBlack; });
+        bitmap->SetPixelFormat(c.Format);
+        TGIFImage image;
+        image.Assign(bitmap.get());
+        TMemoryStream out;
+        image.SaveToStream(out);
+        EXPECT_EQ(image.GetFrame(0)->Item().RasterData.at(0), c.CodeSize);
+    }
+}
+
+TEST(GIFImage, TrueColourIsReducedAndTheFirstFramesTableBecomesGlobal) {
+    // 256 colours: the histogram keeps every one of them.
+    auto bitmap =
+        MakeBitmap(40, 40, [](int x, int y) { return RGB(uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 77); });
+    TGIFImage image;
+    image.Assign(bitmap.get());
+    image.AddFrame(bitmap.get());
+    TMemoryStream out;
+    image.SaveToStream(out);
+    EXPECT_EQ(image.GetGlobalColorCount(), 256);
+    EXPECT_FALSE(image.GetFrame(0)->HasLocalColorTable());
+    EXPECT_TRUE(image.GetFrame(1)->HasLocalColorTable()) << "even with the same colours";
+    EXPECT_EQ(image.GetFrame(0)->Item().RasterData.at(0), 8);
+
+    out.SetPosition(0);
+    TGIFImage back;
+    back.LoadFromStream(out);
+    ASSERT_EQ(back.Count(), 2);
+    TBitmap* decoded = back.GetFrame(1)->GetBitmap();
+    for (int y = 0; y < 40; y += 7)
+        for (int x = 0; x < 40; x += 7)
+            EXPECT_EQ(PixelOf(*decoded, x, y), PixelOf(*bitmap, x, y))
+                << "1600 colours fit after dropping bits";
+}
+
+} // namespace
