@@ -1,7 +1,5 @@
 #include "imaging/BitmapConversion.h"
 
-#include "framework/BmpCodec.h"
-
 #include <cmath>
 
 namespace {
@@ -43,6 +41,18 @@ void PackRow(const uint8_t* Indices, int Width, int Depth, uint8_t* Row) {
     std::fill(Row, Row + (Width + perByte - 1) / perByte, 0);
     for (int x = 0; x < Width; ++x)
         Row[x / perByte] |= uint8_t((Indices[x] & ((1 << Depth) - 1)) << (8 - Depth * (x % perByte + 1)));
+}
+
+void LoadIndexed(TBitmap& Bitmap, const TIndexedImage& Image) {
+    const int depth = Image.BitsPerPixel;
+    Bitmap.SetPixelFormat(depth == 1 ? pf1bit : depth == 4 ? pf4bit : pf8bit);
+    std::vector<TColor> palette;
+    for (const TGIFColorItem& c : Image.Palette)
+        palette.push_back(RGB(c.Red, c.Green, c.Blue));
+    Bitmap.SetPalette(palette);
+    Bitmap.SetSize(Image.Width, Image.Height);
+    for (int y = 0; y < Image.Height; ++y)
+        PackRow(&Image.Pixels[size_t(y) * Image.Width], Image.Width, depth, Bitmap.ScanLine(y));
 }
 
 TIndexedImage BitmapIndices(TBitmap& Bitmap) {
@@ -103,27 +113,12 @@ std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelForma
         return Saved(copy);
     }
     const std::vector<uint8_t> rgb = BitmapRgb(Bitmap);
-    const TIndexedImage reduced = ReduceColors(rgb.data(), Bitmap.Width(), Bitmap.Height(), Method);
-    TDib dib;
-    dib.Width = reduced.Width;
-    dib.Height = reduced.Height;
-    dib.BitCount = 8;
-    for (const TGIFColorItem& c : reduced.Palette)
-        dib.Palette.push_back(RGB(c.Red, c.Green, c.Blue));
-    dib.Bits.assign(size_t(dib.Stride()) * dib.Height, 0);
-    for (int y = 0; y < dib.Height; ++y)
-        std::copy_n(&reduced.Pixels[size_t(y) * dib.Width], dib.Width, &dib.Bits[size_t(y) * dib.Stride()]);
-    auto stream = std::make_unique<TMemoryStream>();
-    WriteBmp(*stream, dib);
-    if (bits != 8) {
-        // A grey picture in another format: through an 8-bit grey bitmap.
-        stream->SetPosition(0);
-        copy.LoadFromStream(*stream);
-        copy.SetPixelFormat(Target);
-        return Saved(copy);
-    }
-    stream->SetPosition(0);
-    return stream;
+    TBitmap reduced;
+    LoadIndexed(reduced, ReduceColors(rgb.data(), Bitmap.Width(), Bitmap.Height(), Method));
+    // A grey picture for another format goes through the 8-bit grey bitmap.
+    if (bits != 8)
+        reduced.SetPixelFormat(Target);
+    return Saved(reduced);
 }
 
 std::unique_ptr<TMemoryStream> BitmapToMemory(TBitmap& Bitmap, int Colors) {

@@ -36,6 +36,8 @@ TPoint ZoomImage(int ImageWidth, int ImageHeight, int BoxWidth, int BoxHeight, b
 
 // Packs one row of indices (Depth 1, 4 or 8 bits) from the high bits.
 void PackRow(const uint8_t* Indices, int Width, int Depth, uint8_t* Row);
+// Makes Bitmap the indexed picture, in the format of its bit count.
+void LoadIndexed(TBitmap& Bitmap, const TIndexedImage& Image);
 // The indices and palette of a 1, 4 or 8-bit bitmap.
 TIndexedImage BitmapIndices(TBitmap& Bitmap);
 // Red, green and blue bytes of every pixel, rows from the top.

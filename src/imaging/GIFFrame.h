@@ -68,6 +68,8 @@ public:
     void Draw(TCanvas* Canvas, const TRect& Rect, bool Transparent);
     // Compresses the frame's bitmap, reducing it to 256 colours first when it has more.
     void EncodeRasterData();
+    // Turns the frame into shades of grey; a frame that has only a bitmap is compressed at once with Force.
+    void GrayscaleImage(bool Force);
 
     // The frame's own raster: one index per pixel, decoded from the raster data; marks the frame corrupted
     // when the data was damaged. Raises for a frame larger than a bitmap may be.

@@ -87,6 +87,8 @@ public:
     void DecodeAllFrames();
     // Compresses every frame that has only a bitmap and decodes it again from its new raster data.
     void EncodeAllFrames();
+    // Turns every frame and the background colour into shades of grey.
+    void Grayscale(bool Force);
     void Clear() { Assign(nullptr); }
 
 protected:

@@ -221,3 +221,54 @@ TEST(GIFImage, TrueColourIsReducedAndTheFirstFramesTableBecomesGlobal) {
 }
 
 } // namespace
+
+namespace {
+
+bool IsGrey(TColor Color) {
+    return GetRValue(Color) == GetGValue(Color) && GetGValue(Color) == GetBValue(Color);
+}
+
+TEST(GIFImage, GrayscaleTurnsTablesBitmapsAndTheWrittenFileGrey) {
+    TGIFImage image;
+    LoadFile(image, "pil-transparent.gif");
+    image.Grayscale(false);
+    EXPECT_TRUE(image.GetFrame(0)->IsGrayscale());
+    EXPECT_TRUE(IsGrey(image.GetTransparentColor()));
+    for (TColor entry : image.GetBitmap()->Palette())
+        EXPECT_TRUE(IsGrey(entry));
+    TMemoryStream out;
+    image.SaveToStream(out);
+    out.SetPosition(0);
+    TGIFImage back;
+    back.LoadFromStream(out);
+    const TGIFColorTable& table = back.GetFrame(0)->Item().ColorTable;
+    for (int i = 0; i < table.Count; ++i)
+        EXPECT_TRUE(IsGrey(GIFItemToColor(table.Colors[i]))) << i;
+
+    auto bitmap = MakeBitmap(6, 6, [](int x, int y) { return RGB(uint8_t(x * 40), uint8_t(y * 40), 200); });
+    TGIFImage fromBitmap;
+    fromBitmap.Assign(bitmap.get());
+    fromBitmap.Grayscale(true);
+    EXPECT_FALSE(fromBitmap.GetFrame(0)->Item().RasterData.empty()) << "forced: encoded at once";
+    EXPECT_EQ(PixelOf(*fromBitmap.GetBitmap(), 2, 3), RGB(117, 117, 117))
+        << "(77 * 80 + 150 * 120 + 29 * 200) / 256";
+
+    TGIFImage empty;
+    EXPECT_THROW(empty.Grayscale(false), EInvalidGraphicOperation);
+}
+
+TEST(GIFImage, AnAbortWhileDecodingDropsThatFrameAndTheOnesAfterIt) {
+    TGIFImage image;
+    TFileStream stream(Corpus + "im-anim-disposals.gif", fmOpenRead);
+    image.ReadStream(stream.Size(), stream, false);
+    int started = 0;
+    image.OnProgress = [&](TObject*, TProgressStage stage, uint8_t, bool, const TRect&, const AnsiString&) {
+        if (stage == psStarting && ++started == 3)
+            throw EAbort("");
+    };
+    image.DecodeAllFrames();
+    EXPECT_EQ(image.Count(), 2);
+    EXPECT_TRUE(image.GetCorrupted());
+}
+
+} // namespace
