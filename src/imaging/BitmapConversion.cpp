@@ -19,10 +19,6 @@ int BitsOf(TPixelFormat Format) {
     }
 }
 
-TPixelFormat FormatForColors(int Colors) {
-    return Colors <= 2 ? pf1bit : Colors <= 16 ? pf4bit : Colors <= 256 ? pf8bit : pf24bit;
-}
-
 std::unique_ptr<TMemoryStream> Saved(TBitmap& Bitmap) {
     auto stream = std::make_unique<TMemoryStream>();
     Bitmap.SaveToStream(*stream);
@@ -31,6 +27,10 @@ std::unique_ptr<TMemoryStream> Saved(TBitmap& Bitmap) {
 }
 
 } // namespace
+
+TPixelFormat PixelFormatForColors(int Colors) {
+    return Colors <= 2 ? pf1bit : Colors <= 16 ? pf4bit : Colors <= 256 ? pf8bit : pf24bit;
+}
 
 void PackRow(const uint8_t* Indices, int Width, int Depth, uint8_t* Row) {
     if (Depth == 8) {
@@ -122,7 +122,7 @@ std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelForma
 }
 
 std::unique_ptr<TMemoryStream> BitmapToMemory(TBitmap& Bitmap, int Colors) {
-    return BitmapToMemoryStream(Bitmap, FormatForColors(Colors), DefaultMappingMethod);
+    return BitmapToMemoryStream(Bitmap, PixelFormatForColors(Colors), DefaultMappingMethod);
 }
 
 void SaveBitmapToFile(const AnsiString& FileName, TBitmap& Bitmap, int Colors) {
@@ -149,7 +149,7 @@ TPixelFormat GetPaletteBitmapFormat(TBitmap& Bitmap) {
     const size_t entries = Bitmap.Palette().size();
     if (entries == 0 || entries > 256)
         return pfDevice;
-    return FormatForColors(int(entries));
+    return PixelFormatForColors(int(entries));
 }
 
 TPixelFormat ScreenPixelFormat() {

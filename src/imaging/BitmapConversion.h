@@ -16,6 +16,8 @@
 // than 1, 4, 8 or 24 bits per pixel.
 std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelFormat Target,
                                                     TMappingMethod Method);
+// 1 bit per pixel up to 2 colours, 4 bits up to 16, 8 bits up to 256, 24 bits above.
+TPixelFormat PixelFormatForColors(int Colors);
 // BitmapToMemoryStream with the format for Colors (up to 2: 1 bit, 16: 4 bits, 256: 8 bits, more: 24 bits).
 std::unique_ptr<TMemoryStream> BitmapToMemory(TBitmap& Bitmap, int Colors);
 // A monochrome bitmap is always written with 2 colours.

@@ -1,6 +1,7 @@
 #include "imaging/GIFImage.h"
 
 #include "framework/Canvas.h"
+#include "imaging/BitmapConversion.h"
 
 #include <algorithm>
 
@@ -238,16 +239,13 @@ TColor TGIFImage::GetTransparentColor() const {
 TPixelFormat TGIFImage::GetPixelFormat() {
     if (Empty())
         return pfDevice;
-    auto formatFor = [](int colors) {
-        return colors <= 2 ? pf1bit : colors <= 16 ? pf4bit : colors <= 256 ? pf8bit : pf24bit;
-    };
-    TPixelFormat format = formatFor(FData->ColorTable.Count);
+    TPixelFormat format = PixelFormatForColors(FData->ColorTable.Count);
     for (const auto& frame : FFrames) {
         if (frame->FItem->RasterData.empty()) {
             if (frame->FBitmap)
                 format = std::max(format, frame->FBitmap->PixelFormat());
         } else if (frame->FLocalColorTable) {
-            format = std::max(format, formatFor(frame->FItem->ColorTable.Count));
+            format = std::max(format, PixelFormatForColors(frame->FItem->ColorTable.Count));
         }
     }
     return format;

@@ -272,3 +272,21 @@ TEST(GIFImage, AnAbortWhileDecodingDropsThatFrameAndTheOnesAfterIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GIFImage, PixelFormatCoversTheGlobalAndLocalTables) {
+    struct Case {
+        const char* File;
+        TPixelFormat Format;
+    } cases[] = {{"im-2-colors.gif", pf1bit}, {"im-16-colors.gif", pf4bit}, {"pil-local-tables.gif", pf8bit}};
+    for (const Case& c : cases) {
+        TGIFImage image;
+        LoadFile(image, c.File);
+        EXPECT_EQ(image.GetPixelFormat(), c.Format) << c.File;
+    }
+    TGIFImage empty;
+    EXPECT_EQ(empty.GetPixelFormat(), pfDevice);
+}
+
+} // namespace
