@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     for (int i = 0; i < image.Count(); ++i) {
         try {
-            image.GetFrame(i)->DecodeRaster();
+            image.GetFrame(i)->GetBitmap();
         } catch (const Exception&) {
         }
     }
