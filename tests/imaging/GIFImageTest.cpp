@@ -72,6 +72,14 @@ TEST(GIFImage, FrameIndexIsClampedAndDeletingTheCurrentLastFrameStepsBack) {
     image.SetFrameIndex(2);
     image.DeleteFrame(2);
     EXPECT_EQ(image.FrameIndex(), 1);
+
+    const uint16_t secondDelay = image.GetFrame(1)->AnimateInterval();
+    image.MoveFrame(1, 0);
+    EXPECT_EQ(image.FrameIndex(), 0);
+    EXPECT_EQ(image.GetFrame(0)->AnimateInterval(), secondDelay);
+    image.GetFrame(0)->SetTopLeft(TPoint{30, 25});
+    EXPECT_EQ(image.GetScreenWidth(), 70) << "the screen grows to cover a moved frame";
+    EXPECT_EQ(image.GetScreenHeight(), 55);
 }
 
 TEST(GIFImage, AssignedPicturesShareTheirDataUntilOneChangesIt) {
