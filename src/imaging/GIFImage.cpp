@@ -1,6 +1,7 @@
 #include "imaging/GIFImage.h"
 
 #include "framework/Canvas.h"
+#include "framework/Resources.h"
 #include "imaging/BitmapConversion.h"
 
 #include <algorithm>
@@ -151,6 +152,15 @@ bool TGIFImage::Equals(TGraphic* Graphic) {
 
 void TGIFImage::LoadFromStream(TStream& Stream) {
     ReadStream(Stream.Remaining(), Stream, true);
+}
+
+void TGIFImage::LoadFromResourceName(uintptr_t, const AnsiString& ResName, const AnsiString& ResType) {
+    TResourceStream stream(ResName, ResType);
+    LoadFromStream(stream);
+}
+
+void TGIFImage::LoadFromResourceID(uintptr_t Instance, int ResID, const AnsiString& ResType) {
+    LoadFromResourceName(Instance, std::to_string(ResID), ResType);
 }
 
 void TGIFImage::ReadData(TStream& Stream) {

@@ -50,6 +50,10 @@ public:
     // Another GIF picture that shares this one's global data.
     bool Equals(TGraphic* Graphic) override;
 
+    // A GIF held as a resource of the program, by name or by number (found under its decimal digits); the
+    // module instance of the other platform has no meaning here.
+    void LoadFromResourceName(uintptr_t Instance, const AnsiString& ResName, const AnsiString& ResType);
+    void LoadFromResourceID(uintptr_t Instance, int ResID, const AnsiString& ResType);
     // Reads Count bytes of GIF from Source; a count of 0 or less reads nothing.
     void ReadStream(int64_t Count, TStream& Source, bool DecodeFirstFrame);
     void WriteStream(TStream& Stream, bool WithLength);

@@ -2,6 +2,7 @@
 #include "imaging/GIFImage.h"
 #include "framework/Canvas.h"
 #include "framework/Picture.h"
+#include "framework/Resources.h"
 #include "imaging/GIFBytes.h"
 #include "rtl/Stream.h"
 #include "support/TempDir.h"
@@ -295,6 +296,22 @@ TEST(GIFImage, PixelFormatCoversTheGlobalAndLocalTables) {
     }
     TGIFImage empty;
     EXPECT_EQ(empty.GetPixelFormat(), pfDevice);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GIFImage, LoadsFromTheProgramsResourcesByNameOrNumber) {
+    static const std::string gif = GifHeader(2, 2, 2) + GifDescriptor(2, 2) + GifRaster2x2() + ";";
+    RegisterResource("LOGO", "GIF", reinterpret_cast<const uint8_t*>(gif.data()), gif.size());
+    RegisterResource("120", "GIF", reinterpret_cast<const uint8_t*>(gif.data()), gif.size());
+    TGIFImage byName, byNumber;
+    byName.LoadFromResourceName(0, "logo", "GIF");
+    byNumber.LoadFromResourceID(0, 120, "GIF");
+    EXPECT_EQ(byName.Width(), 2);
+    EXPECT_EQ(byNumber.Count(), 1);
+    EXPECT_THROW(byName.LoadFromResourceName(0, "missing", "GIF"), Exception);
 }
 
 } // namespace
