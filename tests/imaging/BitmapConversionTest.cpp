@@ -1,6 +1,7 @@
 #include "imaging/BitmapConversion.h"
 #include "framework/BmpCodec.h"
 #include "framework/Canvas.h"
+#include "imaging/TileImage.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,27 @@ TEST(BitmapConversion, ZoomKeepsTheAspectAt98Percent) {
     EXPECT_EQ(ZoomImage(200, 100, 100, 100, true), (TPoint{98, 49}));
     EXPECT_EQ(ZoomImage(200, 100, 100, 100, false), (TPoint{100, 100}));
     EXPECT_EQ(ZoomImage(0, 100, 100, 100, true), (TPoint{0, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TileImage, CopiesThePictureAcrossTheRectangleOnly) {
+    auto tile = EightBitBitmap(); // 4 x 2
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(12, 8);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect{0, 0, 12, 8});
+    TileImage(target.Canvas(), TRect{1, 1, 10, 6}, tile.get());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool inside = x >= 1 && x < 10 && y >= 1 && y < 6;
+            const TColor want = inside ? tile->Canvas()->Pixels((x - 1) % 4, (y - 1) % 2) : clWhite;
+            EXPECT_EQ(target.Canvas()->Pixels(x, y), want) << x << ", " << y;
+        }
+    EXPECT_EQ(target.Canvas()->ClipRect(), (TRect{0, 0, 12, 8})) << "clipping as before";
 }
 
 } // namespace
