@@ -1,9 +1,14 @@
 // The picture class as the framework sees it: state, frames, assignment, drawing, registration.
 #include "imaging/GIFImage.h"
 #include "framework/Canvas.h"
+#include "framework/ClassRegistry.h"
+#include "framework/Component.h"
 #include "framework/Picture.h"
+#include "framework/Reader.h"
 #include "framework/Resources.h"
+#include "framework/Writer.h"
 #include "imaging/GIFBytes.h"
+#include "imaging/Netpbm.h"
 #include "rtl/Stream.h"
 #include "support/TempDir.h"
 
@@ -312,6 +317,54 @@ TEST(GIFImage, LoadsFromTheProgramsResourcesByNameOrNumber) {
     EXPECT_EQ(byName.Width(), 2);
     EXPECT_EQ(byNumber.Count(), 1);
     EXPECT_THROW(byName.LoadFromResourceName(0, "missing", "GIF"), Exception);
+}
+
+} // namespace
+
+namespace {
+
+// A component with a published picture, as an image control stores one.
+class TPictureHolder : public TComponent {
+    KV_CLASS(TPictureHolder, TComponent)
+public:
+    explicit TPictureHolder(TComponent* AOwner) : TComponent(AOwner) {}
+    TPicture* Picture() const { return FPicture.get(); }
+    void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+private:
+    std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
+};
+
+} // namespace
+
+KV_PUBLISHED(TPictureHolder) {
+    KV_PROPERTY(Picture);
+}
+
+namespace {
+
+TEST(GIFImage, ComponentStreamsCarryTheClassNameTheCountAndTheFile) {
+    RegisterClass(TPictureHolder::StaticClassInfo());
+    TPictureHolder original(nullptr);
+    original.Picture()->LoadFromFile(Corpus + "odd-loop-1000.gif");
+    TMemoryStream stream;
+    WriteComponentToStream(stream, &original);
+
+    const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+    const std::string file = ReadFile(Corpus + "odd-loop-1000.gif");
+    const uint32_t size = uint32_t(file.size());
+    const std::string data = std::string("\x09TGIFImage") + char(size) + char(size >> 8) + char(size >> 16) +
+                             char(size >> 24) + file;
+    EXPECT_NE(bytes.find("Picture.Data"), std::string::npos);
+    EXPECT_NE(bytes.find(data), std::string::npos) << "the file comes back byte for byte";
+
+    stream.SetPosition(0);
+    TPictureHolder copy(nullptr);
+    ReadComponentFromStream(stream, &copy);
+    auto* gif = dynamic_cast<TGIFImage*>(copy.Picture()->Graphic());
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->Count(), 2);
+    EXPECT_EQ(gif->RepeatCount(), 1000);
 }
 
 } // namespace
