@@ -368,3 +368,37 @@ TEST(GIFImage, ComponentStreamsCarryTheClassNameTheCountAndTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A graphic that no bitmap can copy: it only paints itself.
+class TDotGraphic : public TGraphic {
+public:
+    bool Empty() const override { return false; }
+    int Width() const override { return 3; }
+    int Height() const override { return 2; }
+    void SetWidth(int) override {}
+    void SetHeight(int) override {}
+    void Draw(TCanvas* Canvas, const TRect& R) override { Canvas->SetPixels(R.Left + 1, R.Top, clRed); }
+    void LoadFromStream(TStream&) override {}
+    void SaveToStream(TStream&) override {}
+};
+
+TEST(GIFImage, FramesFromOtherGraphicsKeepTheirTransparency) {
+    TDotGraphic dot;
+    dot.SetTransparent(true);
+    TGIFImage image;
+    image.AddFrame(&dot);
+    TBitmap* painted = image.GetFrame(0)->GetBitmap();
+    EXPECT_EQ(PixelOf(*painted, 1, 0), clRed);
+    EXPECT_EQ(PixelOf(*painted, 0, 0), clFuchsia) << "painted over fuchsia, which stands for the holes";
+    EXPECT_EQ(image.GetFrame(0)->TransparentColor(), clFuchsia);
+
+    auto bitmap = MakeBitmap(4, 4, [](int x, int) { return x ? clGreen : clBlue; });
+    bitmap->SetTransparent(true);
+    bitmap->SetTransparentColor(clBlue);
+    image.AddFrame(bitmap.get());
+    EXPECT_EQ(image.GetFrame(1)->TransparentColor(), clBlue);
+}
+
+} // namespace
