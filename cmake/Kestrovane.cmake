@@ -34,26 +34,24 @@ function(kv_add_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# kv_add_test(name SOURCES ... [LIBS ...] [ENVIRONMENT ...] [TIMEOUT s]): a GoogleTest binary, each case
-# discovered and run by CTest on its own. Tests always run with the offscreen Qt platform and a private
-# settings store.
+# kv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s]): a GoogleTest binary, each case discovered and run by
+# CTest on its own. tests/support/TestEnvironment.cpp gives every test process the offscreen Qt platform and
+# a private settings store.
 function(kv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(KV_FUZZ)
     return()
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTROVANE_REGISTRY=${CMAKE_BINARY_DIR}/test-registry/${name}.reg;${ARG_ENVIRONMENT}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # kv_add_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target, built only in the fuzz build.

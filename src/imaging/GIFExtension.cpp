@@ -17,18 +17,18 @@ uint8_t TExtension::Label() const {
     return labels[Kind];
 }
 
-TGraphicControl TGraphicControl::From(const TExtension& Extension) {
+TGIFGraphicControl TGIFGraphicControl::From(const TExtension& Extension) {
     auto byte = [&](size_t at) -> uint8_t {
         return at < Extension.Header.size() ? Extension.Header[at] : 0;
     };
-    TGraphicControl control;
+    TGIFGraphicControl control;
     control.Flags = byte(1);
     control.Delay = uint16_t(byte(2) | byte(3) << 8);
     control.TransparentIndex = byte(4);
     return control;
 }
 
-void TGraphicControl::StoreIn(TExtension& Extension) const {
+void TGIFGraphicControl::StoreIn(TExtension& Extension) const {
     if (Extension.Header.size() < 5)
         Extension.Header.resize(5, 0);
     Extension.Header[0] = std::max<uint8_t>(Extension.Header[0], 4);

@@ -23,11 +23,11 @@ public:
 };
 
 // The graphic control block's fields; a block shorter than the standard 4 bytes reads 0 for what it lacks.
-struct TGraphicControl {
+struct TGIFGraphicControl {
     uint8_t Flags = 0;
     uint16_t Delay = 0; // hundredths of a second
     uint8_t TransparentIndex = 0;
 
-    static TGraphicControl From(const TExtension& Extension);
+    static TGIFGraphicControl From(const TExtension& Extension);
     void StoreIn(TExtension& Extension) const;
 };

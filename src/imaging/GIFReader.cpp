@@ -260,7 +260,7 @@ void TGIFFrame::ApplyGraphicControls() {
     for (const auto& extension : FExtensions) {
         if (extension->Kind != ekGraphicControl)
             continue;
-        const TGraphicControl control = TGraphicControl::From(*extension);
+        const TGIFGraphicControl control = TGIFGraphicControl::From(*extension);
         const TGIFColorTable& table = FItem->ColorTable;
         if (control.Flags & 1) {
             if (control.TransparentIndex < table.Count) {

@@ -52,7 +52,7 @@ void TGIFFrame::UpdateExtensions() {
         control->Header = {4, 0, 0, 0, 0};
     }
     if (control) {
-        TGraphicControl fields = TGraphicControl::From(*control);
+        TGIFGraphicControl fields = TGIFGraphicControl::From(*control);
         fields.Delay = FAnimateInterval / 10;
         const int index = TransparentIndex();
         if (index >= 0) {
