@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -113,6 +114,8 @@ public:
         FCounts = counts;
         int lines = 0;
         FHaveModem = ::ioctl(FFd, TIOCMGET, &lines) == 0;
+        if (FChannel >= 0)
+            ReadInitialLines();
     }
 
     ~TermiosSerial() override {
@@ -350,6 +353,42 @@ private:
         return 0;
     }
 
+    // The simulated device tells its four lines first thing; the port's first look at them must see them.
+    void ReadInitialLines() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int seen = 0;
+        while (seen < 4 && std::chrono::steady_clock::now() < end) {
+            pollfd p{FChannel, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::recv(FChannel, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0)
+                return;
+            FChannelReader.Feed(buffer, std::size_t(n));
+            std::string name;
+            long value = 0;
+            while (seen < 4 && FChannelReader.Next(name, value)) {
+                ApplyModemLine(name, value);
+                ++seen;
+            }
+        }
+    }
+
+    bool ApplyModemLine(const std::string& name, long value) {
+        static const struct {
+            const char* Name;
+            std::uint32_t Bit;
+        } lines[] = {{"CTS", MS_CTS_ON}, {"DSR", MS_DSR_ON}, {"RING", MS_RING_ON}, {"DCD", MS_RLSD_ON}};
+        for (const auto& line : lines) {
+            if (name == line.Name) {
+                FChannelModem = value ? (FChannelModem | line.Bit) : (FChannelModem & ~line.Bit);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Returns false when the channel's far end went away.
     bool ReadChannel() {
         char buffer[256];
@@ -362,16 +401,8 @@ private:
         std::string name;
         long value = 0;
         while (FChannelReader.Next(name, value)) {
-            static const struct {
-                const char* Name;
-                std::uint32_t Bit;
-            } lines[] = {{"CTS", MS_CTS_ON}, {"DSR", MS_DSR_ON}, {"RING", MS_RING_ON}, {"DCD", MS_RLSD_ON}};
-            for (const auto& line : lines) {
-                if (name == line.Name) {
-                    FChannelModem = value ? (FChannelModem | line.Bit) : (FChannelModem & ~line.Bit);
-                    FDevice->ModemLinesChanged(FChannelModem);
-                }
-            }
+            if (ApplyModemLine(name, value))
+                FDevice->ModemLinesChanged(FChannelModem);
             if (name == "BREAK" && value)
                 FDevice->BreakReceived();
             if (name == "ERROR")

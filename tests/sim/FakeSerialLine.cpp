@@ -13,6 +13,7 @@ struct FakeSerialLine::State {
     SerialControlBlock Block;
     int ConfigureError = 0;
     int Flushes = 0;
+    int Configures = 0;
     std::uint32_t Modem = 0;
     bool Vanished = false;
 };
@@ -35,6 +36,7 @@ public:
         std::lock_guard lock(FState->Mutex);
         if (FState->ConfigureError)
             return FState->ConfigureError;
+        ++FState->Configures;
         FState->Block = block;
         return 0;
     }
@@ -142,6 +144,11 @@ void FakeSerialLine::FailConfigure(int error) {
 int FakeSerialLine::FlushCount() const {
     std::lock_guard lock(FState->Mutex);
     return FState->Flushes;
+}
+
+int FakeSerialLine::ConfigureCount() const {
+    std::lock_guard lock(FState->Mutex);
+    return FState->Configures;
 }
 
 void FakeSerialLine::Advance(std::uint64_t ms) {

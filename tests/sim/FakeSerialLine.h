@@ -36,6 +36,7 @@ public:
     SerialControlBlock LastBlock() const;
     void FailConfigure(int error);
     int FlushCount() const;
+    int ConfigureCount() const;
 
     // Moves the clock on and lets the device look at its time limits.
     void Advance(std::uint64_t ms);

@@ -1,0 +1,107 @@
+#include "ComFunWin/SerialSettings.h"
+
+#include "ComFunWin/SerialPort.h"
+
+void TSerialTimeouts::Set(std::int32_t& field, std::int32_t value) {
+    if (field == value)
+        return;
+    field = value;
+    FSerialPort->ApplyTimeouts();
+}
+
+void TSerialTimeouts::AssignTo(TPersistent* Dest) {
+    auto* target = dynamic_cast<TSerialTimeouts*>(Dest);
+    if (!target) {
+        TPersistent::AssignTo(Dest);
+        return;
+    }
+    target->FReadInterval = FReadInterval;
+    target->FReadTotalMultiplier = FReadTotalMultiplier;
+    target->FReadTotalConstant = FReadTotalConstant;
+    target->FWriteTotalMultiplier = FWriteTotalMultiplier;
+    target->FWriteTotalConstant = FWriteTotalConstant;
+}
+
+void TSerialFlowControl::Changed() {
+    FSerialPort->ApplyDCB();
+}
+
+TFlowControl TSerialFlowControl::FlowControl() const {
+    if (FControlRTS == rtsHandshake && FOutCTSFlow && !FXonXoffIn && !FXonXoffOut)
+        return fcHardware;
+    if (FControlRTS == rtsDisable && !FOutCTSFlow && FXonXoffIn && FXonXoffOut)
+        return fcSoftware;
+    if (FControlRTS == rtsDisable && !FOutCTSFlow && !FXonXoffIn && !FXonXoffOut)
+        return fcNone;
+    return fcCustom;
+}
+
+void TSerialFlowControl::SetFlowControl(TFlowControl value) {
+    if (value != fcCustom) {
+        FControlRTS = rtsDisable;
+        FOutCTSFlow = false;
+        FXonXoffIn = false;
+        FXonXoffOut = false;
+        if (value == fcHardware) {
+            FControlRTS = rtsHandshake;
+            FOutCTSFlow = true;
+        } else if (value == fcSoftware) {
+            FXonXoffIn = true;
+            FXonXoffOut = true;
+        }
+    }
+    FSerialPort->ApplyDCB();
+}
+
+void TSerialFlowControl::AssignTo(TPersistent* Dest) {
+    auto* target = dynamic_cast<TSerialFlowControl*>(Dest);
+    if (!target) {
+        TPersistent::AssignTo(Dest);
+        return;
+    }
+    target->FOutCTSFlow = FOutCTSFlow;
+    target->FOutDSRFlow = FOutDSRFlow;
+    target->FControlDTR = FControlDTR;
+    target->FControlRTS = FControlRTS;
+    target->FXonXoffOut = FXonXoffOut;
+    target->FXonXoffIn = FXonXoffIn;
+    target->FDSRSensitivity = FDSRSensitivity;
+    target->FTxContinueOnXoff = FTxContinueOnXoff;
+    target->FXonChar = FXonChar;
+    target->FXoffChar = FXoffChar;
+}
+
+void TSerialParity::Changed() {
+    FSerialPort->ApplyDCB();
+}
+
+void TSerialParity::AssignTo(TPersistent* Dest) {
+    auto* target = dynamic_cast<TSerialParity*>(Dest);
+    if (!target) {
+        TPersistent::AssignTo(Dest);
+        return;
+    }
+    target->FBits = FBits;
+    target->FCheck = FCheck;
+    target->FReplace = FReplace;
+    target->FReplaceChar = FReplaceChar;
+}
+
+void TSerialBuffer::Set(std::int32_t& field, std::int32_t value) {
+    if (value > 0 && value % 2 == 1)
+        --value;
+    if (field == value)
+        return;
+    field = value;
+    FSerialPort->ApplyBuffer();
+}
+
+void TSerialBuffer::AssignTo(TPersistent* Dest) {
+    auto* target = dynamic_cast<TSerialBuffer*>(Dest);
+    if (!target) {
+        TPersistent::AssignTo(Dest);
+        return;
+    }
+    target->FInputSize = FInputSize;
+    target->FOutputSize = FOutputSize;
+}
