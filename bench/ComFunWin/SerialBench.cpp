@@ -1,0 +1,119 @@
+// The serial port's cost: a 64 KiB echo through a pseudo-terminal against a bare terminal loop on the same
+// line, and the processor time an open port spends waiting idle.
+#include "ComFunWin/SerialPort.h"
+#include "platform/SerialPorts.h"
+#include "sim/SimDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t EchoBytes = 64 * 1024;
+
+std::string Pattern() {
+    std::string bytes(EchoBytes, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + 1);
+    return bytes;
+}
+
+// The same echo device serves both loops.
+struct EchoLine {
+    EchoLine() : Device(Port, std::make_unique<kvsim::EchoModel>()) {
+        static int next = 200;
+        Name = "COM" + std::to_string(next++);
+        SetSerialMapEntry(Port.Path(), Name);
+    }
+    kvsim::SimPort Port{false};
+    kvsim::SimDevice Device;
+    std::string Name;
+};
+
+void BM_EchoBareTermios(benchmark::State& state) {
+    EchoLine line;
+    const int fd = ::open(line.Port.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios2 raw{};
+    ::ioctl(fd, TCGETS2, &raw);
+    raw.c_iflag = raw.c_oflag = raw.c_lflag = 0;
+    ::ioctl(fd, TCSETS2, &raw);
+    const std::string out = Pattern();
+    std::string in(EchoBytes, '\0');
+    for (auto _ : state) {
+        std::size_t sent = 0, got = 0;
+        while (got < EchoBytes) {
+            pollfd p{fd, short(POLLIN | (sent < EchoBytes ? POLLOUT : 0)), 0};
+            ::poll(&p, 1, 1000);
+            if ((p.revents & POLLOUT) && sent < EchoBytes) {
+                const ssize_t n = ::write(fd, out.data() + sent, EchoBytes - sent);
+                sent += n > 0 ? std::size_t(n) : 0;
+            }
+            if (p.revents & POLLIN) {
+                const ssize_t n = ::read(fd, in.data() + got, EchoBytes - got);
+                got += n > 0 ? std::size_t(n) : 0;
+            }
+        }
+        if (in != out)
+            state.SkipWithError("echo differs");
+    }
+    ::close(fd);
+    state.SetBytesProcessed(std::int64_t(state.iterations() * EchoBytes));
+}
+BENCHMARK(BM_EchoBareTermios)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_EchoSerialPort(benchmark::State& state) {
+    EchoLine line;
+    TSerialPort port;
+    port.SetPort(line.Name);
+    port.SetEvents({});
+    port.Timeouts()->SetReadInterval(0);
+    port.Timeouts()->SetReadTotalConstant(5000);
+    port.Timeouts()->SetWriteTotalMultiplier(0);
+    port.Timeouts()->SetWriteTotalConstant(0);
+    port.Open();
+    const std::string out = Pattern();
+    std::string in(EchoBytes, '\0');
+    for (auto _ : state) {
+        port.Write(out.data(), std::int32_t(EchoBytes));
+        port.Read(in.data(), std::int32_t(EchoBytes));
+        if (in != out)
+            state.SkipWithError("echo differs");
+    }
+    port.Close();
+    state.SetBytesProcessed(std::int64_t(state.iterations() * EchoBytes));
+}
+BENCHMARK(BM_EchoSerialPort)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double ProcessCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// An open port with every event wanted and its event thread waiting, nothing arriving for 10 s.
+void BM_IdlePortCpu(benchmark::State& state) {
+    kvsim::SimPort sim;
+    SetSerialMapEntry(sim.Path(), "COM250");
+    TSerialPort port;
+    port.SetPort("COM250");
+    port.Open();
+    for (auto _ : state) {
+        const double before = ProcessCpuMs();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        state.counters["cpu_ms"] = ProcessCpuMs() - before;
+    }
+    port.Close();
+}
+BENCHMARK(BM_IdlePortCpu)->Iterations(1)->Repetitions(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
