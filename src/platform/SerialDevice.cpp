@@ -199,12 +199,14 @@ void SerialDevice::Evaluate(std::uint64_t now) {
     if (readExpired)
         FeedReads(now);
     // A write that ran out of time gives up the bytes the driver has not taken.
-    for (auto it = FWrites.begin(); it != FWrites.end();) {
-        if (expired(*it)) {
-            Complete(**it, 0);
-            it = FWrites.erase(it);
-        } else {
-            ++it;
+    for (auto* writes : {&FWrites, &FDraining}) {
+        for (auto it = writes->begin(); it != writes->end();) {
+            if (expired(*it)) {
+                Complete(**it, 0);
+                it = writes->erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 }
@@ -214,9 +216,11 @@ int SerialDevice::Purge(std::uint32_t flags) {
     if (FClosed)
         return EBADF;
     if (flags & PURGE_TXABORT) {
-        for (auto& write : FWrites)
-            Complete(*write, ECANCELED);
-        FWrites.clear();
+        for (auto* writes : {&FWrites, &FDraining}) {
+            for (auto& write : *writes)
+                Complete(*write, ECANCELED);
+            writes->clear();
+        }
     }
     if (flags & PURGE_RXABORT) {
         for (auto& read : FReads)
@@ -259,7 +263,7 @@ std::uint32_t SerialDevice::ClearErrors(std::size_t& inputQueued, std::size_t& o
     const auto errors = FErrors;
     FErrors = 0;
     inputQueued = FInput.size();
-    outputQueued = 0;
+    outputQueued = FClosed || FVanished ? 0 : FBackend->OutputQueued();
     for (const auto& write : FWrites)
         outputQueued += write->FCount - write->FDone;
     return errors;
@@ -331,8 +335,11 @@ void SerialDevice::Close() {
             Complete(*t, ECANCELED);
         for (auto& t : FWrites)
             Complete(*t, ECANCELED);
+        for (auto& t : FDraining)
+            Complete(*t, ECANCELED);
         FReads.clear();
         FWrites.clear();
+        FDraining.clear();
         FChanged.notify_all();
     }
     // Outside the lock: the back-end's thread may be waiting for it while Detach joins that thread.
@@ -406,7 +413,6 @@ void SerialDevice::ModemLinesChanged(std::uint32_t bits) {
 
 void SerialDevice::TransmitLocked(std::uint64_t now) {
     Evaluate(now);
-    bool sent = false;
     while (!FWrites.empty()) {
         auto& write = *FWrites.front();
         const long n = FBackend->TryWrite(write.FWriteData.data() + write.FDone, write.FCount - write.FDone);
@@ -420,12 +426,35 @@ void SerialDevice::TransmitLocked(std::uint64_t now) {
             FBackend->Wake();
             return;
         }
-        Complete(write, 0);
+        FDraining.push_back(FWrites.front());
         FWrites.pop_front();
-        sent = true;
     }
-    if (sent)
+    CheckDrainLocked();
+}
+
+void SerialDevice::CheckDrainLocked() {
+    if (FDraining.empty())
+        return;
+    if (FBackend->OutputQueued() > 0) {
+        FBackend->Wake();
+        return;
+    }
+    for (auto& write : FDraining)
+        Complete(*write, 0);
+    FDraining.clear();
+    if (FWrites.empty())
         RaiseEvents(EV_TXEMPTY);
+}
+
+void SerialDevice::CheckDrain() {
+    std::lock_guard lock(FMutex);
+    if (!FClosed)
+        CheckDrainLocked();
+}
+
+bool SerialDevice::Draining() const {
+    std::lock_guard lock(FMutex);
+    return !FDraining.empty();
 }
 
 void SerialDevice::Transmit() {
@@ -453,8 +482,11 @@ void SerialDevice::DeviceVanished(int error) {
         Complete(*t, error);
     for (auto& t : FWrites)
         Complete(*t, error);
+    for (auto& t : FDraining)
+        Complete(*t, error);
     FReads.clear();
     FWrites.clear();
+    FDraining.clear();
     FErrors |= CE_IOE;
     RaiseEvents(EV_ERR);
     FVanished = true;

@@ -102,8 +102,10 @@ public:
     virtual int FlushDriver(bool input, bool output) = 0;
     // Hands bytes over without blocking: the count taken (possibly 0), or -errno.
     virtual long TryWrite(const std::uint8_t* data, std::size_t count) = 0;
-    // The device holds bytes the back-end refused, or has room again for input it refused to take: look at
-    // OutputPending and InputRoom again.
+    // Bytes handed over that have not left the line yet.
+    virtual std::size_t OutputQueued() = 0;
+    // The device holds bytes the back-end refused, waits for handed-over bytes to leave, or has room again
+    // for input it refused to take: look at OutputPending, Draining and InputRoom again.
     virtual void Wake() = 0;
     // Whether the device wants to hear of modem line changes.
     virtual void WatchModemLines(bool watch) = 0;
@@ -153,7 +155,9 @@ public:
     std::size_t InputCapacity() const;
     void SetTimeouts(const SerialTimeouts& timeouts);
 
-    // Transfers. Start never blocks; Wait blocks until the transfer completed and returns its count.
+    // Transfers. Start never blocks; Wait blocks until the transfer completed and returns its count. A write
+    // completes once its bytes have left the line (or its time is up), so that settings changed after it
+    // cannot reach bytes still on their way.
     SerialTransferPtr StartRead(void* buffer, std::size_t count);
     SerialTransferPtr StartWrite(const void* data, std::size_t count);
     std::size_t Wait(SerialTransfer& transfer);
@@ -184,6 +188,9 @@ public:
     void ModemLinesChanged(std::uint32_t bits);
     void Transmit();
     bool OutputPending() const;
+    // Writes whose bytes were all handed over complete once the back-end's output queue is empty.
+    bool Draining() const;
+    void CheckDrain();
     std::size_t InputRoom() const;
     void DeviceVanished(int error);
     // The clock moved: re-check the time limits (tests with a manual clock).
@@ -195,6 +202,7 @@ private:
     void StartTimers(SerialTransfer& transfer, std::uint64_t now);
     void FeedReads(std::uint64_t now);
     void TransmitLocked(std::uint64_t now);
+    void CheckDrainLocked();
     void RaiseEvents(std::uint32_t events);
     std::uint64_t NextDeadline(const SerialTransfer& transfer) const;
 
@@ -210,6 +218,7 @@ private:
     std::deque<std::uint8_t> FInput;
     std::deque<SerialTransferPtr> FReads;
     std::deque<SerialTransferPtr> FWrites;
+    std::deque<SerialTransferPtr> FDraining;
     std::uint32_t FErrors = 0;
     std::uint32_t FModem = 0;
     std::uint32_t FEventMask = 0;

@@ -5,6 +5,7 @@
 #include <asm/termbits.h>
 #include <linux/serial.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +28,8 @@ namespace {
 // How often the modem lines are sampled on a real device while events of theirs are wanted: the kernel
 // offers no pollable notification for them.
 constexpr int ModemSampleMs = 20;
+// The longest wait before looking again whether written bytes have left the line.
+constexpr std::uint64_t MaxDrainWaitMs = 100;
 // A driver may round a rate to its nearest divisor; more than this off counts as refused.
 constexpr double RateTolerance = 0.03;
 
@@ -262,6 +265,11 @@ public:
         }
     }
 
+    std::size_t OutputQueued() override {
+        int queued = 0;
+        return ::ioctl(FFd, TIOCOUTQ, &queued) == 0 && queued > 0 ? std::size_t(queued) : 0;
+    }
+
     void Wake() override {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(FWakeFd, &one, sizeof one);
@@ -301,6 +309,17 @@ private:
         std::lock_guard lock(FChannelMutex);
         const ssize_t n = ::send(FChannel, line.data(), line.size(), MSG_NOSIGNAL);
         return n == ssize_t(line.size()) ? 0 : ErrnoOr(EIO);
+    }
+
+    // How long the bytes still in the driver take on the wire; the I/O thread looks again then.
+    int DrainMs() {
+        std::uint32_t rate;
+        {
+            std::lock_guard lock(FBlockMutex);
+            rate = FBlock.BaudRate ? FBlock.BaudRate : 9600;
+        }
+        const std::uint64_t ms = OutputQueued() * 11 * 1000 / rate + 1;
+        return int(std::min<std::uint64_t>(ms, MaxDrainWaitMs));
     }
 
     // Line errors the driver counted since the last look.
@@ -422,7 +441,12 @@ private:
             if (FDevice->OutputPending())
                 fds[1].events |= POLLOUT;
             const bool sample = FWatchModem && FHaveModem && FChannel < 0;
-            if (::poll(fds, FChannel >= 0 ? 3 : 2, sample ? ModemSampleMs : -1) < 0 && errno != EINTR) {
+            int timeout = sample ? ModemSampleMs : -1;
+            if (FDevice->Draining()) {
+                const int drain = DrainMs();
+                timeout = timeout < 0 ? drain : std::min(timeout, drain);
+            }
+            if (::poll(fds, FChannel >= 0 ? 3 : 2, timeout) < 0 && errno != EINTR) {
                 FDevice->DeviceVanished(ErrnoOr(EIO));
                 return;
             }
@@ -447,6 +471,7 @@ private:
             }
             if (sample && ModemStatus(sampled) == 0)
                 FDevice->ModemLinesChanged(sampled);
+            FDevice->CheckDrain();
         }
     }
 

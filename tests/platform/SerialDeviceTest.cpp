@@ -142,6 +142,29 @@ TEST(SerialDevice, TimedOutWriteDropsItsRestAndTheNextWriteGoesOn) {
     EXPECT_EQ(line.Sent(), "abXY");
 }
 
+TEST(SerialDevice, WriteCompletesWhenItsBytesLeftTheLine) {
+    kvsim::FakeSerialLine line;
+    line.SetDriverQueued(3);
+    auto device = line.OpenDevice();
+    device->SetEventMask(EV_TXEMPTY);
+    device->SetTimeouts({MAXDWORD, 0, 0, 0, 100});
+    auto write = device->StartWrite("abc", 3);
+    EXPECT_FALSE(device->IsCompleted(*write));
+    EXPECT_EQ(line.Sent(), "abc");
+    std::size_t in = 0, out = 0;
+    device->ClearErrors(in, out);
+    EXPECT_EQ(out, 3u);
+    line.SetDriverQueued(0);
+    EXPECT_TRUE(device->IsCompleted(*write));
+    EXPECT_EQ(write->Done(), 3u);
+    EXPECT_EQ(device->WaitEvent(nullptr, 0), EV_TXEMPTY);
+
+    line.SetDriverQueued(1); // a stalled line: the bound still ends the write
+    auto stalled = device->StartWrite("d", 1);
+    line.Advance(100);
+    EXPECT_TRUE(device->IsCompleted(*stalled));
+}
+
 TEST(SerialDevice, BlockedReadWakesOnDataFromAnotherThread) {
     kvsim::FakeSerialLine line;
     auto device = line.OpenDevice();

@@ -14,6 +14,7 @@ struct FakeSerialLine::State {
     int ConfigureError = 0;
     int Flushes = 0;
     int Configures = 0;
+    std::size_t DriverQueued = 0;
     std::uint32_t Modem = 0;
     bool Vanished = false;
 };
@@ -59,6 +60,10 @@ public:
         FState->Accepting -= n;
         FState->Sent.append(reinterpret_cast<const char*>(data), n);
         return long(n);
+    }
+    std::size_t OutputQueued() override {
+        std::lock_guard lock(FState->Mutex);
+        return FState->DriverQueued;
     }
     void Wake() override {}
     void WatchModemLines(bool) override {}
@@ -124,6 +129,15 @@ void FakeSerialLine::SetAccepting(std::size_t bytes) {
     }
     if (auto* device = Device())
         device->Transmit();
+}
+
+void FakeSerialLine::SetDriverQueued(std::size_t bytes) {
+    {
+        std::lock_guard lock(FState->Mutex);
+        FState->DriverQueued = bytes;
+    }
+    if (auto* device = Device())
+        device->CheckDrain();
 }
 
 std::string FakeSerialLine::Sent() const {

@@ -30,6 +30,8 @@ public:
     // How many more bytes the line takes before it refuses (unlimited at first); raising it lets waiting
     // bytes go.
     void SetAccepting(std::size_t bytes);
+    // Bytes taken that have not left the line yet; a write completes only when none are left.
+    void SetDriverQueued(std::size_t bytes);
     std::string Sent() const;
 
     // What the device last configured; Configure fails with this value when set.
