@@ -3,6 +3,7 @@
 #include "ComFunWin/SerialPort.h"
 #include "platform/SerialPorts.h"
 #include "sim/SimDevice.h"
+#include "support/ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -91,13 +91,6 @@ void BM_EchoSerialPort(benchmark::State& state) {
 }
 BENCHMARK(BM_EchoSerialPort)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-double ProcessCpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 // An open port with every event wanted and its event thread waiting, nothing arriving for 10 s.
 void BM_IdlePortCpu(benchmark::State& state) {
     kvsim::SimPort sim;
@@ -106,9 +99,9 @@ void BM_IdlePortCpu(benchmark::State& state) {
     port.SetPort("COM250");
     port.Open();
     for (auto _ : state) {
-        const double before = ProcessCpuMs();
+        const double before = kvtest::ProcessCpuMs();
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        state.counters["cpu_ms"] = ProcessCpuMs() - before;
+        state.counters["cpu_ms"] = kvtest::ProcessCpuMs() - before;
     }
     port.Close();
 }

@@ -2,10 +2,7 @@
 
 #include "ComFunWin/SerialPort.h"
 
-void TSerialTimeouts::Set(std::int32_t& field, std::int32_t value) {
-    if (field == value)
-        return;
-    field = value;
+void TSerialTimeouts::Changed() {
     FSerialPort->ApplyTimeouts();
 }
 
@@ -87,12 +84,7 @@ void TSerialParity::AssignTo(TPersistent* Dest) {
     target->FReplaceChar = FReplaceChar;
 }
 
-void TSerialBuffer::Set(std::int32_t& field, std::int32_t value) {
-    if (value > 0 && value % 2 == 1)
-        --value;
-    if (field == value)
-        return;
-    field = value;
+void TSerialBuffer::Changed() {
     FSerialPort->ApplyBuffer();
 }
 

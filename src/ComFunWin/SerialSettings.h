@@ -9,9 +9,27 @@
 
 class TCustomSerialPort;
 
-class TSerialTimeouts : public TPersistent {
+// What the four groups share: a back pointer to their port, which a changed value is applied to.
+class TSerialSettings : public TPersistent {
 public:
-    explicit TSerialTimeouts(TCustomSerialPort* port) : FSerialPort(port) {}
+    explicit TSerialSettings(TCustomSerialPort* port) : FSerialPort(port) {}
+
+protected:
+    template <typename T>
+    void Set(T& field, T value) {
+        if (field == value)
+            return;
+        field = value;
+        Changed();
+    }
+    virtual void Changed() = 0;
+
+    TCustomSerialPort* FSerialPort;
+};
+
+class TSerialTimeouts : public TSerialSettings {
+public:
+    explicit TSerialTimeouts(TCustomSerialPort* port) : TSerialSettings(port) {}
 
     // Milliseconds; -1 means no limit where the rules give it that meaning.
     std::int32_t ReadInterval() const { return FReadInterval; }
@@ -28,10 +46,9 @@ public:
 protected:
     void AssignTo(TPersistent* Dest) override;
 
-private:
-    void Set(std::int32_t& field, std::int32_t value);
+    void Changed() override;
 
-    TCustomSerialPort* FSerialPort;
+private:
     std::int32_t FReadInterval = -1;
     std::int32_t FReadTotalMultiplier = 0;
     std::int32_t FReadTotalConstant = 0;
@@ -39,9 +56,9 @@ private:
     std::int32_t FWriteTotalConstant = 1000;
 };
 
-class TSerialFlowControl : public TPersistent {
+class TSerialFlowControl : public TSerialSettings {
 public:
-    explicit TSerialFlowControl(TCustomSerialPort* port) : FSerialPort(port) {}
+    explicit TSerialFlowControl(TCustomSerialPort* port) : TSerialSettings(port) {}
 
     bool OutCTSFlow() const { return FOutCTSFlow; }
     bool OutDSRFlow() const { return FOutDSRFlow; }
@@ -71,17 +88,9 @@ public:
 protected:
     void AssignTo(TPersistent* Dest) override;
 
-private:
-    template <typename T>
-    void Set(T& field, T value) {
-        if (field == value)
-            return;
-        field = value;
-        Changed();
-    }
-    void Changed();
+    void Changed() override;
 
-    TCustomSerialPort* FSerialPort;
+private:
     bool FOutCTSFlow = false;
     bool FOutDSRFlow = false;
     TDTRFlowControl FControlDTR = dtrDisable;
@@ -94,9 +103,9 @@ private:
     char FXoffChar = 19;
 };
 
-class TSerialParity : public TPersistent {
+class TSerialParity : public TSerialSettings {
 public:
-    explicit TSerialParity(TCustomSerialPort* port) : FSerialPort(port) {}
+    explicit TSerialParity(TCustomSerialPort* port) : TSerialSettings(port) {}
 
     TParityBits Bits() const { return FBits; }
     bool Check() const { return FCheck; }
@@ -110,40 +119,32 @@ public:
 protected:
     void AssignTo(TPersistent* Dest) override;
 
-private:
-    template <typename T>
-    void Set(T& field, T value) {
-        if (field == value)
-            return;
-        field = value;
-        Changed();
-    }
-    void Changed();
+    void Changed() override;
 
-    TCustomSerialPort* FSerialPort;
+private:
     TParityBits FBits = prNone;
     bool FCheck = false;
     bool FReplace = false;
     char FReplaceChar = 0;
 };
 
-class TSerialBuffer : public TPersistent {
+class TSerialBuffer : public TSerialSettings {
 public:
-    explicit TSerialBuffer(TCustomSerialPort* port) : FSerialPort(port) {}
+    explicit TSerialBuffer(TCustomSerialPort* port) : TSerialSettings(port) {}
 
     std::int32_t InputSize() const { return FInputSize; }
     std::int32_t OutputSize() const { return FOutputSize; }
     // A positive odd size is stored one lower.
-    void SetInputSize(std::int32_t value) { Set(FInputSize, value); }
-    void SetOutputSize(std::int32_t value) { Set(FOutputSize, value); }
+    void SetInputSize(std::int32_t value) { Set(FInputSize, Even(value)); }
+    void SetOutputSize(std::int32_t value) { Set(FOutputSize, Even(value)); }
 
 protected:
     void AssignTo(TPersistent* Dest) override;
+    void Changed() override;
 
 private:
-    void Set(std::int32_t& field, std::int32_t value);
+    static std::int32_t Even(std::int32_t value) { return value > 0 && value % 2 == 1 ? value - 1 : value; }
 
-    TCustomSerialPort* FSerialPort;
     std::int32_t FInputSize = 1024;
     std::int32_t FOutputSize = 1024;
 };

@@ -160,6 +160,14 @@ void SerialDevice::Complete(SerialTransfer& transfer, int error) {
     FChanged.notify_all();
 }
 
+void SerialDevice::FailAll(int error) {
+    for (auto* transfers : {&FReads, &FWrites, &FDraining}) {
+        for (auto& transfer : *transfers)
+            Complete(*transfer, error);
+        transfers->clear();
+    }
+}
+
 void SerialDevice::FeedReads(std::uint64_t now) {
     const bool wasFull = FInput.size() >= FInputCapacity;
     while (!FReads.empty()) {
@@ -331,16 +339,7 @@ void SerialDevice::Close() {
         if (FClosed)
             return;
         FClosed = true;
-        for (auto& t : FReads)
-            Complete(*t, ECANCELED);
-        for (auto& t : FWrites)
-            Complete(*t, ECANCELED);
-        for (auto& t : FDraining)
-            Complete(*t, ECANCELED);
-        FReads.clear();
-        FWrites.clear();
-        FDraining.clear();
-        FChanged.notify_all();
+        FailAll(ECANCELED);
     }
     // Outside the lock: the back-end's thread may be waiting for it while Detach joins that thread.
     FBackend->Detach();
@@ -478,15 +477,7 @@ void SerialDevice::DeviceVanished(int error) {
     if (FClosed || FVanished)
         return;
     FVanishError = error;
-    for (auto& t : FReads)
-        Complete(*t, error);
-    for (auto& t : FWrites)
-        Complete(*t, error);
-    for (auto& t : FDraining)
-        Complete(*t, error);
-    FReads.clear();
-    FWrites.clear();
-    FDraining.clear();
+    FailAll(error);
     FErrors |= CE_IOE;
     RaiseEvents(EV_ERR);
     FVanished = true;

@@ -199,6 +199,7 @@ public:
 private:
     void Evaluate(std::uint64_t now);
     void Complete(SerialTransfer& transfer, int error);
+    void FailAll(int error);
     void StartTimers(SerialTransfer& transfer, std::uint64_t now);
     void FeedReads(std::uint64_t now);
     void TransmitLocked(std::uint64_t now);

@@ -47,7 +47,11 @@ std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& e
         error = ENOENT;
         return nullptr;
     }
-    auto backend = OpenTermiosSerial(path, error);
+    return OpenSerialDevice(path, error);
+}
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& devicePath, int& error) {
+    auto backend = OpenTermiosSerial(devicePath, error);
     if (!backend)
         return nullptr;
     return std::make_unique<SerialDevice>(std::move(backend), MonotonicNanos);

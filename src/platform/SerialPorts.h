@@ -12,6 +12,9 @@
 // the map (ENOENT), the device is missing, is no terminal or is held by another program (EBUSY).
 std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& error);
 
+// The device at a path, open and ready, on the monotonic clock; errors as above.
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& devicePath, int& error);
+
 // The map as it stands, and a way to name a device by hand (tests and simulated devices).
 SerialMap ReadSerialMap();
 void SetSerialMapEntry(const std::string& devicePath, const std::string& portName);

@@ -1,10 +1,9 @@
 // The serial port's event thread: which thread runs the handlers, in which order, and that nothing is
 // delivered to a closed port nor deadlocks its Close.
 #include "SerialTestSupport.h"
+#include "support/ProcessCpu.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -256,13 +255,6 @@ TEST(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
     port.Close();
 }
 
-double ProcessCpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 TEST(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
     SimulatedDevice device;
     TSerialPort port;
@@ -272,9 +264,9 @@ TEST(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
     port.Open();
     device.Sim.Vanish();
     EXPECT_TRUE(PumpUntil([&] { return log.Size() >= 1; }));
-    const double before = ProcessCpuMs();
+    const double before = kvtest::ProcessCpuMs();
     PumpFor(300);
-    EXPECT_LT(ProcessCpuMs() - before, 60.0) << "nothing spins once the device is gone";
+    EXPECT_LT(kvtest::ProcessCpuMs() - before, 60.0) << "nothing spins once the device is gone";
     EXPECT_EQ(log.Names, Calls{"Error(IO)"});
     EXPECT_NO_THROW(port.Close());
     EXPECT_FALSE(port.Connected());

@@ -1,40 +1,26 @@
 // The terminal back-end on real pseudo-terminals, with the simulated device at the far end.
-#include "platform/TermiosSerial.h"
+#include "platform/SerialPorts.h"
 #include "sim/SimPort.h"
+#include "support/ProcessCpu.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
 
-std::uint64_t SteadyNanos() {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-}
-
 std::unique_ptr<SerialDevice> OpenDevice(const std::string& path, int& error) {
-    auto backend = OpenTermiosSerial(path, error);
-    return backend ? std::make_unique<SerialDevice>(std::move(backend), SteadyNanos) : nullptr;
+    return OpenSerialDevice(path, error);
 }
 
 std::unique_ptr<SerialDevice> OpenDevice(const std::string& path) {
     int error = 0;
-    auto device = OpenDevice(path, error);
+    auto device = OpenSerialDevice(path, error);
     EXPECT_EQ(error, 0);
     return device;
-}
-
-double ProcessCpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 TEST(SerialTermios, OpenFailuresCarryTheSystemReason) {
@@ -204,9 +190,9 @@ TEST(SerialTermios, VanishedDeviceEndsWithoutSpinning) {
     EXPECT_EQ(device->WaitEvent(nullptr, 2000), EV_ERR);
     EXPECT_EQ(device->WaitEvent(nullptr, 2000), 0u);
     EXPECT_TRUE(device->Vanished());
-    const double before = ProcessCpuMs();
+    const double before = kvtest::ProcessCpuMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(ProcessCpuMs() - before, 30.0);
+    EXPECT_LT(kvtest::ProcessCpuMs() - before, 30.0);
     device->Close();
 }
 

@@ -1,5 +1,5 @@
 // The simulated devices themselves: scripts, faults, pacing and the kv-sim program.
-#include "platform/TermiosSerial.h"
+#include "platform/SerialPorts.h"
 #include "sim/ScriptModel.h"
 #include "sim/SimDevice.h"
 
@@ -13,18 +13,11 @@
 
 namespace {
 
-std::uint64_t SteadyNanos() {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-}
-
 // The program's end of a simulated line.
 std::unique_ptr<SerialDevice> OpenProgramSide(const std::string& path) {
     int error = 0;
-    auto backend = OpenTermiosSerial(path, error);
+    auto device = OpenSerialDevice(path, error);
     EXPECT_EQ(error, 0) << path;
-    auto device = std::make_unique<SerialDevice>(std::move(backend), SteadyNanos);
     EXPECT_EQ(device->SetControlBlock({}), 0);
     return device;
 }
