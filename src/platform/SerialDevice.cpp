@@ -169,13 +169,13 @@ void SerialDevice::FailAll(int error) {
 }
 
 void SerialDevice::FeedReads(std::uint64_t now) {
-    const bool wasFull = FInput.size() >= FInputCapacity;
+    const bool wasFull = FInput.Size() >= FInputCapacity;
     while (!FReads.empty()) {
         auto& read = *FReads.front();
-        const std::size_t n = std::min(read.FCount - read.FDone, FInput.size());
+        const std::size_t n = std::min(read.FCount - read.FDone, FInput.Size());
         if (n > 0) {
-            std::copy_n(FInput.begin(), n, read.FReadBuffer + read.FDone);
-            FInput.erase(FInput.begin(), FInput.begin() + std::ptrdiff_t(n));
+            std::memcpy(read.FReadBuffer + read.FDone, FInput.Front(), n);
+            FInput.Consume(n);
             read.FDone += n;
             read.FLastByte = now;
         }
@@ -186,7 +186,7 @@ void SerialDevice::FeedReads(std::uint64_t now) {
         Complete(read, 0);
         FReads.pop_front();
     }
-    if (wasFull && FInput.size() < FInputCapacity)
+    if (wasFull && FInput.Size() < FInputCapacity)
         FBackend->Wake();
 }
 
@@ -236,8 +236,8 @@ int SerialDevice::Purge(std::uint32_t flags) {
         FReads.clear();
     }
     if (flags & PURGE_RXCLEAR) {
-        const bool wasFull = FInput.size() >= FInputCapacity;
-        FInput.clear();
+        const bool wasFull = FInput.Size() >= FInputCapacity;
+        FInput.Clear();
         if (wasFull)
             FBackend->Wake();
     }
@@ -270,7 +270,7 @@ std::uint32_t SerialDevice::ClearErrors(std::size_t& inputQueued, std::size_t& o
     std::lock_guard lock(FMutex);
     const auto errors = FErrors;
     FErrors = 0;
-    inputQueued = FInput.size();
+    inputQueued = FInput.Size();
     outputQueued = FClosed || FVanished ? 0 : FBackend->OutputQueued();
     for (const auto& write : FWrites)
         outputQueued += write->FCount - write->FDone;
@@ -358,22 +358,23 @@ void SerialDevice::Received(const std::uint8_t* data, std::size_t count) {
         return;
     const auto now = FNow();
     Evaluate(now);
-    std::uint32_t events = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t byte = data[i];
-        if (byte == 0 && FBlock.Null)
-            continue;
-        if (byte == std::uint8_t(FBlock.EventChar))
-            events |= EV_RXFLAG;
-        FInput.push_back(byte);
-        events |= EV_RXCHAR;
+    std::uint32_t events = EV_RXCHAR;
+    if (std::memchr(data, FBlock.EventChar, count))
+        events |= EV_RXFLAG;
+    if (FBlock.Null) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (data[i] != 0)
+                FInput.Append(data[i]);
+    } else {
+        FInput.Append(data, count);
     }
     FeedReads(now);
-    if (FInput.size() * 5 >= FInputCapacity * 4)
+    if (FInput.Size() * 5 >= FInputCapacity * 4)
         events |= EV_RX80FULL;
     RaiseEvents(events);
-    // A waiting read that took bytes has a new interval deadline.
-    FChanged.notify_all();
+    // A waiting read that took bytes has a new interval deadline (a completed one was notified already).
+    if (!FReads.empty() && FReads.front()->FIntervalLimit && FReads.front()->FDone > 0)
+        FChanged.notify_all();
 }
 
 void SerialDevice::LineErrors(std::uint32_t errors) {
@@ -469,7 +470,7 @@ bool SerialDevice::OutputPending() const {
 
 std::size_t SerialDevice::InputRoom() const {
     std::lock_guard lock(FMutex);
-    return FInput.size() >= FInputCapacity ? 0 : FInputCapacity - FInput.size();
+    return FInput.Size() >= FInputCapacity ? 0 : FInputCapacity - FInput.Size();
 }
 
 void SerialDevice::DeviceVanished(int error) {

@@ -3,6 +3,7 @@
 // themselves come and go through a back-end (the terminal device, or a fake one in tests).
 #pragma once
 
+#include "platform/ByteQueue.h"
 #include "platform/SignalEvent.h"
 
 #include <condition_variable>
@@ -216,7 +217,7 @@ private:
     SerialControlBlock FBlock;
     SerialTimeouts FTimeouts;
     std::size_t FInputCapacity;
-    std::deque<std::uint8_t> FInput;
+    ByteQueue FInput;
     std::deque<SerialTransferPtr> FReads;
     std::deque<SerialTransferPtr> FWrites;
     std::deque<SerialTransferPtr> FDraining;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -74,29 +75,33 @@ public:
     Result Decode(const std::uint8_t* in, std::size_t count, std::vector<std::uint8_t>& out, bool replace,
                   std::uint8_t replacement) {
         Result result;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t byte = in[i];
-            switch (FState) {
-            case State::Data:
-                if (byte == 0xFF)
+        std::size_t i = 0;
+        while (i < count) {
+            if (FState == State::Data) {
+                // Plain data runs up to the next mark byte; take it in one piece.
+                const auto* mark = static_cast<const std::uint8_t*>(std::memchr(in + i, 0xFF, count - i));
+                const std::size_t end = mark ? std::size_t(mark - in) : count;
+                out.insert(out.end(), in + i, in + end);
+                i = end;
+                if (mark) {
                     FState = State::Mark;
-                else
-                    out.push_back(byte);
-                break;
-            case State::Mark:
+                    ++i;
+                }
+                continue;
+            }
+            const std::uint8_t byte = in[i++];
+            if (FState == State::Mark) {
                 FState = byte == 0 ? State::Error : State::Data;
                 if (byte != 0)
                     out.push_back(byte);
-                break;
-            case State::Error:
-                FState = State::Data;
-                if (byte == 0) {
-                    ++result.Breaks;
-                } else {
-                    ++result.Errors;
-                    out.push_back(replace ? replacement : byte);
-                }
-                break;
+                continue;
+            }
+            FState = State::Data;
+            if (byte == 0) {
+                ++result.Breaks;
+            } else {
+                ++result.Errors;
+                out.push_back(replace ? replacement : byte);
             }
         }
         return result;
@@ -342,10 +347,10 @@ private:
 
     // Returns 0 while the device is there, else the errno value that tells it vanished.
     int ReadDevice() {
-        std::vector<std::uint8_t> raw(std::min<std::size_t>(FDevice->InputRoom(), 64 * 1024));
-        if (raw.empty())
+        const std::size_t room = std::min(FDevice->InputRoom(), FRaw.size());
+        if (room == 0)
             return 0;
-        const ssize_t n = ::read(FFd, raw.data(), raw.size());
+        const ssize_t n = ::read(FFd, FRaw.data(), room);
         if (n == 0)
             return EIO;
         if (n < 0)
@@ -358,7 +363,7 @@ private:
         if (FResetDecoder.exchange(false))
             FDecoder.Reset();
         FDecoded.clear();
-        const auto marks = FDecoder.Decode(raw.data(), std::size_t(n), FDecoded,
+        const auto marks = FDecoder.Decode(FRaw.data(), std::size_t(n), FDecoded,
                                            block.ParityCheck && block.ErrorCharEnabled, block.ErrorChar);
         FDevice->Received(FDecoded.data(), FDecoded.size());
         for (std::size_t i = 0; i < marks.Breaks; ++i)
@@ -489,6 +494,7 @@ private:
     SerialControlBlock FBlock;
     MarkDecoder FDecoder;
     std::atomic<bool> FResetDecoder{false};
+    std::vector<std::uint8_t> FRaw = std::vector<std::uint8_t>(64 * 1024);
     std::vector<std::uint8_t> FDecoded;
     std::mutex FChannelMutex;
     SerialLineReader FChannelReader;
