@@ -1,6 +1,7 @@
 // The serial port's cost: a 64 KiB echo through a pseudo-terminal against a bare terminal loop on the same
 // line, and the processor time an open port spends waiting idle.
 #include "ComFunWin/SerialPort.h"
+#include "ComFunWin/SerialTestSupport.h"
 #include "platform/SerialPorts.h"
 #include "sim/SimDevice.h"
 #include "support/ProcessCpu.h"
@@ -28,6 +29,7 @@ std::string Pattern() {
 // The same echo device serves both loops.
 struct EchoLine {
     EchoLine() : Device(Port, std::make_unique<kvsim::EchoModel>()) {
+        kvtest::UsePrivateStore();
         static int next = 200;
         Name = "COM" + std::to_string(next++);
         SetSerialMapEntry(Port.Path(), Name);
@@ -94,6 +96,7 @@ BENCHMARK(BM_EchoSerialPort)->UseRealTime()->Unit(benchmark::kMillisecond);
 // An open port with every event wanted and its event thread waiting, nothing arriving for 10 s.
 void BM_IdlePortCpu(benchmark::State& state) {
     kvsim::SimPort sim;
+    kvtest::UsePrivateStore();
     SetSerialMapEntry(sim.Path(), "COM250");
     TSerialPort port;
     port.SetPort("COM250");

@@ -10,18 +10,20 @@ namespace {
 
 // Requests of the protocols reach a few KiB; the queue never holds less than this whatever the port asks.
 constexpr std::size_t MinimumInputQueue = 64 * 1024;
-constexpr std::uint64_t NanosPerMs = 1'000'000;
+constexpr std::uint64_t MicrosPerMs = 1000;
+// How often a wait on a test clock looks whether the test has moved it.
+constexpr auto TestClockPoll = std::chrono::milliseconds(5);
 constexpr std::uint64_t NoDeadline = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t TotalLimit(std::uint32_t multiplier, std::uint32_t constant, std::size_t count) {
     // 64-bit arithmetic: a large multiplier times a large count must not wrap into a short time-out.
-    return (std::uint64_t(multiplier) * count + constant) * NanosPerMs;
+    return (std::uint64_t(multiplier) * count + constant) * MicrosPerMs;
 }
 
 } // namespace
 
-SerialDevice::SerialDevice(std::unique_ptr<SerialBackend> backend, NowFunction now, bool manualTime)
-    : FBackend(std::move(backend)), FNow(std::move(now)), FManualTime(manualTime),
+SerialDevice::SerialDevice(std::unique_ptr<SerialBackend> backend, platform::IClock& clock)
+    : FBackend(std::move(backend)), FClock(clock), FTestClock(dynamic_cast<platform::TestClock*>(&clock)),
       FInputCapacity(MinimumInputQueue) {
     FBackend->Attach(*this);
 }
@@ -78,11 +80,11 @@ void SerialDevice::StartTimers(SerialTransfer& transfer, std::uint64_t now) {
     } else if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
                t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
         transfer.FWaitFirstByte = true;
-        transfer.FTotalLimit = std::uint64_t(t.ReadTotalTimeoutConstant) * NanosPerMs;
+        transfer.FTotalLimit = std::uint64_t(t.ReadTotalTimeoutConstant) * MicrosPerMs;
     } else {
         transfer.FTotalLimit =
             TotalLimit(t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant, transfer.FCount);
-        transfer.FIntervalLimit = std::uint64_t(t.ReadIntervalTimeout) * NanosPerMs;
+        transfer.FIntervalLimit = std::uint64_t(t.ReadIntervalTimeout) * MicrosPerMs;
     }
 }
 
@@ -96,7 +98,7 @@ SerialTransferPtr SerialDevice::StartRead(void* buffer, std::size_t count) {
         Complete(*transfer, FClosed ? EBADF : FVanishError);
         return transfer;
     }
-    const auto now = FNow();
+    const auto now = Now();
     StartTimers(*transfer, now);
     FReads.push_back(transfer);
     FeedReads(now);
@@ -117,7 +119,7 @@ SerialTransferPtr SerialDevice::StartWrite(const void* data, std::size_t count) 
         Complete(*transfer, 0);
         return transfer;
     }
-    const auto now = FNow();
+    const auto now = Now();
     StartTimers(*transfer, now);
     FWrites.push_back(transfer);
     TransmitLocked(now);
@@ -136,21 +138,26 @@ std::uint64_t SerialDevice::NextDeadline(const SerialTransfer& transfer) const {
 std::size_t SerialDevice::Wait(SerialTransfer& transfer) {
     std::unique_lock lock(FMutex);
     for (;;) {
-        const auto now = FNow();
+        const auto now = Now();
         Evaluate(now);
         if (transfer.FCompleted)
             return transfer.FDone;
-        const auto deadline = NextDeadline(transfer);
-        if (FManualTime || deadline == NoDeadline)
-            FChanged.wait(lock);
-        else
-            FChanged.wait_for(lock, std::chrono::nanoseconds(deadline - now));
+        WaitUntil(lock, NextDeadline(transfer), now);
     }
+}
+
+void SerialDevice::WaitUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadline, std::uint64_t now) {
+    if (deadline == NoDeadline)
+        FChanged.wait(lock);
+    else if (FTestClock)
+        FChanged.wait_for(lock, TestClockPoll);
+    else
+        FChanged.wait_for(lock, std::chrono::microseconds(deadline - now));
 }
 
 bool SerialDevice::IsCompleted(SerialTransfer& transfer) {
     std::lock_guard lock(FMutex);
-    Evaluate(FNow());
+    Evaluate(Now());
     return transfer.FCompleted;
 }
 
@@ -303,9 +310,9 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
     {
         std::unique_lock lock(FMutex);
         const auto generation = FMaskGeneration;
-        const auto start = FNow();
+        const auto start = Now();
         const std::uint64_t limit =
-            timeoutMs == MAXDWORD ? NoDeadline : std::uint64_t(timeoutMs) * NanosPerMs;
+            timeoutMs == MAXDWORD ? NoDeadline : std::uint64_t(timeoutMs) * MicrosPerMs;
         for (;;) {
             if (FPendingEvents) {
                 events = FPendingEvents;
@@ -314,13 +321,10 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
             }
             if (stopped || FVanished || FClosed || generation != FMaskGeneration)
                 break;
-            const auto now = FNow();
+            const auto now = Now();
             if (limit != NoDeadline && now - start >= limit)
                 break;
-            if (FManualTime || limit == NoDeadline)
-                FChanged.wait(lock);
-            else
-                FChanged.wait_for(lock, std::chrono::nanoseconds(start + limit - now));
+            WaitUntil(lock, limit == NoDeadline ? NoDeadline : start + limit, now);
         }
     }
     if (stop)
@@ -356,7 +360,7 @@ void SerialDevice::Received(const std::uint8_t* data, std::size_t count) {
     std::lock_guard lock(FMutex);
     if (FClosed || count == 0)
         return;
-    const auto now = FNow();
+    const auto now = Now();
     Evaluate(now);
     std::uint32_t events = EV_RXCHAR;
     if (std::memchr(data, FBlock.EventChar, count))
@@ -460,7 +464,7 @@ bool SerialDevice::Draining() const {
 void SerialDevice::Transmit() {
     std::lock_guard lock(FMutex);
     if (!FClosed)
-        TransmitLocked(FNow());
+        TransmitLocked(Now());
 }
 
 bool SerialDevice::OutputPending() const {
@@ -487,6 +491,6 @@ void SerialDevice::DeviceVanished(int error) {
 
 void SerialDevice::Tick() {
     std::lock_guard lock(FMutex);
-    Evaluate(FNow());
+    Evaluate(Now());
     FChanged.notify_all();
 }

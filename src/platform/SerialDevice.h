@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/ByteQueue.h"
+#include "platform/Clock.h"
 #include "platform/SignalEvent.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -129,7 +129,7 @@ private:
     bool FCompleted = false;
     int FError = 0;
     std::uint64_t FStart = 0;
-    std::uint64_t FTotalLimit = 0; // nanoseconds after FStart; 0: none
+    std::uint64_t FTotalLimit = 0; // microseconds after FStart; 0: none
     std::uint64_t FIntervalLimit = 0;
     std::uint64_t FLastByte = 0;
     bool FImmediate = false;     // return at once with whatever is queued
@@ -140,11 +140,9 @@ using SerialTransferPtr = std::shared_ptr<SerialTransfer>;
 
 class SerialDevice {
 public:
-    using NowFunction = std::function<std::uint64_t()>; // monotonic nanoseconds
-
-    // manualTime: the clock only moves when a test advances it and calls Tick, so waits never time out on
-    // their own.
-    SerialDevice(std::unique_ptr<SerialBackend> backend, NowFunction now, bool manualTime = false);
+    // Time limits run on the clock given. A test clock only moves when the test moves it: waits then look at
+    // it again every few milliseconds, or at once when Tick is called.
+    SerialDevice(std::unique_ptr<SerialBackend> backend, platform::IClock& clock);
     ~SerialDevice();
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
@@ -209,8 +207,11 @@ private:
     std::uint64_t NextDeadline(const SerialTransfer& transfer) const;
 
     std::unique_ptr<SerialBackend> FBackend;
-    NowFunction FNow;
-    bool FManualTime;
+    std::uint64_t Now() const { return std::uint64_t(FClock.NowUs()); }
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadline, std::uint64_t now);
+
+    platform::IClock& FClock;
+    bool FTestClock;
 
     mutable std::mutex FMutex;
     std::condition_variable FChanged;

@@ -15,6 +15,8 @@ std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& e
 // The device at a path, open and ready, on the monotonic clock; errors as above.
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& devicePath, int& error);
 
-// The map as it stands, and a way to name a device by hand (tests and simulated devices).
+// The map as it stands in the settings store (HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM: value name
+// the device path, data the port name), and a way to name a device by hand (tests and simulated devices); the
+// latter raises ERegistryException when the store refuses.
 SerialMap ReadSerialMap();
 void SetSerialMapEntry(const std::string& devicePath, const std::string& portName);

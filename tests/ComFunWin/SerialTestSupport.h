@@ -7,8 +7,10 @@
 #include "platform/SerialPorts.h"
 #include "sim/FakeSerialLine.h"
 #include "sim/SimPort.h"
+#include "support/TempDir.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,9 +26,19 @@ protected:
     void CreateHandle() override { AttachHandle(Line.OpenDevice()); }
 };
 
+// The serial map lives in the settings store; this process keeps its own, away from every other.
+inline void UsePrivateStore() {
+    struct PrivateStore {
+        PrivateStore() { ::setenv("KESTROVANE_REGISTRY", Folder.Path("registry.reg").c_str(), 1); }
+        TempDir Folder;
+    };
+    static PrivateStore store;
+}
+
 // A simulated device entered in the serial map under a port name of its own.
 struct SimulatedDevice {
     explicit SimulatedDevice(bool lineChannel = true) : Sim(lineChannel) {
+        UsePrivateStore();
         static int next = 40;
         Name = "COM" + std::to_string(next++);
         SetSerialMapEntry(Sim.Path(), Name);

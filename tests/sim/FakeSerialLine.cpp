@@ -7,7 +7,7 @@ namespace kvsim {
 struct FakeSerialLine::State {
     mutable std::mutex Mutex;
     SerialDevice* Device = nullptr;
-    std::atomic<std::uint64_t> NowNs{1'000'000'000};
+    platform::TestClock Clock{1'000'000};
     std::size_t Accepting = std::numeric_limits<std::size_t>::max();
     std::string Sent;
     SerialControlBlock Block;
@@ -78,9 +78,7 @@ FakeSerialLine::FakeSerialLine() : FState(std::make_shared<State>()) {}
 FakeSerialLine::~FakeSerialLine() = default;
 
 std::unique_ptr<SerialDevice> FakeSerialLine::OpenDevice() {
-    auto state = FState;
-    return std::make_unique<SerialDevice>(
-        std::make_unique<FakeBackend>(state), [state] { return state->NowNs.load(); }, true);
+    return std::make_unique<SerialDevice>(std::make_unique<FakeBackend>(FState), FState->Clock);
 }
 
 // The device is called outside the line's lock: it calls back into the back-end, which takes that lock.
@@ -166,13 +164,9 @@ int FakeSerialLine::ConfigureCount() const {
 }
 
 void FakeSerialLine::Advance(std::uint64_t ms) {
-    FState->NowNs += ms * 1'000'000;
+    FState->Clock.AdvanceMs(std::int64_t(ms));
     if (auto* device = Device())
         device->Tick();
-}
-
-std::uint64_t FakeSerialLine::NowMs() const {
-    return FState->NowNs / 1'000'000;
 }
 
 } // namespace kvsim

@@ -4,7 +4,6 @@
 
 #include "platform/SerialDevice.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,7 +41,6 @@ public:
 
     // Moves the clock on and lets the device look at its time limits.
     void Advance(std::uint64_t ms);
-    std::uint64_t NowMs() const;
 
     struct State;
 
