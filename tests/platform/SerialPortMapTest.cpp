@@ -1,5 +1,8 @@
 // Port names: the serial map, and numbering of the serial adapters found on the system.
-#include "platform/SerialPortMap.h"
+#include "SettingsStoreFixture.h"
+#include "platform/Registry.h"
+#include "platform/SerialPorts.h"
+#include "sim/SimPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,30 @@ TEST(SerialPortMap, FindsAdaptersPreferringTheirStableNames) {
     const std::vector<std::string> expected = {dev.Path("serial/by-id/usb-Maker_Cable_42-if00"),
                                                dev.Path("rfcomm0"), dev.Path("ttyACM0"), dev.Path("ttyUSB0")};
     EXPECT_EQ(found, expected);
+}
+
+class SerialMapStore : public kvtest::SettingsStoreFixture {};
+
+TEST_F(SerialMapStore, NamesComeFromTheStoreAndEachNameMeansOneDevice) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey("HARDWARE\\DEVICEMAP\\SERIALCOMM", true));
+    registry.WriteString("/dev/ttyS4", "COM7"); // written by hand
+    SetSerialMapEntry("/dev/a", "COM3");
+    SetSerialMapEntry("/dev/b", "com3");
+    const auto map = ReadSerialMap();
+    EXPECT_EQ(SerialPathOf(map, "COM7"), "/dev/ttyS4");
+    EXPECT_EQ(SerialPathOf(map, "COM3"), "/dev/b");
+    EXPECT_EQ(map.size(), 2u);
+}
+
+TEST_F(SerialMapStore, PortsOpenThroughTheMap) {
+    kvsim::SimPort sim;
+    SetSerialMapEntry(sim.Path(), "COM5");
+    int error = 0;
+    EXPECT_NE(OpenSerialPort("COM5", error), nullptr);
+    EXPECT_EQ(OpenSerialPort("COM6", error), nullptr);
+    EXPECT_EQ(error, ENOENT);
 }
 
 } // namespace
