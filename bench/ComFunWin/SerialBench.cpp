@@ -72,7 +72,7 @@ BENCHMARK(BM_EchoBareTermios)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EchoSerialPort(benchmark::State& state) {
     EchoLine line;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(line.Name);
     port.SetEvents({});
     port.Timeouts()->SetReadInterval(0);
@@ -98,7 +98,7 @@ void BM_IdlePortCpu(benchmark::State& state) {
     kvsim::SimPort sim;
     kvtest::UsePrivateStore();
     SetSerialMapEntry(sim.Path(), "COM250");
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort("COM250");
     port.Open();
     for (auto _ : state) {

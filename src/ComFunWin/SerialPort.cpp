@@ -76,24 +76,76 @@ void DoneAsync(PAsync& AsyncPtr) {
     AsyncPtr = nullptr;
 }
 
-TCustomSerialPort::TCustomSerialPort()
-    : FBuffer(std::make_unique<TSerialBuffer>(this)), FParity(std::make_unique<TSerialParity>(this)),
-      FTimeouts(std::make_unique<TSerialTimeouts>(this)),
+KV_PUBLISHED(TCustomSerialPort) {}
+
+KV_PUBLISHED(TSerialPort) {
+    KV_PROPERTY(Connected).Default(false);
+    KV_PROPERTY(BaudRate).Default(br9600);
+    KV_PROPERTY(Port);
+    KV_PROPERTY(Parity);
+    KV_PROPERTY(StopBits).Default(sbOneStopBit);
+    KV_PROPERTY(DataBits).Default(dbEight);
+    KV_PROPERTY(DiscardNull).Default(false);
+    KV_PROPERTY(EventChar).Default(0);
+    KV_PROPERTY(Events);
+    KV_PROPERTY(Buffer);
+    KV_PROPERTY(FlowControl);
+    KV_PROPERTY(Timeouts);
+    KV_PROPERTY(SyncMethod).Default(smThreadSync);
+    KV_EVENT(OnAfterOpen);
+    KV_EVENT(OnAfterClose);
+    KV_EVENT(OnBeforeOpen);
+    KV_EVENT(OnBeforeClose);
+    KV_EVENT(OnRxChar);
+    KV_EVENT(OnRxBuf);
+    KV_EVENT(OnTxEmpty);
+    KV_EVENT(OnBreak);
+    KV_EVENT(OnRing);
+    KV_EVENT(OnCTSChange);
+    KV_EVENT(OnDSRChange);
+    KV_EVENT(OnRLSDChange);
+    KV_EVENT(OnRxFlag);
+    KV_EVENT(OnError);
+    KV_EVENT(OnRx80Full);
+}
+
+TCustomSerialPort::TCustomSerialPort(TComponent* AOwner)
+    : TComponent(AOwner), FBuffer(std::make_unique<TSerialBuffer>(this)),
+      FParity(std::make_unique<TSerialParity>(this)), FTimeouts(std::make_unique<TSerialTimeouts>(this)),
       FFlowControl(std::make_unique<TSerialFlowControl>(this)) {}
 
 TCustomSerialPort::~TCustomSerialPort() {
     Close();
 }
 
+bool TCustomSerialPort::DesigningOrLoading() const {
+    return ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading);
+}
+
 void TCustomSerialPort::SetConnected(bool value) {
-    if (value)
+    if (DesigningOrLoading())
+        FConnected = value;
+    else if (value)
         Open();
     else
         Close();
 }
 
+void TCustomSerialPort::Loaded() {
+    TComponent::Loaded();
+    if (!FConnected || ComponentState().Contains(csDesigning))
+        return;
+    FConnected = false;
+    try {
+        Open();
+    } catch (...) {
+        // Shown by the application's exception handler; loading the form goes on.
+        SerialEventQueue().Post([error = std::current_exception()] { std::rethrow_exception(error); });
+    }
+}
+
 void TCustomSerialPort::Open() {
-    if (FConnected)
+    if (FConnected || ComponentState().Contains(csDesigning))
         return;
     DoBeforeOpen();
     CreateHandle();
@@ -114,7 +166,7 @@ void TCustomSerialPort::Open() {
 }
 
 void TCustomSerialPort::Close() {
-    if (!FConnected)
+    if (!FConnected || ComponentState().Contains(csDesigning))
         return;
     // Whatever a handler or the device does, the port ends up released; what was raised is shown afterwards.
     std::exception_ptr failure;
@@ -223,7 +275,7 @@ void TCustomSerialPort::SetPort(const AnsiString& value) {
     if (value == FPort)
         return;
     FPort = value;
-    if (FConnected) {
+    if (FConnected && !DesigningOrLoading()) {
         Close();
         Open();
     }
@@ -232,7 +284,7 @@ void TCustomSerialPort::SetPort(const AnsiString& value) {
 void TCustomSerialPort::SetSyncMethod(TSyncMethod value) {
     if (value == FSyncMethod)
         return;
-    if (FConnected)
+    if (FConnected && !DesigningOrLoading())
         throw ESerialPort(14);
     FSyncMethod = value;
 }

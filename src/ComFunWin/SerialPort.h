@@ -4,7 +4,7 @@
 
 #include "ComFunWin/SerialSettings.h"
 #include "ComFunWin/SerialTypes.h"
-#include "framework/Persistent.h"
+#include "framework/Component.h"
 #include "platform/SerialDevice.h"
 #include "rtl/Exceptions.h"
 
@@ -38,16 +38,19 @@ struct TSerialSession {
     std::atomic<bool> Alive{true};
 };
 
-class TCustomSerialPort : public TPersistent {
+class TCustomSerialPort : public TComponent {
+    KV_CLASS(TCustomSerialPort, TComponent)
 public:
-    TCustomSerialPort();
+    explicit TCustomSerialPort(TComponent* AOwner);
     ~TCustomSerialPort() override;
 
     void Open();
     // Never raises: the device is released and the event thread ended whatever happens.
     void Close();
     bool Connected() const { return FConnected; }
+    // While loading or designing only stores the value; Loaded opens a port stored as connected.
     void SetConnected(bool value);
+    void Loaded() override;
 
     void BeginUpdate();
     void EndUpdate();
@@ -181,6 +184,7 @@ private:
         ApplyDCB();
     }
     bool CanApply() const;
+    bool DesigningOrLoading() const;
     SerialDevice& Device(std::int32_t code) const;
     void CallAfterOpen();
     void CallBeforeClose();
@@ -209,4 +213,9 @@ private:
     TSyncMethod FSyncMethod = smThreadSync;
 };
 
-class TSerialPort : public TCustomSerialPort {};
+// The component as forms hold it: the same port with its properties published.
+class TSerialPort : public TCustomSerialPort {
+    KV_CLASS(TSerialPort, TCustomSerialPort)
+public:
+    explicit TSerialPort(TComponent* AOwner) : TCustomSerialPort(AOwner) {}
+};

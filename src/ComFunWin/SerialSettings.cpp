@@ -2,6 +2,41 @@
 
 #include "ComFunWin/SerialPort.h"
 
+KV_PUBLISHED(TSerialSettings) {}
+
+KV_PUBLISHED(TSerialTimeouts) {
+    KV_PROPERTY(ReadInterval);
+    KV_PROPERTY(ReadTotalMultiplier);
+    KV_PROPERTY(ReadTotalConstant);
+    KV_PROPERTY(WriteTotalMultiplier);
+    KV_PROPERTY(WriteTotalConstant);
+}
+
+KV_PUBLISHED(TSerialFlowControl) {
+    KV_PROPERTY(OutCTSFlow);
+    KV_PROPERTY(OutDSRFlow);
+    KV_PROPERTY(ControlDTR);
+    KV_PROPERTY(ControlRTS);
+    KV_PROPERTY(XonXoffOut);
+    KV_PROPERTY(XonXoffIn);
+    KV_PROPERTY(DSRSensitivity);
+    KV_PROPERTY(TxContinueOnXoff);
+    KV_PROPERTY(XonChar);
+    KV_PROPERTY(XoffChar);
+}
+
+KV_PUBLISHED(TSerialParity) {
+    KV_PROPERTY(Bits);
+    KV_PROPERTY(Check);
+    KV_PROPERTY(Replace);
+    KV_PROPERTY(ReplaceChar);
+}
+
+KV_PUBLISHED(TSerialBuffer) {
+    KV_PROPERTY(InputSize);
+    KV_PROPERTY(OutputSize);
+}
+
 void TSerialTimeouts::Changed() {
     FSerialPort->ApplyTimeouts();
 }

@@ -11,6 +11,7 @@ class TCustomSerialPort;
 
 // What the four groups share: a back pointer to their port, which a changed value is applied to.
 class TSerialSettings : public TPersistent {
+    KV_CLASS(TSerialSettings, TPersistent)
 public:
     explicit TSerialSettings(TCustomSerialPort* port) : FSerialPort(port) {}
 
@@ -28,6 +29,7 @@ protected:
 };
 
 class TSerialTimeouts : public TSerialSettings {
+    KV_CLASS(TSerialTimeouts, TSerialSettings)
 public:
     explicit TSerialTimeouts(TCustomSerialPort* port) : TSerialSettings(port) {}
 
@@ -57,6 +59,7 @@ private:
 };
 
 class TSerialFlowControl : public TSerialSettings {
+    KV_CLASS(TSerialFlowControl, TSerialSettings)
 public:
     explicit TSerialFlowControl(TCustomSerialPort* port) : TSerialSettings(port) {}
 
@@ -81,7 +84,7 @@ public:
     void SetXonChar(char value) { Set(FXonChar, value); }
     void SetXoffChar(char value) { Set(FXoffChar, value); }
 
-    // A summary of the fields above; setting it rewrites them (fcCustom leaves them).
+    // A summary of the fields above, not streamed; setting it rewrites them (fcCustom leaves them).
     TFlowControl FlowControl() const;
     void SetFlowControl(TFlowControl value);
 
@@ -104,6 +107,7 @@ private:
 };
 
 class TSerialParity : public TSerialSettings {
+    KV_CLASS(TSerialParity, TSerialSettings)
 public:
     explicit TSerialParity(TCustomSerialPort* port) : TSerialSettings(port) {}
 
@@ -129,6 +133,7 @@ private:
 };
 
 class TSerialBuffer : public TSerialSettings {
+    KV_CLASS(TSerialBuffer, TSerialSettings)
 public:
     explicit TSerialBuffer(TCustomSerialPort* port) : TSerialSettings(port) {}
 

@@ -241,7 +241,7 @@ TEST(SerialEvents, HandlerExceptionsGoToTheExceptionHandler) {
 
 TEST(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.SetSyncMethod(smWindowSync);
     std::vector<bool> cts;
@@ -257,7 +257,7 @@ TEST(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
 
 TEST(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     EventLog log;
     log.Attach(port);

@@ -1,5 +1,8 @@
 // The serial port component: opening and closing, settings, transfers and line control.
 #include "SerialTestSupport.h"
+#include "framework/Reader.h"
+#include "framework/Writer.h"
+#include "rtl/Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,7 @@ TEST(SerialPort, OpenAndCloseRunTheirHandlersOnceWithTheLineStates) {
     device.Sim.SetCts(true);
     device.Sim.SetDcd(true);
     HandlerLog log;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.SetEvents({});
     log.Attach(port);
@@ -62,7 +65,7 @@ TEST(SerialPort, OpenAndCloseRunTheirHandlersOnceWithTheLineStates) {
 
 TEST(SerialPort, OpenFailuresAreCodeOneWithTheSystemReason) {
     SimulatedDevice device;
-    TSerialPort holder;
+    TSerialPort holder(nullptr);
     holder.SetPort(device.Name);
     holder.Open();
     const struct {
@@ -71,7 +74,7 @@ TEST(SerialPort, OpenFailuresAreCodeOneWithTheSystemReason) {
     } cases[] = {{"COM255", "Unable to open com port (win error code: 2)"},
                  {device.Name, "Unable to open com port (win error code: 16)"}};
     for (const auto& c : cases) {
-        TSerialPort port;
+        TSerialPort port(nullptr);
         port.SetPort(c.Port);
         try {
             port.Open();
@@ -83,14 +86,14 @@ TEST(SerialPort, OpenFailuresAreCodeOneWithTheSystemReason) {
         EXPECT_FALSE(port.Connected());
     }
     holder.Close();
-    TSerialPort later;
+    TSerialPort later(nullptr);
     later.SetPort(device.Name);
     EXPECT_NO_THROW(later.Open());
 }
 
 TEST(SerialPort, IllegalFramingIsCodeSevenAndLeavesThePortClosedAndFree) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.SetStopBits(sbOne5StopBits);
     try {
@@ -107,7 +110,7 @@ TEST(SerialPort, IllegalFramingIsCodeSevenAndLeavesThePortClosedAndFree) {
 
 TEST(SerialPort, RatesAndFramingReachTheLineAtOnceWhileOpen) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.SetBaudRate(brCustom);
     port.SetCustomBaudRate(125000);
@@ -133,7 +136,7 @@ TEST(SerialPort, RatesAndFramingReachTheLineAtOnceWhileOpen) {
 TEST(SerialPort, ChangingThePortNameWhileOpenReopens) {
     SimulatedDevice first, second;
     HandlerLog log;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(first.Name);
     port.SetEvents({});
     port.Open();
@@ -299,7 +302,7 @@ TEST(SerialPort, CloseAbortsPendingReadsAndTheWaitRaisesCodeThree) {
 
 TEST(SerialPort, AbortWakesABlockedRead) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.SetEvents({});
     port.Timeouts()->SetReadInterval(0);
@@ -319,7 +322,7 @@ TEST(SerialPort, AbortWakesABlockedRead) {
 }
 
 TEST(SerialPort, OperationsOnAClosedPortRaiseTheirCodes) {
-    TSerialPort port;
+    TSerialPort port(nullptr);
     char buffer[4];
     PAsync none = nullptr;
     const struct {
@@ -349,7 +352,7 @@ TEST(SerialPort, OperationsOnAClosedPortRaiseTheirCodes) {
 
 TEST(SerialPort, LinesAndBreakReachTheDevice) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.FlowControl()->SetControlDTR(dtrEnable);
     port.Open();
@@ -368,7 +371,7 @@ TEST(SerialPort, LinesAndBreakReachTheDevice) {
 
 TEST(SerialPort, WaitForEventWithoutAThread) {
     SimulatedDevice device;
-    TSerialPort port;
+    TSerialPort port(nullptr);
     port.SetPort(device.Name);
     port.Open();
     TSerialEvents events = {evRxChar};
@@ -398,6 +401,32 @@ TEST(SerialPort, WaitForEventWithoutAThread) {
     events = {evCTS};
     port.WaitForEvent(events, nullptr, 20);
     EXPECT_TRUE(events.Empty());
+}
+
+TEST(SerialPort, AFormStreamRestoresTheSettingsAndOpensAConnectedPort) {
+    SimulatedDevice device;
+    TMemoryStream stream;
+    {
+        TSerialPort port(nullptr);
+        port.SetPort(device.Name);
+        port.SetBaudRate(br57600);
+        port.Parity()->SetBits(prEven);
+        port.Timeouts()->SetReadInterval(50);
+        port.SetEvents({evRxChar, evCTS});
+        port.SetSyncMethod(smWindowSync);
+        port.Open();
+        WriteComponentToStream(stream, &port);
+    }
+    stream.SetPosition(0);
+    TSerialPort loaded(nullptr);
+    ReadComponentFromStream(stream, &loaded);
+    EXPECT_TRUE(loaded.Connected());
+    EXPECT_EQ(loaded.Port(), device.Name);
+    EXPECT_EQ(loaded.Events(), TSerialEvents({evRxChar, evCTS}));
+    EXPECT_EQ(loaded.SyncMethod(), smWindowSync);
+    EXPECT_EQ(loaded.Timeouts()->ReadInterval(), 50);
+    EXPECT_EQ(device.Sim.Line().BaudRate, 57600u);
+    EXPECT_TRUE(device.Sim.WaitFor([&] { return device.Sim.Line().Parity == 'E'; }, 2000));
 }
 
 } // namespace

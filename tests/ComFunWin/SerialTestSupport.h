@@ -20,6 +20,7 @@ namespace kvtest {
 // A port whose device is an in-memory line on a hand-moved clock.
 class FakeLinePort : public TSerialPort {
 public:
+    FakeLinePort() : TSerialPort(nullptr) {}
     kvsim::FakeSerialLine Line;
 
 protected:
