@@ -403,6 +403,22 @@ TEST(SerialPort, WaitForEventWithoutAThread) {
     EXPECT_TRUE(events.Empty());
 }
 
+TEST(SerialPort, InDesignNothingOpensAndSettingsOnlyStore) {
+    FakeLinePort port;
+    port.SetDesigning(true);
+    port.Open();
+    EXPECT_FALSE(port.Connected());
+    port.SetConnected(true);
+    EXPECT_TRUE(port.Connected());
+    EXPECT_NO_THROW(port.SetSyncMethod(smNone));
+    port.SetBaudRate(br115200);
+    EXPECT_EQ(port.Line.ConfigureCount(), 0);
+    port.Close();
+    EXPECT_TRUE(port.Connected());
+    port.SetDesigning(false);
+    port.SetConnected(false);
+}
+
 TEST(SerialPort, AFormStreamRestoresTheSettingsAndOpensAConnectedPort) {
     SimulatedDevice device;
     TMemoryStream stream;
