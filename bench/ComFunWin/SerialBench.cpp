@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <asm/termbits.h>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -39,41 +40,49 @@ struct EchoLine {
     std::string Name;
 };
 
-void BM_EchoBareTermios(benchmark::State& state) {
-    EchoLine line;
-    const int fd = ::open(line.Port.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios2 raw{};
-    ::ioctl(fd, TCGETS2, &raw);
-    raw.c_iflag = raw.c_oflag = raw.c_lflag = 0;
-    ::ioctl(fd, TCSETS2, &raw);
-    const std::string out = Pattern();
-    std::string in(EchoBytes, '\0');
-    for (auto _ : state) {
+// One echo over a bare raw terminal and a poll loop, the way a program without the port would do it.
+class BareEcho {
+public:
+    explicit BareEcho(const std::string& path)
+        : FFd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
+        termios2 raw{};
+        ::ioctl(FFd, TCGETS2, &raw);
+        raw.c_iflag = raw.c_oflag = raw.c_lflag = 0;
+        ::ioctl(FFd, TCSETS2, &raw);
+    }
+    ~BareEcho() { ::close(FFd); }
+
+    void Run(const std::string& out, std::string& in) {
         std::size_t sent = 0, got = 0;
         while (got < EchoBytes) {
-            pollfd p{fd, short(POLLIN | (sent < EchoBytes ? POLLOUT : 0)), 0};
+            pollfd p{FFd, short(POLLIN | (sent < EchoBytes ? POLLOUT : 0)), 0};
             ::poll(&p, 1, 1000);
             if ((p.revents & POLLOUT) && sent < EchoBytes) {
-                const ssize_t n = ::write(fd, out.data() + sent, EchoBytes - sent);
+                const ssize_t n = ::write(FFd, out.data() + sent, EchoBytes - sent);
                 sent += n > 0 ? std::size_t(n) : 0;
             }
             if (p.revents & POLLIN) {
-                const ssize_t n = ::read(fd, in.data() + got, EchoBytes - got);
+                const ssize_t n = ::read(FFd, in.data() + got, EchoBytes - got);
                 got += n > 0 ? std::size_t(n) : 0;
             }
         }
-        if (in != out)
-            state.SkipWithError("echo differs");
     }
-    ::close(fd);
-    state.SetBytesProcessed(std::int64_t(state.iterations() * EchoBytes));
-}
-BENCHMARK(BM_EchoBareTermios)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_EchoSerialPort(benchmark::State& state) {
-    EchoLine line;
+private:
+    int FFd;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Both loops take turns in every iteration, each on its own echo line, so that the machine's load falls on
+// both alike; the ratio is the port's time over the bare loop's.
+void BM_EchoOverhead(benchmark::State& state) {
+    EchoLine bareLine, portLine;
+    BareEcho bare(bareLine.Port.Path());
     TSerialPort port(nullptr);
-    port.SetPort(line.Name);
+    port.SetPort(portLine.Name);
     port.SetEvents({});
     port.Timeouts()->SetReadInterval(0);
     port.Timeouts()->SetReadTotalConstant(5000);
@@ -82,16 +91,28 @@ void BM_EchoSerialPort(benchmark::State& state) {
     port.Open();
     const std::string out = Pattern();
     std::string in(EchoBytes, '\0');
+    double bareSeconds = 0, portSeconds = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bare.Run(out, in);
+        bareSeconds += Seconds(std::chrono::steady_clock::now() - start);
+        if (in != out)
+            state.SkipWithError("bare echo differs");
+        in.assign(EchoBytes, '\0');
+        start = std::chrono::steady_clock::now();
         port.Write(out.data(), std::int32_t(EchoBytes));
         port.Read(in.data(), std::int32_t(EchoBytes));
+        portSeconds += Seconds(std::chrono::steady_clock::now() - start);
         if (in != out)
-            state.SkipWithError("echo differs");
+            state.SkipWithError("port echo differs");
     }
     port.Close();
-    state.SetBytesProcessed(std::int64_t(state.iterations() * EchoBytes));
+    const double bytes = double(state.iterations()) * EchoBytes;
+    state.counters["bare_MBps"] = bytes / bareSeconds / 1e6;
+    state.counters["port_MBps"] = bytes / portSeconds / 1e6;
+    state.counters["overhead"] = portSeconds / bareSeconds;
 }
-BENCHMARK(BM_EchoSerialPort)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EchoOverhead)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // An open port with every event wanted and its event thread waiting, nothing arriving for 10 s.
 void BM_IdlePortCpu(benchmark::State& state) {

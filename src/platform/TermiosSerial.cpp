@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -115,7 +116,8 @@ private:
 
 class TermiosSerial : public SerialBackend {
 public:
-    TermiosSerial(int fd, int channel) : FFd(fd), FChannel(channel) {
+    TermiosSerial(int fd, int channel, bool pseudoTerminal)
+        : FFd(fd), FChannel(channel), FPseudoTerminal(pseudoTerminal) {
         FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         serial_icounter_struct counts{};
         FHaveCounts = ::ioctl(FFd, TIOCGICOUNT, &counts) == 0;
@@ -164,7 +166,8 @@ public:
         termios2 settings{};
         if (::ioctl(FFd, TCGETS2, &settings) != 0)
             return ErrnoOr(EIO);
-        settings.c_iflag = INPCK | PARMRK;
+        // A pseudo-terminal never carries a break or a line error: its input stays on the kernel's fast path.
+        settings.c_iflag = FPseudoTerminal ? 0 : INPCK | PARMRK;
         if (block.OutX)
             settings.c_iflag |= IXON;
         if (block.InX)
@@ -276,6 +279,9 @@ public:
     }
 
     void Wake() override {
+        // The I/O thread looks at the device's state again before it next waits anyway.
+        if (std::this_thread::get_id() == FThread.get_id())
+            return;
         const std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(FWakeFd, &one, sizeof one);
     }
@@ -355,6 +361,10 @@ private:
             return EIO;
         if (n < 0)
             return errno == EAGAIN || errno == EINTR ? 0 : ErrnoOr(EIO);
+        if (FPseudoTerminal) {
+            FDevice->Received(FRaw.data(), std::size_t(n));
+            return 0;
+        }
         SerialControlBlock block;
         {
             std::lock_guard lock(FBlockMutex);
@@ -482,6 +492,7 @@ private:
 
     int FFd;
     int FChannel;
+    bool FPseudoTerminal;
     int FWakeFd = -1;
     SerialDevice* FDevice = nullptr;
     std::thread FThread;
@@ -532,7 +543,9 @@ std::unique_ptr<SerialBackend> OpenTermiosSerial(const std::string& path, int& e
         return nullptr;
     }
     const int channel = ConnectChannel(SerialLineChannelPath(path));
-    auto backend = std::make_unique<TermiosSerial>(fd, channel);
+    // Unix 98 pseudo-terminal slaves have majors 136 to 143.
+    const unsigned deviceMajor = major(info.st_rdev);
+    auto backend = std::make_unique<TermiosSerial>(fd, channel, deviceMajor >= 136 && deviceMajor <= 143);
     if (!backend->Valid()) {
         error = ErrnoOr(EMFILE);
         return nullptr;
