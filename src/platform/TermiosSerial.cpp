@@ -1,6 +1,7 @@
 #include "platform/TermiosSerial.h"
 
 #include "platform/SerialLineChannel.h"
+#include "platform/SerialMarkDecoder.h"
 
 #include <asm/termbits.h>
 #include <linux/serial.h>
@@ -63,56 +64,6 @@ int ConnectChannel(const std::string& path) {
     }
     return fd;
 }
-
-// Undoes the kernel's marking of received bytes (PARMRK): FF FF is a data FF, FF 00 00 a break, FF 00 c a
-// byte c received with a framing or parity error.
-class MarkDecoder {
-public:
-    struct Result {
-        std::size_t Breaks = 0;
-        std::size_t Errors = 0;
-    };
-
-    Result Decode(const std::uint8_t* in, std::size_t count, std::vector<std::uint8_t>& out, bool replace,
-                  std::uint8_t replacement) {
-        Result result;
-        std::size_t i = 0;
-        while (i < count) {
-            if (FState == State::Data) {
-                // Plain data runs up to the next mark byte; take it in one piece.
-                const auto* mark = static_cast<const std::uint8_t*>(std::memchr(in + i, 0xFF, count - i));
-                const std::size_t end = mark ? std::size_t(mark - in) : count;
-                out.insert(out.end(), in + i, in + end);
-                i = end;
-                if (mark) {
-                    FState = State::Mark;
-                    ++i;
-                }
-                continue;
-            }
-            const std::uint8_t byte = in[i++];
-            if (FState == State::Mark) {
-                FState = byte == 0 ? State::Error : State::Data;
-                if (byte != 0)
-                    out.push_back(byte);
-                continue;
-            }
-            FState = State::Data;
-            if (byte == 0) {
-                ++result.Breaks;
-            } else {
-                ++result.Errors;
-                out.push_back(replace ? replacement : byte);
-            }
-        }
-        return result;
-    }
-    void Reset() { FState = State::Data; }
-
-private:
-    enum class State { Data, Mark, Error };
-    State FState = State::Data;
-};
 
 class TermiosSerial : public SerialBackend {
 public:
@@ -503,7 +454,7 @@ private:
     serial_icounter_struct FCounts{};
     std::mutex FBlockMutex;
     SerialControlBlock FBlock;
-    MarkDecoder FDecoder;
+    SerialMarkDecoder FDecoder;
     std::atomic<bool> FResetDecoder{false};
     std::vector<std::uint8_t> FRaw = std::vector<std::uint8_t>(64 * 1024);
     std::vector<std::uint8_t> FDecoded;
