@@ -16,8 +16,14 @@ constexpr auto TestClockPoll = std::chrono::milliseconds(5);
 constexpr std::uint64_t NoDeadline = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t TotalLimit(std::uint32_t multiplier, std::uint32_t constant, std::size_t count) {
-    // 64-bit arithmetic: a large multiplier times a large count must not wrap into a short time-out.
-    return (std::uint64_t(multiplier) * count + constant) * MicrosPerMs;
+    // 64-bit arithmetic that saturates: a large multiplier times a large count must not wrap into a short
+    // time-out. Millions of years stand for "no end in sight".
+    constexpr std::uint64_t Longest = 1ull << 58;
+    std::uint64_t ms = 0;
+    if (__builtin_mul_overflow(std::uint64_t(multiplier), std::uint64_t(count), &ms) ||
+        __builtin_add_overflow(ms, std::uint64_t(constant), &ms) || ms >= Longest / MicrosPerMs)
+        return Longest;
+    return ms * MicrosPerMs;
 }
 
 } // namespace

@@ -127,6 +127,19 @@ TEST_P(SerialWriteRule, CompletesExactlyOnTime) {
 INSTANTIATE_TEST_SUITE_P(Rules, SerialWriteRule, testing::ValuesIn(WriteCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(SerialDevice, TotalTimeOutSaturatesInsteadOfWrapping) {
+    kvsim::FakeSerialLine line;
+    auto device = line.OpenDevice();
+    // (2^32 - 1) x (2^32 + 1) + 2 milliseconds wraps to 1 ms in 64 bits. Nothing arrives, so the short
+    // buffer is never written.
+    device->SetTimeouts(Read(0, MAXDWORD, 2));
+    char buffer[16];
+    auto transfer = device->StartRead(buffer, (std::size_t(1) << 32) + 1);
+    line.Advance(1000);
+    EXPECT_FALSE(device->IsCompleted(*transfer));
+    device->Purge(PURGE_RXABORT);
+}
+
 TEST(SerialDevice, TimedOutWriteDropsItsRestAndTheNextWriteGoesOn) {
     kvsim::FakeSerialLine line;
     line.SetAccepting(2);
