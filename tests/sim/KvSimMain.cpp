@@ -1,7 +1,9 @@
 // kv-sim: serves a simulated serial device on a new pseudo-terminal and prints the path to open.
-//   kv-sim [--pace] [--no-lines] [--drop N] [--corrupt N] [--delay MS] [--split N:GAP_MS] echo
+//   kv-sim [--pace] [--no-lines] [--drop N] [--corrupt N] [--delay MS] [--split N:GAP_MS] [--port COMn] echo
 //   kv-sim [options] script FILE
+// --port enters the path into the settings store's serial map under that port name.
 // It runs until interrupted (SIGINT or SIGTERM).
+#include "platform/SerialPorts.h"
 #include "sim/ScriptModel.h"
 #include "sim/SimDevice.h"
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
 
     kvsim::Faults faults;
     bool pace = false, lines = true;
+    std::string portName;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string option = argv[i];
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
             faults.CorruptReplies = std::atoi(value), ++i;
         } else if (value && option == "--delay") {
             faults.DelayMs = std::atoi(value), ++i;
+        } else if (value && option == "--port") {
+            portName = value, ++i;
         } else if (value && option == "--split") {
             faults.SplitAt = std::size_t(std::atoi(value));
             const char* gap = std::strchr(value, ':');
@@ -73,6 +78,13 @@ int main(int argc, char** argv) {
     port.SetPacing(pace);
     kvsim::SimDevice device(port, std::move(model));
     device.SetFaults(faults);
+    try {
+        if (!portName.empty())
+            SetSerialMapEntry(port.Path(), portName);
+    } catch (const std::exception& e) {
+        std::cerr << "kv-sim: " << e.what() << "\n";
+        return 1;
+    }
     std::cout << port.Path() << std::endl;
     int received = 0;
     sigwait(&signals, &received);
