@@ -1,0 +1,88 @@
+#include "platform/SerialPorts.h"
+
+#include "platform/Registry.h"
+#include "platform/TermiosSerial.h"
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+const char* const SerialMapKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+
+// Numbering new devices reads and rewrites the map; one opening at a time in this process does it.
+std::mutex MapMutex;
+
+SerialMap ReadMap() {
+    SerialMap map;
+    try {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!registry.OpenKeyReadOnly(SerialMapKey))
+            return map;
+        TStringList names;
+        registry.GetValueNames(&names);
+        for (int i = 0; i < names.Count(); ++i)
+            map.push_back({names.Get(i), registry.ReadString(names.Get(i))});
+    } catch (const ERegistryException&) {
+        // A store that cannot be read names no port.
+    }
+    return map;
+}
+
+void WriteEntries(const SerialMap& entries) {
+    if (entries.empty())
+        return;
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.OpenKey(SerialMapKey, true);
+    for (const auto& entry : entries)
+        registry.WriteString(entry.DevicePath, entry.PortName);
+}
+
+} // namespace
+
+SerialMap ReadSerialMap() {
+    std::lock_guard lock(MapMutex);
+    return ReadMap();
+}
+
+void SetSerialMapEntry(const std::string& devicePath, const std::string& portName) {
+    std::lock_guard lock(MapMutex);
+    // The name now means this device alone.
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    registry.OpenKey(SerialMapKey, true);
+    for (const auto& entry : ReadMap())
+        if (entry.DevicePath != devicePath && SerialPathOf({entry}, portName) == entry.DevicePath)
+            registry.DeleteValue(entry.DevicePath);
+    registry.WriteString(devicePath, portName);
+}
+
+std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& error) {
+    std::string path;
+    {
+        std::lock_guard lock(MapMutex);
+        auto map = ReadMap();
+        const auto added = NewSerialEntries(map, FindSerialDevices());
+        try {
+            WriteEntries(added);
+        } catch (const ERegistryException&) {
+            // The numbers hold for this opening; they are offered again next time.
+        }
+        map.insert(map.end(), added.begin(), added.end());
+        path = SerialPathOf(map, portName);
+    }
+    if (path.empty()) {
+        error = ENOENT;
+        return nullptr;
+    }
+    return OpenSerialDevice(path, error);
+}
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& devicePath, int& error) {
+    auto backend = OpenTermiosSerial(devicePath, error);
+    if (!backend)
+        return nullptr;
+    return std::make_unique<SerialDevice>(std::move(backend), platform::Clock());
+}

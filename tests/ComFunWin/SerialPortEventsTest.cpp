@@ -1,0 +1,275 @@
+// The serial port's event thread: which thread runs the handlers, in which order, and that nothing is
+// delivered to a closed port nor deadlocks its Close.
+#include "SerialTestSupport.h"
+#include "support/ProcessCpu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvtest::FakeLinePort;
+using kvtest::PumpFor;
+using kvtest::PumpUntil;
+using kvtest::SimulatedDevice;
+
+using Calls = std::vector<std::string>;
+
+// Records event handlers with the thread they ran on.
+struct EventLog {
+    std::mutex Mutex;
+    Calls Names;
+    std::vector<std::thread::id> Threads;
+
+    void Add(const std::string& name) {
+        std::lock_guard lock(Mutex);
+        Names.push_back(name);
+        Threads.push_back(std::this_thread::get_id());
+    }
+    std::size_t Size() {
+        std::lock_guard lock(Mutex);
+        return Names.size();
+    }
+    void Attach(TCustomSerialPort& port) {
+        port.OnError = [this](TObject*, TSerialErrors errors) {
+            Add(errors.Contains(ceIO) ? "Error(IO)" : "Error");
+        };
+        port.OnRxChar = [this, &port](TObject*, int count) {
+            AnsiString text;
+            port.ReadStr(text, count);
+            Add("RxChar(" + text + ")");
+        };
+        port.OnBreak = [this](TObject*) {
+            Add("Break");
+        };
+        port.OnRing = [this](TObject*) {
+            Add("Ring");
+        };
+        port.OnRxFlag = [this](TObject*) {
+            Add("RxFlag");
+        };
+        port.OnTxEmpty = [this](TObject*) {
+            Add("TxEmpty");
+        };
+    }
+};
+
+// Lets the event thread take a first wake-up and block in its hand-over, raises more events meanwhile, and
+// returns what one delivery of all of them brought.
+Calls DeliverBatch(FakeLinePort& port, EventLog& log) {
+    port.Line.SetModem(MS_RING_ON);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    port.Line.SendBreak();
+    port.Line.ReportErrors(CE_FRAME);
+    port.Line.Feed("b\n");
+    EXPECT_TRUE(PumpUntil([&] { return log.Size() >= 5; }));
+    PumpFor(30);
+    return log.Names;
+}
+
+class SerialEventOrder : public testing::TestWithParam<TSyncMethod> {};
+
+TEST_P(SerialEventOrder, OneWakeUpIsDeliveredInTheFixedOrder) {
+    FakeLinePort port;
+    port.SetSyncMethod(GetParam());
+    port.SetEvents({evRxChar, evBreak, evRing, evError, evRxFlag});
+    port.SetEventChar('\n');
+    EventLog log;
+    log.Attach(port);
+    port.Open();
+    const auto calls = DeliverBatch(port, log);
+    EXPECT_EQ(calls, (Calls{"Ring", "Error", "RxChar(b\n)", "Break", "RxFlag"}));
+    for (auto id : log.Threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    port.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncMethods, SerialEventOrder, testing::Values(smThreadSync, smWindowSync));
+
+TEST(SerialEvents, UnsynchronisedHandlersRunOnTheEventThread) {
+    FakeLinePort port;
+    port.SetSyncMethod(smNone);
+    EventLog log;
+    log.Attach(port);
+    port.Open();
+    port.Line.SendBreak();
+    EXPECT_TRUE(PumpUntil([&] { return log.Size() == 1; }));
+    EXPECT_NE(log.Threads[0], std::this_thread::get_id());
+    port.Close();
+}
+
+TEST(SerialEvents, NothingIsDeliveredAfterClose) {
+    for (auto method : {smThreadSync, smWindowSync}) {
+        FakeLinePort port;
+        port.SetSyncMethod(method);
+        EventLog log;
+        log.Attach(port);
+        port.OnRxChar = [&](TObject*, int) {
+            log.Add("RxChar");
+        };
+        port.Open();
+        port.Line.Feed("x");
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        port.Close();
+        PumpFor(30);
+        // The hand-over on its way when Close began may still run during Close, but never after it.
+        const auto during = log.Size();
+        port.Line.Feed("y");
+        PumpFor(30);
+        EXPECT_EQ(log.Size(), during);
+    }
+}
+
+TEST(SerialEvents, AHandlerMayCloseItsPort) {
+    for (auto method : {smThreadSync, smWindowSync, smNone}) {
+        FakeLinePort port;
+        port.SetSyncMethod(method);
+        std::atomic<int> ran{0};
+        port.OnRxChar = [&](TObject*, int) {
+            ++ran;
+            port.Close();
+        };
+        port.OnBreak = [&](TObject*) {
+            ++ran;
+        };
+        port.Open();
+        port.Line.Feed("x");
+        port.Line.SendBreak();
+        EXPECT_TRUE(PumpUntil([&] { return !port.Connected(); })) << method;
+        PumpFor(30);
+        EXPECT_LE(ran.load(), 2);
+    }
+}
+
+TEST(SerialEvents, WithoutEventsNoThreadRuns) {
+    FakeLinePort port;
+    port.SetEvents({});
+    int rx = 0;
+    port.OnRxChar = [&](TObject*, int) {
+        ++rx;
+    };
+    port.Open();
+    port.Line.Feed("x");
+    PumpFor(30);
+    EXPECT_EQ(rx, 0);
+    EXPECT_EQ(port.InputCount(), 1);
+}
+
+TEST(SerialEvents, RxCharCountsWhatIsQueuedWhenItRuns) {
+    FakeLinePort port;
+    std::vector<int> counts;
+    port.OnRxChar = [&](TObject*, int count) {
+        counts.push_back(count);
+    };
+    port.Open();
+    port.Line.Feed("abc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    port.Line.Feed("de"); // arrives while the first hand-over waits
+    EXPECT_TRUE(PumpUntil([&] { return !counts.empty(); }));
+    PumpFor(30);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts[0], 5) << "the handler reads nothing, so every later wake-up sees the same bytes";
+}
+
+TEST(SerialEvents, WithoutTriggerTheComponentReadsForRxBuf) {
+    FakeLinePort port;
+    port.SetTriggersOnRxChar(false);
+    std::string got;
+    int rxChar = 0;
+    port.OnRxBuf = [&](TObject*, const void* buffer, int count) {
+        got.append(static_cast<const char*>(buffer), std::size_t(count));
+    };
+    port.OnRxChar = [&](TObject*, int) {
+        ++rxChar;
+    };
+    port.Open();
+    port.Line.Feed("hello");
+    EXPECT_TRUE(PumpUntil([&] { return got == "hello"; }));
+    EXPECT_EQ(rxChar, 0);
+    EXPECT_EQ(port.InputCount(), 0);
+}
+
+TEST(SerialEvents, WindowHandOverOfOneEventSendsOnlyThatEvent) {
+    FakeLinePort port;
+    port.SetSyncMethod(smWindowSync);
+    EventLog log;
+    log.Attach(port);
+    Calls lines;
+    port.OnRLSDChange = [&](TObject*, bool on) {
+        lines.push_back(on ? "RLSD+" : "RLSD-");
+    };
+    port.Open();
+    lines.clear();
+    port.Line.SetModem(MS_RING_ON);
+    EXPECT_TRUE(PumpUntil([&] { return log.Size() == 1; }));
+    port.Line.SetModem(MS_RING_ON | MS_RLSD_ON);
+    EXPECT_TRUE(PumpUntil([&] { return lines.size() == 1; }));
+    PumpFor(30);
+    EXPECT_EQ(log.Names, Calls{"Ring"});
+    EXPECT_EQ(lines, Calls{"RLSD+"});
+    port.WindowMethod(TCustomSerialPort::SerialMessage, EV_RING);
+    EXPECT_EQ(log.Size(), 2u);
+    port.Close();
+    port.WindowMethod(TCustomSerialPort::SerialMessage, EV_RING);
+    EXPECT_EQ(log.Size(), 2u) << "a hand-over reaching a closed port does nothing";
+}
+
+TEST(SerialEvents, HandlerExceptionsGoToTheExceptionHandler) {
+    std::vector<std::string> shown;
+    SerialEventQueue().OnException = [&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            shown.push_back(e.Message);
+        }
+    };
+    for (auto method : {smThreadSync, smWindowSync, smNone}) {
+        FakeLinePort port;
+        port.SetSyncMethod(method);
+        port.OnBreak = [](TObject*) {
+            throw Exception("boom");
+        };
+        port.Open();
+        port.Line.SendBreak();
+        EXPECT_TRUE(PumpUntil([&] { return shown.size() == 1; })) << method;
+        port.Line.SendBreak();
+        EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; })) << "the thread goes on";
+        port.Close();
+        shown.clear();
+    }
+    SerialEventQueue().OnException = nullptr;
+}
+
+TEST(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
+    SimulatedDevice device;
+    TSerialPort port(nullptr);
+    port.SetPort(device.Name);
+    port.SetSyncMethod(smWindowSync);
+    std::vector<bool> cts;
+    port.OnCTSChange = [&](TObject*, bool on) {
+        cts.push_back(on);
+    };
+    port.Open();
+    device.Sim.SetCts(true);
+    EXPECT_TRUE(PumpUntil([&] { return cts.size() == 2; }));
+    EXPECT_EQ(cts, (std::vector<bool>{false, true}));
+    port.Close();
+}
+
+TEST(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
+    SimulatedDevice device;
+    TSerialPort port(nullptr);
+    port.SetPort(device.Name);
+    EventLog log;
+    log.Attach(port);
+    port.Open();
+    device.Sim.Vanish();
+    EXPECT_TRUE(PumpUntil([&] { return log.Size() >= 1; }));
+    const double before = kvtest::ProcessCpuMs();
+    PumpFor(300);
+    EXPECT_LT(kvtest::ProcessCpuMs() - before, 60.0) << "nothing spins once the device is gone";
+    EXPECT_EQ(log.Names, Calls{"Error(IO)"});
+    EXPECT_NO_THROW(port.Close());
+    EXPECT_FALSE(port.Connected());
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// Port names: the serial map, and numbering of the serial adapters found on the system.
+#include "SettingsStoreFixture.h"
+#include "platform/Registry.h"
+#include "platform/SerialPorts.h"
+#include "sim/SimPort.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(SerialPortMap, LooksUpPortNamesWithoutRegardToCase) {
+    const SerialMap map = {{"/dev/ttyS0", "COM1"}, {"/dev/ttyUSB0", "COM12"}};
+    EXPECT_EQ(SerialPathOf(map, "COM12"), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialPathOf(map, "com1"), "/dev/ttyS0");
+    EXPECT_EQ(SerialPathOf(map, "COM2"), "");
+    EXPECT_EQ(SerialPathOf(map, "PCMCIA"), "");
+}
+
+TEST(SerialPortMap, NewDevicesTakeTheLowestFreeNumbersAndKnownOnesKeepTheirs) {
+    const SerialMap map = {{"/dev/ttyS0", "COM1"}, {"/dev/ttyACM0", "COM3"}, {"/dev/odd", "Modem"}};
+    const auto added =
+        NewSerialEntries(map, {"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/rfcomm0"});
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0].DevicePath, "/dev/ttyUSB0");
+    EXPECT_EQ(added[0].PortName, "COM2");
+    EXPECT_EQ(added[1].PortName, "COM4");
+    EXPECT_EQ(added[2].DevicePath, "/dev/rfcomm0");
+    EXPECT_EQ(added[2].PortName, "COM5");
+}
+
+TEST(SerialPortMap, FindsAdaptersPreferringTheirStableNames) {
+    kvtest::TempDir dev;
+    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0", "rfcomm0", "ttyS0", "sda"})
+        std::ofstream(dev.Path(name)) << "";
+    std::filesystem::create_directories(dev.Path("serial/by-id"));
+    std::filesystem::create_symlink(dev.Path("ttyUSB1"), dev.Path("serial/by-id/usb-Maker_Cable_42-if00"));
+    const auto found = FindSerialDevices(dev.Root());
+    const std::vector<std::string> expected = {dev.Path("serial/by-id/usb-Maker_Cable_42-if00"),
+                                               dev.Path("rfcomm0"), dev.Path("ttyACM0"), dev.Path("ttyUSB0")};
+    EXPECT_EQ(found, expected);
+}
+
+class SerialMapStore : public kvtest::SettingsStoreFixture {};
+
+TEST_F(SerialMapStore, NamesComeFromTheStoreAndEachNameMeansOneDevice) {
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey("HARDWARE\\DEVICEMAP\\SERIALCOMM", true));
+    registry.WriteString("/dev/ttyS4", "COM7"); // written by hand
+    SetSerialMapEntry("/dev/a", "COM3");
+    SetSerialMapEntry("/dev/b", "com3");
+    const auto map = ReadSerialMap();
+    EXPECT_EQ(SerialPathOf(map, "COM7"), "/dev/ttyS4");
+    EXPECT_EQ(SerialPathOf(map, "COM3"), "/dev/b");
+    EXPECT_EQ(map.size(), 2u);
+}
+
+TEST_F(SerialMapStore, PortsOpenThroughTheMap) {
+    kvsim::SimPort sim;
+    SetSerialMapEntry(sim.Path(), "COM5");
+    int error = 0;
+    EXPECT_NE(OpenSerialPort("COM5", error), nullptr);
+    EXPECT_EQ(OpenSerialPort("COM6", error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+// Serves a device model on a simulated port: a thread reads what the program sends, asks the model and writes
+// its replies, with faults injected on the way back when asked.
+#pragma once
+
+#include "sim/DeviceModel.h"
+#include "sim/SimPort.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kvsim {
+
+// Each count applies to that many coming replies, in this order: silence drops every reply while set, then
+// dropped, corrupted (the last byte flipped), delayed and split replies (the first SplitAt bytes, a gap, the
+// rest).
+struct Faults {
+    bool Silent = false;
+    int DropReplies = 0;
+    int CorruptReplies = 0;
+    int DelayMs = 0;
+    std::size_t SplitAt = 0;
+    int SplitGapMs = 0;
+};
+
+class SimDevice {
+public:
+    SimDevice(SimPort& port, std::unique_ptr<DeviceModel> model);
+    ~SimDevice();
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    void SetFaults(const Faults& faults);
+    // Replies that left the device (after faults).
+    int RepliesSent() const { return FReplies; }
+
+private:
+    void Serve();
+    void Reply(std::string reply);
+
+    SimPort& FPort;
+    std::unique_ptr<DeviceModel> FModel;
+    std::mutex FMutex;
+    Faults FFaults;
+    std::atomic<int> FReplies{0};
+    int FWake = -1;
+    std::thread FThread;
+};
+
+} // namespace kvsim

@@ -1,0 +1,138 @@
+// The simulated devices themselves: scripts, faults, pacing and the kv-sim program.
+#include "platform/SerialPorts.h"
+#include "sim/ScriptModel.h"
+#include "sim/SimDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The program's end of a simulated line.
+std::unique_ptr<SerialDevice> OpenProgramSide(const std::string& path) {
+    int error = 0;
+    auto device = OpenSerialDevice(path, error);
+    EXPECT_EQ(error, 0) << path;
+    EXPECT_EQ(device->SetControlBlock({}), 0);
+    return device;
+}
+
+std::string Exchange(SerialDevice& device, const std::string& request, std::size_t expect,
+                     std::uint32_t intervalMs, std::uint32_t totalMs) {
+    device.Wait(*device.StartWrite(request.data(), request.size()));
+    device.SetTimeouts({intervalMs, 0, totalMs, 0, 0});
+    std::string reply(expect, '\0');
+    const auto got = device.Wait(*device.StartRead(reply.data(), expect));
+    reply.resize(got);
+    return reply;
+}
+
+TEST(ScriptModel, ParsesTextsAndBytes) {
+    kvsim::ScriptModel model("# a comment\n"
+                             "\"AT\\r\" => \"OK\\r\\n\"\n"
+                             "05 32 30 => 06 \"x\\x7F\\\"\\\\\"\n"
+                             "\n");
+    ASSERT_EQ(model.Rules().size(), 2u);
+    EXPECT_EQ(model.Rules()[0].Pattern, "AT\r");
+    EXPECT_EQ(model.Rules()[0].Reply, "OK\r\n");
+    EXPECT_EQ(model.Rules()[1].Pattern, "\x05\x32\x30");
+    EXPECT_EQ(model.Rules()[1].Reply, "\x06x\x7F\"\\");
+}
+
+TEST(ScriptModel, MalformedRulesNameTheirLine) {
+    for (const char* script :
+         {"\"AT\" OK", "\"AT => \"OK\"", "5 => 06", "\"\" => 06", "\"\\q\" => 06", "0G => 01"}) {
+        try {
+            kvsim::ScriptModel model(std::string("# first\n") + script);
+            ADD_FAILURE() << script;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "script line 2: expected pattern => reply") << script;
+        }
+    }
+}
+
+TEST(ScriptModel, AnswersTheEarliestMatchAcrossPieces) {
+    kvsim::ScriptModel model("\"AT\\r\" => \"OK\"\n\"ATI\\r\" => \"V1\"\n\"PING\" => \"PONG\"\n");
+    EXPECT_EQ(model.Receive("xxA"), "");
+    EXPECT_EQ(model.Receive("TI\r"), "V1");
+    EXPECT_EQ(model.Receive("AT\rPING"), "OKPONG");
+    EXPECT_EQ(model.Receive("PIN"), "");
+    EXPECT_EQ(model.Receive("G"), "PONG");
+}
+
+TEST(SimDevice, InjectsFaultsIntoReplies) {
+    kvsim::SimPort port;
+    kvsim::SimDevice sim(port, std::make_unique<kvsim::ScriptModel>("\"?\" => \"ANSWER\"\n"));
+    auto device = OpenProgramSide(port.Path());
+
+    const struct {
+        const char* Name;
+        kvsim::Faults Faults;
+        std::string Reply;
+    } cases[] = {
+        {"clean", {}, "ANSWER"},
+        {"silent", {true, 0, 0, 0, 0, 0}, ""},
+        {"dropped", {false, 1, 0, 0, 0, 0}, ""},
+        {"corrupted", {false, 0, 1, 0, 0, 0}, std::string("ANSWE") + char('R' ^ 0x55)},
+        {"late", {false, 0, 0, 300, 0, 0}, ""},
+        {"split", {false, 0, 0, 0, 2, 300}, "AN"},
+    };
+    for (const auto& c : cases) {
+        sim.SetFaults(c.Faults);
+        // 50 ms between bytes and 150 ms in all: a late or split reply misses them.
+        EXPECT_EQ(Exchange(*device, "?", 6, 50, 150), c.Reply) << c.Name;
+        sim.SetFaults({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        device->Purge(PURGE_RXCLEAR);
+    }
+    EXPECT_EQ(Exchange(*device, "?", 6, 50, 150), "ANSWER") << "faults counted down";
+}
+
+TEST(SimDevice, PacesRepliesAtTheLineRate) {
+    kvsim::SimPort port;
+    port.SetPacing(true);
+    kvsim::SimDevice sim(port, std::make_unique<kvsim::EchoModel>());
+    auto device = OpenProgramSide(port.Path());
+    SerialControlBlock block;
+    block.BaudRate = 9600;
+    ASSERT_EQ(device->SetControlBlock(block), 0);
+    const std::string request(96, 'p'); // 96 characters of 10 bits: 100 ms at 9600 baud
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(*device, request, request.size(), 0, 2000), request);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+}
+
+TEST(KvSim, ServesEchoOnThePathItPrints) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string program = std::string(KV_BINARY_DIR) + "/bin/kv-sim";
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("echo"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string path;
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n')
+        path += c;
+    ::close(out[0]);
+    {
+        auto device = OpenProgramSide(path);
+        EXPECT_EQ(Exchange(*device, "ping", 4, 0, 2000), "ping");
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
