@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 TApplication* Application = nullptr;
@@ -98,8 +100,20 @@ void TApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Qt's wait returns when another thread posts an event but leaves the event itself for the next pass, and a
+// waiting pass that first delivers posted events goes on waiting afterwards: a second pass that does not wait
+// delivers what woke the first.
 void TApplication::HandleMessage() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleMessage(unsigned TimeoutMs) {
+    QTimer WakeUp; // its expiry is the event that ends the wait at the latest
+    WakeUp.setSingleShot(true);
+    WakeUp.setTimerType(Qt::PreciseTimer);
+    WakeUp.start(static_cast<int>(std::min(TimeoutMs, 0x7FFFFFFFu)));
+    HandleMessage();
 }
 
 // Widgets of freed controls are deleted later; the outermost loop, where no handler is running, is the place.

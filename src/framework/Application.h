@@ -43,6 +43,9 @@ public:
     void ProcessMessages();
     // Waits for at least one event and handles what is waiting.
     void HandleMessage();
+    // Waits until an event arrives or TimeoutMs passes, without spinning, then handles what is waiting: the
+    // step of every wait with a deadline.
+    void HandleMessage(unsigned TimeoutMs);
 
     // Reports an exception that a handler let escape: through OnException when assigned, else with
     // ShowException. The silent EAbort is dropped.

@@ -6,6 +6,7 @@
 #include "support/GuiHarness.h"
 
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -104,6 +105,29 @@ TEST_F(ApplicationTest, ProcessMessagesWithNothingQueuedReturnsAtOnce) {
         Application->ProcessMessages();
     }
     EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::milliseconds(500));
+}
+
+TEST_F(ApplicationTest, AWaitWithADeadlineSleepsUntilItOrUntilAnEventArrives) {
+    Application->ProcessMessages();
+    const std::clock_t CpuBefore = std::clock();
+    auto Start = TMonotonicClock::now();
+    Application->HandleMessage(60);
+    const auto Waited = TMonotonicClock::now() - Start;
+    EXPECT_GE(Waited, std::chrono::milliseconds(55));
+    EXPECT_LT(std::clock() - CpuBefore, CLOCKS_PER_SEC * 30 / 1000); // it slept, it did not spin
+
+    bool Ran = false;
+    std::thread Caller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunQueued([&] { Ran = true; });
+    });
+    Start = TMonotonicClock::now();
+    while (!Ran && TMonotonicClock::now() - Start < std::chrono::seconds(4)) {
+        Application->HandleMessage(5000); // other events may end a wait early, the call ends it at the latest
+    }
+    Caller.join();
+    EXPECT_TRUE(Ran);
+    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::milliseconds(2000));
 }
 
 TEST_F(ApplicationTest, MessageBoxesReturnTheAnswerOfThePressedButton) {

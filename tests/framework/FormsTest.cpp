@@ -5,7 +5,9 @@
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,6 +176,21 @@ TEST_F(FormsTest, ReleaseDuringShowModalFreesTheFormAfterShowModalReturns) {
     kvtest::ModalAnswer Answer("TfrmDialog", [](TCustomForm* F) { kvtest::Click(F, "cmdOk"); });
     EXPECT_EQ(Form->ShowModal(), mrOk);
     EXPECT_TRUE(kvtest::WaitUntil([&] { return Destroyed; }));
+}
+
+TEST_F(FormsTest, AThreadsQueuedCallEndsAModalLoopAtOnce) {
+    TfrmDialog Form(nullptr);
+    std::thread Worker;
+    Form.OnShow = [&](TObject*) {
+        Worker = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            RunQueued([&] { Form.SetModalResult(mrOk); });
+        });
+    };
+    const auto Start = TMonotonicClock::now();
+    EXPECT_EQ(Form.ShowModal(), mrOk);
+    Worker.join();
+    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::seconds(2));
 }
 
 TEST_F(FormsTest, ShowModalOfAVisibleFormIsRefused) {

@@ -178,10 +178,11 @@ bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs) {
     QElapsedTimer Clock;
     Clock.start();
     while (!Condition()) {
-        if (Clock.elapsed() >= TimeoutMs) {
+        const qint64 Left = TimeoutMs - Clock.elapsed();
+        if (Left <= 0) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        Application->HandleMessage(static_cast<unsigned>(Left));
     }
     return true;
 }
