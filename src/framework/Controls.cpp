@@ -123,10 +123,6 @@ void TControl::SetParentComponent(TComponent* Parent) {
     }
 }
 
-std::vector<TComponent*> TControl::GetChildren(TComponent*) const {
-    return {};
-}
-
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
@@ -422,6 +418,23 @@ TWinControl::~TWinControl() {
         Child->SetParent(nullptr);
         delete Child;
     }
+}
+
+std::vector<TComponent*> TWinControl::GetChildren(TComponent* Root) const {
+    std::vector<TComponent*> Children;
+    if (Root == this) {
+        for (int i = 0; i < ComponentCount(); ++i) {
+            if (dynamic_cast<TControl*>(Components(i)) == nullptr) {
+                Children.push_back(Components(i));
+            }
+        }
+    }
+    for (TControl* Control : FControls) {
+        if (Control->Owner() == Root) {
+            Children.push_back(Control);
+        }
+    }
+    return Children;
 }
 
 QWidget* TWinControl::ClientWidget() const {

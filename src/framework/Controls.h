@@ -86,7 +86,6 @@ public:
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
     void SetParentComponent(TComponent* Parent) override;
-    std::vector<TComponent*> GetChildren(TComponent* Root) const override;
 
     int Left() const { return FLeft; }
     void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
@@ -226,6 +225,10 @@ public:
     explicit TWinControl(TComponent* AOwner);
     // Frees the child controls that are still on it.
     ~TWinControl() override;
+
+    // What a component stream writes inside this control: when it is the root, the components it owns that
+    // are not controls; then its child controls that Root owns.
+    std::vector<TComponent*> GetChildren(TComponent* Root) const override;
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int Index) const { return FControls.at(Index); }

@@ -1,8 +1,12 @@
 // Forms: modal loops, closing, the dialog keys, the system close command and timers inside waits.
 #include "framework/Forms.h"
+#include "framework/ClassRegistry.h"
 #include "framework/ExtCtrls.h"
 #include "framework/GuiThread.h"
+#include "framework/Reader.h"
 #include "framework/StdCtrls.h"
+#include "framework/Writer.h"
+#include "rtl/Stream.h"
 #include "support/GuiHarness.h"
 
 #include <chrono>
@@ -303,6 +307,45 @@ TEST_F(FormsTest, TheLoadedPhaseFollowsTheFormResourceAndPrecedesOnCreate) {
     EXPECT_EQ(Form.WidthWhileLoading, 65); // auto-size waits for the loaded phase
     EXPECT_GT(Form.lblTitle->Width(), 65);
     EXPECT_FALSE(Form.lblTitle->ComponentState().Contains(csLoading));
+}
+
+TEST_F(FormsTest, AFormRoundTripsThroughAComponentStream) {
+    RegisterClasses<TForm, TPanel, TLabel, TButton, TTimer>();
+    TForm Source(nullptr);
+    Source.SetName("frmSource");
+    Source.SetCaption("Stream");
+    Source.SetClientWidth(300);
+    auto* Panel = kvtest::NewControl<TPanel>(&Source, &Source, "Panel1", 8, 8, 200, 60);
+    Panel->SetColor(clNavy);
+    auto* Label = kvtest::NewControl<TLabel>(&Source, Panel, "lblStatus", 4, 4);
+    Label->SetCaption("Idle");
+    Label->SetTag(304);
+    Label->Font()->SetStyle({fsBold});
+    kvtest::NewControl<TButton>(&Source, &Source, "cmdExit", 8, 80)->SetCaption("E&xit");
+    auto* Timer = new TTimer(&Source);
+    Timer->SetName("tmrAutoProgram");
+    Timer->SetInterval(10);
+    Timer->SetEnabled(false);
+    TMemoryStream Stream;
+    WriteComponentToStream(Stream, &Source);
+    Stream.SetPosition(0);
+
+    TForm Copy(nullptr);
+    ReadComponentFromStream(Stream, &Copy);
+    EXPECT_EQ(Copy.Caption(), "Stream");
+    EXPECT_EQ(Copy.ClientWidth(), 300);
+    auto* CopiedLabel = dynamic_cast<TLabel*>(Copy.FindComponent("lblStatus"));
+    ASSERT_NE(CopiedLabel, nullptr);
+    EXPECT_EQ(CopiedLabel->Parent(), Copy.FindComponent("Panel1"));
+    EXPECT_EQ(CopiedLabel->Caption(), "Idle");
+    EXPECT_EQ(CopiedLabel->Tag(), 304);
+    EXPECT_TRUE(CopiedLabel->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(dynamic_cast<TPanel*>(Copy.FindComponent("Panel1"))->Color(), clNavy);
+    EXPECT_EQ(dynamic_cast<TButton*>(Copy.FindComponent("cmdExit"))->Caption(), "E&xit");
+    auto* CopiedTimer = dynamic_cast<TTimer*>(Copy.FindComponent("tmrAutoProgram"));
+    ASSERT_NE(CopiedTimer, nullptr);
+    EXPECT_EQ(CopiedTimer->Interval(), 10u);
+    EXPECT_FALSE(CopiedTimer->Enabled());
 }
 
 TEST(FormsRunTest, RunReturnsWhenTheMainFormCloses) {
