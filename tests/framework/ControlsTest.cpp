@@ -1,10 +1,15 @@
 // Controls: keys and their handlers, inherited fonts and colours, alignment, published properties, and the
 // behaviour of the stock controls that the windows rely on.
+#include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
+#include "framework/CommonDialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -322,6 +327,68 @@ TEST_F(ControlsTest, RepaintShowsAChangeWhileTheHandlerStillRuns) {
     kvtest::Click(Form, "cmdProgram");
     EXPECT_EQ(RedBefore, 0);
     EXPECT_EQ(RedAfter, 100 * 20);
+}
+
+TEST_F(ControlsTest, BitmapButtonKindsGiveCaptionResultAndDialogRole) {
+    struct Case {
+        TBitBtnKind Kind;
+        const char* Caption;
+        TModalResult Result;
+        bool IsDefault;
+        bool IsCancel;
+    };
+    const Case Cases[] = {
+        {bkOK, "OK", mrOk, true, false},
+        {bkCancel, "Cancel", mrCancel, false, true},
+        {bkYes, "&Yes", mrYes, true, false},
+        {bkNo, "&No", mrNo, false, true},
+        {bkRetry, "&Retry", mrRetry, false, false},
+    };
+    for (const Case& C : Cases) {
+        TBitBtn Button(nullptr);
+        Button.SetKind(C.Kind);
+        EXPECT_EQ(Button.Caption(), C.Caption);
+        EXPECT_EQ(Button.ModalResult(), C.Result);
+        EXPECT_EQ(Button.Default(), C.IsDefault);
+        EXPECT_EQ(Button.Cancel(), C.IsCancel);
+    }
+}
+
+TEST_F(ControlsTest, SpeedButtonsOfOneGroupStayDownOneAtATime) {
+    auto* First = Make<TSpeedButton>("spdGB");
+    auto* Second = Make<TSpeedButton>("spdIT");
+    Second->SetLeft(30);
+    First->SetGroupIndex(1);
+    Second->SetGroupIndex(1);
+    First->SetDown(true);
+    Form->Show();
+    kvtest::Click(Form, "spdIT");
+    EXPECT_TRUE(Second->Down());
+    EXPECT_FALSE(First->Down());
+    kvtest::Click(Form, "spdIT"); // without AllowAllUp the last one stays down
+    EXPECT_TRUE(Second->Down());
+}
+
+TEST_F(ControlsTest, OpenDialogShowsItsFiltersAndReturnsTheChosenFile) {
+    kvtest::TempDir Folder;
+    const std::string File = Folder.Path("device.pro");
+    std::ofstream(File) << "x";
+    TOpenDialog Dialog(nullptr);
+    Dialog.SetFilter("PRO files|*.pro|All files|*.*");
+    Dialog.SetTitle("Choose a file");
+    Dialog.SetInitialDir(Folder.Root());
+    Dialog.SetOptions({ofReadOnly, ofPathMustExist, ofFileMustExist});
+    {
+        kvtest::FileDialogAnswer Answer(File);
+        EXPECT_TRUE(Dialog.Execute());
+        EXPECT_EQ(Answer.Title(), "Choose a file");
+        EXPECT_EQ(Answer.Filters(), (std::vector<AnsiString>{"PRO files (*.pro)", "All files (*.*)"}));
+    }
+    EXPECT_EQ(Dialog.FileName(), File);
+    EXPECT_EQ(Dialog.FilterIndex(), 1);
+    kvtest::FileDialogAnswer Cancel("");
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Dialog.FileName(), File);
 }
 
 } // namespace

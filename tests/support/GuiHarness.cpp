@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFont>
 #include <QLineEdit>
 #include <QListWidget>
@@ -376,6 +377,50 @@ DialogAnswer::~DialogAnswer() {
 
 AnsiString DialogAnswer::Text() const {
     return FState->Text;
+}
+
+struct FileDialogAnswer::State {
+    AnsiString Title;
+    std::vector<AnsiString> Filters;
+    std::unique_ptr<Watcher> Watch;
+};
+
+FileDialogAnswer::FileDialogAnswer(const AnsiString& Path, int TimeoutMs)
+    : FState(std::make_shared<State>()) {
+    State* S = FState.get();
+    auto Find = [S, Path] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (Dialog == nullptr) {
+            return false;
+        }
+        S->Title = QStringToAnsi(Dialog->windowTitle());
+        for (const QString& Filter : Dialog->nameFilters()) {
+            S->Filters.push_back(QStringToAnsi(Filter));
+        }
+        if (Path.empty()) {
+            Dialog->reject();
+        } else {
+            Dialog->selectFile(AnsiToQString(Path));
+            QMetaObject::invokeMethod(Dialog, "accept", Qt::DirectConnection);
+        }
+        return true;
+    };
+    FState->Watch =
+        std::make_unique<Watcher>(TimeoutMs, Find, [] { ADD_FAILURE() << "no file dialog appeared"; });
+}
+
+FileDialogAnswer::~FileDialogAnswer() {
+    if (!FState->Watch->Finished()) {
+        ADD_FAILURE() << "the file dialog was never answered";
+    }
+}
+
+AnsiString FileDialogAnswer::Title() const {
+    return FState->Title;
+}
+
+std::vector<AnsiString> FileDialogAnswer::Filters() const {
+    return FState->Filters;
 }
 
 std::thread CloseFirstModalLater() {

@@ -110,6 +110,23 @@ private:
     std::shared_ptr<State> FState;
 };
 
+// While alive, waits for a file or folder dialog to appear and accepts it with Path chosen, or cancels it
+// when Path is empty. Fails the test when none appears within TimeoutMs.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const AnsiString& Path, int TimeoutMs = 5000);
+    ~FileDialogAnswer();
+    FileDialogAnswer(const FileDialogAnswer&) = delete;
+    FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+    // The dialog's title and its filters as shown ("PRO files (*.pro)").
+    AnsiString Title() const;
+    std::vector<AnsiString> Filters() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> FState;
+};
+
 // For start-up code that shows a box before the application object exists: a thread that waits for Qt's
 // application and then closes the first modal window through Qt's event queue.
 std::thread CloseFirstModalLater();
