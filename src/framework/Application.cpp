@@ -1,0 +1,149 @@
+#include "framework/Application.h"
+
+#include "framework/Dialogs.h"
+#include "framework/Dispatch.h"
+#include "framework/Forms.h"
+#include "framework/GuiThread.h"
+#include "framework/QtApplication.h"
+#include "rtl/FileUtils.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+
+TApplication* Application = nullptr;
+
+KV_PUBLISHED(TApplication) {}
+
+namespace {
+
+// Lives on the GUI thread; a posted event wakes the loop and runs the calls handed over by other threads.
+class EventLoopWaker : public QObject {
+public:
+    bool event(QEvent* Event) override {
+        if (Event->type() != QEvent::User) {
+            return QObject::event(Event);
+        }
+        CheckSynchronize();
+        return true;
+    }
+};
+
+} // namespace
+
+TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr) {
+    if (QCoreApplication::instance() == nullptr) {
+        FOwnedQtApplication = NewQtApplication(Argc, Argv);
+    }
+    FWaker = std::make_unique<EventLoopWaker>();
+    BindGuiThread([this] { WakeEventLoop(); });
+    FTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    FScreen = std::make_unique<TScreen>(nullptr);
+    Screen = FScreen.get();
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    DestroyComponents();
+    FreeDeferred();
+    Screen = nullptr;
+    FScreen.reset();
+    UnbindGuiThread();
+    CheckSynchronize();
+    Application = nullptr;
+    FWaker.reset();
+    FOwnedQtApplication.reset();
+}
+
+AnsiString TApplication::ExeName() const {
+    std::error_code Error;
+    return FromSystemFileName(std::filesystem::read_symlink("/proc/self/exe", Error).string());
+}
+
+void TApplication::WakeEventLoop() {
+    QCoreApplication::postEvent(FWaker.get(), new QEvent(QEvent::User));
+}
+
+void TApplication::AddCreatedForm(TCustomForm* Form) {
+    if (FMainForm == nullptr) {
+        FMainForm = Form;
+    }
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form) {
+    if (Form == FMainForm) {
+        FMainForm = nullptr;
+    }
+}
+
+void TApplication::Run() {
+    if (FMainForm != nullptr && !FTerminated) {
+        FMainForm->Show();
+    }
+    while (!FTerminated) {
+        FreeDeferred();
+        HandleMessage();
+    }
+    FreeDeferred();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    WakeEventLoop();
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Qt's wait returns when another thread posts an event but leaves the event itself for the next pass, and a
+// waiting pass that first delivers posted events goes on waiting afterwards: a second pass that does not wait
+// delivers what woke the first.
+void TApplication::HandleMessage() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleMessage(unsigned TimeoutMs) {
+    QTimer WakeUp; // its expiry is the event that ends the wait at the latest
+    WakeUp.setSingleShot(true);
+    WakeUp.setTimerType(Qt::PreciseTimer);
+    WakeUp.start(static_cast<int>(std::min(TimeoutMs, 0x7FFFFFFFu)));
+    HandleMessage();
+}
+
+// Widgets of freed controls are deleted later; the outermost loop, where no handler is running, is the place.
+void TApplication::FreeDeferred() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TApplication::HandleException(TObject* Sender, Exception& E) {
+    if (dynamic_cast<EAbort*>(&E) != nullptr) {
+        return;
+    }
+    if (OnException) {
+        OnException(Sender != nullptr ? Sender : this, E);
+    } else {
+        ShowException(E);
+    }
+}
+
+void TApplication::HandleException(TObject* Sender) {
+    HandleCurrentException(Sender);
+}
+
+void TApplication::ShowException(Exception& E) {
+    AnsiString Text = E.Message;
+    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.') {
+        Text += '.';
+    }
+    ::MessageBox(Text, FTitle, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
+    return ::MessageBox(Text, Caption, Flags);
+}

@@ -1,0 +1,77 @@
+// The application object: the Qt application underneath, the message loop, exception handling and the forms
+// created at start-up.
+#pragma once
+
+#include "framework/Component.h"
+#include "rtl/Exceptions.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QObject;
+class TCustomForm;
+class TScreen;
+
+using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
+
+class TApplication : public TComponent {
+    KV_CLASS(TApplication, TComponent)
+public:
+    // Creates the Qt application unless one exists; argc and argv must outlive the object.
+    TApplication(int& Argc, char** Argv);
+    ~TApplication() override;
+
+    AnsiString Title() const { return FTitle; }
+    void SetTitle(const AnsiString& Value) { FTitle = Value; }
+    // Full path of the running program.
+    AnsiString ExeName() const;
+
+    // Creates a form owned by the application (template defined in Forms.h); the first form created
+    // becomes the main form.
+    template <class T>
+    void CreateForm(T*& Reference);
+    TCustomForm* MainForm() const { return FMainForm; }
+
+    // Shows the main form and handles events until Terminate is called or the main form closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+
+    // Handles every event waiting now and returns; cheap when nothing is waiting. Re-entrant: handlers that
+    // it runs may call it again, close or free forms.
+    void ProcessMessages();
+    // Waits for at least one event and handles what is waiting.
+    void HandleMessage();
+    // Waits until an event arrives or TimeoutMs passes, without spinning, then handles what is waiting: the
+    // step of every wait with a deadline.
+    void HandleMessage(unsigned TimeoutMs);
+
+    // Reports an exception that a handler let escape: through OnException when assigned, else with
+    // ShowException. The silent EAbort is dropped.
+    void HandleException(TObject* Sender, Exception& E);
+    // The same for the exception being handled now; call only inside a catch block.
+    void HandleException(TObject* Sender);
+    void ShowException(Exception& E);
+    int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);
+
+    TExceptionEvent OnException;
+
+    // Framework-internal.
+    void AddCreatedForm(TCustomForm* Form);
+    void FormDestroyed(TCustomForm* Form);
+
+private:
+    void WakeEventLoop();
+    void FreeDeferred();
+
+    std::unique_ptr<QObject> FOwnedQtApplication;
+    std::unique_ptr<QObject> FWaker;
+    std::unique_ptr<TScreen> FScreen;
+    AnsiString FTitle;
+    TCustomForm* FMainForm = nullptr;
+    std::atomic<bool> FTerminated{false}; // threads read it too
+};
+
+// The one application object of the process, nil before it is created.
+extern TApplication* Application;

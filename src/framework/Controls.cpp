@@ -1,0 +1,687 @@
+#include "framework/Controls.h"
+
+#include "framework/ControlWidgets.h"
+#include "framework/Dispatch.h"
+#include "framework/Forms.h"
+#include "framework/QtGraphics.h"
+#include "framework/QtText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+KV_PUBLISHED(TControl) {
+    KV_PROPERTY(Left);
+    KV_PROPERTY(Top);
+    KV_PROPERTY(Width);
+    KV_PROPERTY(Height);
+    KV_PROPERTY(Align).Default(alNone);
+    KV_PROPERTY(Enabled).Default(true);
+    KV_PROPERTY(Visible).Default(true);
+    KV_PROPERTY(Hint);
+    KV_PROPERTY(ShowHint).Default(false);
+    KV_PROPERTY(Color);
+    KV_PROPERTY(ParentColor);
+    KV_PROPERTY(Font);
+    KV_PROPERTY(ParentFont);
+    KV_PROPERTY(Cursor).Default(crDefault);
+    KV_EVENT(OnClick);
+    KV_EVENT(OnDblClick);
+    KV_EVENT(OnMouseDown);
+    KV_EVENT(OnMouseMove);
+    KV_EVENT(OnMouseUp);
+    KV_EVENT(OnResize);
+}
+
+KV_PUBLISHED(TWinControl) {
+    KV_PROPERTY(TabOrder);
+    KV_PROPERTY(TabStop);
+    KV_EVENT(OnEnter);
+    KV_EVENT(OnExit);
+    KV_EVENT(OnKeyDown);
+    KV_EVENT(OnKeyPress);
+    KV_EVENT(OnKeyUp);
+}
+
+KV_PUBLISHED(TGraphicControl) {}
+KV_PUBLISHED(TCustomControl) {}
+
+// ---------------------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* AOwner) : TControl(AOwner, new ControlWidget) {}
+
+TControl::TControl(TComponent* AOwner, QWidget* Widget) : TComponent(AOwner), FWidget(Widget) {
+    FFont = std::make_unique<TFont>();
+    FFont->OnChange = [this](TObject*) {
+        if (!FApplyingParentFont) {
+            FParentFont = false;
+        }
+        FontChanged();
+    };
+    FWidget->hide();
+    FWidget->setMouseTracking(true);
+    BindWidget(FWidget, this);
+}
+
+TControl::~TControl() {
+    for (const QPointer<QWidget>& Extra : FExtraWidgets) {
+        if (Extra != nullptr) {
+            UnbindWidget(Extra);
+        }
+    }
+    UnbindWidget(FWidget);
+    SetParent(nullptr);
+    FWidget->deleteLater();
+}
+
+void TControl::UnbindWidget(QWidget* W) {
+    UnbindWidgetFromControl(W);
+    W->disconnect();
+}
+
+void TControl::RegisterWidget(QWidget* Extra) {
+    Extra->setMouseTracking(true);
+    BindWidget(Extra, this);
+    FExtraWidgets.push_back(Extra);
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (AParent == FParent) {
+        return;
+    }
+    if (AParent == this) {
+        throw EInvalidOperation("Control cannot have itself as its parent");
+    }
+    if (FParent != nullptr) {
+        TWinControl* Old = FParent;
+        Old->RemoveControl(this);
+        FParent = nullptr;
+        Old->Realign();
+    }
+    if (AParent == nullptr) {
+        FWidget->hide();
+        FWidget->setParent(nullptr);
+        return;
+    }
+    FParent = AParent;
+    AParent->InsertControl(this);
+    FWidget->setParent(AParent->ClientWidget());
+    ParentFontChanged();
+    ParentColorChanged();
+    BoundsChanged();
+    UpdateWidgetVisibility();
+    AParent->Realign();
+}
+
+void TControl::SetParentComponent(TComponent* Parent) {
+    if (auto* WinParent = dynamic_cast<TWinControl*>(Parent)) {
+        SetParent(WinParent);
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
+        return;
+    }
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    BoundsChanged();
+    if (FParent != nullptr && FAlign != alNone) {
+        FParent->Realign();
+    }
+}
+
+void TControl::BoundsChanged() {
+    FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+    if (FParent != nullptr) {
+        FParent->ChildBoundsChanged();
+    }
+}
+
+void TControl::SetClientWidth(int Value) {
+    SetWidth(FWidth - ClientWidth() + Value);
+}
+
+void TControl::SetClientHeight(int Value) {
+    SetHeight(FHeight - ClientHeight() + Value);
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (Value == FAlign) {
+        return;
+    }
+    FAlign = Value;
+    if (FParent != nullptr) {
+        FParent->Realign();
+    }
+}
+
+void TControl::SetVisible(bool Value) {
+    if (Value == FVisible) {
+        return;
+    }
+    FVisible = Value;
+    UpdateWidgetVisibility();
+    if (FParent != nullptr && FAlign != alNone) {
+        FParent->Realign();
+    }
+}
+
+void TControl::UpdateWidgetVisibility() {
+    if (FParent != nullptr) {
+        FWidget->setVisible(FVisible);
+    }
+}
+
+bool TControl::Showing() const {
+    return FWidget->isVisible();
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (Value == FEnabled) {
+        return;
+    }
+    FEnabled = Value;
+    FWidget->setEnabled(Value);
+    Invalidate();
+}
+
+void TControl::SetText(const AnsiString& Value) {
+    if (Value == GetText()) {
+        return;
+    }
+    FText = Value;
+    TextChanged();
+}
+
+void TControl::SetHint(const AnsiString& Value) {
+    FHint = Value;
+    FWidget->setToolTip(FShowHint ? AnsiToQString(FHint) : QString());
+}
+
+void TControl::SetShowHint(bool Value) {
+    FShowHint = Value;
+    SetHint(FHint);
+}
+
+void TControl::SetColor(TColor Value) {
+    FParentColor = false;
+    if (Value == FColor) {
+        return;
+    }
+    FColor = Value;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool Value) {
+    FParentColor = Value;
+    ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+    if (FParentColor && FParent != nullptr && FParent->Color() != FColor) {
+        FColor = FParent->Color();
+        ColorChanged();
+    }
+}
+
+void TControl::ColorChanged() {
+    ApplyPalette();
+    Invalidate();
+}
+
+void TControl::SetParentFont(bool Value) {
+    FParentFont = Value;
+    ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!FParentFont || FParent == nullptr) {
+        return;
+    }
+    FApplyingParentFont = true;
+    FFont->Assign(FParent->Font());
+    FApplyingParentFont = false;
+}
+
+void TControl::FontChanged() {
+    ApplyFont();
+    ApplyPalette();
+    Invalidate();
+}
+
+void TControl::ApplyFont() {
+    FWidget->setFont(FFont->Handle());
+}
+
+void TControl::ApplyPalette() {
+    QPalette Palette = FWidget->palette();
+    const QColor Back = ToQColor(FColor);
+    const QColor Fore = ToQColor(FFont->Color());
+    Palette.setColor(QPalette::Window, Back);
+    Palette.setColor(QPalette::WindowText, Fore);
+    Palette.setColor(QPalette::Text, Fore);
+    Palette.setColor(QPalette::ButtonText, Fore);
+    FWidget->setPalette(Palette);
+}
+
+void TControl::SetCursor(TCursor Value) {
+    FCursor = Value;
+    FWidget->setCursor(CursorShape(Value));
+}
+
+void TControl::Invalidate() {
+    FWidget->update();
+}
+
+void TControl::Repaint() {
+    if (FWidget->isVisible()) {
+        FWidget->repaint();
+    }
+}
+
+void TControl::Update() {
+    Repaint();
+}
+
+void TControl::BringToFront() {
+    FWidget->raise();
+    if (FParent != nullptr) {
+        auto& List = FParent->FControls;
+        std::erase(List, this);
+        List.push_back(this);
+    }
+}
+
+void TControl::SendToBack() {
+    FWidget->lower();
+    if (FParent != nullptr) {
+        auto& List = FParent->FControls;
+        std::erase(List, this);
+        List.insert(List.begin(), this);
+    }
+}
+
+void TControl::Click() {
+    if (OnClick) {
+        const TNotifyEvent Handler = OnClick; // the handler may free this control, and its OnClick with it
+        Handler(this);
+    }
+}
+
+TCustomForm* TControl::ParentForm() const {
+    const TControl* Control = this;
+    while (Control != nullptr) {
+        if (auto* Form = dynamic_cast<const TCustomForm*>(Control)) {
+            return const_cast<TCustomForm*>(Form);
+        }
+        Control = Control->FParent;
+    }
+    return nullptr;
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    ParentFontChanged();
+    ParentColorChanged();
+}
+
+void TControl::DispatchEvent(const std::function<void()>& Handler) {
+    TFormDispatchScope Scope(ParentForm());
+    Guarded(this, Handler);
+}
+
+bool TControl::DispatchWidgetEvent(QEvent* Event) {
+    bool Consumed = false;
+    TFormDispatchScope Scope(ParentForm());
+    Guarded(this, [&] { Consumed = WidgetEvent(Event); });
+    return Consumed;
+}
+
+bool TControl::WidgetEvent(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
+        if (Mouse->button() == Qt::LeftButton) {
+            FMousePressed = true;
+        }
+        if (OnMouseDown) {
+            OnMouseDown(this, MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
+        const bool WasPressed = FMousePressed && Mouse->button() == Qt::LeftButton;
+        if (Mouse->button() == Qt::LeftButton) {
+            FMousePressed = false;
+        }
+        if (OnMouseUp) {
+            OnMouseUp(this, MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
+        }
+        if (WasPressed && ClicksOnMouseUp() && FWidget->rect().contains(P) && FEnabled) {
+            Click();
+        }
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (OnDblClick) {
+            OnDblClick(this);
+        }
+        return false;
+    case QEvent::MouseMove: {
+        auto* Mouse = static_cast<QMouseEvent*>(Event);
+        const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
+        if (OnMouseMove) {
+            OnMouseMove(this, ShiftStateOf(Event), P.x(), P.y());
+        }
+        return false;
+    }
+    case QEvent::Resize:
+        if (OnResize) {
+            OnResize(this);
+        }
+        return false;
+    case QEvent::Paint:
+        if (PaintsItself()) {
+            PaintControl();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, new ControlWidget) {}
+
+TWinControl::TWinControl(TComponent* AOwner, QWidget* Widget) : TControl(AOwner, Widget) {
+    FWidget->setFocusPolicy(Qt::NoFocus);
+}
+
+TWinControl::~TWinControl() {
+    while (!FControls.empty()) {
+        TControl* Child = FControls.back();
+        Child->SetParent(nullptr);
+        delete Child;
+    }
+}
+
+std::vector<TComponent*> TWinControl::GetChildren(TComponent* Root) const {
+    std::vector<TComponent*> Children;
+    if (Root == this) {
+        for (int i = 0; i < ComponentCount(); ++i) {
+            if (dynamic_cast<TControl*>(Components(i)) == nullptr) {
+                Children.push_back(Components(i));
+            }
+        }
+    }
+    for (TControl* Control : FControls) {
+        if (Control->Owner() == Root) {
+            Children.push_back(Control);
+        }
+    }
+    return Children;
+}
+
+QWidget* TWinControl::ClientWidget() const {
+    return Widget();
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    FControls.push_back(Control);
+    if (auto* Win = dynamic_cast<TWinControl*>(Control)) {
+        FTabList.push_back(Win);
+    }
+}
+
+void TWinControl::RemoveControl(TControl* Control) {
+    std::erase(FControls, Control);
+    std::erase(FTabList, Control);
+}
+
+bool TWinControl::ContainsControl(const TControl* Control) const {
+    while (Control != nullptr) {
+        if (Control == this) {
+            return true;
+        }
+        Control = Control->Parent();
+    }
+    return false;
+}
+
+int TWinControl::TabOrder() const {
+    if (Parent() == nullptr) {
+        return -1;
+    }
+    const auto& List = Parent()->FTabList;
+    return static_cast<int>(std::find(List.begin(), List.end(), this) - List.begin());
+}
+
+void TWinControl::SetTabOrder(int Value) {
+    if (Parent() == nullptr) {
+        return;
+    }
+    auto& List = Parent()->FTabList;
+    std::erase(List, this);
+    const auto Position = static_cast<std::size_t>(std::clamp(Value, 0, static_cast<int>(List.size())));
+    List.insert(List.begin() + static_cast<std::ptrdiff_t>(Position), this);
+    for (std::size_t i = 1; i < List.size(); ++i) {
+        QWidget::setTabOrder(List[i - 1]->Widget(), List[i]->Widget());
+    }
+}
+
+void TWinControl::SetTabStop(bool Value) {
+    FTabStop = Value;
+    if (Value) {
+        Widget()->setFocusPolicy(Qt::StrongFocus);
+    } else if (Widget()->focusPolicy() != Qt::NoFocus) {
+        Widget()->setFocusPolicy(Qt::ClickFocus);
+    }
+}
+
+bool TWinControl::CanFocus() const {
+    return Showing() && Enabled() && Widget()->focusPolicy() != Qt::NoFocus;
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) {
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    }
+    Widget()->activateWindow();
+    Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const {
+    const QWidget* Focus = QApplication::focusWidget();
+    return Focus != nullptr && FindControlOfWidget(Focus) == this;
+}
+
+void TWinControl::Realign() {
+    TRect Room = ClientRect();
+    auto Place = [&](TAlign Which) {
+        for (TControl* Child : FControls) {
+            if (Child->Align() != Which || !Child->Visible()) {
+                continue;
+            }
+            switch (Which) {
+            case alTop:
+                Child->SetBounds(Room.Left, Room.Top, Room.Width(), Child->Height());
+                Room.Top += Child->Height();
+                break;
+            case alBottom:
+                Child->SetBounds(Room.Left, Room.Bottom - Child->Height(), Room.Width(), Child->Height());
+                Room.Bottom -= Child->Height();
+                break;
+            case alLeft:
+                Child->SetBounds(Room.Left, Room.Top, Child->Width(), Room.Height());
+                Room.Left += Child->Width();
+                break;
+            case alRight:
+                Child->SetBounds(Room.Right - Child->Width(), Room.Top, Child->Width(), Room.Height());
+                Room.Right -= Child->Width();
+                break;
+            case alClient:
+                Child->SetBounds(Room.Left, Room.Top, Room.Width(), Room.Height());
+                break;
+            case alNone:
+                break;
+            }
+        }
+    };
+    for (TAlign Which : {alTop, alBottom, alLeft, alRight, alClient}) {
+        Place(Which);
+    }
+}
+
+void TWinControl::BoundsChanged() {
+    TControl::BoundsChanged();
+    Realign();
+}
+
+void TWinControl::FontChanged() {
+    TControl::FontChanged();
+    for (TControl* Child : FControls) {
+        Child->ParentFontChanged();
+    }
+}
+
+void TWinControl::ColorChanged() {
+    TControl::ColorChanged();
+    Widget()->setAutoFillBackground(true);
+    for (TControl* Child : FControls) {
+        Child->ParentColorChanged();
+    }
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) {
+        OnEnter(this);
+    }
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) {
+        OnExit(this);
+    }
+}
+
+bool TWinControl::WidgetEvent(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return HandleKey(Event);
+    case QEvent::FocusIn:
+        DoEnter();
+        return false;
+    case QEvent::FocusOut:
+        DoExit();
+        return false;
+    default:
+        return TControl::WidgetEvent(Event);
+    }
+}
+
+bool TWinControl::HandleKey(QEvent* Event) {
+    if (FDeliveringKey) {
+        return false;
+    }
+    auto* KeyEvent = static_cast<QKeyEvent*>(Event);
+    uint16_t Key = VirtualKeyOf(*KeyEvent);
+    const TShiftState Shift = ShiftStateOf(Event);
+    TCustomForm* Form = ParentForm();
+    TWinControl* Preview = (Form != nullptr && Form != this && Form->KeyPreview()) ? Form : nullptr;
+    if (Event->type() == QEvent::KeyRelease) {
+        const uint16_t Released = Key;
+        if (Preview != nullptr && Preview->OnKeyUp) {
+            Preview->OnKeyUp(Preview, Key, Shift);
+        }
+        if (Key != 0 && OnKeyUp) {
+            OnKeyUp(this, Key, Shift);
+        }
+        return Released != 0 && Key == 0;
+    }
+    const uint16_t Pressed = Key;
+    if (Preview != nullptr && Preview->OnKeyDown) {
+        Preview->OnKeyDown(Preview, Key, Shift);
+    }
+    if (Key != 0 && OnKeyDown) {
+        OnKeyDown(this, Key, Shift);
+    }
+    if (Pressed != 0 && Key == 0) {
+        return true;
+    }
+    const char Typed = TypedCharOf(*KeyEvent);
+    if (Typed != 0) {
+        char Char = Typed;
+        if (Preview != nullptr && Preview->OnKeyPress) {
+            Preview->OnKeyPress(Preview, Char);
+        }
+        if (Char != 0 && OnKeyPress) {
+            OnKeyPress(this, Char);
+        }
+        if (Char == 0) {
+            return true;
+        }
+        if (Char != Typed) {
+            DeliverChangedKey(Event, Char);
+            return true;
+        }
+    }
+    if (Form != nullptr && !WantsKey(Key)) {
+        return Form->DialogKey(Key, Shift, this);
+    }
+    return false;
+}
+
+void TWinControl::DeliverChangedKey(QEvent* Original, char Char) {
+    auto* KeyEvent = static_cast<QKeyEvent*>(Original);
+    const QString Text = AnsiToQString(AnsiString(1, Char));
+    QKeyEvent Changed(QEvent::KeyPress, KeyOfChar(Char, KeyEvent->key()), KeyEvent->modifiers(), Text);
+    FDeliveringKey = true;
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Widget(),
+                                &Changed);
+    FDeliveringKey = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TGraphicControl and TCustomControl
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner, new ControlWidget), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::PaintControl() {
+    FCanvas->SetDevice(Widget());
+    FCanvas->SetFont(Font());
+    Guarded(this, [this] { Paint(); });
+    FCanvas->SetDevice(nullptr);
+}
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TCustomControl(AOwner, new ControlWidget) {}
+
+TCustomControl::TCustomControl(TComponent* AOwner, QWidget* Widget)
+    : TWinControl(AOwner, Widget), FCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintControl() {
+    FCanvas->SetDevice(Widget());
+    FCanvas->SetFont(Font());
+    Guarded(this, [this] { Paint(); });
+    FCanvas->SetDevice(nullptr);
+}

@@ -1,0 +1,325 @@
+// The control bases: every control wraps one Qt widget; windowed controls hold child controls, painted
+// controls draw themselves on a canvas.
+#pragma once
+
+#include "framework/Canvas.h"
+#include "framework/Color.h"
+#include "framework/Component.h"
+#include "framework/Font.h"
+#include "framework/Types.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QWidget;
+class TWinControl;
+class TCustomForm;
+
+KV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
+KV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
+KV_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
+KV_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+using TShiftState = TSet<TShiftStateItem>;
+
+// Cursor identifiers of the classic cursor table.
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+
+// Virtual key codes of the keys the forms handle.
+enum : uint16_t {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F4 = 0x73,
+};
+
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// A handler may change Key; 0 swallows the key.
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+class TControl : public TComponent {
+    KV_CLASS(TControl, TComponent)
+public:
+    // A control on a plain widget.
+    explicit TControl(TComponent* AOwner);
+    // Frees the control's widget later, once no event of it is being dispatched.
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+    void SetParentComponent(TComponent* Parent) override;
+
+    int Left() const { return FLeft; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    int Top() const { return FTop; }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    int Width() const { return FWidth; }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    int Height() const { return FHeight; }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    virtual int ClientWidth() const { return FWidth; }
+    void SetClientWidth(int Value);
+    virtual int ClientHeight() const { return FHeight; }
+    void SetClientHeight(int Value);
+    TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // On the screen: visible with every parent up to its form, and the form shown.
+    bool Showing() const;
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    // Caption and Text are the same text, as the classic controls keep one window text.
+    AnsiString Caption() const { return GetText(); }
+    void SetCaption(const AnsiString& Value) { SetText(Value); }
+    AnsiString Text() const { return GetText(); }
+    void SetText(const AnsiString& Value);
+    const AnsiString& Hint() const { return FHint; }
+    void SetHint(const AnsiString& Value);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+
+    TColor Color() const { return FColor; }
+    virtual void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+
+    // Marks the control for painting at the next chance.
+    void Invalidate();
+    // Paints at once, also while a long handler keeps the event loop busy.
+    void Repaint();
+    void Refresh() { Repaint(); }
+    // Paints what is waiting to be painted, at once.
+    void Update();
+    void BringToFront();
+    void SendToBack();
+
+    // Raises OnClick, as a mouse click on the control does.
+    virtual void Click();
+
+    // The form the control sits on, nil when none.
+    TCustomForm* ParentForm() const;
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnResize;
+
+    // Framework-internal: the Qt widget and the dispatch of its events.
+    QWidget* Widget() const { return FWidget; }
+    bool DispatchWidgetEvent(QEvent* Event);
+    // Runs a handler of this control inside the dispatch guard; its form is not freed before it returns.
+    void DispatchEvent(const std::function<void()>& Handler);
+
+protected:
+    // Takes over Widget, which receives the control's events through the dispatch guard.
+    TControl(TComponent* AOwner, QWidget* Widget);
+
+    void Loaded() override;
+
+    virtual AnsiString GetText() const { return FText; }
+    // Stores the text; classes that show it in their widget put it there.
+    virtual void TextChanged() { Invalidate(); }
+    virtual void FontChanged();
+    virtual void ColorChanged();
+    virtual void BoundsChanged();
+    // Handles one event of the widget; true when it is consumed.
+    virtual bool WidgetEvent(QEvent* Event);
+    // Whether a press and release of the left button raises Click (buttons raise it themselves).
+    virtual bool ClicksOnMouseUp() const { return true; }
+    // Whether the control paints itself through Paint.
+    virtual bool PaintsItself() const { return false; }
+    virtual void PaintControl() {}
+    // The font and colour inherited from the parent changed.
+    void ParentFontChanged();
+    void ParentColorChanged();
+    // Applies visibility to the widget: shown when Visible and placed.
+    virtual void UpdateWidgetVisibility();
+    void RegisterWidget(QWidget* Extra);
+
+    AnsiString FText;
+
+private:
+    friend class TWinControl;
+    void ApplyPalette();
+    void ApplyFont();
+    void UnbindWidget(QWidget* W);
+
+    QWidget* FWidget;
+    std::vector<QPointer<QWidget>> FExtraWidgets; // inner widgets that Qt may replace meanwhile
+    TWinControl* FParent = nullptr;
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+    TAlign FAlign = alNone;
+    bool FVisible = true;
+    bool FEnabled = true;
+    AnsiString FHint;
+    bool FShowHint = false;
+    TColor FColor = clBtnFace;
+    bool FParentColor = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FApplyingParentFont = false;
+    TCursor FCursor = crDefault;
+    bool FMousePressed = false;
+};
+
+class TWinControl : public TControl {
+    KV_CLASS(TWinControl, TControl)
+public:
+    explicit TWinControl(TComponent* AOwner);
+    // Frees the child controls that are still on it.
+    ~TWinControl() override;
+
+    // What a component stream writes inside this control: when it is the root, the components it owns that
+    // are not controls; then its child controls that Root owns.
+    std::vector<TComponent*> GetChildren(TComponent* Root) const override;
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(Index); }
+    bool ContainsControl(const TControl* Control) const;
+
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    bool CanFocus() const;
+    virtual void SetFocus();
+    bool Focused() const;
+
+    // Places the aligned children again.
+    void Realign();
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
+
+    // Framework-internal: the widget that child controls are placed on.
+    virtual QWidget* ClientWidget() const;
+
+protected:
+    TWinControl(TComponent* AOwner, QWidget* Widget);
+
+    bool WidgetEvent(QEvent* Event) override;
+    void BoundsChanged() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Key handling: the form's preview, OnKeyDown/OnKeyPress/OnKeyUp with the handler's changes, then the
+    // form's dialog keys. Returns true when the key is consumed.
+    virtual bool HandleKey(QEvent* Event);
+    // Whether the control uses Enter, Escape or arrows itself rather than leaving them to the form.
+    virtual bool WantsKey(uint16_t) const { return false; }
+    // A child control moved or changed its size.
+    virtual void ChildBoundsChanged() {}
+    virtual void DoEnter();
+    virtual void DoExit();
+
+private:
+    friend class TControl;
+    void InsertControl(TControl* Control);
+    void RemoveControl(TControl* Control);
+    // Delivers a changed typed character to the widget in place of the original.
+    void DeliverChangedKey(QEvent* Original, char Char);
+
+    std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    bool FTabStop = false;
+    bool FDeliveringKey = false;
+};
+
+// A control without a window of its own in the classic framework: it paints itself on its Canvas.
+class TGraphicControl : public TControl {
+    KV_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    virtual void Paint() {}
+    bool PaintsItself() const override { return true; }
+    void PaintControl() override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A windowed control that paints itself on its Canvas.
+class TCustomControl : public TWinControl {
+    KV_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    TCustomControl(TComponent* AOwner, QWidget* Widget);
+    virtual void Paint() {}
+    bool PaintsItself() const override { return true; }
+    void PaintControl() override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// Framework-internal: the shift state of a Qt event's modifiers and buttons.
+TShiftState ShiftStateOf(const QEvent* Event);
+// The control whose widget this is, nil when none.
+TControl* FindControlOfWidget(const QWidget* Widget);

@@ -1,0 +1,593 @@
+#include "framework/Forms.h"
+
+#include "framework/ControlWidgets.h"
+#include "framework/Dispatch.h"
+#include "framework/GuiThread.h"
+#include "framework/QtText.h"
+#include "framework/StdCtrls.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
+#include <atomic>
+
+TScreen* Screen = nullptr;
+
+KV_PUBLISHED(TCustomForm) {
+    KV_PROPERTY(Caption);
+    KV_PROPERTY(ClientWidth);
+    KV_PROPERTY(ClientHeight);
+    KV_PROPERTY(BorderStyle).Default(bsSizeable);
+    KV_PROPERTY(BorderIcons);
+    KV_PROPERTY(Position).Default(poDesigned);
+    KV_PROPERTY(WindowState).Default(wsNormal);
+    KV_PROPERTY(Scaled).Default(true);
+    KV_PROPERTY(KeyPreview).Default(false);
+    KV_PROPERTY(ActiveControl);
+    KV_EVENT(OnCreate);
+    KV_EVENT(OnShow);
+    KV_EVENT(OnHide);
+    KV_EVENT(OnActivate);
+    KV_EVENT(OnDeactivate);
+    KV_EVENT(OnCloseQuery);
+    KV_EVENT(OnClose);
+    KV_EVENT(OnDestroy);
+}
+
+KV_PUBLISHED(TForm) {}
+KV_PUBLISHED(TScrollBox) {}
+KV_PUBLISHED(TScreen) {}
+
+namespace {
+
+uint64_t NextFormSerial() {
+    static std::atomic<uint64_t> Serial = 0;
+    return ++Serial;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// TFormDispatchScope
+
+TFormDispatchScope::TFormDispatchScope(TCustomForm* Form)
+    : FForm(Form), FSerial(Form != nullptr ? Form->FSerial : 0) {
+    if (FForm != nullptr) {
+        ++FForm->FDispatchDepth;
+    }
+}
+
+TFormDispatchScope::~TFormDispatchScope() {
+    // The handler may have freed the form outright; only a form still alive is touched.
+    if (FForm == nullptr || Screen == nullptr || !Screen->HasForm(FForm, FSerial)) {
+        return;
+    }
+    if (--FForm->FDispatchDepth == 0 && FForm->FReleasePending) {
+        delete FForm;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FSerial(NextFormSerial()) {
+    Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
+    TControl::SetVisible(false); // forms start hidden
+    SetParentFont(false);
+    FontChanged();
+    SetColor(clBtnFace);
+    ApplyWindowFlags();
+    SetBounds(0, 0, 320, 240);
+    if (Screen != nullptr) {
+        Screen->AddForm(this);
+    }
+}
+
+TCustomForm::~TCustomForm() {
+    if (OnDestroy) {
+        Guarded(this, [this] { OnDestroy(this); });
+    }
+    if (Screen != nullptr) {
+        Screen->RemoveForm(this);
+    }
+    if (Application != nullptr) {
+        Application->FormDestroyed(this);
+    }
+}
+
+void TCustomForm::BeginLoading() {
+    SetLoading(true);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opInsert && ComponentState().Contains(csLoading)) {
+        AComponent->SetLoading(true);
+    }
+}
+
+void TCustomForm::EndLoading() {
+    std::vector<TComponent*> Read{this};
+    for (int i = 0; i < ComponentCount(); ++i) {
+        if (Components(i)->ComponentState().Contains(csLoading)) {
+            Read.push_back(Components(i));
+        }
+    }
+    for (TComponent* Component : Read) {
+        Component->SetLoading(false);
+    }
+    for (TComponent* Component : Read) {
+        Component->Loaded();
+    }
+    if (OnCreate) {
+        Guarded(this, [this] { OnCreate(this); });
+    }
+}
+
+void TCustomForm::FrameSize(int& Horizontal, int& Vertical) const {
+    switch (FBorderStyle) {
+    case bsNone:
+        Horizontal = 0;
+        Vertical = 0;
+        break;
+    case bsSizeable:
+        Horizontal = 8;
+        Vertical = 27;
+        break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+        Horizontal = 6;
+        Vertical = 21;
+        break;
+    default:
+        Horizontal = 6;
+        Vertical = 25;
+        break;
+    }
+}
+
+int TCustomForm::ClientWidth() const {
+    int H = 0, V = 0;
+    FrameSize(H, V);
+    return std::max(Width() - H, 0);
+}
+
+int TCustomForm::ClientHeight() const {
+    int H = 0, V = 0;
+    FrameSize(H, V);
+    return std::max(Height() - V, 0);
+}
+
+void TCustomForm::BoundsChanged() {
+    int H = 0, V = 0;
+    FrameSize(H, V);
+    const QRect Client(Left() + H / 2, Top() + V - H / 2, ClientWidth(), ClientHeight());
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) {
+        Widget()->setMinimumSize(0, 0);
+        Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        Widget()->setFixedSize(Client.size());
+    }
+    Widget()->setGeometry(Client);
+    Realign();
+}
+
+void TCustomForm::TextChanged() {
+    Widget()->setWindowTitle(AnsiToQString(FText));
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+    const int OldClientWidth = ClientWidth();
+    const int OldClientHeight = ClientHeight();
+    FBorderStyle = Value;
+    ApplyWindowFlags();
+    // The client area keeps its size; the frame around it changes.
+    SetClientWidth(OldClientWidth);
+    SetClientHeight(OldClientHeight);
+    BoundsChanged();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+    FBorderIcons = Value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::ApplyWindowFlags() {
+    Qt::WindowFlags Flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (FBorderStyle == bsNone) {
+        Flags |= Qt::FramelessWindowHint;
+    } else {
+        Flags |= Qt::WindowTitleHint;
+        if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) {
+            Flags |= Qt::Tool;
+        }
+        if (FBorderIcons.Contains(biSystemMenu)) {
+            Flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            const bool Dialog = FBorderStyle == bsDialog;
+            if (FBorderIcons.Contains(biMinimize) && !Dialog) {
+                Flags |= Qt::WindowMinimizeButtonHint;
+            }
+            if (FBorderIcons.Contains(biMaximize) && !Dialog) {
+                Flags |= Qt::WindowMaximizeButtonHint;
+            }
+        }
+    }
+    const bool WasVisible = Widget()->isVisible();
+    Widget()->setWindowFlags(Flags);
+    if (WasVisible) {
+        Widget()->show();
+    }
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+    FWindowState = Value;
+    const Qt::WindowStates States[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
+    Widget()->setWindowState(States[Value]);
+}
+
+TWinControl* TCustomForm::ActiveControl() const {
+    const QWidget* Focus = QApplication::focusWidget();
+    if (Focus != nullptr && Focus->window() == Widget()) {
+        if (auto* Control = dynamic_cast<TWinControl*>(FindControlOfWidget(Focus)); Control != this) {
+            return Control;
+        }
+    }
+    return FActiveControl;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+    FActiveControl = Control;
+    if (Control != nullptr && Visible() && Control->CanFocus()) {
+        Control->SetFocus();
+    }
+}
+
+bool TCustomForm::Active() const {
+    return Widget()->isActiveWindow();
+}
+
+void TCustomForm::PlaceOnScreen() {
+    const TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
+    TRect Area =
+        Rect(0, 0, Screen != nullptr ? Screen->Width() : 800, Screen != nullptr ? Screen->Height() : 600);
+    switch (FPosition) {
+    case poMainFormCenter:
+    case poOwnerFormCenter:
+        if (Main != nullptr && Main != this && Main->Visible()) {
+            Area = Main->BoundsRect();
+        }
+        [[fallthrough]];
+    case poScreenCenter:
+    case poDesktopCenter:
+        SetBounds(Area.Left + (Area.Width() - Width()) / 2, Area.Top + (Area.Height() - Height()) / 2,
+                  Width(), Height());
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomForm::SetVisible(bool Value) {
+    if (Value == Visible() && Value == Widget()->isVisible()) {
+        return;
+    }
+    TControl::SetVisible(Value);
+    if (Value) {
+        if (!FPlaced) {
+            FPlaced = true;
+            PlaceOnScreen();
+        }
+        if (OnShow) {
+            OnShow(this);
+        }
+        Widget()->show();
+        Widget()->raise();
+        Widget()->activateWindow();
+        if (FActiveControl != nullptr && FActiveControl->CanFocus()) {
+            FActiveControl->SetFocus();
+        }
+    } else {
+        Widget()->hide();
+        if (OnHide) {
+            OnHide(this);
+        }
+    }
+}
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    Widget()->raise();
+}
+
+bool TCustomForm::CloseQuery() {
+    bool CanClose = true;
+    if (OnCloseQuery) {
+        OnCloseQuery(this, CanClose);
+    }
+    return CanClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+    if (OnClose) {
+        OnClose(this, Action);
+    }
+}
+
+void TCustomForm::Close() {
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) {
+        return;
+    }
+    TCloseAction Action = caHide;
+    DoClose(Action);
+    if (Action == caNone) {
+        return;
+    }
+    if (Application != nullptr && Application->MainForm() == this) {
+        Application->Terminate();
+    } else if (Action == caHide) {
+        Hide();
+    } else if (Action == caMinimize) {
+        SetWindowState(wsMinimized);
+    } else {
+        Release();
+    }
+}
+
+void TCustomForm::Release() {
+    FReleasePending = true;
+    RunQueued([Form = this, Serial = FSerial] {
+        if (Screen != nullptr && Screen->HasForm(Form, Serial) && Form->FDispatchDepth == 0) {
+            delete Form;
+        }
+    });
+}
+
+void TCustomForm::CloseModal() {
+    try {
+        TCloseAction Action = caNone;
+        if (CloseQuery()) {
+            Action = caHide;
+            DoClose(Action);
+        }
+        if (Action == caNone) {
+            FModalResult = mrNone;
+        } else if (Action == caFree) {
+            Release();
+        }
+    } catch (...) {
+        FModalResult = mrNone;
+        HandleCurrentException(this);
+    }
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (Visible() || !Enabled() || FModal) {
+        throw EInvalidOperation("Cannot make a visible window modal");
+    }
+    // The form stays alive until ShowModal returns, even when a handler releases it meanwhile.
+    TFormDispatchScope KeepAlive(this);
+    FModal = true;
+    FModalResult = mrNone;
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    TModalResult Result = mrCancel;
+    try {
+        Show();
+        for (;;) {
+            Application->HandleMessage();
+            if (Application->Terminated()) {
+                FModalResult = mrCancel;
+                break;
+            }
+            if (FModalResult != mrNone) {
+                CloseModal();
+                if (FModalResult != mrNone) {
+                    break;
+                }
+            }
+        }
+        Result = FModalResult;
+    } catch (...) {
+        FModal = false;
+        Hide();
+        Widget()->setWindowModality(Qt::NonModal);
+        throw;
+    }
+    FModal = false;
+    Hide();
+    Widget()->setWindowModality(Qt::NonModal);
+    return Result;
+}
+
+void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
+    switch (Message.CmdType & 0xFFF0) {
+    case SC_CLOSE:
+        Close();
+        break;
+    case SC_MINIMIZE:
+        SetWindowState(wsMinimized);
+        break;
+    case SC_MAXIMIZE:
+        SetWindowState(wsMaximized);
+        break;
+    case SC_RESTORE:
+        SetWindowState(wsNormal);
+        break;
+    default:
+        break;
+    }
+}
+
+TButton* TCustomForm::FindButton(bool Default) const {
+    std::vector<const TWinControl*> Pending{this};
+    while (!Pending.empty()) {
+        const TWinControl* Container = Pending.back();
+        Pending.pop_back();
+        for (int i = 0; i < Container->ControlCount(); ++i) {
+            TControl* Child = Container->Controls(i);
+            if (!Child->Visible() || !Child->Enabled()) {
+                continue;
+            }
+            if (auto* Button = dynamic_cast<TButton*>(Child)) {
+                if (Default ? Button->Default() : Button->Cancel()) {
+                    return Button;
+                }
+            } else if (auto* Inner = dynamic_cast<TWinControl*>(Child)) {
+                Pending.push_back(Inner);
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool TCustomForm::DialogKey(uint16_t Key, TShiftState Shift, TWinControl* Source) {
+    if (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl)) {
+        return false;
+    }
+    TButton* Button = nullptr;
+    if (Key == VK_RETURN) {
+        Button = dynamic_cast<TButton*>(Source);
+        if (Button == nullptr) {
+            Button = FindButton(true);
+        }
+    } else if (Key == VK_ESCAPE) {
+        Button = FindButton(false);
+    }
+    if (Button == nullptr) {
+        return false;
+    }
+    Button->Click();
+    return true;
+}
+
+bool TCustomForm::WidgetEvent(QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::Close: {
+        Event->ignore();
+        TWMSysCommand Message;
+        Message.CmdType = SC_CLOSE;
+        WMSysCommand(Message);
+        return true;
+    }
+    case QEvent::WindowActivate:
+        if (OnActivate) {
+            OnActivate(this);
+        }
+        return false;
+    case QEvent::WindowDeactivate:
+        if (OnDeactivate) {
+            OnDeactivate(this);
+        }
+        return false;
+    default:
+        return TWinControl::WidgetEvent(Event);
+    }
+}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+// ---------------------------------------------------------------------------------------------------------
+// TScrollBox
+
+namespace {
+
+QScrollArea* NewScrollArea() {
+    auto* Area = new QScrollArea;
+    Area->setWidgetResizable(false);
+    Area->setFrameShape(QFrame::StyledPanel);
+    Area->setWidget(new ControlWidget);
+    return Area;
+}
+
+} // namespace
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner, NewScrollArea()) {
+    FContent = static_cast<QScrollArea*>(Widget())->widget();
+    RegisterWidget(static_cast<QScrollArea*>(Widget())->viewport());
+    SetBounds(0, 0, 185, 41);
+}
+
+QWidget* TScrollBox::ClientWidget() const {
+    return FContent;
+}
+
+int TScrollBox::ClientWidth() const {
+    return std::max(Width() - 4, 0);
+}
+
+int TScrollBox::ClientHeight() const {
+    return std::max(Height() - 4, 0);
+}
+
+void TScrollBox::BoundsChanged() {
+    TWinControl::BoundsChanged();
+    ChildBoundsChanged();
+}
+
+void TScrollBox::ChildBoundsChanged() {
+    int Right = ClientWidth();
+    int Bottom = ClientHeight();
+    for (int i = 0; i < ControlCount(); ++i) {
+        const TControl* Child = Controls(i);
+        if (Child->Visible()) {
+            Right = std::max(Right, Child->Left() + Child->Width());
+            Bottom = std::max(Bottom, Child->Top() + Child->Height());
+        }
+    }
+    FContent->resize(Right, Bottom);
+}
+
+void TScrollBox::ColorChanged() {
+    TWinControl::ColorChanged();
+    FContent->setPalette(Widget()->palette());
+    FContent->setAutoFillBackground(true);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TScreen
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+int TScreen::Width() const {
+    return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int TScreen::Height() const {
+    return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+void TScreen::SetCursor(TCursor Value) {
+    if (Value == FCursor) {
+        return;
+    }
+    if (FCursor != crDefault) {
+        QApplication::restoreOverrideCursor();
+    }
+    FCursor = Value;
+    if (Value != crDefault) {
+        QApplication::setOverrideCursor(QCursor(CursorShape(Value)));
+    }
+}
+
+bool TScreen::HasForm(const TCustomForm* Form, uint64_t Serial) const {
+    return std::find(FForms.begin(), FForms.end(), Form) != FForms.end() && Form->Serial() == Serial;
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+    for (TCustomForm* Form : FForms) {
+        if (Form->Active()) {
+            return Form;
+        }
+    }
+    return nullptr;
+}
+
+void TScreen::RemoveForm(TCustomForm* Form) {
+    std::erase(FForms, Form);
+}

@@ -1,0 +1,20 @@
+#include "framework/QtApplication.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv) {
+    // The GLib dispatcher blocks posted events while one of them is being dispatched.
+    ::setenv("QT_NO_GLIB", "1", 1);
+    return std::make_unique<QApplication>(Argc, Argv);
+}
+
+void EnsureQtApplication() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int Argc = 1;
+        static char Name[] = "kestrovane";
+        static char* Argv[] = {Name, nullptr};
+        static std::unique_ptr<QApplication> Instance = NewQtApplication(Argc, Argv);
+    }
+}

@@ -1,0 +1,13 @@
+// The Qt application under the framework, set up the one way the framework's loops rely on.
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+// Creates the Qt application. Its event dispatcher delivers posted events also inside the dispatch of another
+// posted event, which nested loops (ProcessMessages in a handler, modal forms) depend on.
+std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv);
+
+// Makes sure a Qt application exists, creating one for the rest of the process when none does.
+void EnsureQtApplication();

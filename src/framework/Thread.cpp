@@ -1,0 +1,113 @@
+#include "framework/Thread.h"
+
+#include "framework/Dispatch.h"
+#include "rtl/Exceptions.h"
+
+TThread::TThread(bool CreateSuspended) {
+    if (CreateSuspended) {
+        FSuspendCount = 1;
+    } else {
+        Start();
+    }
+}
+
+TThread::~TThread() {
+    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) {
+        TerminateAndWait();
+    }
+}
+
+void TThread::Start() {
+    std::lock_guard Guard(FStartLock);
+    FSuspendCount = 0;
+    if (FStarted) {
+        FResumed.notify_all();
+        return;
+    }
+    FStarted = true;
+    FThread = std::thread([this] { Body(); });
+}
+
+void TThread::Suspend() {
+    std::lock_guard Guard(FStartLock);
+    ++FSuspendCount;
+}
+
+void TThread::Resume() {
+    {
+        std::lock_guard Guard(FStartLock);
+        if (FSuspendCount > 1) {
+            --FSuspendCount;
+            return;
+        }
+    }
+    Start();
+}
+
+bool TThread::Suspended() const {
+    std::lock_guard Guard(FStartLock);
+    return FSuspendCount > 0;
+}
+
+void TThread::Terminate() {
+    {
+        std::lock_guard Guard(FStartLock);
+        FTerminated = true;
+    }
+    FResumed.notify_all();
+}
+
+void TThread::Sleep(unsigned Milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+    CheckSuspended();
+}
+
+void TThread::CheckSuspended() {
+    std::unique_lock Guard(FStartLock);
+    FResumed.wait(Guard, [this] { return FSuspendCount == 0 || FTerminated; });
+}
+
+void TThread::Body() {
+    { std::lock_guard Guard(FStartLock); } // Start has finished setting FThread
+    try {
+        Execute();
+    } catch (...) {
+        FFatalException = std::current_exception();
+    }
+    if (OnTerminate) {
+        RunSynchronized([this] { OnTerminate(this); });
+    }
+    if (FFreeOnTerminate) {
+        std::unique_lock Guard(FStartLock);
+        FThread.detach();
+        Guard.unlock();
+        delete this;
+        return;
+    }
+    FFinished = true;
+    WakeGuiWaiters();
+}
+
+int TThread::WaitFor() {
+    if (FFreeOnTerminate) {
+        throw EInvalidOperation("Cannot wait for a thread that frees itself");
+    }
+    if (!FStarted) {
+        throw EInvalidOperation("Cannot wait for a thread that was not started");
+    }
+    if (IsGuiThread()) {
+        WaitServingCalls([this] { return FFinished.load(); }, TMonotonicClock::time_point::max());
+    }
+    std::lock_guard Guard(FStartLock);
+    if (FThread.joinable()) {
+        FThread.join();
+    }
+    return FReturnValue;
+}
+
+void TThread::TerminateAndWait() {
+    Terminate();
+    if (FStarted && !FFreeOnTerminate) {
+        WaitFor();
+    }
+}

@@ -1,0 +1,171 @@
+// The message loop, the dispatch guard and exception handling.
+#include "framework/Application.h"
+#include "framework/Dialogs.h"
+#include "framework/Dispatch.h"
+#include "framework/GuiThread.h"
+#include "support/GuiHarness.h"
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ApplicationTest = kvtest::GuiTest;
+
+struct ExceptionLog {
+    ExceptionLog() {
+        Application->OnException = [this](TObject* Sender, Exception& E) {
+            Messages.push_back(E.Message);
+            Senders.push_back(Sender);
+        };
+    }
+    ~ExceptionLog() { Application->OnException = nullptr; }
+    std::vector<std::string> Messages;
+    std::vector<TObject*> Senders;
+};
+
+TEST_F(ApplicationTest, ProcessMessagesInsideAQueuedCallRunsTheCallsBehindIt) {
+    std::vector<std::string> Order;
+    RunQueued([&] {
+        Order.push_back("outer start");
+        Application->ProcessMessages();
+        Order.push_back("outer end");
+    });
+    RunQueued([&] {
+        Order.push_back("inner");
+        Application->ProcessMessages(); // nested again, with nothing left
+    });
+    Application->ProcessMessages();
+    EXPECT_EQ(Order, (std::vector<std::string>{"outer start", "inner", "outer end"}));
+}
+
+TEST_F(ApplicationTest, ExceptionsFromHandlersReachOnExceptionAndTheProgramGoesOn) {
+    ExceptionLog Log;
+    TObject Sender;
+    struct Case {
+        std::function<void()> Throw;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {[] { throw EConvertError("bad number"); }, "bad number"},
+        {[] { throw std::runtime_error("from the library"); }, "from the library"},
+        {[] { throw 42; }, "Unknown exception"},
+    };
+    for (const Case& C : Cases) {
+        Guarded(&Sender, C.Throw);
+    }
+    Guarded(&Sender, [] { throw EAbort("silent"); });
+    EXPECT_EQ(Log.Messages,
+              (std::vector<std::string>{"bad number", "from the library", "Unknown exception"}));
+    EXPECT_EQ(Log.Senders.front(), &Sender);
+
+    bool RanAfter = false;
+    RunQueued([] { throw Exception("queued"); });
+    RunQueued([&] { RanAfter = true; });
+    Application->ProcessMessages();
+    EXPECT_EQ(Log.Messages.back(), "queued");
+    EXPECT_TRUE(RanAfter);
+}
+
+TEST_F(ApplicationTest, WithoutOnExceptionTheExceptionBoxShowsTheMessageWithAFullStop) {
+    kvtest::MessageBoxRecorder Boxes;
+    Application->SetTitle("Kestrovane");
+    const std::pair<const char*, const char*> Cases[] = {
+        {"Port not open", "Port not open."},
+        {"Done.", "Done."},
+        {"What?", "What?."}, // '?' sorts above '.'
+        {"Stop!", "Stop!"},  // '!' sorts below '.'
+    };
+    for (auto [Message, Shown] : Cases) {
+        Guarded(nullptr, [&] { throw Exception(Message); });
+        ASSERT_FALSE(Boxes.Boxes.empty());
+        EXPECT_EQ(Boxes.Boxes.back().Text, Shown);
+        EXPECT_EQ(Boxes.Boxes.back().Caption, "Kestrovane");
+        EXPECT_EQ(Boxes.Boxes.back().Flags, MB_OK | MB_ICONSTOP);
+    }
+}
+
+TEST_F(ApplicationTest, AnExceptionHandlerThatThrowsDoesNotEscapeTheGuard) {
+    Application->OnException = [](TObject*, Exception&) {
+        throw Exception("again");
+    };
+    Guarded(nullptr, [] { throw Exception("first"); });
+    Application->OnException = nullptr;
+    SUCCEED();
+}
+
+TEST_F(ApplicationTest, ProcessMessagesWithNothingQueuedReturnsAtOnce) {
+    Application->ProcessMessages();
+    const auto Start = TMonotonicClock::now();
+    for (int i = 0; i < 1000; ++i) {
+        Application->ProcessMessages();
+    }
+    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::milliseconds(500));
+}
+
+TEST_F(ApplicationTest, AWaitWithADeadlineSleepsUntilItOrUntilAnEventArrives) {
+    Application->ProcessMessages();
+    const std::clock_t CpuBefore = std::clock();
+    auto Start = TMonotonicClock::now();
+    Application->HandleMessage(60);
+    const auto Waited = TMonotonicClock::now() - Start;
+    EXPECT_GE(Waited, std::chrono::milliseconds(55));
+    EXPECT_LT(std::clock() - CpuBefore, CLOCKS_PER_SEC * 30 / 1000); // it slept, it did not spin
+
+    bool Ran = false;
+    std::thread Caller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunQueued([&] { Ran = true; });
+    });
+    Start = TMonotonicClock::now();
+    while (!Ran && TMonotonicClock::now() - Start < std::chrono::seconds(4)) {
+        Application->HandleMessage(5000); // other events may end a wait early, the call ends it at the latest
+    }
+    Caller.join();
+    EXPECT_TRUE(Ran);
+    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::milliseconds(2000));
+}
+
+TEST_F(ApplicationTest, MessageBoxesReturnTheAnswerOfThePressedButton) {
+    struct Case {
+        int Flags;
+        const char* Button;
+        int Expected;
+    };
+    const Case Cases[] = {
+        {MB_OK | MB_ICONERROR, "OK", IDOK},
+        {MB_YESNO | MB_ICONQUESTION, "&No", IDNO},
+        {MB_OKCANCEL, "Cancel", IDCANCEL},
+        {MB_ABORTRETRYIGNORE, "&Retry", IDRETRY},
+    };
+    for (const Case& C : Cases) {
+        kvtest::DialogAnswer Answer(C.Button);
+        EXPECT_EQ(MessageBox("Continue?", "Kestrovane", C.Flags), C.Expected) << C.Button;
+        EXPECT_EQ(Answer.Text(), "Continue?");
+    }
+}
+
+TEST(ApplicationStartTest, AMessageBoxWorksBeforeTheApplicationObjectExists) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            std::thread Answerer = kvtest::CloseFirstModalLater();
+            const int Answer = MessageBox("Error operation sistem", "Error", MB_ICONWARNING);
+            Answerer.join();
+            return Application == nullptr && Answer == IDOK;
+        },
+        false);
+}
+
+TEST(ApplicationRunTest, RunReturnsOnceTerminateIsCalled) {
+    kvtest::ExpectInOwnProcess([] {
+        RunQueued([] { Application->Terminate(); });
+        Application->Run();
+        return Application->Terminated();
+    });
+}
+
+} // namespace

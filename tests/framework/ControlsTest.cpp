@@ -1,0 +1,394 @@
+// Controls: keys and their handlers, inherited fonts and colours, alignment, published properties, and the
+// behaviour of the stock controls that the windows rely on.
+#include "framework/Buttons.h"
+#include "framework/ComCtrls.h"
+#include "framework/CommonDialogs.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "support/GuiHarness.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ControlsTest : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Form = new TForm(nullptr);
+        Form->SetClientWidth(400);
+        Form->SetClientHeight(300);
+    }
+    void TearDown() override {
+        delete Form;
+        GuiTest::TearDown();
+    }
+
+    template <class T>
+    T* Make(const char* Name, TWinControl* Parent = nullptr) {
+        return kvtest::NewControl<T>(Form, Parent != nullptr ? Parent : Form, Name);
+    }
+
+    TForm* Form = nullptr;
+};
+
+TEST_F(ControlsTest, KeyPressHandlersChangeOrSwallowTypedKeys) {
+    struct Case {
+        const char* Name;
+        std::function<void(char&)> Handler;
+        const char* Typed;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {"edtPlain", [](char&) {}, "a1-b2", "a1-b2"},
+        {"edtDigits", [](char& Key) { Key = (Key >= '0' && Key <= '9') || Key == '\b' ? Key : 0; }, "a1-b2 3",
+         "123"},
+        {"edtUpper", [](char& Key) { Key = (Key >= 'a' && Key <= 'z') ? char(Key - 32) : Key; }, "ab1c",
+         "AB1C"},
+    };
+    Form->Show();
+    for (const Case& C : Cases) {
+        auto* Edit = Make<TEdit>(C.Name);
+        Edit->OnKeyPress = [&](TObject*, char& Key) {
+            C.Handler(Key);
+        };
+        kvtest::TypeText(Form, C.Name, C.Typed);
+        EXPECT_EQ(Edit->Text(), C.Expected) << C.Name;
+    }
+}
+
+TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
+    auto* Edit = Make<TEdit>("edtValue");
+    std::string Seen;
+    Form->SetKeyPreview(true);
+    Form->OnKeyPress = [&](TObject*, char& Key) {
+        Seen += Key;
+        if (Key == 'x') {
+            Key = 0;
+        }
+    };
+    Form->Show();
+    kvtest::TypeText(Form, "edtValue", "axb");
+    EXPECT_EQ(Seen, "axb");
+    EXPECT_EQ(Edit->Text(), "ab");
+}
+
+TEST_F(ControlsTest, KeyDownHandlersSeeVirtualKeysAndCanCancelThem) {
+    auto* Edit = Make<TEdit>("edtValue");
+    std::vector<uint16_t> Keys;
+    Edit->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) {
+        Keys.push_back(Key);
+        if (Key == VK_RETURN) {
+            Key = 0; // no default button reacts
+        }
+    };
+    auto* Ok = Make<TButton>("cmdOk");
+    Ok->SetDefault(true);
+    bool Clicked = false;
+    Ok->OnClick = [&](TObject*) {
+        Clicked = true;
+    };
+    Form->Show();
+    kvtest::TypeText(Form, "edtValue", "A");
+    kvtest::PressKey(Form, "edtValue", VK_RETURN);
+    EXPECT_EQ(Keys, (std::vector<uint16_t>{'A', VK_RETURN}));
+    EXPECT_FALSE(Clicked);
+}
+
+TEST_F(ControlsTest, ChildrenFollowTheParentsFontAndColourUntilGivenTheirOwn) {
+    auto* Panel = Make<TPanel>("Panel1");
+    auto* Inherits = Make<TLabel>("lblInherits", Panel);
+    auto* Own = Make<TLabel>("lblOwn", Panel);
+    Own->Font()->SetColor(clRed);
+    EXPECT_FALSE(Own->ParentFont());
+
+    Form->Font()->SetName("Arial");
+    Form->Font()->SetHeight(-16);
+    Panel->SetColor(clNavy);
+    EXPECT_EQ(Inherits->Font()->Name(), "Arial");
+    EXPECT_EQ(Inherits->Font()->Height(), -16);
+    EXPECT_TRUE(Inherits->ParentFont());
+    EXPECT_EQ(Inherits->Color(), clNavy);
+    EXPECT_EQ(Own->Font()->Color(), clRed);
+    EXPECT_NE(Own->Font()->Height(), -16);
+
+    Own->SetParentFont(true);
+    EXPECT_EQ(Own->Font()->Height(), -16);
+}
+
+TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaInAlignOrder) {
+    auto* Top = Make<TPanel>("pnlTop");
+    auto* Bottom = Make<TPanel>("pnlBottom");
+    auto* Left = Make<TPanel>("pnlLeft");
+    auto* Client = Make<TPanel>("pnlClient");
+    Top->SetHeight(30);
+    Bottom->SetHeight(20);
+    Left->SetWidth(50);
+    Client->SetAlign(alClient);
+    Left->SetAlign(alLeft);
+    Bottom->SetAlign(alBottom);
+    Top->SetAlign(alTop);
+    EXPECT_EQ(Top->BoundsRect(), Rect(0, 0, 400, 30));
+    EXPECT_EQ(Bottom->BoundsRect(), Rect(0, 280, 400, 300));
+    EXPECT_EQ(Left->BoundsRect(), Rect(0, 30, 50, 280));
+    EXPECT_EQ(Client->BoundsRect(), Rect(50, 30, 400, 280));
+    Top->SetVisible(false);
+    EXPECT_EQ(Client->BoundsRect(), Rect(50, 0, 400, 280));
+    Form->SetClientWidth(500);
+    EXPECT_EQ(Client->BoundsRect(), Rect(50, 0, 500, 280));
+}
+
+TEST_F(ControlsTest, ThemingAndTranslationReachPropertiesThroughTypeInformation) {
+    auto* Label = Make<TLabel>("lblTitle");
+    auto* Edit = Make<TEdit>("edtValue");
+    auto* Combo = Make<TComboBox>("cmbxPort");
+    auto* Group = Make<TRadioGroup>("rdgrpBaud");
+    struct Case {
+        TControl* Control;
+        const char* Property;
+        bool Published;
+    };
+    const Case Cases[] = {
+        {Label, "Caption", true}, {Label, "Color", true},   {Label, "Font", true},   {Label, "Tag", true},
+        {Label, "Hint", true},    {Edit, "Caption", false}, {Edit, "Text", true},    {Combo, "Items", true},
+        {Group, "Items", true},   {Group, "Caption", true}, {Form, "Caption", true},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(C.Control->ClassType().FindProperty(C.Property) != nullptr, C.Published)
+            << C.Control->ClassName() << "." << C.Property;
+    }
+    Label->ClassType().FindProperty("Caption")->SetStr(Label, "Stato");
+    Label->ClassType().FindProperty("Tag")->SetOrd(Label, 304);
+    Label->ClassType().FindProperty("Color")->SetOrd(Label, clYellow);
+    Combo->ClassType().FindProperty("Items")->SetLines(Combo, {"COM1", "COM2"});
+    Group->ClassType().FindProperty("Items")->SetLines(Group, {"9600", "19200"});
+    EXPECT_EQ(Label->Caption(), "Stato");
+    EXPECT_EQ(Label->Tag(), 304);
+    EXPECT_EQ(Label->Color(), clYellow);
+    EXPECT_EQ(Combo->Items()->Count(), 2);
+    EXPECT_EQ(Group->Buttons(1)->Caption(), "19200");
+    auto* Font = dynamic_cast<TFont*>(Label->ClassType().FindProperty("Font")->GetObject(Label));
+    ASSERT_NE(Font, nullptr);
+    EXPECT_EQ(Font, Label->Font());
+}
+
+TEST_F(ControlsTest, RadioGroupItemIndexFollowsClicksAndRaisesOnClick) {
+    auto* Group = Make<TRadioGroup>("rdgrpBaudRate");
+    Group->SetBounds(10, 10, 120, 130);
+    for (const char* Rate : {"9600", "19200", "38400", "57600", "115200"}) {
+        Group->Items()->Add(Rate);
+    }
+    int Clicks = 0;
+    Group->OnClick = [&](TObject*) {
+        ++Clicks;
+    };
+    Group->SetItemIndex(4);
+    EXPECT_EQ(Clicks, 1);
+    Form->Show();
+    kvtest::ChooseItem(Form, "rdgrpBaudRate", 1);
+    EXPECT_EQ(Group->ItemIndex(), 1);
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_FALSE(Group->Buttons(4)->Checked());
+    Group->Items()->Delete(4);
+    Group->Items()->Delete(3);
+    EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+TEST_F(ControlsTest, PageControlChangesPagesUnlessOnChangingVetoes) {
+    auto* Pages = Make<TPageControl>("PageControl");
+    Pages->SetBounds(0, 0, 300, 200);
+    auto* First = Make<TTabSheet>("TabSheet1");
+    First->SetPageControl(Pages);
+    First->SetCaption("First");
+    auto* Second = Make<TTabSheet>("TabSheet2");
+    Second->SetPageControl(Pages);
+    Second->SetCaption("Second");
+    EXPECT_EQ(Pages->ActivePage(), First);
+    bool Allow = false;
+    int Changes = 0;
+    Pages->OnChanging = [&](TObject*, bool& AllowChange) {
+        AllowChange = Allow;
+    };
+    Pages->OnChange = [&](TObject*) {
+        ++Changes;
+    };
+    Form->Show();
+    kvtest::ChooseItem(Form, "PageControl", 1);
+    EXPECT_EQ(Pages->ActivePage(), First);
+    Allow = true;
+    kvtest::ChooseItem(Form, "PageControl", 1);
+    EXPECT_EQ(Pages->ActivePage(), Second);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_TRUE(Second->Showing());
+    EXPECT_FALSE(First->Showing());
+
+    // Hidden tabs: the pages fill the control and change only in code, without events.
+    First->SetTabVisible(false);
+    Second->SetTabVisible(false);
+    Pages->SetActivePageIndex(0);
+    EXPECT_EQ(First->BoundsRect(), Rect(0, 0, 300, 200));
+    EXPECT_EQ(Changes, 1);
+    delete Second;
+    EXPECT_EQ(Pages->PageCount(), 1);
+}
+
+TEST_F(ControlsTest, DropDownListChoiceSetsItemIndexAndRaisesOnChange) {
+    auto* Combo = Make<TComboBox>("cmbxCOMPortSelection");
+    Combo->SetStyle(csDropDownList);
+    for (int i = 1; i <= 256; ++i) {
+        Combo->Items()->Add("COM" + std::to_string(i));
+    }
+    Combo->Items()->Add("PCMCIA");
+    int Changes = 0;
+    Combo->OnChange = [&](TObject*) {
+        ++Changes;
+    };
+    Combo->SetItemIndex(2);
+    EXPECT_EQ(Combo->Text(), "COM3");
+    EXPECT_EQ(Changes, 0);
+    Form->Show();
+    kvtest::ChooseItem(Form, "cmbxCOMPortSelection", 256);
+    EXPECT_EQ(Combo->ItemIndex(), 256);
+    EXPECT_EQ(Combo->Text(), "PCMCIA");
+    EXPECT_EQ(Changes, 1);
+    Combo->SetText("COM10");
+    EXPECT_EQ(Combo->ItemIndex(), 9);
+}
+
+TEST_F(ControlsTest, OwnerDrawnListBoxPaintsItsItemsThroughOnDrawItem) {
+    auto* List = Make<TListBox>("lstbxVeicoli");
+    List->SetBounds(0, 0, 200, 100);
+    List->SetStyle(lbOwnerDrawFixed);
+    List->SetItemHeight(32);
+    List->Items()->Add("Alpha");
+    List->Items()->Add("Beta");
+    std::vector<int> Drawn;
+    List->OnDrawItem = [&](TWinControl*, int Index, const TRect& Rect, TOwnerDrawState) {
+        Drawn.push_back(Index);
+        EXPECT_EQ(Rect.Height(), 32);
+        List->Canvas()->FillRect(Rect);
+        List->Canvas()->TextOut(Rect.Left + 2, Rect.Top + 2, List->Items()->Get(Index));
+    };
+    Form->Show();
+    kvtest::RenderToPng(List, "owner-drawn-list");
+    EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), 1), Drawn.end());
+    kvtest::ChooseItem(Form, "lstbxVeicoli", 1);
+    EXPECT_EQ(List->ItemIndex(), 1);
+}
+
+TEST_F(ControlsTest, AButtonFreedByItsOwnClickHandlerIsSafe) {
+    auto* Button = Make<TButton>("cmdProduct");
+    bool Ran = false;
+    Button->OnClick = [&](TObject* Sender) {
+        delete Sender; // as a page rebuilding its buttons does
+        Ran = true;
+    };
+    Form->Show();
+    kvtest::Click(Form, "cmdProduct");
+    kvtest::Settle();
+    EXPECT_TRUE(Ran);
+    EXPECT_EQ(Form->FindComponent("cmdProduct"), nullptr);
+}
+
+TEST_F(ControlsTest, LabelsSizeThemselvesToTheirCaption) {
+    auto* Label = Make<TLabel>("lblStatus");
+    Label->SetCaption("Idle");
+    const int Short = Label->Width();
+    Label->SetCaption("Programming the device");
+    EXPECT_GT(Label->Width(), Short);
+    Label->SetAutoSize(false);
+    Label->SetCaption("x");
+    EXPECT_GT(Label->Width(), Short);
+}
+
+TEST_F(ControlsTest, RepaintShowsAChangeWhileTheHandlerStillRuns) {
+    auto* Status = Make<TLabel>("lblStatus");
+    Status->SetAutoSize(false);
+    Status->SetBounds(10, 10, 100, 20);
+    Status->SetColor(clWhite);
+    auto* Start = Make<TButton>("cmdProgram");
+    Start->SetTop(50);
+    int RedBefore = -1;
+    int RedAfter = -1;
+    Start->OnClick = [&](TObject*) {
+        // A long run: no events are handled in between.
+        Status->SetColor(clRed);
+        RedBefore = kvtest::ScreenImage(Status).Count(clRed);
+        Status->Repaint();
+        RedAfter = kvtest::ScreenImage(Status).Count(clRed);
+    };
+    Form->Show();
+    kvtest::Settle();
+    kvtest::Click(Form, "cmdProgram");
+    EXPECT_EQ(RedBefore, 0);
+    EXPECT_EQ(RedAfter, 100 * 20);
+}
+
+TEST_F(ControlsTest, BitmapButtonKindsGiveCaptionResultAndDialogRole) {
+    struct Case {
+        TBitBtnKind Kind;
+        const char* Caption;
+        TModalResult Result;
+        bool IsDefault;
+        bool IsCancel;
+    };
+    const Case Cases[] = {
+        {bkOK, "OK", mrOk, true, false},
+        {bkCancel, "Cancel", mrCancel, false, true},
+        {bkYes, "&Yes", mrYes, true, false},
+        {bkNo, "&No", mrNo, false, true},
+        {bkRetry, "&Retry", mrRetry, false, false},
+    };
+    for (const Case& C : Cases) {
+        TBitBtn Button(nullptr);
+        Button.SetKind(C.Kind);
+        EXPECT_EQ(Button.Caption(), C.Caption);
+        EXPECT_EQ(Button.ModalResult(), C.Result);
+        EXPECT_EQ(Button.Default(), C.IsDefault);
+        EXPECT_EQ(Button.Cancel(), C.IsCancel);
+    }
+}
+
+TEST_F(ControlsTest, SpeedButtonsOfOneGroupStayDownOneAtATime) {
+    auto* First = Make<TSpeedButton>("spdGB");
+    auto* Second = Make<TSpeedButton>("spdIT");
+    Second->SetLeft(30);
+    First->SetGroupIndex(1);
+    Second->SetGroupIndex(1);
+    First->SetDown(true);
+    Form->Show();
+    kvtest::Click(Form, "spdIT");
+    EXPECT_TRUE(Second->Down());
+    EXPECT_FALSE(First->Down());
+    kvtest::Click(Form, "spdIT"); // without AllowAllUp the last one stays down
+    EXPECT_TRUE(Second->Down());
+}
+
+TEST_F(ControlsTest, OpenDialogShowsItsFiltersAndReturnsTheChosenFile) {
+    kvtest::TempDir Folder;
+    const std::string File = Folder.Path("device.pro");
+    std::ofstream(File) << "x";
+    TOpenDialog Dialog(nullptr);
+    Dialog.SetFilter("PRO files|*.pro|All files|*.*");
+    Dialog.SetTitle("Choose a file");
+    Dialog.SetInitialDir(Folder.Root());
+    Dialog.SetOptions({ofReadOnly, ofPathMustExist, ofFileMustExist});
+    {
+        kvtest::FileDialogAnswer Answer(File);
+        EXPECT_TRUE(Dialog.Execute());
+        EXPECT_EQ(Answer.Title(), "Choose a file");
+        EXPECT_EQ(Answer.Filters(), (std::vector<AnsiString>{"PRO files (*.pro)", "All files (*.*)"}));
+    }
+    EXPECT_EQ(Dialog.FileName(), File);
+    EXPECT_EQ(Dialog.FilterIndex(), 1);
+    kvtest::FileDialogAnswer Cancel("");
+    EXPECT_FALSE(Dialog.Execute());
+    EXPECT_EQ(Dialog.FileName(), File);
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// Threads, events and calls handed to the GUI thread.
+#include "framework/Thread.h"
+#include "framework/Application.h"
+#include "framework/SyncObjs.h"
+#include "support/GuiHarness.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using ThreadTest = kvtest::GuiTest;
+
+class LambdaThread : public TThread {
+public:
+    explicit LambdaThread(std::function<void(LambdaThread&)> Body, bool CreateSuspended = true)
+        : TThread(true), FBody(std::move(Body)) {
+        if (!CreateSuspended) {
+            Start();
+        }
+    }
+    ~LambdaThread() override { TerminateAndWait(); }
+    using TThread::SetReturnValue;
+    using TThread::Sleep;
+
+protected:
+    void Execute() override { FBody(*this); }
+
+private:
+    std::function<void(LambdaThread&)> FBody;
+};
+
+TEST_F(ThreadTest, SynchronizeRunsOnTheGuiThreadWhileTheGuiThreadWaitsForTheThread) {
+    bool RanOnGui = false;
+    LambdaThread Worker([&](LambdaThread& Self) {
+        Self.Synchronize([&] { RanOnGui = IsGuiThread(); });
+        Self.SetReturnValue(7);
+    });
+    Worker.Start();
+    EXPECT_EQ(Worker.WaitFor(), 7);
+    EXPECT_TRUE(RanOnGui);
+}
+
+TEST_F(ThreadTest, SynchronizeDoesNotDeadlockWhileTheGuiThreadWaitsOnAnEvent) {
+    TEvent Ready(true, false);
+    int Value = 0;
+    LambdaThread Worker(
+        [&](LambdaThread& Self) {
+            Self.Synchronize([&] { Value = 1; });
+            Ready.SetEvent();
+        },
+        false);
+    EXPECT_EQ(Ready.WaitFor(5000), wrSignaled);
+    EXPECT_EQ(Value, 1);
+}
+
+TEST_F(ThreadTest, AnExceptionInASynchronisedCallReachesTheHandlerAndTheThreadGoesOn) {
+    std::string Reported;
+    Application->OnException = [&](TObject*, Exception& E) {
+        Reported = E.Message;
+    };
+    std::atomic<bool> WentOn = false;
+    LambdaThread Worker([&](LambdaThread& Self) {
+        Self.Synchronize([] { throw Exception("sync failed"); });
+        WentOn = true;
+    });
+    Worker.Start();
+    Worker.WaitFor();
+    Application->OnException = nullptr;
+    EXPECT_EQ(Reported, "sync failed");
+    EXPECT_TRUE(WentOn);
+}
+
+TEST_F(ThreadTest, QueuedCallsRunInOrderWhenTheGuiThreadHandlesEvents) {
+    std::string Order;
+    LambdaThread Worker([&](LambdaThread& Self) {
+        Self.Queue([&] { Order += 'a'; });
+        Self.Queue([&] { Order += 'b'; });
+    });
+    Worker.Start();
+    Worker.WaitFor();
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return Order == "ab"; }));
+}
+
+TEST_F(ThreadTest, TerminateEndsAPollingExecuteAndOnTerminateRunsOnTheGuiThread) {
+    std::atomic<int> Rounds = 0;
+    bool TerminateOnGui = false;
+    LambdaThread Worker([&](LambdaThread& Self) {
+        while (!Self.Terminated()) {
+            ++Rounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Worker.OnTerminate = [&](TObject* Sender) {
+        TerminateOnGui = IsGuiThread() && Sender == &Worker;
+    };
+    EXPECT_TRUE(Worker.Suspended());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Rounds, 0);
+    Worker.Start();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Rounds > 0; }));
+    Worker.Terminate();
+    Worker.WaitFor();
+    EXPECT_TRUE(Worker.Finished());
+    EXPECT_TRUE(TerminateOnGui);
+}
+
+TEST_F(ThreadTest, SuspensionsCountAndHoldTheThreadAtItsNextPause) {
+    std::atomic<int> Rounds = 0;
+    LambdaThread Worker([&](LambdaThread& Self) {
+        while (!Self.Terminated()) {
+            ++Rounds;
+            Self.Sleep(1);
+        }
+    });
+    Worker.Resume();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Rounds > 2; }));
+    Worker.Suspend();
+    Worker.Suspend();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // long enough to reach its pause point
+    const int Held = Rounds;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Rounds, Held);
+    Worker.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Rounds, Held);
+    EXPECT_TRUE(Worker.Suspended());
+    Worker.Resume();
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return Rounds > Held; }));
+    Worker.Suspend();
+    Worker.Terminate(); // a suspended thread told to terminate ends
+    Worker.WaitFor();
+    EXPECT_TRUE(Worker.Finished());
+}
+
+TEST_F(ThreadTest, AThreadNeverStartedIsFreedWithoutRunning) {
+    bool Ran = false;
+    {
+        LambdaThread Worker([&](LambdaThread&) { Ran = true; });
+    }
+    EXPECT_FALSE(Ran);
+}
+
+TEST_F(ThreadTest, FreeOnTerminateFreesTheThreadAfterItsRun) {
+    static std::atomic<int> Destroyed;
+    Destroyed = 0;
+    class SelfFreeing : public TThread {
+    public:
+        SelfFreeing() : TThread(true) { SetFreeOnTerminate(true); }
+        ~SelfFreeing() override { ++Destroyed; }
+
+    protected:
+        void Execute() override {
+            Synchronize([] {});
+        }
+    };
+    (new SelfFreeing)->Start();
+    EXPECT_TRUE(kvtest::WaitUntil([] { return Destroyed == 1; }));
+}
+
+TEST_F(ThreadTest, AnExceptionEndingExecuteIsKeptAsFatalException) {
+    LambdaThread Worker([](LambdaThread&) { throw EInOutError("disk gone"); });
+    Worker.Start();
+    Worker.WaitFor();
+    ASSERT_TRUE(Worker.FatalException());
+    EXPECT_THROW(std::rethrow_exception(Worker.FatalException()), EInOutError);
+}
+
+TEST_F(ThreadTest, EventsResetManuallyOrAutomatically) {
+    struct Case {
+        bool ManualReset;
+        bool SecondWaitSignaled;
+    };
+    for (const Case C : {Case{true, true}, Case{false, false}}) {
+        for (bool OnGuiThread : {true, false}) {
+            SCOPED_TRACE(std::to_string(C.ManualReset) + std::to_string(OnGuiThread));
+            TEvent Event(C.ManualReset, false);
+            TWaitResult First = wrError, Second = wrError;
+            auto Wait = [&] {
+                First = Event.WaitFor(INFINITE);
+                Second = Event.WaitFor(20);
+            };
+            if (OnGuiThread) {
+                std::thread Setter([&] { Event.SetEvent(); });
+                Wait();
+                Setter.join();
+            } else {
+                std::thread Waiter(Wait);
+                Event.SetEvent();
+                Waiter.join();
+            }
+            EXPECT_EQ(First, wrSignaled);
+            EXPECT_EQ(Second, C.SecondWaitSignaled ? wrSignaled : wrTimeout);
+        }
+    }
+}
+
+TEST_F(ThreadTest, EventWaitTimesOutAfterItsTimeAndResetEventClears) {
+    TEvent Event(true, true);
+    Event.ResetEvent();
+    const auto Start = TMonotonicClock::now();
+    EXPECT_EQ(Event.WaitFor(30), wrTimeout);
+    EXPECT_GE(TMonotonicClock::now() - Start, std::chrono::milliseconds(30));
+    EXPECT_EQ(Event.WaitFor(0), wrTimeout);
+}
+
+TEST_F(ThreadTest, CriticalSectionIsRecursiveAndExcludesOtherThreads) {
+    TCriticalSection Lock;
+    Lock.Enter();
+    Lock.Enter();
+    bool OtherGotIt = true;
+    std::thread([&] { OtherGotIt = Lock.TryEnter(); }).join();
+    EXPECT_FALSE(OtherGotIt);
+    Lock.Leave();
+    Lock.Leave();
+    std::thread([&] {
+        OtherGotIt = Lock.TryEnter();
+        if (OtherGotIt) {
+            Lock.Leave();
+        }
+    }).join();
+    EXPECT_TRUE(OtherGotIt);
+}
+
+} // namespace

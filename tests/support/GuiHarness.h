@@ -1,0 +1,173 @@
+// The GUI test harness: one application object per test process on the offscreen platform with a fixed font
+// setup, and helpers that drive forms as a user would.
+//
+//   class MyTest : public kvtest::GuiTest {};
+//   TEST_F(MyTest, Ok) {
+//       auto* Form = new TfrmPassword(nullptr);
+//       kvtest::ModalAnswer Answer("TfrmPassword", [](TCustomForm* F) {
+//           kvtest::TypeText(F, "edtPassword", "secret");
+//           kvtest::Click(F, "cmdOk");
+//       });
+//       EXPECT_EQ(Form->ShowModal(), mrOk);
+//       kvtest::RenderToPng(Form, "password");  // <build>/renders/password.png
+//   }
+#pragma once
+
+#include "framework/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TCustomForm;
+
+namespace kvtest {
+
+// Creates the process's application object once (offscreen, 96 DPI, one fixed style and font).
+void EnsureApplication();
+
+// Frees the application object and every form it owns; for test programs that end by std::exit.
+void DestroyApplication();
+
+// Handles events until Condition holds or TimeoutMs passes; returns Condition().
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 5000);
+
+// Handles the events that are waiting, and frees what freed controls left to delete.
+void Settle();
+
+// Creates a control of class T owned by Owner and placed on Parent at X, Y, with the size W x H when W > 0.
+template <class T>
+T* NewControl(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int X = 0, int Y = 0, int W = 0,
+              int H = 0) {
+    T* Control = new T(Owner);
+    Control->SetName(Name);
+    Control->SetParent(Parent);
+    Control->SetLeft(X);
+    Control->SetTop(Y);
+    if (W > 0) {
+        Control->SetWidth(W);
+        Control->SetHeight(H);
+    }
+    return Control;
+}
+
+// Runs Body in a process of its own (a death test), with a fresh application object, and expects it to return
+// true: for Run, Terminate and start-up code that a shared test process cannot undo.
+void ExpectInOwnProcess(const std::function<bool()>& Body, bool WithApplication = true);
+
+// The control of that name owned by Root or by a component Root owns (searched depth first). A missing name
+// fails the test and returns nil.
+TControl* FindControl(TComponent* Root, const AnsiString& Name);
+
+// Clicks the control with the left button at its centre, as the pointer would. It must be showing and
+// enabled.
+void Click(TComponent* Root, const AnsiString& Name);
+void Click(TControl* Control);
+// Gives the control the focus and types Text into it, key by key.
+void TypeText(TComponent* Root, const AnsiString& Name, const AnsiString& Text);
+// Presses and releases one key (a virtual key code, VK_RETURN, 'A' ...) on the control, which gets the focus.
+void PressKey(TComponent* Root, const AnsiString& Name, uint16_t VirtualKey);
+// Presses the title bar's close box of the form (the window manager's close request).
+void ClickCloseBox(TCustomForm* Form);
+// Chooses item Index of a combo box, list box or radio group, or tab Index of a page or tab control, as a
+// click would.
+void ChooseItem(TComponent* Root, const AnsiString& Name, int Index);
+
+// While alive, waits for a modal form of class ClassName to appear and answers it once with Answer. A form
+// that does not appear within TimeoutMs fails the test, and the top modal form is cancelled so that the test
+// does not hang.
+class ModalAnswer {
+public:
+    ModalAnswer(const AnsiString& ClassName, std::function<void(TCustomForm*)> Answer, int TimeoutMs = 5000);
+    ~ModalAnswer();
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
+    bool Answered() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> FState;
+};
+
+// While alive, waits for a real message box (or other Qt dialog) to appear and presses its button with the
+// caption ButtonCaption ("OK", "&No", ...). Fails the test when none appears within TimeoutMs.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs = 5000);
+    ~DialogAnswer();
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+    // The text the dialog showed.
+    AnsiString Text() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> FState;
+};
+
+// While alive, waits for a file or folder dialog to appear and accepts it with Path chosen, or cancels it
+// when Path is empty. Fails the test when none appears within TimeoutMs.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(const AnsiString& Path, int TimeoutMs = 5000);
+    ~FileDialogAnswer();
+    FileDialogAnswer(const FileDialogAnswer&) = delete;
+    FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+    // The dialog's title and its filters as shown ("PRO files (*.pro)").
+    AnsiString Title() const;
+    std::vector<AnsiString> Filters() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> FState;
+};
+
+// For start-up code that shows a box before the application object exists: a thread that waits for Qt's
+// application and then closes the first modal window through Qt's event queue.
+std::thread CloseFirstModalLater();
+
+// Records message boxes instead of showing them and answers them with Answer (IDOK by default).
+class MessageBoxRecorder {
+public:
+    struct Box {
+        AnsiString Text;
+        AnsiString Caption;
+        int Flags;
+    };
+    explicit MessageBoxRecorder(int Answer = 1);
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    std::vector<Box> Boxes;
+    int Answer;
+};
+
+// Pixels of a rendered control, as colours (0x00BBGGRR).
+struct Image {
+    int Width = 0;
+    int Height = 0;
+    std::vector<TColor> Pixels;
+    TColor Pixel(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y * Width + X)]; }
+    int Count(TColor Color) const;
+};
+
+// Renders the control (and its children) as it would paint now, writes <build>/renders/<Name>.png and returns
+// the picture.
+Image RenderToPng(TControl* Control, const std::string& Name);
+// What the screen shows of the control at this moment, without painting anything anew.
+Image ScreenImage(TControl* Control);
+
+// Base fixture of GUI tests: the application exists, and whatever a test left behind is settled afterwards.
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApplication(); }
+    void TearDown() override { Settle(); }
+};
+
+} // namespace kvtest
