@@ -1,0 +1,168 @@
+#include "ziparchive/BufferStream.h"
+
+#include "rtl/Exceptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+TS_BufferStream::TS_BufferStream(TStream* Stream, int BufferSize)
+    : FStream(Stream), FBuffer(new uint8_t[static_cast<size_t>(BufferSize)]), FBufferSize(BufferSize) {}
+
+TS_BufferStream::~TS_BufferStream() {
+    try {
+        Finish();
+    } catch (const Exception&) {
+        // A destructor cannot report; callers that care flush first.
+    }
+}
+
+void TS_BufferStream::Finish() {
+    if (FFinished)
+        return;
+    FFinished = true;
+    if (FState == bsWrite)
+        FlushBuffer();
+    if (FWriteThrough && FWritten)
+        WriteThrough();
+}
+
+int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
+    if (FState == bsWrite)
+        FlushBuffer();
+    auto* out = static_cast<uint8_t*>(Buffer);
+    int64_t done = 0;
+    while (done < Count) {
+        if (FState != bsRead || FPos >= FEnd) {
+            // Large requests skip the buffer once it is drained.
+            if (Count - done >= FBufferSize) {
+                FState = bsUnknown;
+                FPos = FEnd = 0;
+                const int64_t n = FStream->Read(out + done, Count - done);
+                done += n;
+                break;
+            }
+            if (!FillBuffer())
+                break;
+        }
+        const int64_t n = std::min<int64_t>(Count - done, FEnd - FPos);
+        std::memcpy(out + done, FBuffer.get() + FPos, static_cast<size_t>(n));
+        FPos += static_cast<int>(n);
+        done += n;
+    }
+    return done;
+}
+
+int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
+    if (FState == bsRead) {
+        // Drop the read-ahead and continue at the logical position.
+        FStream->Seek(LogicalPosition(), TSeekOrigin::soBeginning);
+        FState = bsUnknown;
+        FPos = FEnd = 0;
+    }
+    const auto* in = static_cast<const uint8_t*>(Buffer);
+    int64_t done = 0;
+    while (done < Count) {
+        if (FPos == FBufferSize && !FlushBuffer())
+            break;
+        const int64_t n = std::min<int64_t>(Count - done, FBufferSize - FPos);
+        std::memcpy(FBuffer.get() + FPos, in + done, static_cast<size_t>(n));
+        FPos += static_cast<int>(n);
+        done += n;
+        FState = bsWrite;
+    }
+    if (done > 0)
+        FWritten = true;
+    return done;
+}
+
+bool TS_BufferStream::FillBuffer() {
+    FEnd = static_cast<int>(FStream->Read(FBuffer.get(), FBufferSize));
+    FPos = 0;
+    FState = FEnd > 0 ? bsRead : bsUnknown;
+    AfterFillBuffer();
+    return FEnd > 0;
+}
+
+bool TS_BufferStream::FlushBuffer() {
+    const int64_t n = FPos;
+    const int64_t written = n > 0 ? FStream->Write(FBuffer.get(), n) : 0;
+    FPos = 0;
+    FState = bsUnknown;
+    AfterFlushBuffer();
+    return written == n;
+}
+
+void TS_BufferStream::PutBack(uint8_t Byte) {
+    if (FPos == 0)
+        throw EStreamError("Putback overflow");
+    FBuffer[static_cast<size_t>(--FPos)] = Byte;
+}
+
+bool TS_BufferStream::IsEof() {
+    return (FState != bsRead || FPos >= FEnd) && FStream->Position() == FStream->Size();
+}
+
+int64_t TS_BufferStream::LogicalPosition() {
+    const int64_t underlying = FStream->Position();
+    if (FState == bsRead)
+        return underlying - (FEnd - FPos);
+    if (FState == bsWrite)
+        return underlying + FPos;
+    return underlying;
+}
+
+int64_t TS_BufferStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    const int64_t logical = LogicalPosition();
+    int64_t target;
+    switch (Origin) {
+    case TSeekOrigin::soBeginning:
+        target = Offset;
+        break;
+    case TSeekOrigin::soCurrent:
+        target = logical + Offset;
+        break;
+    case TSeekOrigin::soEnd:
+        target = std::max(FStream->Size(), logical) - (Offset < 0 ? -Offset : Offset);
+        break;
+    default:
+        throw EStreamError("Invalid seek origin (" + std::to_string(static_cast<int>(Origin)) + ")");
+    }
+    if (target == logical)
+        return logical;
+    if (FState == bsWrite && !FlushBuffer())
+        throw EStreamError("\nSeek error");
+    FStream->Seek(target, TSeekOrigin::soBeginning);
+    FPos = FEnd = 0;
+    FState = bsUnknown;
+    return target;
+}
+
+void TS_BufferStream::AfterFillBuffer() {
+    if (OnAfterFill)
+        OnAfterFill(this);
+}
+
+void TS_BufferStream::AfterFlushBuffer() {
+    if (OnAfterFlush)
+        OnAfterFlush(this);
+}
+
+TLongNameFileStream::TLongNameFileStream(const std::string& FileName, uint16_t Mode, bool WriteThroughOnClose,
+                                         int BufferSize)
+    : TS_BufferStream(nullptr, BufferSize), FFile(std::make_unique<TFileStream>(FileName, Mode)) {
+    FStream = FFile.get();
+    FWriteThrough = WriteThroughOnClose && ((Mode & 0xFF00) == fmCreate || (Mode & 0x0003) != 0);
+}
+
+TLongNameFileStream::~TLongNameFileStream() {
+    try {
+        Finish();
+    } catch (const Exception&) {
+        // Nothing can be reported from a destructor.
+    }
+}
+
+void TLongNameFileStream::WriteThrough() {
+    ::fsync(FFile->Handle());
+}

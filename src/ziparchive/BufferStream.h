@@ -1,0 +1,64 @@
+// A buffered stream over another stream, and its file-backed form through which archives are read and
+// extracted files written.
+#pragma once
+
+#include "rtl/Stream.h"
+
+#include <functional>
+#include <memory>
+
+enum TS_BufferState { bsUnknown, bsRead, bsWrite };
+
+class TS_BufferStream : public TStream {
+public:
+    // Buffers Stream (not owned).
+    TS_BufferStream(TStream* Stream, int BufferSize);
+    ~TS_BufferStream() override;
+
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    // soEnd counts back from the logical end by the magnitude of Offset.
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+
+    virtual bool FillBuffer();
+    virtual bool FlushBuffer();
+    void PutBack(uint8_t Byte);
+    bool IsEof();
+
+    std::function<void(TS_BufferStream*)> OnAfterFill, OnAfterFlush;
+
+protected:
+    virtual void AfterFillBuffer();
+    virtual void AfterFlushBuffer();
+    // Asks the system to write the file through to the disk; only a file knows how.
+    virtual void WriteThrough() {}
+    // The destructor of a derived class that owns the underlying stream flushes before releasing it.
+    void Finish();
+
+    TStream* FStream;
+    bool FWriteThrough = false;
+
+private:
+    int64_t LogicalPosition();
+
+    std::unique_ptr<uint8_t[]> FBuffer;
+    int FBufferSize;
+    int FEnd = 0; // end of valid data in bsRead
+    int FPos = 0;
+    TS_BufferState FState = bsUnknown;
+    bool FWritten = false;
+    bool FFinished = false;
+};
+
+class TLongNameFileStream : public TS_BufferStream {
+public:
+    TLongNameFileStream(const std::string& FileName, uint16_t Mode, bool WriteThroughOnClose, int BufferSize);
+    ~TLongNameFileStream() override;
+    int GetHandle() const { return FFile->Handle(); }
+
+protected:
+    void WriteThrough() override;
+
+private:
+    std::unique_ptr<TFileStream> FFile;
+};

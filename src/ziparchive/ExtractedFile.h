@@ -1,0 +1,32 @@
+// An extracted file written beside its target and put in place only once the member decoded completely
+// and correctly; until then an existing target stays untouched, and a failed member leaves nothing behind.
+#pragma once
+
+#include "rtl/Stream.h"
+
+#include <memory>
+#include <string>
+
+class TS_BufferStream;
+
+class TExtractedFile {
+public:
+    // Raises EFCreateError when the target cannot be written: a read-only or non-regular existing target,
+    // or a folder that refuses a new file.
+    TExtractedFile(const std::string& Target, bool WriteThrough, int BufferSize);
+    ~TExtractedFile();
+
+    TStream& Stream();
+    // Closes the file, stamps it and moves it over the target; raises EFCreateError when it cannot.
+    void Commit(int64_t ModificationTime, bool ReadOnly);
+    // Closes and removes the file beside the target.
+    void Discard();
+
+private:
+    void Close();
+    std::string FTarget, FTemporary;
+    std::unique_ptr<TS_BufferStream> FStream;
+};
+
+// Clears the write protection of an existing file (the owner's write permission).
+bool ClearReadOnly(const std::string& FileName);

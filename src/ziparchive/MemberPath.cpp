@@ -1,0 +1,76 @@
+#include "ziparchive/MemberPath.h"
+
+#include "ziparchive/PendingRtl.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::string DestinationBase(const std::string& DestDir) {
+    std::string base = DestDir;
+    for (char& c : base)
+        if (c == '\\')
+            c = '/';
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base.empty() ? "." : base;
+}
+
+// Appends the "\"-separated components of Relative; false for a component that leaves the folder.
+bool AppendComponents(std::string& Path, const AnsiString& Relative, bool Utf8) {
+    size_t start = 0;
+    while (start <= Relative.size()) {
+        size_t end = Relative.find('\\', start);
+        if (end == AnsiString::npos)
+            end = Relative.size();
+        const AnsiString part = Relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == ".." || part.find('\0') != AnsiString::npos)
+            return false;
+        Path += "/" + (Utf8 ? part : Cp1252ToUtf8(part));
+    }
+    return true;
+}
+
+} // namespace
+
+TMemberPath MemberOutputPath(const std::string& DestDir, const AnsiString& RootDir, bool RecreateDirs,
+                             const TZipHeaderInfo& Header) {
+    TMemberPath result;
+    const bool utf8 = (Header.flag & kFlagUtf8) != 0;
+    AnsiString directory = RecreateDirs ? Header.directory() : AnsiString();
+    if (!RootDir.empty() && directory.size() >= RootDir.size() &&
+        ::strncasecmp(directory.c_str(), RootDir.c_str(), RootDir.size()) == 0)
+        directory.erase(0, RootDir.size());
+    const AnsiString& name = Header.filename();
+    if ((!directory.empty() && (directory[0] == '\\' || (directory.size() > 1 && directory[1] == ':'))) ||
+        (directory.empty() && name.size() > 1 && name[1] == ':'))
+        return result;
+    result.Folder = DestinationBase(DestDir);
+    if (!AppendComponents(result.Folder, directory, utf8))
+        return result;
+    result.Path = result.Folder;
+    if (!name.empty()) {
+        if (!AppendComponents(result.Path, name, utf8) || result.Path == result.Folder)
+            return result;
+    }
+    result.Safe = true;
+    return result;
+}
+
+bool PathHasSymlinkBelow(const std::string& Base, const std::string& Path) {
+    struct stat st {};
+    if (::lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return true;
+    const std::string prefix = DestinationBase(Base) + "/";
+    if (Path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t slash = Path.find('/', prefix.size()); slash != std::string::npos;
+         slash = Path.find('/', slash + 1))
+        if (::lstat(Path.substr(0, slash).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            return true;
+    return false;
+}

@@ -1,0 +1,226 @@
+#include "ziparchive/ObjectContainers.h"
+
+#include <cstring>
+#include <typeinfo>
+
+TObjectList::TObjectList(bool OwnsItems, int Capacity) : FOwnsItems(OwnsItems) {
+    SetCapacity(Capacity);
+}
+
+TObjectList::~TObjectList() {
+    for (TObject* item : FItems)
+        FreeItem(item);
+}
+
+void TObjectList::Error(int Index) const {
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+void TObjectList::CheckIndex(int Index, int Limit) const {
+    if (Index < 0 || Index >= Limit)
+        Error(Index);
+}
+
+void TObjectList::NotInList(TObject* Item) const {
+    throw EListError(std::string("tObject ") + (Item ? typeid(*Item).name() : "nil") + " not in item list");
+}
+
+void TObjectList::Grow() {
+    SetCapacity(FCapacity + (FCapacity > 8 ? 16 : FCapacity > 4 ? 8 : 4));
+}
+
+void TObjectList::FreeItem(TObject* Item) {
+    if (FOwnsItems)
+        delete Item;
+}
+
+int TObjectList::AddObject(TObject* Item) {
+    Insert(Count(), Item);
+    return Count() - 1;
+}
+
+void TObjectList::Insert(int Index, TObject* Item) {
+    CheckIndex(Index, Count() + 1);
+    if (Count() == FCapacity)
+        Grow();
+    FItems.insert(FItems.begin() + Index, Item);
+}
+
+void TObjectList::Put(int Index, TObject* Item) {
+    CheckIndex(Index, Count());
+    FItems[static_cast<size_t>(Index)] = Item;
+}
+
+TObject* TObjectList::Get(int Index) const {
+    CheckIndex(Index, Count());
+    return FItems[static_cast<size_t>(Index)];
+}
+
+TObject* TObjectList::Next(TObject* Item, bool Forward) const {
+    if (!Item)
+        return Forward ? First() : Last();
+    const int index = IndexOf(Item);
+    if (index < 0)
+        NotInList(Item);
+    const int next = Forward ? index + 1 : index - 1;
+    return next < 0 || next >= Count() ? nullptr : FItems[static_cast<size_t>(next)];
+}
+
+int TObjectList::IndexOf(TObject* Item) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i] == Item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TObjectList::Move(int From, int To) {
+    if (From == To)
+        return;
+    TObject* item = Get(From);
+    CheckIndex(To, Count());
+    FItems.erase(FItems.begin() + From);
+    FItems.insert(FItems.begin() + To, item);
+}
+
+void TObjectList::Delete(int Index) {
+    CheckIndex(Index, Count());
+    FItems.erase(FItems.begin() + Index);
+}
+
+void TObjectList::FreeAt(int Index) {
+    TObject* item = Get(Index);
+    Delete(Index);
+    FreeItem(item);
+}
+
+void TObjectList::FreeObject(TObject* Item) {
+    const int index = IndexOf(Item);
+    if (index < 0)
+        NotInList(Item);
+    FreeAt(index);
+}
+
+void TObjectList::FreeAll() {
+    for (TObject* item : FItems)
+        FreeItem(item);
+    Clear();
+}
+
+void TObjectList::Clear() {
+    FItems.clear();
+    FCapacity = 0;
+}
+
+void TObjectList::Pack() {
+    std::erase(FItems, nullptr);
+}
+
+void TObjectList::SetCapacity(int Value) {
+    if (Value < Count() || Value > kMaxCount)
+        Error(Value);
+    FCapacity = Value;
+    FItems.reserve(static_cast<size_t>(Value));
+}
+
+void TObjectList::SetCount(int Value) {
+    if (Value < 0 || Value > kMaxCount)
+        Error(Value);
+    if (Value > FCapacity)
+        SetCapacity(Value);
+    FItems.resize(static_cast<size_t>(Value), nullptr);
+}
+
+void TObjectList::ForEach(const std::function<void(TObject*)>& Action) const {
+    for (TObject* item : FItems)
+        Action(item);
+}
+
+TObject* TObjectList::FirstThat(const std::function<bool(TObject*)>& Test) const {
+    for (TObject* item : FItems)
+        if (Test(item))
+            return item;
+    return nullptr;
+}
+
+TObject* TObjectList::LastThat(const std::function<bool(TObject*)>& Test) const {
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+        if (Test(*it))
+            return *it;
+    return nullptr;
+}
+
+bool TSortedObjectList::Search(TObject* Key, int& Index) const {
+    int low = 0, high = Count() - 1;
+    bool found = false;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const int c = Compare(KeyOf(FItems[static_cast<size_t>(middle)]), Key);
+        if (c < 0) {
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+            if (c == 0) {
+                found = true;
+                if (FDuplicates != TDuplicates::dupAccept)
+                    low = middle;
+            }
+        }
+    }
+    Index = low;
+    return found;
+}
+
+void TSortedObjectList::Insert(int, TObject* Item) {
+    int index;
+    if (Search(KeyOf(Item), index)) {
+        if (FDuplicates == TDuplicates::dupIgnore)
+            return;
+        if (FDuplicates == TDuplicates::dupError)
+            throw EListError("Duplicate Object index");
+    }
+    TObjectList::Insert(index, Item);
+}
+
+int TSortedObjectList::AddObject(TObject* Item) {
+    Insert(0, Item);
+    return 0;
+}
+
+int TSortedObjectList::IndexOf(TObject* Item) const {
+    int index;
+    return Search(KeyOf(Item), index) ? index : -1;
+}
+
+void TSortedObjectList::Put(int, TObject*) {
+    throw EListError("Cannot <Put> an Object in a sorted list!");
+}
+
+int64_t TAbsMemStream::Read(void* Buffer, int64_t Count) {
+    if (FPosition < 0 || Count < 0)
+        return 0;
+    if (FPosition + Count > FSize)
+        throw EStreamError("MemStream reading behond limits");
+    std::memcpy(Buffer, FMemory + FPosition, static_cast<size_t>(Count));
+    FPosition += Count;
+    return Count;
+}
+
+int64_t TAbsMemStream::Write(const void* Buffer, int64_t Count) {
+    if (FPosition < 0 || Count < 0)
+        return 0;
+    if (FPosition + Count > FSize)
+        throw EStreamError("MemStream writing behond limits");
+    std::memcpy(FMemory + FPosition, Buffer, static_cast<size_t>(Count));
+    FPosition += Count;
+    return Count;
+}
+
+int64_t TAbsMemStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    const int64_t target = Origin == TSeekOrigin::soBeginning ? Offset
+                           : Origin == TSeekOrigin::soCurrent ? FPosition + Offset
+                                                              : FSize - (Offset < 0 ? -Offset : Offset);
+    if (target < 0 || target > FSize)
+        throw EStreamError("MemStream seeking behond limits");
+    FPosition = target;
+    return FPosition;
+}

@@ -1,0 +1,101 @@
+// Lists of objects that may own them, kept in insertion order or sorted by a derived class's order, and a
+// stream over a caller's fixed memory block.
+#pragma once
+
+#include "rtl/Exceptions.h"
+#include "rtl/Object.h"
+#include "rtl/Stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class TDuplicates { dupIgnore, dupAccept, dupError };
+
+class TObjectList : public TObject {
+public:
+    static constexpr int kMaxCount = 0x1FFFFFFE;
+
+    TObjectList() = default;
+    TObjectList(bool OwnsItems, int Capacity);
+    ~TObjectList() override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    int Capacity() const { return FCapacity; }
+    bool OwnsItems() const { return FOwnsItems; }
+    void SetOwnsItems(bool Value) { FOwnsItems = Value; }
+
+    virtual int AddObject(TObject* Item);
+    virtual void Insert(int Index, TObject* Item);
+    virtual void Put(int Index, TObject* Item);
+    TObject* Get(int Index) const;
+    TObject* operator[](int Index) const { return Get(Index); }
+    TObject* First() const { return FItems.empty() ? nullptr : FItems.front(); }
+    TObject* Last() const { return FItems.empty() ? nullptr : FItems.back(); }
+    // The item after (Forward) or before Item; with no Item the first or last.
+    TObject* Next(TObject* Item, bool Forward) const;
+    virtual int IndexOf(TObject* Item) const;
+    void Move(int From, int To);
+    void Delete(int Index);
+    void FreeAt(int Index);
+    void FreeObject(TObject* Item);
+    void FreeAll();
+    // Forgets every item without freeing it.
+    void Clear();
+    void DeleteAll() { Clear(); }
+    void Pack();
+    void SetCapacity(int Value);
+    void SetCount(int Value);
+
+    void ForEach(const std::function<void(TObject*)>& Action) const;
+    TObject* FirstThat(const std::function<bool(TObject*)>& Test) const;
+    TObject* LastThat(const std::function<bool(TObject*)>& Test) const;
+
+protected:
+    [[noreturn]] virtual void Error(int Index) const;
+    virtual void Grow();
+    virtual void FreeItem(TObject* Item);
+    void CheckIndex(int Index, int Limit) const;
+    std::vector<TObject*> FItems;
+
+private:
+    [[noreturn]] void NotInList(TObject* Item) const;
+    int FCapacity = 0;
+    bool FOwnsItems = true;
+};
+
+class TSortedObjectList : public TObjectList {
+public:
+    explicit TSortedObjectList(TDuplicates Duplicates) : FDuplicates(Duplicates) {}
+
+    TDuplicates Duplicates() const { return FDuplicates; }
+    // Places the item by its key; Index is ignored. A found key is dropped (dupIgnore), refused
+    // (dupError) or inserted before the equal ones (dupAccept).
+    void Insert(int Index, TObject* Item) override;
+    int AddObject(TObject* Item) override;
+    int IndexOf(TObject* Item) const override;
+    void Put(int Index, TObject* Item) override;
+    // Binary search; answers whether the key was found and sets Index to the lower bound.
+    virtual bool Search(TObject* Key, int& Index) const;
+
+protected:
+    virtual TObject* KeyOf(TObject* Item) const { return Item; }
+    // Negative when Key1 orders before Key2.
+    virtual int Compare(TObject* Key1, TObject* Key2) const = 0;
+
+private:
+    TDuplicates FDuplicates;
+};
+
+class TAbsMemStream : public TStream {
+public:
+    TAbsMemStream(void* Memory, int64_t Size) : FMemory(static_cast<uint8_t*>(Memory)), FSize(Size) {}
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+
+private:
+    uint8_t* FMemory;
+    int64_t FSize;
+    int64_t FPosition = 0;
+};

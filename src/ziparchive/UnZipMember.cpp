@@ -1,0 +1,198 @@
+// One member of an extraction run: its part and local header, destination, password, overwrite rules,
+// output target, decoding and the CRC verdict.
+#include "ziparchive/ExtractedFile.h"
+#include "ziparchive/MemberPath.h"
+#include "ziparchive/UnZip.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+void TUnZip::ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index) {
+    bool retry = false;
+    if (OnSkippingFile)
+        OnSkippingFile(this, Reason, FName, Index, retry);
+}
+
+void TUnZip::TakeOutOfTotals(const TZipHeaderInfo& Header) {
+    FTotalBytes -= Header.uncompressed_size;
+}
+
+bool TUnZip::CheckPassword(int Index, TZipHeaderInfo& Header) {
+    for (;;) {
+        uint8_t encryptionHeader[kDecryptHeaderSize] = {};
+        FZipStream->Seek(FDataOffset, TSeekOrigin::soBeginning);
+        const bool complete = FZipStream->Read(encryptionHeader, kDecryptHeaderSize) == kDecryptHeaderSize;
+        Header.compressed_size -= kDecryptHeaderSize;
+        const uint8_t check = FKeys.DecryptHeaderByte(Password, encryptionHeader);
+        if (complete && check == ExpectedCheckByte(Header.flag, Header.last_mod_file_date_time, Header.crc32))
+            return true;
+        AnsiString newPassword = Password;
+        if (complete && OnBadPassword)
+            OnBadPassword(this, Index, newPassword);
+        if (newPassword == Password) {
+            ReportSkip(srBadPassword, Header.directory() + Header.filename(), Index);
+            TakeOutOfTotals(Header);
+            return false;
+        }
+        Password = newPassword;
+        Header.compressed_size += kDecryptHeaderSize;
+    }
+}
+
+bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
+    TZipHeaderInfo& header = FWorkHeader;
+    header.Assign(Member);
+    const bool toFile = FTarget == TTarget::File && !FTestRun;
+    const bool isFolder = header.filename().empty();
+    if (!isFolder) {
+        if (FEndCentral.number_this_disk != 0 && header.disk_number_start != FCurrentDisk)
+            SwapDisk(header.disk_number_start + 1);
+        uint8_t local[kLocalHeaderSize];
+        FZipStream->Seek(static_cast<uint32_t>(header.relative_offset), TSeekOrigin::soBeginning);
+        if (FZipStream->Read(local, kLocalHeaderSize) != kLocalHeaderSize || GetLE32(local) != LOCSIG) {
+            // No member data where the directory points: the member fails like a damaged one.
+            if (OnBadCRC)
+                OnBadCRC(this, 0, header.crc32, Index);
+            return false;
+        }
+        FDataOffset = FZipStream->Position() + GetLE16(local + 26) + GetLE16(local + 28);
+    }
+
+    const TMemberPath destination = MemberOutputPath(FDestDir, FRootDir, FRecreateDirs, header);
+    if (FTarget == TTarget::File && !destination.Safe) {
+        ReportSkip(srCreateError, header.directory() + header.filename(), Index);
+        TakeOutOfTotals(header);
+        return false;
+    }
+    AnsiString fileName = FTarget == TTarget::File ? destination.Path : AnsiString();
+    if (isFolder) {
+        if (toFile && FRecreateDirs) {
+            if (PathHasSymlinkBelow(FDestDir, destination.Path)) {
+                ReportSkip(srCreateError, destination.Path, Index);
+                return false;
+            }
+            ForceDirs(destination.Path);
+        }
+        ++FCount;
+        return false;
+    }
+
+    bool skip = false;
+    if (OnStartUnZip)
+        OnStartUnZip(this, Index, fileName, skip);
+    if (skip)
+        return false;
+    if (toFile) {
+        if (PathHasSymlinkBelow(FDestDir, fileName)) {
+            ReportSkip(srCreateError, fileName, Index);
+            TakeOutOfTotals(header);
+            return false;
+        }
+        const size_t slash = fileName.find_last_of('/');
+        if (slash != AnsiString::npos && slash > 0 && !DirExists(fileName.substr(0, slash)))
+            ForceDirs(fileName.substr(0, slash));
+    }
+    if (header.GetIsEncrypted() && !CheckPassword(Index, header))
+        return false;
+
+    if (FTarget == TTarget::Buffer && FBufferOwned) {
+        std::free(*FBufferRef);
+        *FBufferRef = nullptr;
+        FOwnedCapacity = 0;
+    }
+    if (toFile) {
+        struct stat st {};
+        if (FOverwriteMode != Always && ::stat(fileName.c_str(), &st) == 0) {
+            bool overwrite = false;
+            const int64_t memberTime = DosDateTimeToUnixTime(header.last_mod_file_date_time);
+            switch (FOverwriteMode) {
+            case Prompt:
+                // Without a handler there is no one to ask: the answer is No.
+                if (OnPromptForOverwrite)
+                    OnPromptForOverwrite(this, overwrite, Index, fileName);
+                break;
+            case ifNewer:
+                overwrite = memberTime > static_cast<int64_t>(st.st_mtime);
+                break;
+            case ifOlder:
+                overwrite = memberTime < static_cast<int64_t>(st.st_mtime);
+                break;
+            default:
+                break;
+            }
+            if (!overwrite) {
+                ReportSkip(srNoOverwrite, fileName, Index);
+                TakeOutOfTotals(header);
+                return false;
+            }
+        }
+        bool firstFailure = true;
+        for (;;) {
+            try {
+                FOutputFile = std::make_unique<TExtractedFile>(fileName, FFlushFilesOnClose, FileBufferSize);
+                break;
+            } catch (const EFCreateError&) {
+                if (FReplaceReadOnly && firstFailure && ClearReadOnly(fileName)) {
+                    firstFailure = false;
+                    continue;
+                }
+                bool retry = false;
+                if (OnSkippingFile)
+                    OnSkippingFile(this, srCreateError, fileName, Index, retry);
+                if (!retry) {
+                    TakeOutOfTotals(header);
+                    return false;
+                }
+            }
+        }
+    }
+
+    FZipStream->Seek(FDataOffset + (header.GetIsEncrypted() ? kDecryptHeaderSize : 0),
+                     TSeekOrigin::soBeginning);
+    bool withinSize;
+    try {
+        withinSize = Decode(header);
+    } catch (...) {
+        FOutputFile.reset();
+        throw;
+    }
+    if (FTarget == TTarget::Buffer && FBufferOwned && !FTestRun &&
+        FMemberWritten != header.uncompressed_size) {
+        // A member that came out short is not handed out as a block of the size its header claims.
+        std::free(*FBufferRef);
+        *FBufferRef = nullptr;
+    }
+
+    const uint32_t crc = FCrc ^ 0xFFFFFFFF;
+    if (withinSize && crc == header.crc32) {
+        if (FOutputFile) {
+            try {
+                FOutputFile->Commit(DosDateTimeToUnixTime(header.last_mod_file_date_time),
+                                    FRetainAttributes && (header.external_file_attributes & 0x01));
+                FOutputFile.reset();
+            } catch (const Exception&) {
+                FOutputFile.reset();
+                ReportSkip(srCreateError, fileName, Index);
+                return false;
+            }
+        }
+        if (OnEndUnZip)
+            OnEndUnZip(this, Index, fileName);
+        ++FCount;
+        return false;
+    }
+    FOutputFile.reset();
+    if (header.GetIsEncrypted()) {
+        AnsiString newPassword = Password;
+        if (OnBadPassword)
+            OnBadPassword(this, Index, newPassword);
+        if (newPassword != Password) {
+            Password = newPassword;
+            return true;
+        }
+        ReportSkip(srBadPassword, header.directory() + header.filename(), Index);
+    } else if (OnBadCRC) {
+        OnBadCRC(this, crc, header.crc32, Index);
+    }
+    return false;
+}

@@ -1,0 +1,32 @@
+// The archive reader's exceptions and its fixed message texts.
+#pragma once
+
+#include "rtl/Exceptions.h"
+
+KV_DECLARE_EXCEPTION(EBadZipFile, Exception);
+KV_DECLARE_EXCEPTION(EFileNotAllThere, Exception);
+KV_DECLARE_EXCEPTION(EIncompleteZip, Exception);
+KV_DECLARE_EXCEPTION(ENotAZipFile, Exception);
+KV_DECLARE_EXCEPTION(EFatalUnzipError, Exception);
+KV_DECLARE_EXCEPTION(EUserCanceled, Exception);
+KV_DECLARE_EXCEPTION(EInvalidPassword, Exception);
+KV_DECLARE_EXCEPTION(EBiggerThanUncompressed, Exception);
+KV_DECLARE_EXCEPTION(ENotEnoughRoom, Exception);
+KV_DECLARE_EXCEPTION(ECantWriteUCF, Exception);
+
+namespace ZipMsg {
+constexpr const char* kCanceledDestDir = "User canceled Set Desination Directory";
+constexpr const char* kIndexOutOfRange = "Index %d is out of range";
+constexpr const char* kUserAborted = "User Aborted Operation";
+constexpr const char* kIncompleteZip = "Incomplete Zip File";
+constexpr const char* kNotValidZip = "Not a valid zip file!";
+constexpr const char* kInsertDisk = "Please insert disk ";
+constexpr const char* kOfMultiDiskSet = " of the multi-disk set.";
+constexpr const char* kCanceledZipName = "User canceled setting zip file name.";
+constexpr const char* kCanceledNewDisk = "User canceled loading new disk.";
+constexpr const char* kPrematureEnd = "Premature end of file reached";
+constexpr const char* kUnknownMethod = "Unknown Compression Method";
+constexpr const char* kBiggerThanUncompressed = "File is larger than uncompressed size!";
+constexpr const char* kCantWrite = "Cant write uncompressed file";
+constexpr const char* kCanceledBufferedUnzip = "User canceled Buffered Memory UnZip";
+} // namespace ZipMsg

@@ -1,0 +1,112 @@
+// The archive's three record layouts, one member's header (TZipHeaderInfo) and the end record (TEndCentral).
+#pragma once
+
+#include "rtl/Object.h"
+#include "rtl/Stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+extern uint32_t CENTSIG, LOCSIG, ENDSIG;
+extern uint8_t LOC4, LOC3, LOC2, LOC1, END4;
+// Sets the three signatures; a zero stands for the default.
+void setZipSignatures(uint32_t Central, uint32_t Local, uint32_t End);
+
+constexpr int kLocalHeaderSize = 30;
+constexpr int kCentralHeaderSize = 46;
+constexpr int kEndCentralSize = 22;
+
+enum : uint16_t {
+    kFlagEncrypted = 0x0001,
+    kFlagDescriptor = 0x0008,
+    kFlagUtf8 = 0x0800,
+};
+
+// The short names of methods 0 to 8.
+extern const char* const comp_method[9];
+
+// Switches the stream to the next part of a multi-part archive.
+using TNewDiskEvent = std::function<void(TObject* Sender, TStream*& Stream)>;
+
+class TZipHeaderInfo : public TObject {
+public:
+    TZipHeaderInfo() { Clear(); }
+
+    uint16_t version_made_by, version_needed, flag, compression_method;
+    uint32_t last_mod_file_date_time, crc32;
+    int32_t compressed_size, uncompressed_size;
+    uint16_t filename_length, extra_field_length, local_extra_field_length, file_comment_length;
+    uint16_t disk_number_start, internal_file_attributes;
+    uint32_t external_file_attributes;
+    int32_t relative_offset, central_offset;
+    uint8_t ProcessFlag, FileIsOK, Selected;
+
+    const AnsiString& filename() const { return FFilename; }
+    const AnsiString& directory() const { return FDirectory; }
+    void Setfilename(const AnsiString& Value);
+    // Appends "\" to a non-empty value that lacks it.
+    void Setdirectory(const AnsiString& Value);
+
+    void Clear();
+    void Assign(const TZipHeaderInfo& Source);
+
+    bool GetIsEncrypted() const { return flag & kFlagEncrypted; }
+    bool GetHasDescriptor() const { return flag & kFlagDescriptor; }
+    bool GetHasComment() const { return file_comment_length != 0; }
+    int GetLocalSize() const { return kLocalHeaderSize + filename_length + local_extra_field_length; }
+    int GetCentralSize() const {
+        return kCentralHeaderSize + filename_length + extra_field_length + file_comment_length;
+    }
+
+    void SetFileComment(const std::optional<AnsiString>& Comment);
+    const std::optional<AnsiString>& LoadedComment() const { return FFileComment; }
+    // The comment read from the member's central header; none when it has no comment.
+    std::optional<AnsiString> Getfilecomment(TStream& Stream) const;
+
+    // Read the record at the stream's position; false (position restored) when none is there. The
+    // central reader completes a header cut by the end of a part through NewDisk when one is given.
+    bool ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent& NewDisk, TObject* Sender);
+    bool ReadLocalFromStream(TStream& Stream);
+
+private:
+    void SetFullName(AnsiString Name);
+
+    AnsiString FFilename, FDirectory;
+    std::optional<AnsiString> FFileComment;
+};
+
+class TEndCentral : public TObject {
+public:
+    TEndCentral() { Clear(); }
+
+    uint32_t signature;
+    uint16_t number_this_disk, number_disk_with_start_central, total_entries_central_on_disk,
+        total_entries_central;
+    uint32_t size_central, offset_central;
+    uint16_t zipfile_comment_length;
+    uint32_t comment_position;
+    bool modified;
+
+    void Clear();
+    void Assign(const TEndCentral& Source);
+    // Finds the record by searching backwards from the end; an empty stream is an archive with no members.
+    bool ReadFromStream(TStream& Stream);
+    bool GetZipHasComment() const { return zipfile_comment_length != 0; }
+    void SetNewZipComment(const AnsiString& Comment);
+    const std::optional<AnsiString>& LoadedComment() const { return FComment; }
+    void SetLoadedComment(const AnsiString& Comment) { FComment = Comment; }
+    AnsiString GetZipComment(TStream& Stream);
+    int GetEndCentralSize() const { return kEndCentralSize + zipfile_comment_length; }
+
+private:
+    std::optional<AnsiString> FComment;
+};
+
+// Little-endian fields of a raw record.
+inline uint16_t GetLE16(const uint8_t* P) {
+    return static_cast<uint16_t>(P[0] | P[1] << 8);
+}
+inline uint32_t GetLE32(const uint8_t* P) {
+    return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+}

@@ -1,0 +1,145 @@
+#include "ziparchive/Zplib.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+
+int64_t zpmin(int64_t A, int64_t B) {
+    return A < B ? A : B;
+}
+int64_t zpmax(int64_t A, int64_t B) {
+    return A > B ? A : B;
+}
+
+int CRate(int64_t Total, int64_t Part) {
+    if (Total < 1)
+        return 0;
+    return static_cast<int>(std::min<int64_t>(100, (Part * 100 + Total / 2) / Total));
+}
+
+int CBigRate(double Done, double Total) {
+    if (Total <= 0)
+        return 0;
+    return static_cast<int>(std::min(100.0, std::floor(Done * 100.0 / Total + 0.5)));
+}
+
+void DOSToUnixFilename(AnsiString& Name) {
+    std::replace(Name.begin(), Name.end(), '\\', '/');
+}
+void UnixToDOSFilename(AnsiString& Name) {
+    std::replace(Name.begin(), Name.end(), '/', '\\');
+}
+
+AnsiString LeftStr(const AnsiString& Text, size_t N) {
+    return Text.substr(0, N);
+}
+AnsiString RightStr(const AnsiString& Text, size_t N) {
+    return N >= Text.size() ? Text : Text.substr(Text.size() - N);
+}
+
+bool IsWildCard(const AnsiString& Text) {
+    return Text.find_first_of("*?<>|") != AnsiString::npos;
+}
+
+uint32_t GoodTimeStamp(uint32_t DosDateTime) {
+    uint32_t seconds2 = DosDateTime & 0x1F, minute = (DosDateTime >> 5) & 0x3F,
+             hour = (DosDateTime >> 11) & 0x1F;
+    uint32_t day = (DosDateTime >> 16) & 0x1F, month = (DosDateTime >> 21) & 0x0F,
+             year = (DosDateTime >> 25) & 0x7F;
+    if (hour <= 23 && minute < 60 && seconds2 < 30 && year < 120 && day != 0 && month >= 1 && month <= 12)
+        return DosDateTime;
+    seconds2 = std::min<uint32_t>(seconds2, 29);
+    minute = std::min<uint32_t>(minute, 59);
+    hour = std::min<uint32_t>(hour, 23);
+    day = std::max<uint32_t>(day, 1);
+    month = std::clamp<uint32_t>(month, 1, 12);
+    year = std::min<uint32_t>(year, 119);
+    return year << 25 | month << 21 | day << 16 | hour << 11 | minute << 5 | seconds2;
+}
+
+namespace {
+
+bool SplitDos(uint32_t DosDateTime, int& Year, int& Month, int& Day, int& Hour, int& Minute, int& Second) {
+    Year = 1980 + static_cast<int>((DosDateTime >> 25) & 0x7F);
+    Month = static_cast<int>((DosDateTime >> 21) & 0x0F);
+    Day = static_cast<int>((DosDateTime >> 16) & 0x1F);
+    Hour = static_cast<int>((DosDateTime >> 11) & 0x1F);
+    Minute = static_cast<int>((DosDateTime >> 5) & 0x3F);
+    Second = static_cast<int>(DosDateTime & 0x1F) * 2;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (Month < 1 || Month > 12 || Day < 1 || Hour > 23 || Minute > 59 || Second > 59)
+        return false;
+    const bool leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+    return Day <= days[Month - 1] + (Month == 2 && leap ? 1 : 0);
+}
+
+// Days from 30 December 1899 to the given civil date.
+int64_t DaysSince1899(int Year, int Month, int Day) {
+    const std::chrono::sys_days date =
+        std::chrono::year_month_day{std::chrono::year{Year}, std::chrono::month{static_cast<unsigned>(Month)},
+                                    std::chrono::day{static_cast<unsigned>(Day)}};
+    const std::chrono::sys_days base =
+        std::chrono::year_month_day{std::chrono::year{1899}, std::chrono::December, std::chrono::day{30}};
+    return (date - base).count();
+}
+
+} // namespace
+
+bool DosDateTimeToDateTime(uint32_t DosDateTime, TDateTime& Result) {
+    int y, mo, d, h, mi, s;
+    if (!SplitDos(DosDateTime, y, mo, d, h, mi, s))
+        return false;
+    Result = static_cast<double>(DaysSince1899(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+    return true;
+}
+
+int64_t DosDateTimeToUnixTime(uint32_t DosDateTime) {
+    int y, mo, d, h, mi, s;
+    SplitDos(GoodTimeStamp(DosDateTime), y, mo, d, h, mi, s);
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&tm));
+}
+
+TDateTime UnixTimeToDateTime(int64_t Seconds) {
+    const std::time_t t = static_cast<std::time_t>(Seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<double>(DaysSince1899(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday)) +
+           (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
+}
+
+TDateTime NowAsDateTime() {
+    return UnixTimeToDateTime(static_cast<int64_t>(std::time(nullptr)));
+}
+
+TDateTime FileDate(const std::string& FileName) {
+    struct stat st {};
+    if (::stat(FileName.c_str(), &st) != 0)
+        return NowAsDateTime();
+    return UnixTimeToDateTime(static_cast<int64_t>(st.st_mtime));
+}
+
+void ForceDirs(const std::string& Path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(Path, ignored);
+}
+
+bool File_Exists(const std::string& FileName) {
+    struct stat st {};
+    return ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirExists(const std::string& Path) {
+    struct stat st {};
+    return ::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
