@@ -221,7 +221,8 @@ void TUnZip::GetFileInfo(TStream* Stream) {
             }
             TZipHeaderInfo* member = header.get();
             try {
-                FFiles->AddObject(header.release());
+                FFiles->AddObject(member);
+                header.release();
             } catch (const EListError&) {
                 if (!RecoveryScan(Stream))
                     failBadZip();
@@ -295,7 +296,8 @@ bool TUnZip::RecoveryScan(TStream* Stream) {
                              static_cast<uint32_t>(header->compressed_size) +
                              (header->GetHasDescriptor() ? 16 : 0);
         try {
-            FFiles->AddObject(header.release());
+            FFiles->AddObject(header.get());
+            header.release();
         } catch (const EListError&) {
             break;
         }

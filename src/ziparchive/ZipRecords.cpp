@@ -110,7 +110,7 @@ std::optional<AnsiString> TZipHeaderInfo::Getfilecomment(TStream& Stream) const 
     Stream.Seek(central_offset, TSeekOrigin::soBeginning);
     if (Stream.Read(header, kCentralHeaderSize) != kCentralHeaderSize)
         return std::nullopt;
-    Stream.Seek(GetLE16(header + 28) + GetLE16(header + 30), TSeekOrigin::soCurrent);
+    Stream.Seek(GetLE16(header + 28) + extra_field_length, TSeekOrigin::soCurrent);
     AnsiString comment(file_comment_length, '\0');
     comment.resize(
         static_cast<size_t>(std::max<int64_t>(0, Stream.Read(comment.data(), file_comment_length))));

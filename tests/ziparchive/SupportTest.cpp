@@ -1,0 +1,189 @@
+#include "rtl/Exceptions.h"
+#include "ziparchive/BufferStream.h"
+#include "ziparchive/ObjectContainers.h"
+#include "ziparchive/WildMatch.h"
+#include "ziparchive/Zplib.h"
+
+#include <gtest/gtest.h>
+
+TEST(WildMatch, FollowsTheMemberPatternLanguage) {
+    struct TCase {
+        const char *Pattern, *Text;
+        int Result;
+    } cases[] = {
+        {"*.exe", "setup.exe", MATCH_VALID},
+        {"*.exe", "tools\\bin\\Setup.EXE", MATCH_VALID}, // the star crosses folders; case is ignored
+        {"*.exe", "setup.exe2", MATCH_ABORT},
+        {"*.*", "readme", MATCH_ABORT},
+        {"*", "", MATCH_VALID},
+        {"a?c", "abc", MATCH_VALID},
+        {"a?c", "ac", MATCH_ABORT},
+        {"abc", "abcd", MATCH_END},
+        {"abd", "abc", MATCH_LITERAL},
+        {"<a-c>*", "Banana", MATCH_VALID},
+        {"<a-c>*", "dog", MATCH_RANGE},
+        {"<!a-c>*", "dog", MATCH_VALID},
+        {"<^a-c>*", "apple", MATCH_RANGE},
+        {"<c-a>*", "b", MATCH_RANGE}, // a range whose first end is above its second matches nothing
+        {"*<0-9>", "20240101", MATCH_VALID},
+        {"*<0-9>", "2024a101", MATCH_ABORT},
+        {"*<0-9>x", "123x", MATCH_VALID},
+        {"*<0-9>x", "12ax", MATCH_ABORT},
+        {"abc<", "abcd", MATCH_PATTERN},
+        {"<a-", "a", MATCH_PATTERN},
+        {"<>", "a", MATCH_PATTERN},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(matche(c.Pattern, c.Text), c.Result) << c.Pattern << " / " << c.Text;
+    EXPECT_TRUE(IsMatch("*.EXE", "a\\b.exe"));
+    EXPECT_FALSE(IsMatch("abc<", "abc<"));
+}
+
+namespace {
+
+struct TNumber : TObject {
+    explicit TNumber(int V, int* Freed = nullptr) : Value(V), FreedCount(Freed) {}
+    ~TNumber() override {
+        if (FreedCount)
+            ++*FreedCount;
+    }
+    int Value;
+    int* FreedCount;
+};
+
+struct TNumberList : TSortedObjectList {
+    using TSortedObjectList::TSortedObjectList;
+    int Compare(TObject* A, TObject* B) const override {
+        return static_cast<TNumber*>(A)->Value - static_cast<TNumber*>(B)->Value;
+    }
+};
+
+} // namespace
+
+TEST(ObjectList, GrowsInStepsFreesOwnedItemsAndWalks) {
+    int freed = 0;
+    {
+        TObjectList list;
+        std::vector<int> capacities;
+        for (int i = 0; i < 17; ++i) {
+            list.AddObject(new TNumber(i, &freed));
+            if (capacities.empty() || capacities.back() != list.Capacity())
+                capacities.push_back(list.Capacity());
+        }
+        EXPECT_EQ(capacities, (std::vector<int>{4, 8, 16, 32}));
+        EXPECT_EQ(list.Next(list.Last(), true), nullptr);
+        EXPECT_EQ(list.Next(nullptr, false), list.Last());
+        EXPECT_EQ(static_cast<TNumber*>(list.Next(list.First(), true))->Value, 1);
+        TNumber stranger(99);
+        EXPECT_THROW(list.Next(&stranger, true), EListError);
+        try {
+            list.Get(17);
+            FAIL();
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.Message, "List index out of bounds (17)");
+        }
+        list.FreeAt(0);
+        EXPECT_EQ(freed, 1);
+        TObject* removed = list.Get(0);
+        list.Delete(0); // removes without freeing
+        EXPECT_EQ(freed, 1);
+        delete removed;
+        EXPECT_EQ(list.Count(), 15);
+    }
+    EXPECT_EQ(freed, 17) << "the list frees the 15 items it still holds";
+}
+
+TEST(ObjectList, SortedListHandlesDuplicatesByMode) {
+    TNumberList refusing(TDuplicates::dupError);
+    refusing.SetOwnsItems(true);
+    refusing.AddObject(new TNumber(5));
+    refusing.AddObject(new TNumber(1));
+    TNumber duplicate(5);
+    try {
+        refusing.AddObject(&duplicate);
+        FAIL();
+    } catch (const EListError& e) {
+        EXPECT_EQ(e.Message, "Duplicate Object index");
+    }
+    EXPECT_EQ(static_cast<TNumber*>(refusing.First())->Value, 1);
+    EXPECT_THROW(refusing.Put(0, &duplicate), EListError);
+
+    TNumberList accepting(TDuplicates::dupAccept);
+    TNumber a(3), b(3), c(1), d(7);
+    for (TNumber* n : {&a, &d, &c, &b})
+        accepting.AddObject(n);
+    accepting.SetOwnsItems(false);
+    EXPECT_EQ(accepting.Get(0), &c);
+    EXPECT_EQ(accepting.Get(1), &b) << "a new member goes before the equal ones";
+    EXPECT_EQ(accepting.Get(2), &a);
+    EXPECT_EQ(accepting.Get(3), &d);
+}
+
+TEST(AbsMemStream, StaysWithinItsBlock) {
+    uint8_t block[10] = {};
+    uint8_t data[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    TAbsMemStream stream(block, 10);
+    EXPECT_EQ(stream.Write(data, 10), 10);
+    EXPECT_EQ(block[9], 10);
+    stream.SetPosition(0);
+    EXPECT_THROW(stream.Write(data, 11), EStreamError);
+    EXPECT_EQ(stream.Seek(3, TSeekOrigin::soEnd), 7);
+    EXPECT_THROW(stream.Seek(11, TSeekOrigin::soBeginning), EStreamError);
+}
+
+TEST(BufferStream, SeeksFlushesAndReadsAtTheLogicalPosition) {
+    TMemoryStream memory;
+    for (int i = 0; i < 100; ++i) {
+        const uint8_t b = static_cast<uint8_t>(i);
+        memory.Write(&b, 1);
+    }
+    TS_BufferStream stream(&memory, 16);
+    EXPECT_EQ(stream.Seek(22, TSeekOrigin::soEnd), 78);
+    EXPECT_EQ(stream.Seek(-22, TSeekOrigin::soEnd), 78) << "both signs count back from the end";
+    uint8_t byte = 0;
+    stream.Read(&byte, 1);
+    EXPECT_EQ(byte, 78);
+    stream.PutBack(200);
+    stream.Read(&byte, 1);
+    EXPECT_EQ(byte, 200);
+
+    stream.SetPosition(10);
+    const uint8_t written[3] = {0xAA, 0xBB, 0xCC};
+    stream.Write(written, 3);
+    EXPECT_EQ(memory.Bytes()[10], 10) << "still in the buffer";
+    EXPECT_EQ(stream.Position(), 13);
+    stream.Read(&byte, 1); // reading after writing flushes first
+    EXPECT_EQ(memory.Bytes()[10], 0xAA);
+    EXPECT_EQ(byte, 13);
+    stream.SetPosition(50);
+    stream.Write(written, 1);
+    stream.Seek(0, TSeekOrigin::soBeginning); // seeking writes what is pending
+    EXPECT_EQ(memory.Bytes()[50], 0xAA);
+    EXPECT_EQ(stream.Seek(0, TSeekOrigin::soEnd), 100);
+}
+
+TEST(Zplib, RatesNamesAndTimeStamps) {
+    EXPECT_EQ(CRate(0, 5), 0);
+    EXPECT_EQ(CRate(3, 1), 33);
+    EXPECT_EQ(CRate(1, 2), 100);
+    EXPECT_EQ(CBigRate(1, 0), 0);
+    EXPECT_EQ(CBigRate(1, 8), 13);
+    EXPECT_EQ(RightStr("ab", 3), "ab");
+    EXPECT_EQ(LeftStr("abc", 2), "ab");
+    EXPECT_TRUE(IsWildCard("a|b"));
+    EXPECT_FALSE(IsWildCard("plain.txt"));
+
+    auto dos = [](uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint32_t mi, uint32_t s2) {
+        return (y - 1980) << 25 | mo << 21 | d << 16 | h << 11 | mi << 5 | s2;
+    };
+    const uint32_t good = dos(2024, 12, 12, 12, 0, 0);
+    EXPECT_EQ(GoodTimeStamp(good), good);
+    // 31 February 2105 25:61:62: day and month pass, hour, minute, second and year are clamped.
+    EXPECT_EQ(GoodTimeStamp(dos(2105, 2, 31, 25, 61, 31)), dos(2099, 2, 31, 23, 59, 29));
+    EXPECT_EQ(GoodTimeStamp(dos(2000, 0, 0, 1, 1, 1)), dos(2000, 1, 1, 1, 1, 1));
+    EXPECT_EQ(GoodTimeStamp(dos(2000, 15, 3, 1, 1, 1)), dos(2000, 12, 3, 1, 1, 1));
+    TDateTime value = 0;
+    EXPECT_TRUE(DosDateTimeToDateTime(dos(1980, 1, 1, 0, 0, 0), value));
+    EXPECT_DOUBLE_EQ(value, 29221.0);
+    EXPECT_FALSE(DosDateTimeToDateTime(dos(2023, 2, 29, 0, 0, 0), value));
+}
