@@ -156,15 +156,16 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
         FOutputFile.reset();
         throw;
     }
-    if (FTarget == TTarget::Buffer && FBufferOwned && !FTestRun &&
-        FMemberWritten != header.uncompressed_size) {
-        // A member that came out short is not handed out as a block of the size its header claims.
+    // A member that came out shorter than its header claims has failed too, whatever its CRC: a caller
+    // relies on the size, and its block is not handed out at the size the header claims.
+    const bool complete = withinSize && FMemberWritten == header.uncompressed_size;
+    if (FTarget == TTarget::Buffer && FBufferOwned && !FTestRun && !complete) {
         std::free(*FBufferRef);
         *FBufferRef = nullptr;
     }
 
     const uint32_t crc = FCrc ^ 0xFFFFFFFF;
-    if (withinSize && crc == header.crc32) {
+    if (complete && crc == header.crc32) {
         if (FOutputFile) {
             try {
                 FOutputFile->Commit(DosDateTimeToUnixTime(header.last_mod_file_date_time),

@@ -219,7 +219,9 @@ TEST(Directory, SideFileStandsInForAMissingDirectory) {
 }
 
 TEST(Directory, DosNamesAndDatesAreRepaired) {
-    TTestMember odd{.Name = "dir/x.txt", .Data = "x", .DosDateTime = (2105u - 1980) << 25 | 2u << 21 | 31u << 16 | 25u << 11 | 61u << 5 | 31u};
+    TTestMember odd{.Name = "dir/x.txt",
+                    .Data = "x",
+                    .DosDateTime = (2105u - 1980) << 25 | 2u << 21 | 31u << 16 | 25u << 11 | 61u << 5 | 31u};
     TZipFixture f({odd});
     f.Zip.ReadZip();
     EXPECT_EQ(f.Zip.GetPathname(0), "dir\\");

@@ -27,8 +27,12 @@ public:
         Zip.OnSkippingFile = [this](TObject*, TSkipReason Reason, const AnsiString& Name, int Index, bool&) {
             Skips.push_back({Reason, Name, Index});
         };
-        Zip.OnEndUnZip = [this](TObject*, int, const AnsiString& Name) { Extracted.push_back(Name); };
-        Zip.OnBadCRC = [this](TObject*, uint32_t, uint32_t, int Index) { BadCrc.push_back(Index); };
+        Zip.OnEndUnZip = [this](TObject*, int, const AnsiString& Name) {
+            Extracted.push_back(Name);
+        };
+        Zip.OnBadCRC = [this](TObject*, uint32_t, uint32_t, int Index) {
+            BadCrc.push_back(Index);
+        };
     }
 
     std::string Out(const std::string& Name) const { return Dest + "/" + Name; }

@@ -1,0 +1,474 @@
+#include "ziparchive/support/LegacyEncoders.h"
+#include "ziparchive/support/ZipFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ziptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Noise(size_t Size, unsigned Seed) {
+    std::mt19937 rng(Seed);
+    std::string s(Size, '\0');
+    for (char& c : s)
+        c = char(rng() % 7 == 0 ? rng() : 'a' + rng() % 4);
+    return s;
+}
+
+TTestMember File(const std::string& Name, const std::string& Data, uint16_t Method = 8) {
+    return {.Name = Name, .Data = Data, .Method = Method};
+}
+
+bool IsWritable(const std::string& Path) {
+    struct stat st {};
+    return ::stat(Path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
+
+} // namespace
+
+TEST(Extract, PatternsSelectMembersAcrossFolders) {
+    TZipFixture f({File("setup.exe", "root"), File("bin/tool.exe", "deep"), File("bin/tool.exe2", "no"),
+                   File("readme.txt", "no")});
+    f.Zip.SetRecreateDirs(true);
+    f.Zip.FilesList().Add("*.EXE");
+    EXPECT_EQ(f.Zip.UnZip(), 2);
+    EXPECT_EQ(f.Tree(), (std::vector<std::string>{"bin/", "bin/tool.exe", "setup.exe"}));
+    EXPECT_EQ(f.Zip.FilesList().Count(), 0) << "a run clears FilesList";
+}
+
+TEST(Extract, SelectedMembersAreConsumedByTheRun) {
+    TZipFixture f({File("a", "1"), File("b", "2"), File("c", "3"), File("d", "4")});
+    f.Zip.ReadZip();
+    for (int i : {0, 2, 3})
+        f.Zip.SetSelected(i, true);
+    EXPECT_EQ(f.Zip.NumSelected(), 3);
+    EXPECT_EQ(f.Zip.UnZipSelected(), 3);
+    EXPECT_EQ(f.Tree(), (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(f.Zip.NumSelected(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(f.Zip.GetSelected(i));
+}
+
+TEST(Extract, FolderEntriesCountWithDoAllAndNeedRecreateDirsOtherwise) {
+    const std::vector<TTestMember> members = {File("docs/", ""), File("docs/a.txt", "a"), File("b.txt", "b")};
+    {
+        TZipFixture f(members);
+        f.Zip.SetDoAll(true);
+        f.Zip.SetRecreateDirs(true);
+        EXPECT_EQ(f.Zip.UnZip(), 3);
+        EXPECT_EQ(f.Tree(), (std::vector<std::string>{"b.txt", "docs/", "docs/a.txt"}));
+    }
+    {
+        TZipFixture f(members);
+        f.Zip.FilesList().Add("*");
+        EXPECT_EQ(f.Zip.UnZip(), 2) << "without RecreateDirs the folder entry is not chosen";
+        EXPECT_EQ(f.Tree(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    }
+}
+
+TEST(Extract, RootDirIsDroppedIgnoringCase) {
+    TZipFixture f({File("Data/Sub/x.txt", "x")});
+    f.Zip.SetRecreateDirs(true);
+    f.Zip.SetRootDir("data");
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_EQ(f.Tree(), (std::vector<std::string>{"Sub/", "Sub/x.txt"}));
+}
+
+TEST(Extract, OverwriteRules) {
+    struct TCase {
+        TUZOverwriteMode Mode;
+        int64_t ExistingAge; // seconds the existing file is older than the member (negative: newer)
+        bool Replaced;
+    } cases[] = {{Always, 0, true},      {Never, 0, false},        {Prompt, 0, false},
+                 {ifNewer, 86400, true}, {ifNewer, -86400, false}, {ifOlder, -86400, true},
+                 {ifOlder, 86400, false}};
+    for (const TCase& c : cases) {
+        TZipFixture f({File("a.txt", "new")});
+        fs::create_directories(f.Dest);
+        WriteFile(f.Out("a.txt"), "old");
+        const int64_t memberTime = DosDateTimeToUnixTime(0x5A8C6000);
+        const struct timespec times[2] = {{static_cast<time_t>(memberTime - c.ExistingAge), 0},
+                                          {static_cast<time_t>(memberTime - c.ExistingAge), 0}};
+        ::utimensat(AT_FDCWD, f.Out("a.txt").c_str(), times, 0);
+        f.Zip.SetOverwriteMode(c.Mode);
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), c.Replaced ? 1 : 0) << c.Mode << "/" << c.ExistingAge;
+        EXPECT_EQ(ReadFile(f.Out("a.txt")), c.Replaced ? "new" : "old") << c.Mode << "/" << c.ExistingAge;
+        if (!c.Replaced) {
+            ASSERT_EQ(f.Skips.size(), 1u);
+            EXPECT_EQ(f.Skips[0].Reason, srNoOverwrite);
+            EXPECT_EQ(f.Skips[0].Name, f.Out("a.txt")) << "the full output path";
+        }
+    }
+}
+
+TEST(Extract, PromptHandlerDecidesAndMayRename) {
+    TZipFixture f({File("a.txt", "new")});
+    fs::create_directories(f.Dest);
+    WriteFile(f.Out("a.txt"), "old");
+    f.Zip.OnPromptForOverwrite = [&](TObject*, bool& OverWriteIt, int, AnsiString& FName) {
+        FName = f.Out("renamed.txt");
+        OverWriteIt = true;
+    };
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_EQ(ReadFile(f.Out("a.txt")), "old");
+    EXPECT_EQ(ReadFile(f.Out("renamed.txt")), "new");
+}
+
+TEST(Extract, ReadOnlyTargetsAndRetry) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    {
+        TZipFixture f({File("a.txt", "new")});
+        fs::create_directories(f.Dest);
+        WriteFile(f.Out("a.txt"), "old");
+        ::chmod(f.Out("a.txt").c_str(), 0444);
+        f.Zip.SetOverwriteMode(Always);
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), 0);
+        ASSERT_EQ(f.Skips.size(), 1u);
+        EXPECT_EQ(f.Skips[0].Reason, srCreateError);
+        EXPECT_EQ(ReadFile(f.Out("a.txt")), "old");
+
+        f.Zip.SetReplaceReadOnly(true);
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), 1);
+        EXPECT_EQ(ReadFile(f.Out("a.txt")), "new");
+    }
+    {
+        // A handler that clears the blockage and answers Retry gets the member written.
+        TZipFixture f({File("a.txt", "new")});
+        fs::create_directories(f.Dest);
+        WriteFile(f.Out("a.txt"), "old");
+        ::chmod(f.Out("a.txt").c_str(), 0444);
+        f.Zip.SetOverwriteMode(Always);
+        f.Zip.SetDoAll(true);
+        int asked = 0;
+        f.Zip.OnSkippingFile = [&](TObject*, TSkipReason, const AnsiString& Name, int, bool& Retry) {
+            ++asked;
+            fs::remove(Name);
+            Retry = true;
+        };
+        EXPECT_EQ(f.Zip.UnZip(), 1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ReadFile(f.Out("a.txt")), "new");
+    }
+}
+
+TEST(Extract, AttributesAndDates) {
+    TTestMember readOnly = File("ro.txt", "r");
+    readOnly.ExternalAttributes = 0x21;
+    TZipFixture f({readOnly, File("rw.txt", "w")});
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 2);
+    EXPECT_FALSE(IsWritable(f.Out("ro.txt")));
+    EXPECT_TRUE(IsWritable(f.Out("rw.txt")));
+    struct stat st {};
+    ::stat(f.Out("rw.txt").c_str(), &st);
+    EXPECT_EQ(static_cast<int64_t>(st.st_mtime), DosDateTimeToUnixTime(0x5A8C6000));
+}
+
+TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
+    TZipFixture f({File("../evil.txt", "x"), File("a/../../evil2.txt", "x"), File("/abs.txt", "x"),
+                   File("C:\\drive.txt", "x"), File("link/inside.txt", "x"), File("good/ok.txt", "ok")});
+    fs::create_directories(f.Dest);
+    fs::create_directory_symlink(f.Dir.Root(), f.Out("link"));
+    f.Zip.SetRecreateDirs(true);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_TRUE(fs::exists(f.Out("good/ok.txt")));
+    EXPECT_FALSE(fs::exists(f.Dir.Path("evil.txt")));
+    EXPECT_FALSE(fs::exists(f.Dir.Path("inside.txt")));
+    EXPECT_FALSE(fs::exists(f.Dir.Path("evil2.txt")));
+    EXPECT_EQ(f.Skips.size(), 5u);
+    for (const TSkip& skip : f.Skips)
+        EXPECT_EQ(skip.Reason, srCreateError) << skip.Name;
+    // Without RecreateDirs the stored folders are dropped, so the same names stay inside.
+    TZipFixture flat({File("../evil.txt", "x")});
+    flat.Zip.SetDoAll(true);
+    EXPECT_EQ(flat.Zip.UnZip(), 1);
+    EXPECT_TRUE(fs::exists(flat.Out("evil.txt")));
+}
+
+TEST(Extract, ASymlinkTargetIsNotFollowed) {
+    TZipFixture f({File("a.txt", "x")});
+    fs::create_directories(f.Dest);
+    WriteFile(f.Dir.Path("victim"), "keep");
+    fs::create_symlink(f.Dir.Path("victim"), f.Out("a.txt"));
+    f.Zip.SetOverwriteMode(Always);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 0);
+    EXPECT_EQ(ReadFile(f.Dir.Path("victim")), "keep");
+    EXPECT_TRUE(fs::is_symlink(f.Out("a.txt")));
+}
+
+TEST(Extract, NamesFollowTheUtf8Flag) {
+    TTestMember utf8 = File("gr\xC3\xBC\xC3\x9F.txt", "u");
+    utf8.Flag = 0x0800;
+    TZipFixture f({utf8, File("caf\xE9.txt", "c")});
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 2);
+    EXPECT_TRUE(fs::exists(f.Out("gr\xC3\xBC\xC3\x9F.txt")));
+    EXPECT_TRUE(fs::exists(f.Out("caf\xC3\xA9.txt"))) << "Windows-1252 names become UTF-8 on disk";
+}
+
+TEST(Extract, FailedMembersLeaveNoFileAndKeepTheOldOne) {
+    TTestMember badCrc = File("bad.txt", Noise(100000, 1));
+    badCrc.Crc = 0x12345678;
+    TTestMember tooLong = File("long.txt", "0123456789", 0);
+    tooLong.UncompressedSize = 5;
+    TTestMember tooLongDeflated = File("long2.txt", Noise(50000, 2));
+    tooLongDeflated.UncompressedSize = 40000;
+    TZipFixture f({badCrc, tooLong, tooLongDeflated, File("good.txt", "good")});
+    fs::create_directories(f.Dest);
+    WriteFile(f.Out("bad.txt"), "previous");
+    f.Zip.SetOverwriteMode(Always);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_EQ(f.BadCrc, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ReadFile(f.Out("bad.txt")), "previous") << "replaced only after a good CRC";
+    EXPECT_EQ(f.Tree(), (std::vector<std::string>{"bad.txt", "good.txt"})) << "nothing left beside";
+}
+
+TEST(Extract, TruncatedData) {
+    // A stored member cut short raises; a deflated one fails its check and the run goes on.
+    TTestMember deflated = File("d.bin", Noise(200000, 3));
+    std::string data = BuildZip({deflated});
+    const size_t central = data.find("PK\x01\x02");
+    std::string cut = data.substr(0, central / 2) + data.substr(central);
+    // Move the directory offset to where the directory now starts.
+    const uint32_t offset = static_cast<uint32_t>(central / 2);
+    for (int i = 0; i < 4; ++i)
+        cut[cut.size() - 6 + i] = char((offset >> (8 * i)) & 0xFF);
+    kvtest::TempDir dir;
+    WriteFile(dir.Path("d.zip"), cut);
+    TUnZip zip;
+    zip.SetZipName(dir.Path("d.zip"));
+    zip.SetDestDir(dir.Path("out"));
+    zip.SetDoAll(true);
+    int badCrc = 0;
+    zip.OnBadCRC = [&](TObject*, uint32_t, uint32_t, int) {
+        ++badCrc;
+    };
+    EXPECT_EQ(zip.UnZip(), 0);
+    EXPECT_EQ(badCrc, 1);
+
+    std::string stored = BuildZip({File("s.bin", Noise(100000, 4), 0)});
+    const size_t storedCentral = stored.find("PK\x01\x02");
+    std::string storedCut = stored.substr(0, storedCentral / 2) + stored.substr(storedCentral);
+    const uint32_t storedOffset = static_cast<uint32_t>(storedCentral / 2);
+    for (int i = 0; i < 4; ++i)
+        storedCut[storedCut.size() - 6 + i] = char((storedOffset >> (8 * i)) & 0xFF);
+    WriteFile(dir.Path("s.zip"), storedCut);
+    zip.SetZipName(dir.Path("s.zip"));
+    zip.SetDoAll(true);
+    try {
+        zip.UnZip();
+        FAIL();
+    } catch (const EFatalUnzipError& e) {
+        EXPECT_EQ(e.Message, "Premature end of file reached");
+    }
+    EXPECT_FALSE(fs::exists(dir.Path("out/s.bin")));
+}
+
+TEST(Extract, CancelStopsAtTheNextPieceOfInput) {
+    const std::string big = Noise(1 << 20, 5);
+    for (bool processMessages : {true, false}) {
+        TZipFixture f({File("big.bin", big), File("after.txt", "x")});
+        f.Zip.SetDoAll(true);
+        f.Zip.SetDoProcessMessages(processMessages);
+        f.Zip.OnFilePercentDone = [&](TObject*, int) {
+            f.Zip.CancelTheOperation();
+        };
+        int completed = -1;
+        f.Zip.OnUnZipComplete = [&](TObject*, int Count) {
+            completed = Count;
+        };
+        if (processMessages) {
+            try {
+                f.Zip.UnZip();
+                FAIL();
+            } catch (const EUserCanceled& e) {
+                EXPECT_EQ(e.Message, "User Aborted Operation");
+            }
+            EXPECT_EQ(completed, 0);
+            EXPECT_EQ(f.Tree(), std::vector<std::string>{}) << "no partial file";
+        } else {
+            EXPECT_EQ(f.Zip.UnZip(), 2) << "the cancel flag is not looked at";
+        }
+    }
+}
+
+TEST(Extract, ProgressReportsEveryPieceAndEndsAt100) {
+    TZipFixture f({File("a.bin", Noise(100000, 6)), File("empty", "", 0)});
+    std::vector<int> file, total;
+    f.Zip.OnFilePercentDone = [&](TObject*, int P) {
+        file.push_back(P);
+    };
+    f.Zip.OnTotalPercentDone = [&](TObject*, int P) {
+        total.push_back(P);
+    };
+    int numFiles = 0;
+    double totalBytes = 0;
+    f.Zip.OnStartUnZipInfo = [&](TObject*, int N, double T, bool&) {
+        numFiles = N;
+        totalBytes = T;
+    };
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 2);
+    EXPECT_EQ(numFiles, 2);
+    EXPECT_EQ(totalBytes, 100000);
+    EXPECT_EQ(file, (std::vector<int>{33, 66, 98, 100}))
+        << "after 32768 bytes each, nothing for an empty member";
+    EXPECT_EQ(total.back(), 100);
+}
+
+TEST(Extract, StartHandlerMaySkipOrRename) {
+    TZipFixture f({File("a.txt", "a"), File("b.txt", "b")});
+    f.Zip.OnStartUnZip = [&](TObject*, int Index, AnsiString& FName, bool& Skip) {
+        if (Index == 0)
+            Skip = true;
+        else
+            FName = f.Out("renamed.txt");
+    };
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_EQ(f.Tree(), (std::vector<std::string>{"renamed.txt"}));
+}
+
+TEST(Extract, LegacyMethods) {
+    const std::string data = Noise(60000, 7);
+    std::vector<TTestMember> members;
+    auto add = [&](const char* name, uint16_t method, const std::string& packed, uint16_t flag = 0) {
+        TTestMember m = File(name, data, method);
+        m.Packed = packed;
+        m.Flag = flag;
+        members.push_back(m);
+    };
+    add("shrunk", 1, Shrink(data, {30000}));
+    for (int factor = 1; factor <= 4; ++factor)
+        add(("reduced" + std::to_string(factor)).c_str(), static_cast<uint16_t>(1 + factor),
+            Reduce(data, factor));
+    add("imploded", 6, Implode(data, true, true), 6);
+    add("imploded-small", 6, Implode(data, false, false), 0);
+    TTestMember unknown = File("tokenized", "", 7);
+    unknown.Packed = "";
+    unknown.Crc = 0x11111111;
+    members.push_back(unknown);
+    TZipFixture f(members);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 7);
+    for (const TTestMember& m : members) {
+        if (m.Method != 7) {
+            EXPECT_EQ(ReadFile(f.Out(m.Name)), data) << m.Name;
+        }
+    }
+    EXPECT_EQ(f.Zip.LastMessage(), "Unknown Compression Method");
+    EXPECT_FALSE(fs::exists(f.Out("tokenized")));
+}
+
+TEST(Extract, ToStreamAndToBuffer) {
+    TZipFixture f({File("a.txt", "alpha"), File("dir/b.txt", Noise(70000, 8))});
+    f.Zip.ReadZip();
+    TMemoryStream stream;
+    EXPECT_EQ(f.Zip.UnZipToStream(&stream, "*a.txt"), 1);
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), "alpha");
+    EXPECT_EQ(f.Zip.UnZipToStream(nullptr, "*"), 0);
+    EXPECT_EQ(f.Zip.UnZipToStream(&stream, "  "), 0);
+    // The stream's position counts: past it the member would exceed its size.
+    EXPECT_EQ(f.Zip.UnZipToStreamByIndex(&stream, 0), 0);
+
+    uint8_t* block = nullptr;
+    EXPECT_EQ(f.Zip.UnZipToBufferByIndex(block, 1), 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 70000), Noise(70000, 8));
+    std::free(block);
+
+    char own[5];
+    uint8_t* mine = reinterpret_cast<uint8_t*>(own);
+    EXPECT_EQ(f.Zip.UnZipToBuffer(mine, "a.txt"), 1);
+    EXPECT_EQ(std::string(own, 5), "alpha");
+    EXPECT_THROW(f.Zip.UnZipToBufferByIndex(mine, 9), EListError);
+}
+
+TEST(Extract, BufferOfALyingHeaderIsNotAllocatedAtItsClaimedSize) {
+    TTestMember liar = File("liar", "short", 0);
+    liar.UncompressedSize = 0x7FFFFFF0;
+    TZipFixture f({liar});
+    f.Zip.ReadZip();
+    uint8_t* block = nullptr;
+    EXPECT_EQ(f.Zip.UnZipToBufferByIndex(block, 0), 0);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST(Extract, IntegrityChecks) {
+    TTestMember bad = File("bad", "data");
+    bad.Crc = 1;
+    TZipFixture good({File("a", "a"), File("d/", "")});
+    EXPECT_TRUE(good.Zip.CheckArchive());
+    TZipFixture f({File("a", "a"), bad});
+    f.Zip.ReadZip();
+    EXPECT_FALSE(f.Zip.CheckArchive());
+    EXPECT_TRUE(f.Zip.GetFileIsOK(0));
+    EXPECT_FALSE(f.Zip.GetFileIsOK(1));
+    EXPECT_EQ(f.Tree(), std::vector<std::string>{}) << "a test run writes nothing";
+}
+
+TEST(Extract, Passwords) {
+    auto secret = [](const std::string& Name, const std::string& Password, bool Descriptor = false) {
+        TTestMember m = File(Name, Noise(5000, 9), 8);
+        m.Encrypted = true;
+        m.Password = Password;
+        m.Descriptor = Descriptor;
+        m.DosDateTime = 0x5A8C7123;
+        return m;
+    };
+    {
+        // A wrong password and no handler: reported once, no file.
+        TZipFixture f({secret("a", "right")});
+        f.Zip.Password = "wrong";
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), 0);
+        ASSERT_EQ(f.Skips.size(), 1u);
+        EXPECT_EQ(f.Skips[0].Reason, srBadPassword);
+        EXPECT_EQ(f.Skips[0].Name, "a");
+        EXPECT_EQ(f.Tree(), std::vector<std::string>{});
+    }
+    {
+        // The handler's password is kept for the following members; the empty password works;
+        // a plain member ignores the password; a descriptor member checks against the time.
+        TZipFixture f(
+            {secret("a", "right"), secret("b", "right", true), File("plain", "p"), secret("e", "")});
+        int asked = 0;
+        f.Zip.OnBadPassword = [&](TObject*, int, AnsiString& NewPassword) {
+            ++asked;
+            NewPassword = NewPassword.empty() ? "" : "right";
+            if (asked == 2)
+                NewPassword = "";
+        };
+        f.Zip.Password = "wrong";
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), 4);
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(ReadFile(f.Out("b")), Noise(5000, 9));
+        EXPECT_EQ(ReadFile(f.Out("e")), Noise(5000, 9));
+    }
+    {
+        TTestMember stored = secret("s", "pw");
+        stored.Method = 0;
+        TZipFixture f({stored});
+        f.Zip.Password = "pw";
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), 1);
+        EXPECT_EQ(ReadFile(f.Out("s")), Noise(5000, 9));
+    }
+}
