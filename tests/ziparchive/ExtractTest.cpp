@@ -125,8 +125,6 @@ TEST(Extract, PromptHandlerDecidesAndMayRename) {
 }
 
 TEST(Extract, ReadOnlyTargetsAndRetry) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     {
         TZipFixture f({File("a.txt", "new")});
         fs::create_directories(f.Dest);
