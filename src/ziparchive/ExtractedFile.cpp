@@ -1,6 +1,7 @@
 #include "ziparchive/ExtractedFile.h"
 
 #include "rtl/Exceptions.h"
+#include "rtl/FileUtils.h"
 #include "ziparchive/BufferStream.h"
 
 #include <cerrno>
@@ -17,34 +18,34 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-[[noreturn]] void CannotCreate(const std::string& Target, const char* Reason) {
+[[noreturn]] void CannotCreate(const AnsiString& Target, const char* Reason) {
     throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason);
 }
 
 } // namespace
 
-TExtractedFile::TExtractedFile(const std::string& Target, bool WriteThrough, int BufferSize)
+TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize)
     : FTarget(Target) {
     struct stat st {};
-    if (::lstat(Target.c_str(), &st) == 0) {
+    if (::lstat(SystemFileName(Target).c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             CannotCreate(Target, "Not a regular file");
         if ((st.st_mode & S_IWUSR) == 0)
             CannotCreate(Target, std::strerror(EACCES));
     }
-    const size_t slash = Target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
-    std::string pattern = folder + "." + name.substr(0, 200) + ".part-XXXXXX";
+    // The name beside the target is made by the system; it stays ASCII apart from the target's own name.
+    std::string pattern =
+        SystemFileName(ExtractFilePath(Target) + "." + ExtractFileName(Target).substr(0, 200)) +
+        ".part-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         CannotCreate(Target, std::strerror(errno));
     ::close(fd);
-    FTemporary = pattern;
+    FTemporary = FromSystemFileName(pattern);
     try {
         FStream = std::make_unique<TLongNameFileStream>(FTemporary, fmCreate, WriteThrough, BufferSize);
     } catch (...) {
-        ::unlink(FTemporary.c_str());
+        ::unlink(pattern.c_str());
         throw;
     }
 }
@@ -70,12 +71,13 @@ void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly) {
     Close();
     const struct timespec times[2] = {{static_cast<time_t>(ModificationTime), 0},
                                       {static_cast<time_t>(ModificationTime), 0}};
-    ::utimensat(AT_FDCWD, FTemporary.c_str(), times, 0);
+    const std::string temporary = SystemFileName(FTemporary);
+    ::utimensat(AT_FDCWD, temporary.c_str(), times, 0);
     mode_t mode = 0666 & ~CurrentUmask();
     if (ReadOnly)
         mode &= ~mode_t(0222);
-    ::chmod(FTemporary.c_str(), mode);
-    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+    ::chmod(temporary.c_str(), mode);
+    if (::rename(temporary.c_str(), SystemFileName(FTarget).c_str()) != 0) {
         const int error = errno;
         Discard();
         CannotCreate(FTarget, std::strerror(error));
@@ -86,13 +88,14 @@ void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly) {
 void TExtractedFile::Discard() {
     FStream.reset();
     if (!FTemporary.empty()) {
-        ::unlink(FTemporary.c_str());
+        ::unlink(SystemFileName(FTemporary).c_str());
         FTemporary.clear();
     }
 }
 
-bool ClearReadOnly(const std::string& FileName) {
+bool ClearReadOnly(const AnsiString& FileName) {
+    const std::string name = SystemFileName(FileName);
     struct stat st {};
-    return ::lstat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::chmod(FileName.c_str(), st.st_mode | S_IWUSR) == 0;
+    return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::chmod(name.c_str(), st.st_mode | S_IWUSR) == 0;
 }

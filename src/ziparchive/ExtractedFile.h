@@ -2,6 +2,7 @@
 // and correctly; until then an existing target stays untouched, and a failed member leaves nothing behind.
 #pragma once
 
+#include "rtl/Object.h"
 #include "rtl/Stream.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class TExtractedFile {
 public:
     // Raises EFCreateError when the target cannot be written: a read-only or non-regular existing target,
     // or a folder that refuses a new file.
-    TExtractedFile(const std::string& Target, bool WriteThrough, int BufferSize);
+    TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize);
     ~TExtractedFile();
 
     TStream& Stream();
@@ -24,9 +25,9 @@ public:
 
 private:
     void Close();
-    std::string FTarget, FTemporary;
+    AnsiString FTarget, FTemporary;
     std::unique_ptr<TS_BufferStream> FStream;
 };
 
 // Clears the write protection of an existing file (the owner's write permission).
-bool ClearReadOnly(const std::string& FileName);
+bool ClearReadOnly(const AnsiString& FileName);

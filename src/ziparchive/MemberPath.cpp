@@ -1,14 +1,15 @@
 #include "ziparchive/MemberPath.h"
 
-#include "ziparchive/PendingRtl.h"
+#include "rtl/Cp1252.h"
+#include "rtl/FileUtils.h"
 
 #include <strings.h>
 #include <sys/stat.h>
 
 namespace {
 
-std::string DestinationBase(const std::string& DestDir) {
-    std::string base = DestDir;
+std::string DestinationBase(const AnsiString& DestDir) {
+    AnsiString base = DestDir;
     for (char& c : base)
         if (c == '\\')
             c = '/';
@@ -18,7 +19,7 @@ std::string DestinationBase(const std::string& DestDir) {
 }
 
 // Appends the "\"-separated components of Relative; false for a component that leaves the folder.
-bool AppendComponents(std::string& Path, const AnsiString& Relative, bool Utf8) {
+bool AppendComponents(AnsiString& Path, const AnsiString& Relative, bool Utf8) {
     size_t start = 0;
     while (start <= Relative.size()) {
         size_t end = Relative.find('\\', start);
@@ -30,14 +31,14 @@ bool AppendComponents(std::string& Path, const AnsiString& Relative, bool Utf8) 
             continue;
         if (part == ".." || part.find('\0') != AnsiString::npos)
             return false;
-        Path += "/" + (Utf8 ? part : Cp1252ToUtf8(part));
+        Path += "/" + (Utf8 ? Utf8ToCp1252(part) : part);
     }
     return true;
 }
 
 } // namespace
 
-TMemberPath MemberOutputPath(const std::string& DestDir, const AnsiString& RootDir, bool RecreateDirs,
+TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header) {
     TMemberPath result;
     const bool utf8 = (Header.flag & kFlagUtf8) != 0;
@@ -61,16 +62,16 @@ TMemberPath MemberOutputPath(const std::string& DestDir, const AnsiString& RootD
     return result;
 }
 
-bool PathHasSymlinkBelow(const std::string& Base, const std::string& Path) {
+bool PathHasSymlinkBelow(const AnsiString& Base, const AnsiString& Path) {
     struct stat st {};
-    if (::lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (::lstat(SystemFileName(Path).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         return true;
-    const std::string prefix = DestinationBase(Base) + "/";
+    const AnsiString prefix = DestinationBase(Base) + "/";
     if (Path.compare(0, prefix.size(), prefix) != 0)
         return false;
     for (size_t slash = Path.find('/', prefix.size()); slash != std::string::npos;
          slash = Path.find('/', slash + 1))
-        if (::lstat(Path.substr(0, slash).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (::lstat(SystemFileName(Path.substr(0, slash)).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
             return true;
     return false;
 }

@@ -7,15 +7,16 @@
 #include <string>
 
 struct TMemberPath {
-    bool Safe = false;  // false: the stored name would reach outside the destination
-    std::string Folder; // the folder the member goes into, without a trailing "/"
-    std::string Path;   // Folder and the file name; for a folder entry the folder itself
+    bool Safe = false; // false: the stored name would reach outside the destination
+    AnsiString Folder; // the folder the member goes into, without a trailing "/"
+    AnsiString Path;   // Folder and the file name; for a folder entry the folder itself
 };
 
 // DestDir empty means the current folder. Names with ".." components, absolute names, names with a drive
-// and names with NUL bytes are not safe. Stored names are Windows-1252 unless the UTF-8 flag is set.
-TMemberPath MemberOutputPath(const std::string& DestDir, const AnsiString& RootDir, bool RecreateDirs,
+// and names with NUL bytes are not safe. Stored names are Windows-1252 unless the UTF-8 flag is set; the
+// path is Windows-1252 text, as every file name of the system.
+TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header);
 
 // True when an existing component of Path below Base, or Path itself, is a symbolic link.
-bool PathHasSymlinkBelow(const std::string& Base, const std::string& Path);
+bool PathHasSymlinkBelow(const AnsiString& Base, const AnsiString& Path);

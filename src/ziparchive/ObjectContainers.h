@@ -5,12 +5,11 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Object.h"
 #include "rtl/Stream.h"
+#include "rtl/Strings.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TObjectList : public TObject {
 public:

@@ -2,13 +2,12 @@
 
 #include "ziparchive/Zplib.h"
 
-#include <strings.h>
+#include "rtl/SysUtils.h"
 
 namespace {
 
-int CompareText(const AnsiString& A, const AnsiString& B) {
-    const int c = ::strcasecmp(A.c_str(), B.c_str());
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+int Sign(int Value) {
+    return Value < 0 ? -1 : Value > 0 ? 1 : 0;
 }
 
 // Larger values first; equal ones keep the listed member first.
@@ -34,11 +33,11 @@ int TSortedZip::Compare(TObject* Listed, TObject* Key) const {
     const auto& b = *static_cast<TZipHeaderInfo*>(Key);
     switch (FSortMode) {
     case ByName:
-        return CompareText(a.directory() + a.filename(), b.directory() + b.filename());
+        return Sign(CompareText(a.directory() + a.filename(), b.directory() + b.filename()));
     case ByFileName:
-        return CompareText(a.filename(), b.filename());
+        return Sign(CompareText(a.filename(), b.filename()));
     case ByDirectoryName:
-        return CompareText(a.directory(), b.directory());
+        return Sign(CompareText(a.directory(), b.directory()));
     case ByDate:
         return Descending(DateOf(a), DateOf(b));
     case ByCompressedSize:

@@ -3,7 +3,7 @@
 
 #include "rtl/Object.h"
 #include "rtl/Stream.h"
-#include "ziparchive/PendingRtl.h"
+#include "rtl/Strings.h"
 #include "ziparchive/SortedZip.h"
 #include "ziparchive/ZipCrypt.h"
 #include "ziparchive/ZipExceptions.h"

@@ -2,6 +2,8 @@
 #include "ziparchive/BufferStream.h"
 #include "ziparchive/UnZip.h"
 
+#include "rtl/FileUtils.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -12,14 +14,7 @@ constexpr int kScanMessageInterval = 10240;
 
 int64_t FileModificationTime(const AnsiString& FileName) {
     struct stat st {};
-    return ::stat(FileName.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
-}
-
-AnsiString ChangeFileExt(const AnsiString& FileName, const AnsiString& Extension) {
-    const size_t slash = FileName.find_last_of("/\\");
-    const size_t dot = FileName.rfind('.');
-    const bool hasExtension = dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash);
-    return (hasExtension ? FileName.substr(0, dot) : FileName) + Extension;
+    return ::stat(SystemFileName(FileName).c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
 }
 
 bool HasExtensionIgnoringCase(const AnsiString& FileName, const char* Extension) {
@@ -142,7 +137,7 @@ void TUnZip::GetFileInfo(TStream* Stream) {
     std::unique_ptr<TLongNameFileStream> sideFile;
     if (!valid && !FArchiveStreamMode) {
         const AnsiString sideName = ChangeFileExt(FZipName, ".zfc");
-        if (File_Exists(sideName)) {
+        if (FileExists(sideName)) {
             sideFile = std::make_unique<TLongNameFileStream>(sideName, fmOpenRead, false, kArchiveBufferSize);
             valid = end.ReadFromStream(*sideFile) && ValidEnd(end);
             if (!valid)

@@ -2,6 +2,8 @@
 #include "ziparchive/BufferStream.h"
 #include "ziparchive/UnZip.h"
 
+#include "rtl/FileUtils.h"
+
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -60,7 +62,7 @@ TStream* TUnZip::SwapDisk(int NewDisk) {
         }
         if (name.empty())
             throw EUserCanceled(ZipMsg::kCanceledNewDisk);
-        if (File_Exists(name))
+        if (FileExists(name))
             break;
         // A part that stays missing ends the run instead of asking forever.
         if (asked && name == previousAnswer)
@@ -73,7 +75,7 @@ TStream* TUnZip::SwapDisk(int NewDisk) {
     FArchiveStreamMode = false;
     FCurrentDisk = NewDisk - 1;
     struct stat st {};
-    FArchiveDate = ::stat(name.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
+    FArchiveDate = ::stat(SystemFileName(name).c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
     FZipName = name;
     return FZipStream;
 }

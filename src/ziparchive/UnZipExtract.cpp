@@ -1,4 +1,6 @@
 // The extraction entry points, the run over the chosen members and the step that extracts one member.
+#include "rtl/FileUtils.h"
+#include "rtl/SysUtils.h"
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/MemberPath.h"
 #include "ziparchive/UnZip.h"
@@ -10,20 +12,6 @@
 namespace {
 
 constexpr size_t kDecoderBufferSize = 32769;
-
-AnsiString LowerCase(AnsiString Text) {
-    for (char& c : Text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return Text;
-}
-
-AnsiString Trim(const AnsiString& Text) {
-    const size_t first = Text.find_first_not_of(" \t\r\n");
-    if (first == AnsiString::npos)
-        return {};
-    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // Runs Body and always runs Cleanup afterwards, also when Body raises.
 template <typename TBody, typename TCleanup>
@@ -194,8 +182,8 @@ int TUnZip::UnZipFiles(TTarget Target) {
     };
     return Finally(
         [&] {
-            if (Target == TTarget::File && !FTestRun && !FDestDir.empty() && !DirExists(FDestDir))
-                ForceDirs(FDestDir);
+            if (Target == TTarget::File && !FTestRun && !FDestDir.empty() && !DirectoryExists(FDestDir))
+                ForceDirectories(FDestDir);
             if (resort)
                 Sort(ByNone);
             FTotalBytes = FBytesDone = 0;

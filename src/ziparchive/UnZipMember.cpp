@@ -1,5 +1,6 @@
 // One member of an extraction run: its part and local header, destination, password, overwrite rules,
 // output target, decoding and the CRC verdict.
+#include "rtl/FileUtils.h"
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/MemberPath.h"
 #include "ziparchive/UnZip.h"
@@ -71,7 +72,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
                 ReportSkip(srCreateError, destination.Path, Index);
                 return false;
             }
-            ForceDirs(destination.Path);
+            ForceDirectories(destination.Path);
         }
         ++FCount;
         return false;
@@ -89,8 +90,8 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
             return false;
         }
         const size_t slash = fileName.find_last_of('/');
-        if (slash != AnsiString::npos && slash > 0 && !DirExists(fileName.substr(0, slash)))
-            ForceDirs(fileName.substr(0, slash));
+        if (slash != AnsiString::npos && slash > 0 && !DirectoryExists(fileName.substr(0, slash)))
+            ForceDirectories(fileName.substr(0, slash));
     }
     if (header.GetIsEncrypted() && !CheckPassword(Index, header))
         return false;
@@ -102,7 +103,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     }
     if (toFile) {
         struct stat st {};
-        if (FOverwriteMode != Always && ::stat(fileName.c_str(), &st) == 0) {
+        if (FOverwriteMode != Always && ::stat(SystemFileName(fileName).c_str(), &st) == 0) {
             bool overwrite = false;
             const int64_t memberTime = DosDateTimeToUnixTime(header.last_mod_file_date_time);
             switch (FOverwriteMode) {

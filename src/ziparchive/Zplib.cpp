@@ -1,11 +1,11 @@
 #include "ziparchive/Zplib.h"
 
+#include "rtl/FileUtils.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
-#include <sys/stat.h>
 
 int64_t zpmin(int64_t A, int64_t B) {
     return A < B ? A : B;
@@ -122,24 +122,10 @@ TDateTime NowAsDateTime() {
     return UnixTimeToDateTime(static_cast<int64_t>(std::time(nullptr)));
 }
 
-TDateTime FileDate(const std::string& FileName) {
-    struct stat st {};
-    if (::stat(FileName.c_str(), &st) != 0)
-        return NowAsDateTime();
-    return UnixTimeToDateTime(static_cast<int64_t>(st.st_mtime));
-}
-
-void ForceDirs(const std::string& Path) {
-    std::error_code ignored;
-    std::filesystem::create_directories(Path, ignored);
-}
-
-bool File_Exists(const std::string& FileName) {
-    struct stat st {};
-    return ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool DirExists(const std::string& Path) {
-    struct stat st {};
-    return ::stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+TDateTime FileDate(const AnsiString& FileName) {
+    const int age = FileAge(FileName);
+    TDateTime value;
+    return age != -1 && DosDateTimeToDateTime(GoodTimeStamp(static_cast<uint32_t>(age)), value)
+               ? value
+               : NowAsDateTime();
 }

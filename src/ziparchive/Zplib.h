@@ -31,8 +31,4 @@ int64_t DosDateTimeToUnixTime(uint32_t DosDateTime);
 TDateTime UnixTimeToDateTime(int64_t Seconds);
 TDateTime NowAsDateTime();
 // The file's modification date repaired as an MS-DOS date; the current time when that fails.
-TDateTime FileDate(const std::string& FileName);
-
-void ForceDirs(const std::string& Path);
-bool File_Exists(const std::string& FileName);
-bool DirExists(const std::string& Path);
+TDateTime FileDate(const AnsiString& FileName);

@@ -1,5 +1,6 @@
 // Test driver: lists or extracts an archive with TUnZip, answering the next-part question for split
 // archives made as x.z01, x.z02, ..., x.zip.
+#include "rtl/FileUtils.h"
 #include "ziparchive/UnZip.h"
 
 #include <cstdio>
@@ -40,7 +41,10 @@ void AnswerNextPart(TUnZip& Zip, const std::string& Archive) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // Arguments arrive in the file system's form; the reader works in Windows-1252.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(FromSystemFileName(argv[i]));
     TUnZip zip;
     size_t next = 0;
     if (next + 1 < args.size() && args[next] == "-p") {
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < zip.GetCount(); ++i) {
                 char line[64];
                 std::snprintf(line, sizeof line, "\t%d\t%08x", zip.GetUnCompressedSize(i), zip.GetCrc(i));
-                std::cout << Slashes(zip.GetFullname(i)) << line << '\n';
+                std::cout << SystemFileName(Slashes(zip.GetFullname(i))) << line << '\n';
             }
             return 0;
         }
@@ -77,12 +81,12 @@ int main(int argc, char** argv) {
         }
         zip.SetDoAll(zip.FilesList().Count() == 0);
         zip.OnEndUnZip = [](TObject*, int, const AnsiString& FName) {
-            std::cout << FName << '\n';
+            std::cout << SystemFileName(FName) << '\n';
         };
         zip.OnSkippingFile = [](TObject*, TSkipReason Reason, const AnsiString& FName, int, bool&) {
             static const char* reasons[] = {"bad password", "not overwritten", "cannot open",
                                             "cannot create"};
-            std::cerr << "skipped (" << reasons[Reason] << "): " << FName << '\n';
+            std::cerr << "skipped (" << reasons[Reason] << "): " << SystemFileName(FName) << '\n';
         };
         zip.OnBadCRC = [&zip](TObject*, uint32_t, uint32_t, int Index) {
             std::cerr << "bad CRC: " << Slashes(zip.GetFullname(Index)) << '\n';
