@@ -106,9 +106,15 @@ std::string Shrink(const std::string& Data, const std::vector<size_t>& PartialCl
             continue;
         }
         emit(w);
-        if (clearIndex < PartialClearAt.size() && i >= PartialClearAt[clearIndex] && w < 256) {
+        // A partial clear frees every code that is no prefix, so it waits for a code that survives it, as the
+        // decoder builds the next code on it. Before the table fills up it clears by itself.
+        const bool survives =
+            w < 256 || std::any_of(prefix.begin() + 257, prefix.end(), [&](int p) { return p == int(w); });
+        const bool asked = clearIndex < PartialClearAt.size() && i >= PartialClearAt[clearIndex];
+        if ((asked || nextFree >= kMaxCodes - 64) && survives) {
             partialClear();
-            ++clearIndex;
+            if (asked)
+                ++clearIndex;
         }
         if (nextFree < kMaxCodes) {
             dict[{w, c}] = nextFree;

@@ -7,8 +7,8 @@
 
 namespace ziptest {
 
-// Shrinking (LZW, 9 to 13 bits). With PartialClearAt set, a partial clear is sent at the first code
-// boundary at or after each of those input positions where the code just sent is a single byte.
+// Shrinking (LZW, 9 to 13 bits). A partial clear is sent before the code table fills up, and at the first
+// suitable code boundary at or after each of the PartialClearAt input positions.
 std::string Shrink(const std::string& Data, const std::vector<size_t>& PartialClearAt = {});
 
 // Reducing with factor 1 to 4. FirstMatch, when set, starts the stream with a match of that distance and
