@@ -1,6 +1,5 @@
 #include "ziparchive/MemberPath.h"
 
-#include "rtl/Cp1252.h"
 #include "rtl/FileUtils.h"
 
 #include <strings.h>
@@ -19,7 +18,7 @@ std::string DestinationBase(const AnsiString& DestDir) {
 }
 
 // Appends the "\"-separated components of Relative; false for a component that leaves the folder.
-bool AppendComponents(AnsiString& Path, const AnsiString& Relative, bool Utf8) {
+bool AppendComponents(AnsiString& Path, const AnsiString& Relative) {
     size_t start = 0;
     while (start <= Relative.size()) {
         size_t end = Relative.find('\\', start);
@@ -31,7 +30,7 @@ bool AppendComponents(AnsiString& Path, const AnsiString& Relative, bool Utf8) {
             continue;
         if (part == ".." || part.find('\0') != AnsiString::npos)
             return false;
-        Path += "/" + (Utf8 ? Utf8ToCp1252(part) : part);
+        Path += "/" + part;
     }
     return true;
 }
@@ -41,7 +40,6 @@ bool AppendComponents(AnsiString& Path, const AnsiString& Relative, bool Utf8) {
 TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header) {
     TMemberPath result;
-    const bool utf8 = (Header.flag & kFlagUtf8) != 0;
     AnsiString directory = RecreateDirs ? Header.directory() : AnsiString();
     if (!RootDir.empty() && directory.size() >= RootDir.size() &&
         ::strncasecmp(directory.c_str(), RootDir.c_str(), RootDir.size()) == 0)
@@ -51,11 +49,11 @@ TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDi
         (directory.empty() && name.size() > 1 && name[1] == ':'))
         return result;
     result.Folder = DestinationBase(DestDir);
-    if (!AppendComponents(result.Folder, directory, utf8))
+    if (!AppendComponents(result.Folder, directory))
         return result;
     result.Path = result.Folder;
     if (!name.empty()) {
-        if (!AppendComponents(result.Path, name, utf8) || result.Path == result.Folder)
+        if (!AppendComponents(result.Path, name) || result.Path == result.Folder)
             return result;
     }
     result.Safe = true;

@@ -13,8 +13,7 @@ struct TMemberPath {
 };
 
 // DestDir empty means the current folder. Names with ".." components, absolute names, names with a drive
-// and names with NUL bytes are not safe. Stored names are Windows-1252 unless the UTF-8 flag is set; the
-// path is Windows-1252 text, as every file name of the system.
+// and names with NUL bytes are not safe. The path is Windows-1252 text, as every file name of the system.
 TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header);
 

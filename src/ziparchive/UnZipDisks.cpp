@@ -40,7 +40,8 @@ void TUnZip::DefaultGetNextDisk(TObject*, int NextDisk, AnsiString& FName) {
     const size_t dot = FName.rfind('.');
     if (dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash))
         FName.resize(dot);
-    FName += "." + ThreeDigits(NextDisk);
+    FName += '.';
+    FName += ThreeDigits(NextDisk);
 }
 
 TStream* TUnZip::SwapDisk(int NewDisk) {

@@ -2,6 +2,8 @@
 
 #include "ziparchive/Zplib.h"
 
+#include "rtl/Cp1252.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -150,7 +152,7 @@ bool TZipHeaderInfo::ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent
     internal_file_attributes = GetLE16(h + 36);
     external_file_attributes = GetLE32(h + 38);
     relative_offset = static_cast<int32_t>(GetLE32(h + 42));
-    SetFullName(name);
+    SetFullName(flag & kFlagUtf8 ? Utf8ToCp1252(name) : name);
     central_offset = static_cast<int32_t>(start);
     return true;
 }
@@ -180,7 +182,7 @@ bool TZipHeaderInfo::ReadLocalFromStream(TStream& Stream) {
     local_extra_field_length = GetLE16(h + 28);
     file_comment_length = 0;
     disk_number_start = 0;
-    SetFullName(name);
+    SetFullName(flag & kFlagUtf8 ? Utf8ToCp1252(name) : name);
     relative_offset = static_cast<int32_t>(start);
     central_offset = 0;
     return true;

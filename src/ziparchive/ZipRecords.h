@@ -66,6 +66,7 @@ public:
 
     // Read the record at the stream's position; false (position restored) when none is there. The
     // central reader completes a header cut by the end of a part through NewDisk when one is given.
+    // Names flagged as UTF-8 are kept as Windows-1252 text like every other name.
     bool ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent& NewDisk, TObject* Sender);
     bool ReadLocalFromStream(TStream& Stream);
 

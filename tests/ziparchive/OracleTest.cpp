@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace ziptest;
@@ -153,4 +154,29 @@ TEST_F(OracleArchives, LegacyMethodEncodersAreAcceptedByUnzip) {
     EXPECT_EQ(test.Status, 0) << test.Output;
     const TRunResult extract = RunCommand(kDriver + " " + Quote(archive) + " " + Quote(Dir.Path("legacy")));
     EXPECT_NE(extract.Output.find("extracted 4\n"), std::string::npos) << extract.Output;
+}
+
+TEST(CommittedFixtures, ListAsTheirListingsAndExtract) {
+    const std::string folder = std::string(KV_SOURCE_DIR) + "/tests/fixtures/ziparchive";
+    kvtest::TempDir dir;
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".zip")
+            continue;
+        const std::string archive = entry.path().string();
+        const std::string listing =
+            ReadFile(entry.path().parent_path() / (entry.path().stem().string() + ".listing"));
+        EXPECT_EQ(RunCommand(kDriver + " -p secret -l " + Quote(archive)).Output, listing) << archive;
+        const TRunResult extract =
+            RunCommand(kDriver + " -p secret " + Quote(archive) + " " + Quote(dir.Path(entry.path().stem())));
+        const size_t members = static_cast<size_t>(std::count(listing.begin(), listing.end(), '\n'));
+        EXPECT_NE(extract.Output.find("extracted " + std::to_string(members) + "\n"), std::string::npos)
+            << archive << "\n"
+            << extract.Output;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(ReadFile(dir.Path("python-utf8/gr\xC3\xBC\xC3\x9F"
+                                "e/caf\xC3\xA9.txt")),
+              "utf-8 names\n");
 }
