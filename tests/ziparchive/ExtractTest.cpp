@@ -470,3 +470,62 @@ TEST(Extract, Passwords) {
         EXPECT_EQ(ReadFile(f.Out("s")), Noise(5000, 9));
     }
 }
+
+TEST(Extract, ChunkedMemoryOutput) {
+    const std::string data = Noise(2500, 10);
+    TZipFixture f({File("a", data, 0), File("b", data, 0)});
+    f.Zip.ReadZip();
+    f.Zip.BufferLength = 1000;
+    std::string collected;
+    std::vector<std::pair<int, bool>> calls;
+    f.Zip.OnGetNextBuffer = [&](TObject*, uint8_t*& Buffer, const AnsiString&, int AmountUsed, int,
+                                bool& Quit) {
+        collected.append(reinterpret_cast<char*>(Buffer), static_cast<size_t>(AmountUsed));
+        calls.emplace_back(AmountUsed, Quit);
+    };
+    std::vector<uint8_t> chunk(1000);
+    uint8_t* buffer = chunk.data();
+    EXPECT_EQ(f.Zip.UnZipToBufferByIndex(buffer, 0), 1);
+    EXPECT_EQ(collected, data);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1000, false}, {1000, false}, {500, true}}));
+
+    f.Zip.OnGetNextBuffer = [](TObject*, uint8_t*&, const AnsiString&, int, int, bool& Quit) {
+        Quit = true;
+    };
+    try {
+        f.Zip.UnZipToBufferByIndex(buffer, 1);
+        FAIL();
+    } catch (const EUserCanceled& e) {
+        EXPECT_EQ(e.Message, "User canceled Buffered Memory UnZip");
+    }
+}
+
+TEST(Extract, EncryptionHeaderCanBeTestedWithoutExtracting) {
+    TTestMember secret = File("s", "secret data");
+    secret.Encrypted = true;
+    secret.Password = "pw";
+    TZipFixture f({secret, File("plain", "p")});
+    f.Zip.ReadZip();
+    uint8_t header[12];
+    f.Zip.GetDecryptHeaderPtr(0, header);
+    EXPECT_EQ(f.Zip.DecryptHeaderByteByPtr("pw", header), f.Zip.GetCrc(0) >> 24);
+    f.Zip.GetDecryptHeaderPtr(1, header);
+    EXPECT_EQ(std::vector<uint8_t>(header, header + 12), std::vector<uint8_t>(12, 0));
+}
+
+TEST(Extract, ListingAndDialogsThatAreNotThere) {
+    TTestMember m = File("Dir/Name.TXT", std::string(1000, 'x'));
+    m.Comment = "c";
+    TZipFixture f({m});
+    f.Zip.ReadZip();
+    TStringList list;
+    f.Zip.FillList(list);
+    ASSERT_EQ(list.Count(), 1);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "name.txt@\t04/12/25\t12:00pm\t    1000\t%8d\t%3d%%\tdef\tdir\\",
+                  f.Zip.GetCompressedSize(0), CRate(1000, f.Zip.GetCompressedSize(0)));
+    EXPECT_EQ(list.Strings(0), expected);
+    // The open-file and folder dialogs do not exist here: asking for them counts as cancelled.
+    EXPECT_THROW(f.Zip.SetZipName("archive?"), EUserCanceled);
+    EXPECT_THROW(f.Zip.SetDestDir("?"), EUserCanceled);
+}

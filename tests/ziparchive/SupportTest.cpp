@@ -1,10 +1,16 @@
 #include "rtl/Exceptions.h"
+#include "support/TempDir.h"
 #include "ziparchive/BufferStream.h"
+#include "ziparchive/DirSearch.h"
 #include "ziparchive/ObjectContainers.h"
 #include "ziparchive/WildMatch.h"
 #include "ziparchive/Zplib.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 TEST(WildMatch, FollowsTheMemberPatternLanguage) {
     struct TCase {
@@ -186,4 +192,31 @@ TEST(Zplib, RatesNamesAndTimeStamps) {
     EXPECT_TRUE(DosDateTimeToDateTime(dos(1980, 1, 1, 0, 0, 0), value));
     EXPECT_DOUBLE_EQ(value, 29221.0);
     EXPECT_FALSE(DosDateTimeToDateTime(dos(2023, 2, 29, 0, 0, 0), value));
+}
+
+TEST(DirSearch, FindsFilesByPatternRecursingAndThroughWildcardLevels) {
+    kvtest::TempDir dir;
+    for (const char* folder : {"sub1/deep", "sub2", "other"})
+        std::filesystem::create_directories(dir.Path(folder));
+    for (const char* file :
+         {"a.txt", "b.exe", "noext", "sub1/c.txt", "sub1/deep/e.txt", "sub2/d.txt", "other/f.txt"})
+        std::ofstream(dir.Path(file)) << "x";
+    auto collect = [](TDirSearch search) {
+        std::vector<std::string> found;
+        TSearchRec entry;
+        for (AnsiString name; !(name = search.NextFile(entry)).empty();)
+            found.push_back(name);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::string root = dir.Root() + "/";
+    EXPECT_EQ(collect(TDirSearch(dir.Root(), "*.txt", false)), (std::vector<std::string>{root + "a.txt"}));
+    EXPECT_EQ(collect(TDirSearch(dir.Root(), "*.", false)), (std::vector<std::string>{root + "noext"}))
+        << "a name without extension is tested with a dot";
+    EXPECT_EQ(collect(TDirSearch(dir.Root(), "*.txt", true)),
+              (std::vector<std::string>{root + "a.txt", root + "other/", root + "other/f.txt", root + "sub1/",
+                                        root + "sub1/c.txt", root + "sub1/deep/", root + "sub1/deep/e.txt",
+                                        root + "sub2/", root + "sub2/d.txt"}));
+    EXPECT_EQ(collect(TDirSearch(dir.Root() + "/sub*\\", "*.txt", false)),
+              (std::vector<std::string>{root + "sub1/c.txt", root + "sub2/d.txt"}));
 }

@@ -14,7 +14,7 @@ struct TTestMember {
     uint16_t Method = 0;                 // 0 stored, 8 deflated (zlib), others need Packed
     std::optional<std::string> Packed{}; // compressed bytes, when not made here
     uint16_t Flag = 0;
-    uint32_t DosDateTime = 0x5A8C6000; // 12 Dec 2024 12:00:00
+    uint32_t DosDateTime = 0x5A8C6000; // 12 April 2025 12:00:00
     std::string Password{};            // encrypts the member when Encrypted is set
     bool Encrypted = false;
     bool Descriptor = false; // flag bit 3 and a 16-byte descriptor after the data
