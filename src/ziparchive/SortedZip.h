@@ -1,6 +1,7 @@
 // The member list in one of the orders the reader offers.
 #pragma once
 
+#include "framework/EnumInfo.h"
 #include "ziparchive/ObjectContainers.h"
 #include "ziparchive/ZipRecords.h"
 
@@ -14,6 +15,8 @@ enum TZipSortMode : uint8_t {
     ByRate,
     ByNone
 };
+KV_ENUM_INFO(TZipSortMode, ByName, ByFileName, ByDirectoryName, ByDate, ByCompressedSize, ByUnCompressedSize,
+             ByRate, ByNone)
 
 class TSortedZip : public TSortedObjectList {
 public:

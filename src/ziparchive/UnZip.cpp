@@ -5,7 +5,40 @@
 
 #include <cstdio>
 
-TUnZip::TUnZip() {
+KV_PUBLISHED(TUnZip) {
+    KV_PROPERTY(ThisVersion).Default(TUnZip::kThisVersion);
+    KV_PROPERTY(ZipName);
+    KV_PROPERTY(DestDir);
+    KV_PROPERTY(RootDir);
+    KV_PROPERTY(SortMode).Default(ByNone);
+    KV_PROPERTY(RecreateDirs).Default(false);
+    KV_PROPERTY(OverwriteMode).Default(Prompt);
+    KV_PROPERTY(FilesList);
+    KV_PROPERTY(DoAll).Default(false);
+    KV_PROPERTY(IncompleteZipMode).Default(izAssumeMulti);
+    KV_PROPERTY(KeepZipOpen).Default(false);
+    KV_PROPERTY(DoProcessMessages).Default(true);
+    KV_PROPERTY(RetainAttributes).Default(true);
+    KV_PROPERTY(ReplaceReadOnly).Default(false);
+    KV_PROPERTY(FlushFilesOnClose).Default(false);
+    KV_PROPERTY(OEMConvert).Default(true);
+    KV_EVENT(OnStartUnZipInfo);
+    KV_EVENT(OnFilePercentDone);
+    KV_EVENT(OnTotalPercentDone);
+    KV_EVENT(OnStartUnZip);
+    KV_EVENT(OnEndUnZip);
+    KV_EVENT(OnPromptForOverwrite);
+    KV_EVENT(OnSkippingFile);
+    KV_EVENT(OnBadPassword);
+    KV_EVENT(OnBadCRC);
+    KV_EVENT(OnInCompleteZip);
+    KV_EVENT(OnGetNextDisk);
+    KV_EVENT(OnUnZipComplete);
+    KV_EVENT(OnGetNextBuffer);
+    KV_EVENT(OnDecrypt);
+}
+
+TUnZip::TUnZip(TComponent* AOwner) : TComponent(AOwner) {
     OnGetNextDisk = [this](TObject* Sender, int NextDisk, AnsiString& FName) {
         DefaultGetNextDisk(Sender, NextDisk, FName);
     };
@@ -16,35 +49,41 @@ TUnZip::~TUnZip() {
     ClearZip();
 }
 
-void TUnZip::Assign(const TUnZip& Source) {
-    if (&Source == this)
+void TUnZip::Assign(TPersistent* Source) {
+    auto* other = dynamic_cast<TUnZip*>(Source);
+    if (!other) {
+        TComponent::Assign(Source);
         return;
-    SetZipName(Source.FZipName);
-    FDestDir = Source.FDestDir;
-    FRootDir = Source.FRootDir;
-    Sort(Source.FSortMode);
-    FRecreateDirs = Source.FRecreateDirs;
-    FOverwriteMode = Source.FOverwriteMode;
-    FFilesList.Assign(Source.FFilesList);
-    FDoAll = Source.FDoAll;
-    FIncompleteZipMode = Source.FIncompleteZipMode;
-    FKeepZipOpen = Source.FKeepZipOpen;
-    FDoProcessMessages = Source.FDoProcessMessages;
-    FRetainAttributes = Source.FRetainAttributes;
-    FReplaceReadOnly = Source.FReplaceReadOnly;
-    OnStartUnZipInfo = Source.OnStartUnZipInfo;
-    OnFilePercentDone = Source.OnFilePercentDone;
-    OnTotalPercentDone = Source.OnTotalPercentDone;
-    OnStartUnZip = Source.OnStartUnZip;
-    OnEndUnZip = Source.OnEndUnZip;
-    OnPromptForOverwrite = Source.OnPromptForOverwrite;
-    OnSkippingFile = Source.OnSkippingFile;
-    OnBadPassword = Source.OnBadPassword;
-    OnBadCRC = Source.OnBadCRC;
-    OnInCompleteZip = Source.OnInCompleteZip;
-    OnGetNextDisk = Source.OnGetNextDisk;
-    OnUnZipComplete = Source.OnUnZipComplete;
-    OnGetNextBuffer = Source.OnGetNextBuffer;
+    }
+    if (other == this)
+        return;
+    const TUnZip& source = *other;
+    SetZipName(source.FZipName);
+    FDestDir = source.FDestDir;
+    FRootDir = source.FRootDir;
+    Sort(source.FSortMode);
+    FRecreateDirs = source.FRecreateDirs;
+    FOverwriteMode = source.FOverwriteMode;
+    FFilesList.Assign(source.FFilesList);
+    FDoAll = source.FDoAll;
+    FIncompleteZipMode = source.FIncompleteZipMode;
+    FKeepZipOpen = source.FKeepZipOpen;
+    FDoProcessMessages = source.FDoProcessMessages;
+    FRetainAttributes = source.FRetainAttributes;
+    FReplaceReadOnly = source.FReplaceReadOnly;
+    OnStartUnZipInfo = source.OnStartUnZipInfo;
+    OnFilePercentDone = source.OnFilePercentDone;
+    OnTotalPercentDone = source.OnTotalPercentDone;
+    OnStartUnZip = source.OnStartUnZip;
+    OnEndUnZip = source.OnEndUnZip;
+    OnPromptForOverwrite = source.OnPromptForOverwrite;
+    OnSkippingFile = source.OnSkippingFile;
+    OnBadPassword = source.OnBadPassword;
+    OnBadCRC = source.OnBadCRC;
+    OnInCompleteZip = source.OnInCompleteZip;
+    OnGetNextDisk = source.OnGetNextDisk;
+    OnUnZipComplete = source.OnUnZipComplete;
+    OnGetNextBuffer = source.OnGetNextBuffer;
 }
 
 void TUnZip::SetDestDir(const AnsiString& Value) {

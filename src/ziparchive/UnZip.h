@@ -1,7 +1,7 @@
 // TUnZip: lists and extracts the members of an archive, also one spread over several parts.
 #pragma once
 
-#include "rtl/Object.h"
+#include "framework/Component.h"
 #include "rtl/Stream.h"
 #include "rtl/Strings.h"
 #include "ziparchive/SortedZip.h"
@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-enum TUZOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
-enum TIncompleteZipMode { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
+KV_ENUM(TUZOverwriteMode, Prompt, Always, Never, ifNewer, ifOlder)
+KV_ENUM(TIncompleteZipMode, izAssumeMulti, izAssumeBad, izAssumeNotAZip)
 enum TMultiMode { mmNone, mmSpan, mmBlocks };
 enum TSkipReason { srBadPassword, srNoOverwrite, srFileOpenError, srCreateError };
 
@@ -40,15 +40,16 @@ using TDecryptEvent =
 
 class TExtractedFile;
 
-class TUnZip : public TObject {
+class TUnZip : public TComponent {
+    KV_CLASS(TUnZip, TComponent)
 public:
     static constexpr int kThisVersion = 223;
 
-    TUnZip();
+    explicit TUnZip(TComponent* AOwner = nullptr);
     ~TUnZip() override;
 
-    // Copies the settings and handlers (all but OnDecrypt) of another reader.
-    void Assign(const TUnZip& Source);
+    // From another reader: its settings and handlers (all but OnDecrypt).
+    void Assign(TPersistent* Source) override;
 
     // Published properties.
     int ThisVersion() const { return kThisVersion; }
@@ -65,8 +66,8 @@ public:
     void SetRecreateDirs(bool Value) { FRecreateDirs = Value; }
     TUZOverwriteMode OverwriteMode() const { return FOverwriteMode; }
     void SetOverwriteMode(TUZOverwriteMode Value) { FOverwriteMode = Value; }
-    TStringList& FilesList() { return FFilesList; }
-    void SetFilesList(const TStringList& Value) { FFilesList.Assign(Value); }
+    TStringList* FilesList() { return &FFilesList; }
+    void SetFilesList(TStringList* Value) { FFilesList.Assign(*Value); }
     bool DoAll() const { return FDoAll; }
     void SetDoAll(bool Value) { FDoAll = Value; }
     TIncompleteZipMode IncompleteZipMode() const { return FIncompleteZipMode; }

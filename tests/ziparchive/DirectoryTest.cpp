@@ -229,3 +229,66 @@ TEST(Directory, DosNamesAndDatesAreRepaired) {
     EXPECT_FALSE(DosDateTimeToDateTime(GoodTimeStamp(odd.DosDateTime), value)) << "31 February stays";
     EXPECT_GT(f.Zip.GetDateTime(0), 40000.0) << "a date that does not convert reads as now";
 }
+
+TEST(Component, PublishesItsPropertiesAndCopiesSettings) {
+    TComponent owner(nullptr);
+    auto* zip = new TUnZip(&owner);
+    std::vector<std::string> names;
+    for (const TPropInfo* p : TUnZip::StaticClassInfo().Properties())
+        names.push_back(p->Name);
+    const std::vector<std::string> expected = {"ThisVersion",
+                                               "ZipName",
+                                               "DestDir",
+                                               "RootDir",
+                                               "SortMode",
+                                               "RecreateDirs",
+                                               "OverwriteMode",
+                                               "FilesList",
+                                               "DoAll",
+                                               "IncompleteZipMode",
+                                               "KeepZipOpen",
+                                               "DoProcessMessages",
+                                               "RetainAttributes",
+                                               "ReplaceReadOnly",
+                                               "FlushFilesOnClose",
+                                               "OEMConvert",
+                                               "OnStartUnZipInfo",
+                                               "OnFilePercentDone",
+                                               "OnTotalPercentDone",
+                                               "OnStartUnZip",
+                                               "OnEndUnZip",
+                                               "OnPromptForOverwrite",
+                                               "OnSkippingFile",
+                                               "OnBadPassword",
+                                               "OnBadCRC",
+                                               "OnInCompleteZip",
+                                               "OnGetNextDisk",
+                                               "OnUnZipComplete",
+                                               "OnGetNextBuffer",
+                                               "OnDecrypt"};
+    EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(expected.size()), names.end()),
+              expected);
+    zip->SetThisVersion(1);
+    EXPECT_EQ(zip->ThisVersion(), 223);
+
+    zip->SetDestDir("/tmp/dest/");
+    zip->SetRootDir("data");
+    zip->SetOverwriteMode(Always);
+    zip->FilesList()->Add("*.exe");
+    int calls = 0;
+    zip->OnEndUnZip = [&](TObject*, int, const AnsiString&) {
+        ++calls;
+    };
+    zip->OnDecrypt = [](TObject*, uint8_t*, int, const AnsiString&) {
+    };
+    TUnZip copy(nullptr);
+    copy.Assign(zip);
+    EXPECT_EQ(copy.DestDir(), "/tmp/dest");
+    EXPECT_EQ(copy.RootDir(), "data\\");
+    EXPECT_EQ(copy.OverwriteMode(), Always);
+    EXPECT_EQ(copy.FilesList()->Strings(0), "*.exe");
+    ASSERT_TRUE(copy.OnEndUnZip);
+    copy.OnEndUnZip(&copy, 0, "");
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(copy.OnDecrypt) << "the decryption handler stays the source's own";
+}

@@ -37,10 +37,10 @@ TEST(Extract, PatternsSelectMembersAcrossFolders) {
     TZipFixture f({File("setup.exe", "root"), File("bin/tool.exe", "deep"), File("bin/tool.exe2", "no"),
                    File("readme.txt", "no")});
     f.Zip.SetRecreateDirs(true);
-    f.Zip.FilesList().Add("*.EXE");
+    f.Zip.FilesList()->Add("*.EXE");
     EXPECT_EQ(f.Zip.UnZip(), 2);
     EXPECT_EQ(f.Tree(), (std::vector<std::string>{"bin/", "bin/tool.exe", "setup.exe"}));
-    EXPECT_EQ(f.Zip.FilesList().Count(), 0) << "a run clears FilesList";
+    EXPECT_EQ(f.Zip.FilesList()->Count(), 0) << "a run clears FilesList";
 }
 
 TEST(Extract, SelectedMembersAreConsumedByTheRun) {
@@ -67,7 +67,7 @@ TEST(Extract, FolderEntriesCountWithDoAllAndNeedRecreateDirsOtherwise) {
     }
     {
         TZipFixture f(members);
-        f.Zip.FilesList().Add("*");
+        f.Zip.FilesList()->Add("*");
         EXPECT_EQ(f.Zip.UnZip(), 2) << "without RecreateDirs the folder entry is not chosen";
         EXPECT_EQ(f.Tree(), (std::vector<std::string>{"a.txt", "b.txt"}));
     }

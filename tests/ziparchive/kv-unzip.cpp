@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
             for (char& c : mask)
                 if (c == '/')
                     c = '\\';
-            zip.FilesList().Add(mask);
+            zip.FilesList()->Add(mask);
         }
-        zip.SetDoAll(zip.FilesList().Count() == 0);
+        zip.SetDoAll(zip.FilesList()->Count() == 0);
         zip.OnEndUnZip = [](TObject*, int, const AnsiString& FName) {
             std::cout << SystemFileName(FName) << '\n';
         };
