@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             Unshrink(source, sink);
             break;
         case 2:
-            Unreduce(source, sink, 1 + (selector >> 2) % 4, 1 << 20);
+            Unreduce(source, sink, 1 + (selector >> 2) % 4, 1 << 16);
             break;
         default:
             Explode(source, sink, static_cast<uint16_t>((selector >> 2) & 6),
-                    static_cast<int64_t>(packed.size()), 1 << 20);
+                    static_cast<int64_t>(packed.size()), 1 << 16);
         }
     } catch (const ziptest::TOutputLimit&) {
     }
