@@ -77,7 +77,6 @@ public:
         return value;
     }
     void AlignToByte() { Drop(Count & 7); }
-    bool Exhausted() const { return FPadBits > 0; }
 
     // The read used by shrink and reduce: tops up to 25 bits when fewer than N are held; EndOfInput tells
     // that not a single byte could be added. Missing bits read as zero.
@@ -103,7 +102,6 @@ public:
 
     explicit TOutputWindow(TByteSink& Sink);
 
-    uint8_t* Buffer() { return FBuffer.get(); }
     // Output may run up to here before Flush must be called.
     uint8_t* Limit() { return FBuffer.get() + kHistory + kChunk; }
     uint8_t* Pos = nullptr;

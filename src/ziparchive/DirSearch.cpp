@@ -1,6 +1,7 @@
 #include "ziparchive/DirSearch.h"
 
 #include "ziparchive/WildMatch.h"
+#include "ziparchive/Zplib.h"
 
 #include <algorithm>
 
@@ -32,8 +33,8 @@ TDirSearch::TDirSearch(const AnsiString& StartPath, const AnsiString& FilePatter
     std::replace(start.begin(), start.end(), '\\', '/');
     if (start.empty() || start.back() != '/')
         start += '/';
-    const size_t wildcard = start.find_first_of("*?<>|");
-    if (wildcard != AnsiString::npos) {
+    if (IsWildCard(start)) {
+        const size_t wildcard = start.find_first_of("*?<>|");
         const size_t cut = start.rfind('/', wildcard);
         AnsiString levels = start.substr(cut + 1);
         start.resize(cut + 1);

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 TEST(WildMatch, FollowsTheMemberPatternLanguage) {
     struct TCase {
@@ -192,6 +194,15 @@ TEST(Zplib, RatesNamesAndTimeStamps) {
     EXPECT_TRUE(DosDateTimeToDateTime(dos(1980, 1, 1, 0, 0, 0), value));
     EXPECT_DOUBLE_EQ(value, 29221.0);
     EXPECT_FALSE(DosDateTimeToDateTime(dos(2023, 2, 29, 0, 0, 0), value));
+
+    kvtest::TempDir dir;
+    std::ofstream(dir.Path("f")) << "x";
+    const int64_t stamp = DosDateTimeToUnixTime(dos(2020, 5, 17, 8, 30, 10));
+    const struct timespec times[2] = {{static_cast<time_t>(stamp), 0}, {static_cast<time_t>(stamp), 0}};
+    ::utimensat(AT_FDCWD, dir.Path("f").c_str(), times, 0);
+    DosDateTimeToDateTime(dos(2020, 5, 17, 8, 30, 10), value);
+    EXPECT_DOUBLE_EQ(FileDate(dir.Path("f")), value);
+    EXPECT_GT(FileDate(dir.Path("missing")), value) << "a missing file dates from now";
 }
 
 TEST(DirSearch, FindsFilesByPatternRecursingAndThroughWildcardLevels) {
