@@ -529,3 +529,50 @@ TEST(Extract, ListingAndDialogsThatAreNotThere) {
     EXPECT_THROW(f.Zip.SetZipName("archive?"), EUserCanceled);
     EXPECT_THROW(f.Zip.SetDestDir("?"), EUserCanceled);
 }
+
+TEST(Extract, LyingSizesAndOffsetsEndInASkippedMemberOrAnError) {
+    struct TCase {
+        const char* Name;
+        TTestMember Member;
+        bool Raises;
+    };
+    auto lying = [](uint16_t Method, std::optional<uint32_t> Packed, std::optional<uint32_t> Plain) {
+        TTestMember m = File("m", Noise(40000, 11), Method);
+        m.CompressedSize = Packed;
+        m.UncompressedSize = Plain;
+        return m;
+    };
+    TCase cases[] = {
+        {"deflated, compressed size past the end", lying(8, 0xFFFFFFF0u, std::nullopt), false},
+        {"deflated, compressed size short", lying(8, 100u, std::nullopt), false},
+        {"deflated, no uncompressed size", lying(8, std::nullopt, 0u), false},
+        {"deflated, negative uncompressed size", lying(8, std::nullopt, 0xFFFFFFFFu), false},
+        {"stored, compressed size past the end", lying(0, 0xFFFFFFF0u, std::nullopt), true},
+    };
+    for (TCase& c : cases) {
+        TZipFixture f({c.Member, File("after", "still extracted")});
+        f.Zip.SetDoAll(true);
+        if (c.Raises) {
+            EXPECT_THROW(f.Zip.UnZip(), EFatalUnzipError) << c.Name;
+        } else {
+            EXPECT_EQ(f.Zip.UnZip(), 1) << c.Name;
+            EXPECT_EQ(f.Tree(), std::vector<std::string>{"after"}) << c.Name;
+        }
+    }
+    // A directory entry that points past the end of the archive.
+    std::string data = BuildZip({File("a", "a"), File("b", "b")});
+    const size_t second = data.find("PK\x01\x02", data.find("PK\x01\x02") + 4);
+    data.replace(second + 42, 4, "\xF0\xFF\xFF\x7F", 4);
+    kvtest::TempDir dir;
+    WriteFile(dir.Path("x.zip"), data);
+    TUnZip zip;
+    zip.SetZipName(dir.Path("x.zip"));
+    zip.SetDestDir(dir.Path("out"));
+    zip.SetDoAll(true);
+    int bad = 0;
+    zip.OnBadCRC = [&](TObject*, uint32_t, uint32_t, int) {
+        ++bad;
+    };
+    EXPECT_EQ(zip.UnZip(), 1);
+    EXPECT_EQ(bad, 1);
+}
