@@ -2,6 +2,8 @@
 #include "ziparchive/BufferStream.h"
 #include "ziparchive/UnZip.h"
 
+#include "framework/Application.h"
+
 #include "rtl/FileUtils.h"
 
 #include <sys/stat.h>
@@ -311,6 +313,10 @@ bool TUnZip::RecoveryScan(TStream* Stream) {
 }
 
 void TUnZip::CheckCancel() {
+    // Other controls' handlers run here, so one of them may ask to cancel; without an application (the
+    // command-line driver) there is no queue to process.
+    if (Application != nullptr)
+        Application->ProcessMessages();
     if (FCancel) {
         FCancel = false;
         throw EUserCanceled(ZipMsg::kUserAborted);
