@@ -59,10 +59,18 @@ bool IsGuiThread() {
 
 void BindGuiThread(std::function<void()> WakeEventLoop) {
     CallService& S = Service();
-    std::lock_guard Guard(S.Lock);
-    S.GuiThread = std::this_thread::get_id();
-    S.GuiThreadKnown = true;
-    S.WakeEventLoop = std::move(WakeEventLoop);
+    bool Pending = false;
+    {
+        std::lock_guard Guard(S.Lock);
+        S.GuiThread = std::this_thread::get_id();
+        S.GuiThreadKnown = true;
+        S.WakeEventLoop = WakeEventLoop;
+        Pending = !S.Calls.empty();
+    }
+    // Calls handed over before the loop existed are run by its first pass.
+    if (Pending && WakeEventLoop) {
+        WakeEventLoop();
+    }
 }
 
 void UnbindGuiThread() {

@@ -32,6 +32,18 @@ private:
     std::function<void(LambdaThread&)> FBody;
 };
 
+TEST(ThreadStartTest, CallsHandedOverBeforeTheApplicationExistsRunInItsFirstWait) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            bool Ran = false;
+            std::thread([&] { RunQueued([&] { Ran = true; }); }).join();
+            kvtest::EnsureApplication();
+            Application->HandleMessage(2000);
+            return Ran;
+        },
+        false);
+}
+
 TEST_F(ThreadTest, SynchronizeRunsOnTheGuiThreadWhileTheGuiThreadWaitsForTheThread) {
     bool RanOnGui = false;
     LambdaThread Worker([&](LambdaThread& Self) {
