@@ -1,13 +1,14 @@
 #include "ComFunWin/SerialEventQueue.h"
 
+#include "framework/Dispatch.h"
+#include "framework/GuiThread.h"
+
 void TSerialEventQueue::Queue(const std::shared_ptr<Item>& item) {
     {
         std::lock_guard lock(FMutex);
         FItems.push_back(item);
-        FChanged.notify_all();
     }
-    if (OnWake)
-        OnWake();
+    RunQueued([this] { ProcessPending(); });
 }
 
 void TSerialEventQueue::WaitFor(const std::shared_ptr<Item>& item, bool untilDone, SignalEvent& stop) {
@@ -48,8 +49,7 @@ void TSerialEventQueue::Post(std::function<void()> call) {
     Queue(item);
 }
 
-bool TSerialEventQueue::ProcessPending() {
-    bool ran = false;
+void TSerialEventQueue::ProcessPending() {
     for (;;) {
         std::shared_ptr<Item> item;
         {
@@ -57,19 +57,13 @@ bool TSerialEventQueue::ProcessPending() {
             while (!FItems.empty() && FItems.front()->Revoked)
                 FItems.pop_front();
             if (FItems.empty())
-                return ran;
+                return;
             item = FItems.front();
             FItems.pop_front();
             item->Taken = true;
             FChanged.notify_all();
         }
-        try {
-            item->Call();
-        } catch (...) {
-            if (OnException)
-                OnException(std::current_exception());
-        }
-        ran = true;
+        Guarded(nullptr, item->Call);
         std::lock_guard lock(FMutex);
         item->Done = true;
         FChanged.notify_all();
@@ -77,24 +71,11 @@ bool TSerialEventQueue::ProcessPending() {
 }
 
 void TSerialEventQueue::WaitUntil(const std::function<bool()>& done) {
-    for (;;) {
-        std::uint64_t pokes;
-        {
-            std::lock_guard lock(FMutex);
-            pokes = FPokes;
-        }
-        ProcessPending();
-        if (done())
-            return;
-        std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return FPokes != pokes || !FItems.empty(); });
-    }
+    WaitServingCalls(done, TMonotonicClock::time_point::max());
 }
 
 void TSerialEventQueue::Poke() {
-    std::lock_guard lock(FMutex);
-    ++FPokes;
-    FChanged.notify_all();
+    WakeGuiWaiters();
 }
 
 TSerialEventQueue& SerialEventQueue() {

@@ -1,13 +1,13 @@
-// Hands serial port events from their event threads to the GUI thread. The GUI thread is whichever thread
-// runs ProcessPending: the application's message loop does, through OnWake, and so does a port's Close while
-// it waits for its event thread, so that a hand-over already on its way cannot deadlock the two.
+// Hands serial port events from their event threads to the framework's GUI thread. Every call queued here
+// also queues a reminder with the framework's call service, so the application's message loop, and every wait
+// of the GUI thread that serves handed-over calls, runs the pending hand-overs; a port's Close waits for its
+// event thread in such a wait, so that a hand-over already on its way cannot deadlock the two.
 #pragma once
 
 #include "platform/SignalEvent.h"
 
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,17 +23,10 @@ public:
     // Queues call without waiting.
     void Post(std::function<void()> call);
 
-    // On the GUI thread: runs every queued call; an exception that escapes one goes to OnException.
-    // Returns whether anything ran.
-    bool ProcessPending();
-    // On the GUI thread: runs queued calls until done() holds; Poke makes it look at done() again.
+    // On the GUI thread: waits until done() holds, serving these calls and the framework's handed-over calls
+    // meanwhile; Poke makes it look at done() again.
     void WaitUntil(const std::function<bool()>& done);
     void Poke();
-
-    // Told when a call was queued (the message loop posts itself a reminder to run ProcessPending).
-    std::function<void()> OnWake;
-    // Receives what escaped a call; unset, the exception is dropped.
-    std::function<void(std::exception_ptr)> OnException;
 
 private:
     struct Item {
@@ -43,12 +36,14 @@ private:
         bool Revoked = false;
     };
     void Queue(const std::shared_ptr<Item>& item);
+    // On the GUI thread: runs every queued call; an exception that escapes one goes to the application's
+    // exception handling.
+    void ProcessPending();
     void WaitFor(const std::shared_ptr<Item>& item, bool untilDone, SignalEvent& stop);
 
     std::mutex FMutex;
     std::condition_variable FChanged;
     std::deque<std::shared_ptr<Item>> FItems;
-    std::uint64_t FPokes = 0;
 };
 
 // The queue every serial port hands its events to.

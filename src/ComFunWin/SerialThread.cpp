@@ -2,6 +2,7 @@
 
 #include "ComFunWin/SerialEventQueue.h"
 #include "ComFunWin/SerialPort.h"
+#include "framework/GuiThread.h"
 
 struct TSerialThread::State {
     TCustomSerialPort* SerialPort;
@@ -112,7 +113,10 @@ TSerialThread::~TSerialThread() {
         FThread.detach();
         return;
     }
-    SerialEventQueue().WaitUntil([this] { return FState->Finished.load(); });
+    // Off the GUI thread a plain join will do: stopped, the thread gives up its hand-overs, and the GUI
+    // thread serves its handlers' calls as usual.
+    if (IsGuiThread())
+        SerialEventQueue().WaitUntil([this] { return FState->Finished.load(); });
     FThread.join();
 }
 

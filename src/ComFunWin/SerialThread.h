@@ -15,8 +15,9 @@ class TSerialThread {
 public:
     TSerialThread(TCustomSerialPort* SerialPort, std::shared_ptr<SerialDevice> device,
                   std::shared_ptr<TSerialSession> session, TSyncMethod syncMethod, TSerialEvents events);
-    // Stops the thread and waits for it, delivering the hand-overs already on their way meanwhile. Called on
-    // the event thread itself (a handler under smNone closed the port), it lets the thread end on its own.
+    // Stops the thread and waits for it; on the GUI thread the wait keeps serving handed-over calls, so that
+    // a hand-over or a handler's call to the GUI thread on its way cannot deadlock the two. Called on the
+    // event thread itself (a handler under smNone closed the port), it lets the thread end on its own.
     ~TSerialThread();
     TSerialThread(const TSerialThread&) = delete;
     TSerialThread& operator=(const TSerialThread&) = delete;

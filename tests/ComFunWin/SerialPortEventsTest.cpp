@@ -1,9 +1,16 @@
-// The serial port's event thread: which thread runs the handlers, in which order, and that nothing is
-// delivered to a closed port nor deadlocks its Close.
+// The serial port's event thread with the application's message loop: which thread runs the handlers, in
+// which order, that nothing is delivered to a closed port nor deadlocks its Close, and that a handler's
+// exception reaches the application.
 #include "SerialTestSupport.h"
+#include "framework/Application.h"
+#include "framework/GuiThread.h"
 #include "support/ProcessCpu.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -13,6 +20,9 @@ using kvtest::PumpUntil;
 using kvtest::SimulatedDevice;
 
 using Calls = std::vector<std::string>;
+
+// The application exists before any port opens, as in the programs.
+using SerialEvents = kvtest::GuiTest;
 
 // Records event handlers with the thread they ran on.
 struct EventLog {
@@ -66,7 +76,7 @@ Calls DeliverBatch(FakeLinePort& port, EventLog& log) {
     return log.Names;
 }
 
-class SerialEventOrder : public testing::TestWithParam<TSyncMethod> {};
+class SerialEventOrder : public kvtest::GuiTest, public testing::WithParamInterface<TSyncMethod> {};
 
 TEST_P(SerialEventOrder, OneWakeUpIsDeliveredInTheFixedOrder) {
     FakeLinePort port;
@@ -85,7 +95,7 @@ TEST_P(SerialEventOrder, OneWakeUpIsDeliveredInTheFixedOrder) {
 
 INSTANTIATE_TEST_SUITE_P(SyncMethods, SerialEventOrder, testing::Values(smThreadSync, smWindowSync));
 
-TEST(SerialEvents, UnsynchronisedHandlersRunOnTheEventThread) {
+TEST_F(SerialEvents, UnsynchronisedHandlersRunOnTheEventThread) {
     FakeLinePort port;
     port.SetSyncMethod(smNone);
     EventLog log;
@@ -97,7 +107,7 @@ TEST(SerialEvents, UnsynchronisedHandlersRunOnTheEventThread) {
     port.Close();
 }
 
-TEST(SerialEvents, NothingIsDeliveredAfterClose) {
+TEST_F(SerialEvents, NothingIsDeliveredAfterClose) {
     for (auto method : {smThreadSync, smWindowSync}) {
         FakeLinePort port;
         port.SetSyncMethod(method);
@@ -119,7 +129,7 @@ TEST(SerialEvents, NothingIsDeliveredAfterClose) {
     }
 }
 
-TEST(SerialEvents, AHandlerMayCloseItsPort) {
+TEST_F(SerialEvents, AHandlerMayCloseItsPort) {
     for (auto method : {smThreadSync, smWindowSync, smNone}) {
         FakeLinePort port;
         port.SetSyncMethod(method);
@@ -140,7 +150,7 @@ TEST(SerialEvents, AHandlerMayCloseItsPort) {
     }
 }
 
-TEST(SerialEvents, WithoutEventsNoThreadRuns) {
+TEST_F(SerialEvents, WithoutEventsNoThreadRuns) {
     FakeLinePort port;
     port.SetEvents({});
     int rx = 0;
@@ -154,7 +164,7 @@ TEST(SerialEvents, WithoutEventsNoThreadRuns) {
     EXPECT_EQ(port.InputCount(), 1);
 }
 
-TEST(SerialEvents, RxCharCountsWhatIsQueuedWhenItRuns) {
+TEST_F(SerialEvents, RxCharCountsWhatIsQueuedWhenItRuns) {
     FakeLinePort port;
     std::vector<int> counts;
     port.OnRxChar = [&](TObject*, int count) {
@@ -170,7 +180,7 @@ TEST(SerialEvents, RxCharCountsWhatIsQueuedWhenItRuns) {
     EXPECT_EQ(counts[0], 5) << "the handler reads nothing, so every later wake-up sees the same bytes";
 }
 
-TEST(SerialEvents, WithoutTriggerTheComponentReadsForRxBuf) {
+TEST_F(SerialEvents, WithoutTriggerTheComponentReadsForRxBuf) {
     FakeLinePort port;
     port.SetTriggersOnRxChar(false);
     std::string got;
@@ -188,7 +198,7 @@ TEST(SerialEvents, WithoutTriggerTheComponentReadsForRxBuf) {
     EXPECT_EQ(port.InputCount(), 0);
 }
 
-TEST(SerialEvents, WindowHandOverOfOneEventSendsOnlyThatEvent) {
+TEST_F(SerialEvents, WindowHandOverOfOneEventSendsOnlyThatEvent) {
     FakeLinePort port;
     port.SetSyncMethod(smWindowSync);
     EventLog log;
@@ -213,14 +223,10 @@ TEST(SerialEvents, WindowHandOverOfOneEventSendsOnlyThatEvent) {
     EXPECT_EQ(log.Size(), 2u) << "a hand-over reaching a closed port does nothing";
 }
 
-TEST(SerialEvents, HandlerExceptionsGoToTheExceptionHandler) {
+TEST_F(SerialEvents, HandlerExceptionsReachTheApplicationAndTheProgramGoesOn) {
     std::vector<std::string> shown;
-    SerialEventQueue().OnException = [&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const Exception& e) {
-            shown.push_back(e.Message);
-        }
+    Application->OnException = [&](TObject*, Exception& e) {
+        shown.push_back(e.Message);
     };
     for (auto method : {smThreadSync, smWindowSync, smNone}) {
         FakeLinePort port;
@@ -233,13 +239,34 @@ TEST(SerialEvents, HandlerExceptionsGoToTheExceptionHandler) {
         EXPECT_TRUE(PumpUntil([&] { return shown.size() == 1; })) << method;
         port.Line.SendBreak();
         EXPECT_TRUE(PumpUntil([&] { return shown.size() == 2; })) << "the thread goes on";
+        EXPECT_EQ(shown, (std::vector<std::string>{"boom", "boom"}));
         port.Close();
         shown.clear();
     }
-    SerialEventQueue().OnException = nullptr;
+    Application->OnException = nullptr;
 }
 
-TEST(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
+// A handler on the event thread calls the GUI thread while the GUI thread, not handling messages, closes the
+// port: Close's wait for the thread serves the call.
+TEST_F(SerialEvents, CloseServesCallsOfAnUnsynchronisedHandler) {
+    FakeLinePort port;
+    port.SetSyncMethod(smNone);
+    std::atomic<bool> entered{false};
+    int guiCalls = 0;
+    port.OnRxChar = [&](TObject*, int) {
+        entered = true;
+        RunSynchronized([&] { ++guiCalls; });
+    };
+    port.Open();
+    port.Line.Feed("x");
+    while (!entered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port.Close();
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(guiCalls, 1);
+}
+
+TEST_F(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
     SimulatedDevice device;
     TSerialPort port(nullptr);
     port.SetPort(device.Name);
@@ -255,7 +282,7 @@ TEST(SerialEvents, CtsChangesReachTheHandlerFromTheDevice) {
     port.Close();
 }
 
-TEST(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
+TEST_F(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
     SimulatedDevice device;
     TSerialPort port(nullptr);
     port.SetPort(device.Name);

@@ -1,19 +1,17 @@
 // Shared by the serial port component's tests: a port on an in-memory line, a port on a simulated device,
-// and the GUI thread's side of the event hand-over.
+// and the application's message loop that receives the ports' events.
 #pragma once
 
-#include "ComFunWin/SerialEventQueue.h"
 #include "ComFunWin/SerialPort.h"
 #include "platform/SerialPorts.h"
 #include "sim/FakeSerialLine.h"
 #include "sim/SimPort.h"
+#include "support/GuiHarness.h"
 #include "support/TempDir.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace kvtest {
 
@@ -48,19 +46,13 @@ struct SimulatedDevice {
     std::string Name;
 };
 
-// Runs the GUI thread's hand-overs until condition holds or the time is up.
+// Runs the application's message loop, which delivers the ports' events, until condition holds or the time
+// is up.
 inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 2000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        if (!SerialEventQueue().ProcessPending())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return WaitUntil(condition, timeoutMs);
 }
 
-// Runs hand-overs for a while, whatever comes.
+// Runs the message loop for a while, whatever comes.
 inline void PumpFor(int ms) {
     PumpUntil([] { return false; }, ms);
 }
