@@ -1,0 +1,248 @@
+#include "personalisation/PersImage.h"
+
+#include "rtl/Exceptions.h"
+#include "rtl/FileUtils.h"
+#include "rtl/Stream.h"
+#include "rtl/SysUtils.h"
+
+#include <cstring>
+
+namespace {
+
+// Value types of the component stream that an image control's properties use.
+enum : uint8_t {
+    vaNull = 0,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaString = 6,
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12,
+    vaNil = 13,
+};
+
+const char* const ImageClass = "TImage";
+const char* const PictureDataProperty = "Picture.Data";
+
+[[noreturn]] void Invalid(const char* What) {
+    throw EReadError(std::string("Invalid picture: ") + What);
+}
+
+uint32_t LittleEndian32(const uint8_t* Bytes) {
+    return Bytes[0] | Bytes[1] << 8 | Bytes[2] << 16 | static_cast<uint32_t>(Bytes[3]) << 24;
+}
+
+// Reads a component stream and records every byte it consumes, so that the image can be written back as
+// it came.
+class TRecordingReader {
+public:
+    explicit TRecordingReader(TStream& Stream) : FStream(Stream) {}
+
+    void Read(void* Buffer, int64_t Count) {
+        if (Count < 0 || Count > FStream.Remaining())
+            Invalid("truncated");
+        FStream.ReadBuffer(Buffer, Count);
+        FBytes.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+    }
+    uint8_t Byte() {
+        uint8_t B;
+        Read(&B, 1);
+        return B;
+    }
+    uint32_t Length32() {
+        uint8_t B[4];
+        Read(B, 4);
+        return LittleEndian32(B);
+    }
+    std::string Bytes(int64_t Count) {
+        if (Count < 0 || Count > FStream.Remaining())
+            Invalid("truncated");
+        std::string S(static_cast<size_t>(Count), '\0');
+        Read(S.data(), Count);
+        return S;
+    }
+    std::string ShortString() { return Bytes(Byte()); }
+
+    std::string& Recorded() { return FBytes; }
+
+private:
+    TStream& FStream;
+    std::string FBytes;
+};
+
+struct TPictureSize {
+    int Width;
+    int Height;
+};
+
+TPictureSize GifSize(const std::string& File) {
+    if (File.size() < 10 || (File.compare(0, 6, "GIF87a") != 0 && File.compare(0, 6, "GIF89a") != 0))
+        Invalid("not a GIF file");
+    const auto* B = reinterpret_cast<const uint8_t*>(File.data());
+    return {B[6] | B[7] << 8, B[8] | B[9] << 8};
+}
+
+TPictureSize BitmapSize(const std::string& File) {
+    if (File.size() < 26 || File.compare(0, 2, "BM") != 0)
+        Invalid("not a bitmap file");
+    const auto* B = reinterpret_cast<const uint8_t*>(File.data());
+    const uint32_t HeaderSize = LittleEndian32(B + 14);
+    if (HeaderSize == 12)
+        return {B[18] | B[19] << 8, B[20] | B[21] << 8};
+    const auto Width = static_cast<int32_t>(LittleEndian32(B + 18));
+    const auto Height = static_cast<int32_t>(LittleEndian32(B + 22));
+    if (HeaderSize < 40 || Width <= 0 || Height == 0 || Height == INT32_MIN)
+        Invalid("bad bitmap header");
+    return {Width, Height < 0 ? -Height : Height};
+}
+
+TPictureSize PictureSize(const AnsiString& GraphicClass, const std::string& File) {
+    if (GraphicClass == "TGIFImage")
+        return GifSize(File);
+    if (GraphicClass == "TBitmap")
+        return BitmapSize(File);
+    Invalid("unknown graphic class");
+}
+
+void SkipValue(TRecordingReader& Reader, uint8_t Type) {
+    switch (Type) {
+    case vaInt8:
+        Reader.Bytes(1);
+        break;
+    case vaInt16:
+        Reader.Bytes(2);
+        break;
+    case vaInt32:
+        Reader.Bytes(4);
+        break;
+    case vaString:
+    case vaIdent:
+        Reader.ShortString();
+        break;
+    case vaLString:
+        Reader.Bytes(Reader.Length32());
+        break;
+    case vaFalse:
+    case vaTrue:
+    case vaNil:
+        break;
+    case vaSet:
+        while (!Reader.ShortString().empty()) {
+        }
+        break;
+    default:
+        Invalid("unexpected property value");
+    }
+}
+
+void AppendShortString(std::string& Out, const std::string& Text) {
+    Out += static_cast<char>(Text.size());
+    Out += Text;
+}
+
+void AppendInteger(std::string& Out, const char* Name, int Value) {
+    AppendShortString(Out, Name);
+    Out += static_cast<char>(vaInt8);
+    Out += static_cast<char>(Value);
+}
+
+void AppendLittleEndian32(std::string& Out, uint32_t Value) {
+    for (int Shift = 0; Shift < 32; Shift += 8)
+        Out += static_cast<char>(Value >> Shift);
+}
+
+} // namespace
+
+std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
+    TRecordingReader Reader(Stream);
+    char Signature[4];
+    Reader.Read(Signature, 4);
+    if (std::memcmp(Signature, "TPF0", 4) != 0)
+        Invalid("no component stream");
+    if (Reader.ShortString() != ImageClass)
+        Invalid("not an image");
+    Reader.ShortString(); // the component's name
+
+    auto Image = std::make_unique<TPersImage>();
+    bool HasPicture = false;
+    for (std::string Property = Reader.ShortString(); !Property.empty(); Property = Reader.ShortString()) {
+        const uint8_t Type = Reader.Byte();
+        if (Property != PictureDataProperty) {
+            SkipValue(Reader, Type);
+            continue;
+        }
+        if (Type != vaBinary || HasPicture)
+            Invalid("bad picture data");
+        const std::string Data = Reader.Bytes(Reader.Length32());
+        const size_t ClassLength = Data.empty() ? 0 : static_cast<uint8_t>(Data[0]);
+        if (Data.size() < 1 + ClassLength + 4)
+            Invalid("bad picture data");
+        Image->FGraphicClass = Data.substr(1, ClassLength);
+        const uint32_t FileLength =
+            LittleEndian32(reinterpret_cast<const uint8_t*>(Data.data()) + 1 + ClassLength);
+        if (FileLength != Data.size() - 1 - ClassLength - 4)
+            Invalid("bad picture length");
+        Image->FPictureFile = Data.substr(1 + ClassLength + 4);
+        const TPictureSize Size = PictureSize(Image->FGraphicClass, Image->FPictureFile);
+        Image->FWidth = Size.Width;
+        Image->FHeight = Size.Height;
+        HasPicture = true;
+    }
+    if (Reader.Byte() != vaNull)
+        Invalid("an image has no child components");
+    if (!HasPicture)
+        Invalid("no picture");
+    Image->FComponentBytes = std::move(Reader.Recorded());
+    return Image;
+}
+
+std::unique_ptr<TPersImage> TPersImage::LoadFromFile(const AnsiString& FileName) {
+    const AnsiString Extension = LowerCase(ExtractFileExt(FileName));
+    const char* GraphicClass = Extension == ".gif" ? "TGIFImage" : Extension == ".bmp" ? "TBitmap" : nullptr;
+    if (!GraphicClass)
+        Invalid("unknown picture file type");
+    std::string File;
+    try {
+        TMemoryStream Memory;
+        Memory.LoadFromFile(FileName);
+        File.assign(Memory.Bytes().begin(), Memory.Bytes().end());
+    } catch (const EStreamError& E) {
+        throw EReadError(E.Message);
+    }
+
+    auto Image = std::make_unique<TPersImage>();
+    Image->FGraphicClass = GraphicClass;
+    const TPictureSize Size = PictureSize(Image->FGraphicClass, File);
+    Image->FWidth = Size.Width;
+    Image->FHeight = Size.Height;
+
+    // An image control of the default size at the origin, as the component writer stores it.
+    std::string& Out = Image->FComponentBytes;
+    Out = "TPF0";
+    AppendShortString(Out, ImageClass);
+    AppendShortString(Out, "");
+    AppendInteger(Out, "Left", 0);
+    AppendInteger(Out, "Top", 0);
+    AppendInteger(Out, "Width", 105);
+    AppendInteger(Out, "Height", 105);
+    std::string Data;
+    AppendShortString(Data, GraphicClass);
+    AppendLittleEndian32(Data, static_cast<uint32_t>(File.size()));
+    Data += File;
+    AppendShortString(Out, PictureDataProperty);
+    Out += static_cast<char>(vaBinary);
+    AppendLittleEndian32(Out, static_cast<uint32_t>(Data.size()));
+    Out += Data;
+    Out += static_cast<char>(vaNull);
+    Out += static_cast<char>(vaNull);
+    Image->FPictureFile = std::move(File);
+    return Image;
+}
+
+void TPersImage::WriteToStream(TStream& Stream) const {
+    Stream.WriteBuffer(FComponentBytes.data(), static_cast<int64_t>(FComponentBytes.size()));
+}

@@ -1,0 +1,278 @@
+// The personalisation: header, languages, countries, products and brands with their logos, colours and
+// pictures, the section of the data's kind, and the current brand, country, language and product choice.
+#pragma once
+
+#include "personalisation/BoundedTable.h"
+#include "personalisation/PersCapacita.h"
+#include "personalisation/PersImage.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TStream;
+class TPersValueReader;
+class TPersValueWriter;
+
+using TImage = TPersImage;
+using TColor = int32_t;
+using Colore = uint8_t;
+
+// Which parts of the stream are read or written.
+enum ReadWriteType : uint8_t {
+    rwHeaderAndTables = 0,
+    rwEverything = 1,
+    rwLogosAndColours = 2,
+    rwProductImages = 3,
+    rwHeaderOnly = 4,
+};
+
+constexpr int NumColoriMarchio = 18;
+constexpr int NumImmagini = 2;
+
+struct ClassLingua {
+    AnsiString Codice;
+    int32_t NFile = 0;
+    TBoundedTable<AnsiString> Percorsi;
+};
+
+struct ClassPaese {
+    AnsiString Codice;
+    TBoundedTable<ClassLingua*> Lingue;
+};
+
+struct ClassProdotto {
+    AnsiString Nome;
+    std::array<TImage*, NumImmagini> Immagini{};
+    TBoundedTable<ClassPaese*> Paesi;
+};
+
+struct ClassProdottoMarchio {
+    AnsiString Nome;
+    AnsiString Etichetta;
+    std::array<TImage*, NumImmagini> Immagini{};
+    AnsiString Testo;
+    // Parallel tables: each country with its text.
+    TBoundedTable<ClassPaese*> Paesi;
+    TBoundedTable<AnsiString> TestiPaese;
+};
+
+struct ClassMarchio {
+    AnsiString Id;
+    AnsiString Titolo;
+    TImage* Logo = nullptr;
+    std::array<TColor, NumColoriMarchio> Colori{};
+    AnsiString Riservato;
+    TBoundedTable<ClassPaese*> Paesi;
+    TBoundedTable<ClassProdottoMarchio> Prodotti;
+};
+
+struct ClassSetupZipPack {
+    uint32_t Offset = 0;
+    uint32_t Size = 0;
+};
+
+struct ClassSetupFileAgg {
+    AnsiString Nome;
+    uint32_t Offset = 0;
+    uint32_t Size = 0;
+    uint32_t UnpackedSize = 0;
+};
+using ClassGeneralExeFileAgg = ClassSetupFileAgg;
+
+struct ClassSetupCollegamento {
+    AnsiString Nome;
+    AnsiString Estensione;
+    bool Desktop = false;
+    bool Programmi = false;
+    bool Run = false;
+    bool Apri = false;
+    bool IsFileAgg = false;
+};
+
+struct ClassSetupRegistro {
+    AnsiString Chiave;
+    AnsiString ValoreMarchio;
+    AnsiString ValorePaese;
+    AnsiString ValoreLingua;
+};
+
+struct ClassSetup {
+    AnsiString Nome;
+    bool PerLingua = false;
+    TBoundedTable<ClassSetupZipPack> ZipPack;
+    TBoundedTable<ClassSetupFileAgg> FileAgg;
+    TBoundedTable<ClassSetupCollegamento> Collegamenti;
+    ClassSetupRegistro Registro;
+};
+
+struct ClassCDApplicazione {
+    AnsiString Estensione;
+    AnsiString Applicazione;
+};
+
+struct ClassCD {
+    TBoundedTable<ClassCDApplicazione> Applicazioni;
+    TBoundedTable<AnsiString> Password;
+};
+
+struct ClassGeneralExe {
+    TBoundedTable<ClassGeneralExeFileAgg> FileAgg;
+};
+
+class TPersonalizzazione {
+public:
+    explicit TPersonalizzazione(const TPersCapacita& Capacita = CapacitaKestrovane);
+    ~TPersonalizzazione();
+    TPersonalizzazione(const TPersonalizzazione&) = delete;
+    TPersonalizzazione& operator=(const TPersonalizzazione&) = delete;
+
+    const TPersCapacita& Capacita() const { return FCapacita; }
+
+    // New empty records with this build's list capacities.
+    ClassLingua NuovaLingua() const;
+    ClassPaese NuovoPaese() const;
+    ClassProdotto NuovoProdotto() const;
+    ClassMarchio NuovoMarchio() const;
+    ClassProdottoMarchio NuovoProdottoMarchio() const;
+    // Takes a picture into the object's keeping; pictures live as long as the object.
+    TImage* AdoptImage(std::unique_ptr<TImage> Image);
+
+    // Stream (reading and writing the data, copying byte ranges of the file read).
+    bool ReadPersonalizzazioneFromFile(const AnsiString& Path, ReadWriteType Type);
+    bool ReadPersonalizzazioneFromStream(TStream* Stream, ReadWriteType Type);
+    bool WritePersonalizzazioneToFile(const AnsiString& Path, ReadWriteType Type);
+    void WritePersonalizzazioneToStream(TStream* Stream, ReadWriteType Type);
+
+    bool UnpackFileToBuffer(uint32_t Offset, uint32_t Size, void* Buffer, bool* Pause, bool* Cancel);
+    bool UnpackFileToStream(uint32_t Offset, uint32_t Size, TStream* Destination, bool* Pause, bool* Cancel);
+    bool UnpackFileToFile(uint32_t Offset, uint32_t Size, const AnsiString& FileName, bool* Pause,
+                          bool* Cancel);
+
+    // Selection and queries.
+    bool Personalizza();
+    bool SetMarchio(const AnsiString& Id);
+    AnsiString GetNomeMarchio() const;
+    bool IsKAFuroLine() const;
+    bool IsPuxalLine() const;
+    bool IsWuskLine() const;
+    bool IsWuskJOLMLine() const;
+    void SetColombiaLimvarLine(bool Value) { ColombiaLimvarLine = Value; }
+    void SetColombiaQEZROLine(bool Value) { ColombiaQEZROLine = Value; }
+    bool IsColombiaLimvarLine() const;
+    bool IsColombiaQEZROLine() const;
+    unsigned GetNPaesi() const;
+    AnsiString GetPaese(unsigned Index) const;
+    bool SetPaese(const AnsiString& Codice);
+    unsigned GetNLingue() const;
+    AnsiString GetLingua(unsigned Index) const;
+    AnsiString GetLinguaEstesa(const AnsiString& Codice) const;
+    AnsiString GetLinguaEstesa(unsigned Index) const;
+    bool SetLingua(const AnsiString& Codice);
+    unsigned GetNProdotti() const;
+    int GetNProdotto(unsigned Index) const;
+    int GetNProdotto(const AnsiString& Nome) const;
+    AnsiString GetProdotto(unsigned Index) const;
+    AnsiString GetEtichettaProdotto(unsigned Index) const;
+    AnsiString GetEtichettaProdotto(const AnsiString& Nome) const;
+    bool SetProdotto(const AnsiString& Nome);
+    static bool PaeseSupportato(const AnsiString& Codice);
+
+    // Colours.
+    TColor GetColoreMarchio(Colore Indice) const;
+
+    // Importer.
+    AnsiString GetSetsFromIniFile(const AnsiString& IniPath, class TStrings& Sets);
+    AnsiString GetMarchiFromIniFile(const AnsiString& IniPath, TStrings& Marchi);
+    AnsiString InitMatriciFromIniFile(const AnsiString& IniPath, const AnsiString& Set);
+    AnsiString InitLoghiMarchiFromGifPath(const AnsiString& Folder);
+    AnsiString InitColoriMarchiFromIniPath(const AnsiString& Folder);
+    AnsiString InitImmProdottiFromBmpPath(const AnsiString& Folder, int Slot);
+    AnsiString InitImmProdottiFromGifPath(const AnsiString& Folder, int Slot);
+    int InitSetupLinguaFromPath(const AnsiString& BaseFolder, bool* Pause, bool* Cancel);
+    int InitSetupLinguaFromPathAndLingua(const AnsiString& Folder, const AnsiString& Codice, bool* Pause,
+                                         bool* Cancel);
+    void AddSetupLinguaPath(const AnsiString& Folder, const AnsiString& Codice);
+    bool AddSetupZipPack(uint32_t Offset, uint32_t Size);
+    bool AddSetupFileAgg(const AnsiString& Nome, uint32_t Offset, uint32_t Size, uint32_t UnpackedSize);
+    bool AddGeneralExeFileAgg(const AnsiString& Nome, uint32_t Offset, uint32_t Size, uint32_t UnpackedSize);
+
+    // Header.
+    uint8_t Tipo = 0;
+    AnsiString Nome;
+    AnsiString Versione;
+
+    TBoundedTable<ClassLingua> Lingue;
+    TBoundedTable<ClassPaese> Paesi;
+    TBoundedTable<ClassProdotto> Prodotti;
+    TBoundedTable<ClassMarchio> Marchi;
+
+    ClassSetup Setup;
+    ClassCD CD;
+    ClassGeneralExe GeneralExe;
+
+    ClassMarchio* MarchioSel = nullptr;
+    ClassPaese* PaeseSel = nullptr;
+    ClassLingua* LinguaSel = nullptr;
+    ClassProdottoMarchio* ProdottoMarchioSel = nullptr;
+
+    AnsiString Titolo;
+    AnsiString Sorgente;
+    bool ColombiaLimvarLine = false;
+    bool ColombiaQEZROLine = false;
+
+    // The record readers and writers of the stream. Readers return false when a code they refer to is not
+    // in its table; any other fault raises EReadError.
+    bool ReadLinguaFromRd(TPersValueReader& Rd, int Index);
+    bool ReadPaeseFromRd(TPersValueReader& Rd, int Index);
+    bool ReadProdottoFromRd(TPersValueReader& Rd, int Index);
+    bool ReadMarchioFromRd(TPersValueReader& Rd, int Index);
+    bool ReadProdottoMarchioFromRd(TPersValueReader& Rd, int Marchio, int Index);
+    bool ReadColoriMarchioFromRd(TPersValueReader& Rd, int Marchio);
+    bool ReadSetupFromRd(TPersValueReader& Rd);
+    bool ReadSetupZipPackFromRd(TPersValueReader& Rd, int Index);
+    bool ReadSetupFileAggFromRd(TPersValueReader& Rd, int Index);
+    bool ReadSetupCollegamentoFromRd(TPersValueReader& Rd, int Index);
+    bool ReadSetupRegistroFromRd(TPersValueReader& Rd);
+    bool ReadCDFromRd(TPersValueReader& Rd);
+    bool ReadCDApplicazioneFromRd(TPersValueReader& Rd, int Index);
+    bool ReadGeneralExeFromRd(TPersValueReader& Rd);
+    bool ReadGeneralExeFileAggFromRd(TPersValueReader& Rd, int Index);
+
+    void WriteLinguaToWr(TPersValueWriter& Wr, int Index) const;
+    void WritePaeseToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteProdottoToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteMarchioToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteProdottoMarchioToWr(TPersValueWriter& Wr, int Marchio, int Index) const;
+    void WriteColoriMarchioToWr(TPersValueWriter& Wr, int Marchio) const;
+    void WriteSetupToWr(TPersValueWriter& Wr) const;
+    void WriteSetupZipPackToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteSetupFileAggToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteSetupCollegamentoToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteSetupRegistroToWr(TPersValueWriter& Wr) const;
+    void WriteCDToWr(TPersValueWriter& Wr) const;
+    void WriteCDApplicazioneToWr(TPersValueWriter& Wr, int Index) const;
+    void WriteGeneralExeToWr(TPersValueWriter& Wr) const;
+    void WriteGeneralExeFileAggToWr(TPersValueWriter& Wr, int Index) const;
+
+private:
+    ClassLingua* FindLingua(const AnsiString& Codice);
+    ClassPaese* FindPaese(const AnsiString& Codice);
+    const TBoundedTable<ClassPaese*>* CurrentPaesi() const;
+    ClassProdottoMarchio* ProdottoMarchio(int Index) const;
+    void ClearTables();
+    bool ReadTables(TPersValueReader& Rd);
+    bool ReadPaesiFromRd(TPersValueReader& Rd, TBoundedTable<ClassPaese*>& List);
+    void ReadLogos(TPersValueReader& Rd);
+    void ReadProductImages(TPersValueReader& Rd);
+    TImage* ReadImage(TPersValueReader& Rd);
+    void WritePaesiToWr(TPersValueWriter& Wr, const TBoundedTable<ClassPaese*>& List) const;
+    void WriteImage(TPersValueWriter& Wr, const TImage* Image) const;
+
+    TPersCapacita FCapacita;
+    std::vector<std::unique_ptr<TImage>> FImages;
+};
+
+// The one personalisation of the running program; nil until the program creates it.
+extern TPersonalizzazione* pers;

@@ -1,0 +1,36 @@
+// Paths, folders and directory searches shared by both programs. A folder path these functions return ends
+// with the path delimiter; "\" in paths that come from data counts as a delimiter too. Failures are
+// reported by the result, never raised.
+#pragma once
+
+#include "rtl/FileUtils.h"
+
+// Appends the path delimiter unless the text already ends with one ("" becomes "/").
+void AddBackslash(AnsiString& Path);
+// Base + the first number whose folder does not exist + "/". The folder is not created.
+AnsiString GetFreeNumberedFolder(const AnsiString& Base);
+AnsiString NumberToText(int Number);
+// The file name without its folder and extension.
+AnsiString GetFileNameNoExt(const AnsiString& Path);
+AnsiString RemoveSpaces(const AnsiString& Text);
+
+// A search that skips "." and ".." and entries that share no attribute bit with Mask: 0 when an entry was
+// found, 1 when there is none (FindFirstEntry has then closed the search; after FindNextEntry the caller
+// closes it).
+int FindFirstEntry(const AnsiString& Pattern, int Mask, TSearchRec& Record);
+int FindNextEntry(int Mask, TSearchRec& Record);
+void FindCloseEntry(TSearchRec& Record);
+
+// Creates every missing folder of the path; folders that cannot be created are passed over.
+void ForceFolders(const AnsiString& Path);
+// Deletes the folder with everything it holds; true when it is gone or never existed. Stops at the first
+// entry that cannot be deleted.
+bool DeleteFolderTree(const AnsiString& Path);
+// Copies a file, creating the target's folders. False when the source is missing or a file cannot be
+// opened; a fault while copying raises the stream error.
+bool CopyFileByStream(const AnsiString& Source, const AnsiString& Target);
+// Finds the copy of a localised file: "&&" in the template stands for the country code, "\xA3\xA3" for the
+// language code, each replaced when its code has two characters; failing that, both by "XX". The template
+// may hold wildcards. Returns the file found and leaves it in Template, or "" (Template then holds the last
+// pattern tried).
+AnsiString ResolveLocalisedFile(AnsiString& Template, const AnsiString& Country, const AnsiString& Language);
