@@ -40,7 +40,8 @@ uint8_t TPersValueReader::ReadByte() {
 void TPersValueReader::ReadBytes(void* Buffer, size_t Count) {
     auto* Out = static_cast<uint8_t*>(Buffer);
     const size_t FromBuffer = std::min(Count, Buffered());
-    std::memcpy(Out, FBuffer.data() + FPos, FromBuffer);
+    if (FromBuffer > 0)
+        std::memcpy(Out, FBuffer.data() + FPos, FromBuffer);
     FPos += FromBuffer;
     Out += FromBuffer;
     Count -= FromBuffer;

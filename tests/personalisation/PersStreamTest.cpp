@@ -90,7 +90,7 @@ TEST(Stream, KeepsNamesAndLabelsScrambled) {
     TPersonalizzazione Original;
     FillSample(Original, 2);
     const std::string Bytes = StreamOf(Original, rwHeaderAndTables);
-    for (const char* Plain : {"KH 9400 Plus", "Tavrosyn", "riservato", "segreto"}) {
+    for (const char* Plain : {"KH 9400 Plus", "ZAQ-270", "riservato", "segreto"}) {
         EXPECT_EQ(Bytes.find(Plain), std::string::npos) << Plain;
         EXPECT_NE(Bytes.find(ScrambleText(Plain)), std::string::npos) << Plain;
     }
