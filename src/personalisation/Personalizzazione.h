@@ -31,6 +31,11 @@ enum ReadWriteType : uint8_t {
 constexpr int NumColoriMarchio = 18;
 constexpr int NumImmagini = 2;
 
+// The colours of a brand slot by slot when no brand is selected, and the names of the slots (their keys in
+// the brand colour files).
+extern const std::array<int32_t, NumColoriMarchio> ColoriPredefiniti;
+extern const std::array<const char*, NumColoriMarchio> NomiColori;
+
 struct ClassLingua {
     AnsiString Codice;
     int32_t NFile = 0;
