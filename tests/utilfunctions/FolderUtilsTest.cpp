@@ -1,0 +1,165 @@
+#include "utilfunctions/FolderUtils.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const std::string& Path, const std::string& Text = "x") {
+    fs::create_directories(fs::path(Path).parent_path());
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+TEST(FolderUtils, AddBackslash) {
+    const std::pair<AnsiString, AnsiString> Cases[] = {
+        {"/tmp", "/tmp/"}, {"/tmp/", "/tmp/"}, {"C:\\Temp\\", "C:\\Temp\\"}, {"", "/"}};
+    for (const auto& [In, Out] : Cases) {
+        AnsiString Path = In;
+        AddBackslash(Path);
+        EXPECT_EQ(Path, Out) << In;
+    }
+}
+
+TEST(FolderUtils, NamesAndTexts) {
+    EXPECT_EQ(GetFileNameNoExt("/a/b/file.tar.gz"), "file.tar");
+    EXPECT_EQ(GetFileNameNoExt("dati\\guida.pdf"), "guida");
+    EXPECT_EQ(GetFileNameNoExt("senza"), "senza");
+    EXPECT_EQ(RemoveSpaces(" Tavrosyn  Service "), "TavrosynService");
+    EXPECT_EQ(NumberToText(-12), "-12");
+}
+
+TEST(FolderUtils, FreeNumberedFolder) {
+    kvtest::TempDir Dir;
+    const AnsiString Base = Dir.Root() + "/";
+    EXPECT_EQ(GetFreeNumberedFolder(Base), Base + "0/");
+    fs::create_directory(Dir.Path("0"));
+    fs::create_directory(Dir.Path("1"));
+    Touch(Dir.Path("2")); // a file is no folder
+    EXPECT_EQ(GetFreeNumberedFolder(Base), Base + "2/");
+    EXPECT_FALSE(fs::exists(Dir.Path("3")));
+}
+
+TEST(FolderUtils, SearchSkipsDotsAndUnwantedKinds) {
+    kvtest::TempDir Dir;
+    Touch(Dir.Path("a.txt"));
+    fs::create_directory(Dir.Path("sub"));
+    std::set<AnsiString> All;
+    TSearchRec Record;
+    ASSERT_EQ(FindFirstEntry(Dir.Root() + "/*.*", faReadOnly | faDirectory | faArchive, Record), 0);
+    do
+        All.insert(Record.Name);
+    while (FindNextEntry(faReadOnly | faDirectory | faArchive, Record) == 0);
+    FindCloseEntry(Record);
+    EXPECT_EQ(All, (std::set<AnsiString>{"a.txt", "sub"}));
+
+    fs::remove(Dir.Path("a.txt"));
+    EXPECT_EQ(FindFirstEntry(Dir.Root() + "/*.*", faReadOnly | faArchive, Record), 1); // only a folder left
+}
+
+TEST(FolderUtils, ForceFoldersCreatesEveryLevel) {
+    kvtest::TempDir Dir;
+    ForceFolders(Dir.Path("a/b\\c"));
+    EXPECT_TRUE(fs::is_directory(Dir.Path("a/b/c")));
+    ForceFolders(Dir.Path("a/b/c/")); // already there
+    EXPECT_TRUE(fs::is_directory(Dir.Path("a/b/c")));
+}
+
+TEST(FolderUtils, DeleteFolderTree) {
+    kvtest::TempDir Dir;
+    EXPECT_TRUE(DeleteFolderTree(Dir.Path("missing")));
+
+    Touch(Dir.Path("tree/a.txt"));
+    Touch(Dir.Path("tree/x/y/b.txt"));
+    EXPECT_TRUE(DeleteFolderTree(Dir.Path("tree")));
+    EXPECT_FALSE(fs::exists(Dir.Path("tree")));
+
+    Touch(Dir.Path("ro/sub/locked.txt"));
+    fs::permissions(Dir.Path("ro/sub/locked.txt"), fs::perms::owner_read);
+    EXPECT_FALSE(DeleteFolderTree(Dir.Path("ro")));
+    EXPECT_TRUE(fs::exists(Dir.Path("ro/sub/locked.txt")));
+
+    Touch(Dir.Path("hid/.hidden")); // not visited, so the folder stays
+    Touch(Dir.Path("hid/seen.txt"));
+    EXPECT_TRUE(DeleteFolderTree(Dir.Path("hid")));
+    EXPECT_TRUE(fs::exists(Dir.Path("hid/.hidden")));
+    EXPECT_FALSE(fs::exists(Dir.Path("hid/seen.txt")));
+}
+
+TEST(FolderUtils, CopyFileByStream) {
+    kvtest::TempDir Dir;
+    EXPECT_FALSE(CopyFileByStream(Dir.Path("missing"), Dir.Path("out")));
+    EXPECT_FALSE(fs::exists(Dir.Path("out")));
+    Touch(Dir.Path("in.bin"), std::string("\0\1\2 data", 8));
+    Touch(Dir.Path("new/deep/out.bin"), "older and longer");
+    ASSERT_TRUE(CopyFileByStream(Dir.Path("in.bin"), Dir.Path("new/deep/out.bin")));
+    std::ifstream In(Dir.Path("new/deep/out.bin"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(In)), {}), std::string("\0\1\2 data", 8));
+    ASSERT_TRUE(CopyFileByStream(Dir.Path("in.bin"), Dir.Path("fresh/out.bin")));
+}
+
+struct ResolveCase {
+    const char* Name;
+    std::vector<const char*> Files;
+    const char* Country;
+    const char* Language;
+    const char* Found;     // relative to the folder, "" for none
+    const char* LastTried; // the template afterwards, relative
+};
+
+class ResolveLocalised : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveLocalised, FindsTheRightCopy) {
+    const ResolveCase& C = GetParam();
+    kvtest::TempDir Dir;
+    for (const char* File : C.Files)
+        Touch(Dir.Path(File));
+    const AnsiString Root = Dir.Root() + "/";
+    AnsiString Template = Root + "manuali/&&/guida_\xA3\xA3.pdf";
+    const AnsiString Found = ResolveLocalisedFile(Template, C.Country, C.Language);
+    EXPECT_EQ(Found, *C.Found ? Root + C.Found : "");
+    EXPECT_EQ(Template, Root + C.LastTried);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveLocalised,
+    testing::Values(
+        ResolveCase{"Exact",
+                    {"manuali/IT/guida_EN.pdf", "manuali/XX/guida_XX.pdf"},
+                    "IT",
+                    "EN",
+                    "manuali/IT/guida_EN.pdf",
+                    "manuali/IT/guida_EN.pdf"},
+        ResolveCase{"ForAll",
+                    {"manuali/XX/guida_XX.pdf"},
+                    "IT",
+                    "EN",
+                    "manuali/XX/guida_XX.pdf",
+                    "manuali/XX/guida_XX.pdf"},
+        ResolveCase{"None", {"manuali/FR/guida_EN.pdf"}, "IT", "EN", "", "manuali/XX/guida_XX.pdf"},
+        ResolveCase{"NoCountry",
+                    {"manuali/&&/guida_EN.pdf"},
+                    "",
+                    "EN",
+                    "manuali/&&/guida_EN.pdf",
+                    "manuali/&&/guida_EN.pdf"},
+        ResolveCase{
+            "NoCodesTriesOnce", {"manuali/XX/guida_XX.pdf"}, "", "ITA", "", "manuali/&&/guida_\xA3\xA3.pdf"}),
+    [](const auto& Info) { return Info.param.Name; });
+
+TEST(FolderUtils, ResolveTakesWildcardsAndBackslashes) {
+    kvtest::TempDir Dir;
+    Touch(Dir.Path("doc/IT/guida_v2.pdf"));
+    AnsiString Template = Dir.Root() + "\\doc\\&&\\guida_*.pdf";
+    EXPECT_EQ(ResolveLocalisedFile(Template, "IT", ""), Dir.Root() + "/doc/IT/guida_v2.pdf");
+    AnsiString Empty;
+    EXPECT_EQ(ResolveLocalisedFile(Empty, "IT", "IT"), "");
+}
+
+} // namespace
