@@ -33,8 +33,12 @@ bool TPersonalizzazione::ReadPersonalizzazioneFromFile(const AnsiString& Path, R
             static_cast<uint32_t>(Trailer[0]) << 24 | Trailer[1] << 16 | Trailer[2] << 8 | Trailer[3];
         if (Offset > Size - 4)
             return false;
+        // The stream is read from memory: pictures are parsed in many small reads.
+        TMemoryStream Data;
+        Data.SetSize(Size - 4 - Offset);
         File.SetPosition(Offset);
-        return ReadPersonalizzazioneFromStream(&File, Type);
+        File.ReadBuffer(Data.Memory(), Data.Size());
+        return ReadPersonalizzazioneFromStream(&Data, Type);
     } catch (const Exception&) {
         return false;
     }
