@@ -7,6 +7,11 @@
 
 // Appends the path delimiter unless the text already ends with one ("" becomes "/").
 void AddBackslash(AnsiString& Path);
+// The shell folders that the programs use, by their Windows numbers: Fonts (20), the programs menu for all
+// users (23) and the desktop for all users (25), which are the user's own here: $XDG_DATA_HOME/fonts,
+// $XDG_DATA_HOME/applications and the XDG desktop folder. "" for any other number or when no home is known.
+enum : int { CSIDL_FONTS = 20, CSIDL_COMMON_PROGRAMS = 23, CSIDL_COMMON_DESKTOPDIRECTORY = 25 };
+AnsiString GetSpecialFolder(int Folder);
 // Base + the first number whose folder does not exist + "/". The folder is not created.
 AnsiString GetFreeNumberedFolder(const AnsiString& Base);
 AnsiString NumberToText(int Number);

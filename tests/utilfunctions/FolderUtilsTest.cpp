@@ -163,3 +163,37 @@ TEST(FolderUtils, ResolveTakesWildcardsAndBackslashes) {
 }
 
 } // namespace
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* Name, const std::string& Value) : FName(Name) {
+        if (const char* Old = std::getenv(Name))
+            FOld = Old, FHad = true;
+        setenv(Name, Value.c_str(), 1);
+    }
+    ~ScopedEnv() { FHad ? setenv(FName, FOld.c_str(), 1) : unsetenv(FName); }
+
+private:
+    const char* FName;
+    std::string FOld;
+    bool FHad = false;
+};
+
+TEST(FolderUtils, SpecialFoldersFollowTheXdgRules) {
+    kvtest::TempDir Dir;
+    ScopedEnv Home("HOME", Dir.Root());
+    ScopedEnv Data("XDG_DATA_HOME", Dir.Path("data"));
+    ScopedEnv Config("XDG_CONFIG_HOME", Dir.Path("cfg"));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_FONTS), Dir.Path("data/fonts/"));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_PROGRAMS), Dir.Path("data/applications/"));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Dir.Path("Desktop/"));
+    Touch(Dir.Path("cfg/user-dirs.dirs"), "# comment\nXDG_DESKTOP_DIR=\"$HOME/Scrivania\"\n");
+    EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Dir.Path("Scrivania/"));
+    EXPECT_EQ(GetSpecialFolder(5), ""); // a failure is no folder, never the root
+    ScopedEnv RelativeData("XDG_DATA_HOME", "relative");
+    EXPECT_EQ(GetSpecialFolder(CSIDL_FONTS), Dir.Path(".local/share/fonts/"));
+}
+
+} // namespace
