@@ -5,7 +5,9 @@
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -36,17 +38,18 @@ uint32_t LittleEndian32(const uint8_t* Bytes) {
     return Bytes[0] | Bytes[1] << 8 | Bytes[2] << 16 | static_cast<uint32_t>(Bytes[3]) << 24;
 }
 
-// Reads a component stream and records every byte it consumes, so that the image can be written back as
-// it came.
-class TRecordingReader {
+// Reads the parts of a component stream, every read bounded by the bytes left.
+class TComponentReader {
 public:
-    explicit TRecordingReader(TStream& Stream) : FStream(Stream) {}
+    explicit TComponentReader(TStream& Stream) : FStream(Stream) {}
 
     void Read(void* Buffer, int64_t Count) {
-        if (Count < 0 || Count > FStream.Remaining())
-            Invalid("truncated");
+        Need(Count);
         FStream.ReadBuffer(Buffer, Count);
-        FBytes.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+    }
+    void Skip(int64_t Count) {
+        Need(Count);
+        FStream.Seek(Count, TSeekOrigin::soCurrent);
     }
     uint8_t Byte() {
         uint8_t B;
@@ -58,20 +61,21 @@ public:
         Read(B, 4);
         return LittleEndian32(B);
     }
-    std::string Bytes(int64_t Count) {
-        if (Count < 0 || Count > FStream.Remaining())
-            Invalid("truncated");
-        std::string S(static_cast<size_t>(Count), '\0');
-        Read(S.data(), Count);
+    std::string ShortString() {
+        std::string S(Byte(), '\0');
+        Read(S.data(), static_cast<int64_t>(S.size()));
         return S;
     }
-    std::string ShortString() { return Bytes(Byte()); }
-
-    std::string& Recorded() { return FBytes; }
+    void SkipShortString() { Skip(Byte()); }
+    TStream& Stream() { return FStream; }
 
 private:
+    void Need(int64_t Count) {
+        if (Count < 0 || Count > FStream.Remaining())
+            Invalid("truncated");
+    }
+
     TStream& FStream;
-    std::string FBytes;
 };
 
 struct TPictureSize {
@@ -79,15 +83,15 @@ struct TPictureSize {
     int Height;
 };
 
-TPictureSize GifSize(const std::string& File) {
-    if (File.size() < 10 || (File.compare(0, 6, "GIF87a") != 0 && File.compare(0, 6, "GIF89a") != 0))
+TPictureSize GifSize(std::string_view File) {
+    if (File.size() < 10 || (!File.starts_with("GIF87a") && !File.starts_with("GIF89a")))
         Invalid("not a GIF file");
     const auto* B = reinterpret_cast<const uint8_t*>(File.data());
     return {B[6] | B[7] << 8, B[8] | B[9] << 8};
 }
 
-TPictureSize BitmapSize(const std::string& File) {
-    if (File.size() < 26 || File.compare(0, 2, "BM") != 0)
+TPictureSize BitmapSize(std::string_view File) {
+    if (File.size() < 26 || !File.starts_with("BM"))
         Invalid("not a bitmap file");
     const auto* B = reinterpret_cast<const uint8_t*>(File.data());
     const uint32_t HeaderSize = LittleEndian32(B + 14);
@@ -100,7 +104,7 @@ TPictureSize BitmapSize(const std::string& File) {
     return {Width, Height < 0 ? -Height : Height};
 }
 
-TPictureSize PictureSize(const AnsiString& GraphicClass, const std::string& File) {
+TPictureSize PictureSize(const AnsiString& GraphicClass, std::string_view File) {
     if (GraphicClass == "TGIFImage")
         return GifSize(File);
     if (GraphicClass == "TBitmap")
@@ -108,31 +112,31 @@ TPictureSize PictureSize(const AnsiString& GraphicClass, const std::string& File
     Invalid("unknown graphic class");
 }
 
-void SkipValue(TRecordingReader& Reader, uint8_t Type) {
+void SkipValue(TComponentReader& Reader, uint8_t Type) {
     switch (Type) {
     case vaInt8:
-        Reader.Bytes(1);
+        Reader.Skip(1);
         break;
     case vaInt16:
-        Reader.Bytes(2);
+        Reader.Skip(2);
         break;
     case vaInt32:
-        Reader.Bytes(4);
+        Reader.Skip(4);
         break;
     case vaString:
     case vaIdent:
-        Reader.ShortString();
+        Reader.SkipShortString();
         break;
     case vaLString:
-        Reader.Bytes(Reader.Length32());
+        Reader.Skip(Reader.Length32());
         break;
     case vaFalse:
     case vaTrue:
     case vaNil:
         break;
     case vaSet:
-        while (!Reader.ShortString().empty()) {
-        }
+        for (uint8_t Length = Reader.Byte(); Length != 0; Length = Reader.Byte())
+            Reader.Skip(Length);
         break;
     default:
         Invalid("unexpected property value");
@@ -158,14 +162,15 @@ void AppendLittleEndian32(std::string& Out, uint32_t Value) {
 } // namespace
 
 std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
-    TRecordingReader Reader(Stream);
+    const int64_t Start = Stream.Position();
+    TComponentReader Reader(Stream);
     char Signature[4];
     Reader.Read(Signature, 4);
     if (std::memcmp(Signature, "TPF0", 4) != 0)
         Invalid("no component stream");
     if (Reader.ShortString() != ImageClass)
         Invalid("not an image");
-    Reader.ShortString(); // the component's name
+    Reader.SkipShortString(); // the component's name
 
     auto Image = std::make_unique<TPersImage>();
     bool HasPicture = false;
@@ -177,17 +182,17 @@ std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
         }
         if (Type != vaBinary || HasPicture)
             Invalid("bad picture data");
-        const std::string Data = Reader.Bytes(Reader.Length32());
-        const size_t ClassLength = Data.empty() ? 0 : static_cast<uint8_t>(Data[0]);
-        if (Data.size() < 1 + ClassLength + 4)
-            Invalid("bad picture data");
-        Image->FGraphicClass = Data.substr(1, ClassLength);
-        const uint32_t FileLength =
-            LittleEndian32(reinterpret_cast<const uint8_t*>(Data.data()) + 1 + ClassLength);
-        if (FileLength != Data.size() - 1 - ClassLength - 4)
+        const uint32_t DataLength = Reader.Length32();
+        Image->FGraphicClass = Reader.ShortString();
+        const uint32_t FileLength = Reader.Length32();
+        if (static_cast<uint64_t>(FileLength) + 1 + Image->FGraphicClass.size() + 4 != DataLength)
             Invalid("bad picture length");
-        Image->FPictureFile = Data.substr(1 + ClassLength + 4);
-        const TPictureSize Size = PictureSize(Image->FGraphicClass, Image->FPictureFile);
+        Image->FPictureOffset = static_cast<size_t>(Stream.Position() - Start);
+        Image->FPictureLength = FileLength;
+        std::string Header(std::min<uint32_t>(FileLength, 26), '\0');
+        Reader.Read(Header.data(), static_cast<int64_t>(Header.size()));
+        Reader.Skip(FileLength - static_cast<int64_t>(Header.size()));
+        const TPictureSize Size = PictureSize(Image->FGraphicClass, Header);
         Image->FWidth = Size.Width;
         Image->FHeight = Size.Height;
         HasPicture = true;
@@ -196,7 +201,11 @@ std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
         Invalid("an image has no child components");
     if (!HasPicture)
         Invalid("no picture");
-    Image->FComponentBytes = std::move(Reader.Recorded());
+    // The image is kept as the bytes it came in.
+    const int64_t End = Stream.Position();
+    Image->FComponentBytes.resize(static_cast<size_t>(End - Start));
+    Stream.SetPosition(Start);
+    Stream.ReadBuffer(Image->FComponentBytes.data(), End - Start);
     return Image;
 }
 
@@ -236,10 +245,11 @@ std::unique_ptr<TPersImage> TPersImage::LoadFromFile(const AnsiString& FileName)
     AppendShortString(Out, PictureDataProperty);
     Out += static_cast<char>(vaBinary);
     AppendLittleEndian32(Out, static_cast<uint32_t>(Data.size()));
+    Image->FPictureOffset = Out.size() + Data.size() - File.size();
+    Image->FPictureLength = File.size();
     Out += Data;
     Out += static_cast<char>(vaNull);
     Out += static_cast<char>(vaNull);
-    Image->FPictureFile = std::move(File);
     return Image;
 }
 

@@ -6,6 +6,8 @@
 #include "rtl/Object.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 class TStream;
 
@@ -25,12 +27,15 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     // The picture file itself (the GIF or BMP bytes).
-    const std::string& PictureFile() const { return FPictureFile; }
+    std::string_view PictureFile() const {
+        return std::string_view(FComponentBytes).substr(FPictureOffset, FPictureLength);
+    }
 
 private:
     std::string FComponentBytes;
     AnsiString FGraphicClass;
-    std::string FPictureFile;
+    size_t FPictureOffset = 0;
+    size_t FPictureLength = 0;
     int FWidth = 0;
     int FHeight = 0;
 };
