@@ -1,5 +1,7 @@
 #include "utilfunctions/MessagePump.h"
 
+#include "platform/Clock.h"
+
 namespace {
 
 TMessagePump& CurrentPump() {
@@ -15,5 +17,12 @@ void SetMessagePump(TMessagePump Pump) {
 
 void ProcessMessages() {
     if (CurrentPump())
-        CurrentPump()();
+        CurrentPump()(0);
+}
+
+void WaitForMessages(int64_t Milliseconds) {
+    if (CurrentPump())
+        CurrentPump()(Milliseconds);
+    else
+        platform::Clock().Sleep(Milliseconds);
 }

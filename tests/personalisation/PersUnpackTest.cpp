@@ -62,7 +62,7 @@ TEST_F(Unpack, CancelledCopiesNothingAndRemovesTheFile) {
 TEST_F(Unpack, PauseKeepsPumpingUntilReleased) {
     bool Pause = true, Cancel = false;
     int Pumps = 0;
-    SetMessagePump([&] {
+    SetMessagePump([&](int64_t) {
         if (++Pumps == 3)
             Pause = false;
     });
@@ -72,7 +72,7 @@ TEST_F(Unpack, PauseKeepsPumpingUntilReleased) {
     EXPECT_EQ(Out.DataString(), Slice(0, 2 * Chunk + 10));
 
     Pause = false;
-    SetMessagePump([&] { Cancel = true; }); // the user cancels while the copy runs
+    SetMessagePump([&](int64_t) { Cancel = true; }); // the user cancels while the copy runs
     TStringStream Cancelled;
     EXPECT_FALSE(Pers.UnpackFileToStream(0, 2 * Chunk, &Cancelled, &Pause, &Cancel));
     EXPECT_EQ(Cancelled.Size(), 0);

@@ -1,0 +1,17 @@
+// The millisecond clock, waits that keep the windows alive, and twenty numbered software time-outs for
+// polling loops. All run on the process-wide monotonic clock (platform/Clock.h), so tests can replace it.
+#pragma once
+
+#include <cstdint>
+
+// The clock's milliseconds, low 32 bits.
+uint32_t GetMilliseconds();
+// Waits more than N milliseconds in the event loop and answers the milliseconds that passed.
+uint32_t WaitMilliseconds(uint32_t N);
+
+constexpr int NumTimeouts = 20;
+// Slots from 20 up are ignored.
+void StartTimeout(uint8_t Slot, int32_t Duration);
+// Milliseconds left, 0 when expired (at once, without waiting). While time is left it handles the waiting
+// events and yields one millisecond in the event loop before answering. Slots from 20 up read as expired.
+int32_t TimeoutRemaining(uint8_t Slot);
