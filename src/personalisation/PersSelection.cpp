@@ -43,6 +43,8 @@ const char* const KAFuro = "KAFuro";
 bool TPersonalizzazione::Personalizza() {
     if (!MarchioSel && Marchi.Count() == 1)
         SetMarchio(Marchi[0].Id);
+    if (!MarchioSel && Marchi.Count() > 1)
+        ScegliMarchio();
     if (!MarchioSel)
         return false;
     if (Tipo != 1) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,7 +157,11 @@ public:
                           bool* Cancel);
 
     // Selection and queries.
+    // With several brands and none selected, the brand remembered in the settings store is selected while
+    // it exists; otherwise OnSceltaMarchio asks for one (its Id, "" when the choice is cancelled), which is
+    // then remembered.
     bool Personalizza();
+    std::function<AnsiString(TPersonalizzazione& Pers)> OnSceltaMarchio;
     bool SetMarchio(const AnsiString& Id);
     AnsiString GetNomeMarchio() const;
     bool IsKAFuroLine() const;
@@ -262,6 +267,7 @@ public:
     void WriteGeneralExeFileAggToWr(TPersValueWriter& Wr, int Index) const;
 
 private:
+    void ScegliMarchio();
     ClassLingua* FindLingua(const AnsiString& Codice);
     ClassPaese* FindPaese(const AnsiString& Codice);
     const TBoundedTable<ClassPaese*>* CurrentPaesi() const;

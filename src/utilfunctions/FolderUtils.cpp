@@ -1,5 +1,6 @@
 #include "utilfunctions/FolderUtils.h"
 
+#include "platform/WorkFolder.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
@@ -68,6 +69,12 @@ std::string DesktopFolder() {
 }
 
 } // namespace
+
+AnsiString GetTempFolder() {
+    AnsiString Folder = FromSystemFileName(platform::TemporaryFolder());
+    AddBackslash(Folder);
+    return Folder;
+}
 
 AnsiString GetSpecialFolder(int Folder) {
     std::string Path;

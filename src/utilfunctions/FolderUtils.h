@@ -7,6 +7,8 @@
 
 // Appends the path delimiter unless the text already ends with one ("" becomes "/").
 void AddBackslash(AnsiString& Path);
+// The folder for temporary files ($TMPDIR, else /tmp). It is shared: work in a private folder below it.
+AnsiString GetTempFolder();
 // The shell folders that the programs use, by their Windows numbers: Fonts (20), the programs menu for all
 // users (23) and the desktop for all users (25), which are the user's own here: $XDG_DATA_HOME/fonts,
 // $XDG_DATA_HOME/applications and the XDG desktop folder. "" for any other number or when no home is known.

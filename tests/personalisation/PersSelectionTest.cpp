@@ -1,6 +1,11 @@
 #include "PersSample.h"
 
+#include "platform/Registry.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -229,6 +234,74 @@ TEST(Selection, KnownCountries) {
     EXPECT_TRUE(TPersonalizzazione::PaeseSupportato(""));
     EXPECT_FALSE(TPersonalizzazione::PaeseSupportato("US"));
     EXPECT_FALSE(TPersonalizzazione::PaeseSupportato("it"));
+}
+
+} // namespace
+
+namespace {
+
+// Each case works on a settings store of its own.
+class SeveralBrands : public testing::Test {
+protected:
+    SeveralBrands() {
+        setenv("KESTROVANE_REGISTRY", Dir.Path("registry.reg").c_str(), 1);
+        perstest::FillSample(Pers);
+    }
+    AnsiString Remembered() {
+        TRegistry Registry;
+        Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        return Registry.OpenKeyReadOnly("Software\\Tavrosyn\\Kestrovane") ? Registry.ReadString("Brand")
+                                                                          : "?";
+    }
+
+    kvtest::TempDir Dir;
+    TPersonalizzazione Pers;
+    int Asked = 0;
+};
+
+TEST_F(SeveralBrands, ChoiceIsAskedOnceAndRemembered) {
+    Pers.OnSceltaMarchio = [this](TPersonalizzazione&) {
+        ++Asked;
+        return AnsiString("GQZ");
+    };
+    ASSERT_TRUE(Pers.Personalizza());
+    EXPECT_EQ(Pers.MarchioSel, &Pers.Marchi[1]);
+    EXPECT_EQ(Pers.Titolo, "GQZ 5.460");
+    EXPECT_EQ(Remembered(), "GQZ");
+
+    TPersonalizzazione Next;
+    perstest::FillSample(Next);
+    Next.OnSceltaMarchio = Pers.OnSceltaMarchio;
+    ASSERT_TRUE(Next.Personalizza());
+    EXPECT_EQ(Next.MarchioSel, &Next.Marchi[1]);
+    EXPECT_EQ(Asked, 1);
+}
+
+TEST_F(SeveralBrands, ARememberedBrandThatIsGoneIsAskedAgain) {
+    TRegistry Registry;
+    Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(Registry.OpenKey("Software\\Tavrosyn\\Kestrovane", true));
+    Registry.WriteString("Brand", "PUXAL");
+    Pers.OnSceltaMarchio = [this](TPersonalizzazione& P) {
+        ++Asked;
+        EXPECT_EQ(&P, &Pers);
+        return AnsiString("Tavrosyn");
+    };
+    ASSERT_TRUE(Pers.Personalizza());
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(Remembered(), "Tavrosyn");
+}
+
+TEST_F(SeveralBrands, CancelledOrUnknownChoiceSelectsNothing) {
+    EXPECT_FALSE(Pers.Personalizza()); // nobody to ask
+    for (const char* Answer : {"", "tavrosyn"}) {
+        Pers.OnSceltaMarchio = [Answer](TPersonalizzazione&) {
+            return AnsiString(Answer);
+        };
+        EXPECT_FALSE(Pers.Personalizza()) << Answer;
+        EXPECT_EQ(Pers.MarchioSel, nullptr);
+    }
+    EXPECT_EQ(Remembered(), "?");
 }
 
 } // namespace

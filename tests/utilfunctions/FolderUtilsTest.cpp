@@ -192,6 +192,8 @@ TEST(FolderUtils, SpecialFoldersFollowTheXdgRules) {
     Touch(Dir.Path("cfg/user-dirs.dirs"), "# comment\nXDG_DESKTOP_DIR=\"$HOME/Scrivania\"\n");
     EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Dir.Path("Scrivania/"));
     EXPECT_EQ(GetSpecialFolder(5), ""); // a failure is no folder, never the root
+    ScopedEnv Temp("TMPDIR", Dir.Path("tmp"));
+    EXPECT_EQ(GetTempFolder(), Dir.Path("tmp/"));
     ScopedEnv RelativeData("XDG_DATA_HOME", "relative");
     EXPECT_EQ(GetSpecialFolder(CSIDL_FONTS), Dir.Path(".local/share/fonts/"));
 }

@@ -1,0 +1,45 @@
+// The brand of a personalisation with several brands: chosen once, then remembered in the settings store.
+#include "personalisation/Personalizzazione.h"
+
+#include "platform/Registry.h"
+#include "rtl/Exceptions.h"
+
+namespace {
+
+const char* const ProgramKey = "Software\\Tavrosyn\\Kestrovane";
+const char* const BrandValue = "Brand";
+
+AnsiString RememberedBrand() {
+    try {
+        TRegistry Registry;
+        Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (Registry.OpenKeyReadOnly(ProgramKey) && Registry.ValueExists(BrandValue))
+            return Registry.ReadString(BrandValue);
+    } catch (const Exception&) {
+        // A value of another type or an unreadable store remembers nothing.
+    }
+    return "";
+}
+
+void RememberBrand(const AnsiString& Id) {
+    try {
+        TRegistry Registry;
+        Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (Registry.OpenKey(ProgramKey, true))
+            Registry.WriteString(BrandValue, Id);
+    } catch (const Exception&) {
+        // The choice holds for this run; it is asked again at the next start.
+    }
+}
+
+} // namespace
+
+void TPersonalizzazione::ScegliMarchio() {
+    if (const AnsiString Id = RememberedBrand(); !Id.empty() && SetMarchio(Id))
+        return;
+    if (!OnSceltaMarchio)
+        return;
+    const AnsiString Id = OnSceltaMarchio(*this);
+    if (!Id.empty() && SetMarchio(Id))
+        RememberBrand(Id);
+}
