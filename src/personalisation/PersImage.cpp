@@ -1,5 +1,7 @@
 #include "personalisation/PersImage.h"
 
+#include "framework/Reader.h"
+#include "framework/Writer.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Stream.h"
@@ -10,22 +12,6 @@
 #include <string_view>
 
 namespace {
-
-// Value types of the component stream that an image control's properties use.
-enum : uint8_t {
-    vaNull = 0,
-    vaInt8 = 2,
-    vaInt16 = 3,
-    vaInt32 = 4,
-    vaString = 6,
-    vaIdent = 7,
-    vaFalse = 8,
-    vaTrue = 9,
-    vaBinary = 10,
-    vaSet = 11,
-    vaLString = 12,
-    vaNil = 13,
-};
 
 const char* const ImageClass = "TImage";
 const char* const PictureDataProperty = "Picture.Data";
@@ -38,10 +24,10 @@ uint32_t LittleEndian32(const uint8_t* Bytes) {
     return Bytes[0] | Bytes[1] << 8 | Bytes[2] << 16 | static_cast<uint32_t>(Bytes[3]) << 24;
 }
 
-// Reads the parts of a component stream, every read bounded by the bytes left.
-class TComponentReader {
+// Bounded raw reads inside the picture data.
+class TPictureDataReader {
 public:
-    explicit TComponentReader(TStream& Stream) : FStream(Stream) {}
+    explicit TPictureDataReader(TStream& Stream) : FStream(Stream) {}
 
     void Read(void* Buffer, int64_t Count) {
         Need(Count);
@@ -51,23 +37,11 @@ public:
         Need(Count);
         FStream.Seek(Count, TSeekOrigin::soCurrent);
     }
-    uint8_t Byte() {
-        uint8_t B;
-        Read(&B, 1);
-        return B;
-    }
     uint32_t Length32() {
         uint8_t B[4];
         Read(B, 4);
         return LittleEndian32(B);
     }
-    std::string ShortString() {
-        std::string S(Byte(), '\0');
-        Read(S.data(), static_cast<int64_t>(S.size()));
-        return S;
-    }
-    void SkipShortString() { Skip(Byte()); }
-    TStream& Stream() { return FStream; }
 
 private:
     void Need(int64_t Count) {
@@ -112,46 +86,9 @@ TPictureSize PictureSize(const AnsiString& GraphicClass, std::string_view File) 
     Invalid("unknown graphic class");
 }
 
-void SkipValue(TComponentReader& Reader, uint8_t Type) {
-    switch (Type) {
-    case vaInt8:
-        Reader.Skip(1);
-        break;
-    case vaInt16:
-        Reader.Skip(2);
-        break;
-    case vaInt32:
-        Reader.Skip(4);
-        break;
-    case vaString:
-    case vaIdent:
-        Reader.SkipShortString();
-        break;
-    case vaLString:
-        Reader.Skip(Reader.Length32());
-        break;
-    case vaFalse:
-    case vaTrue:
-    case vaNil:
-        break;
-    case vaSet:
-        for (uint8_t Length = Reader.Byte(); Length != 0; Length = Reader.Byte())
-            Reader.Skip(Length);
-        break;
-    default:
-        Invalid("unexpected property value");
-    }
-}
-
 void AppendShortString(std::string& Out, const std::string& Text) {
     Out += static_cast<char>(Text.size());
     Out += Text;
-}
-
-void AppendInteger(std::string& Out, const char* Name, int Value) {
-    AppendShortString(Out, Name);
-    Out += static_cast<char>(vaInt8);
-    Out += static_cast<char>(Value);
 }
 
 void AppendLittleEndian32(std::string& Out, uint32_t Value) {
@@ -163,41 +100,39 @@ void AppendLittleEndian32(std::string& Out, uint32_t Value) {
 
 std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
     const int64_t Start = Stream.Position();
-    TComponentReader Reader(Stream);
-    char Signature[4];
-    Reader.Read(Signature, 4);
-    if (std::memcmp(Signature, "TPF0", 4) != 0)
-        Invalid("no component stream");
-    if (Reader.ShortString() != ImageClass)
+    TReader Reader(Stream);
+    Reader.ReadSignature();
+    if (Reader.ReadStr() != ImageClass)
         Invalid("not an image");
-    Reader.SkipShortString(); // the component's name
+    Reader.ReadStr(); // the component's name
 
     auto Image = std::make_unique<TPersImage>();
     bool HasPicture = false;
-    for (std::string Property = Reader.ShortString(); !Property.empty(); Property = Reader.ShortString()) {
-        const uint8_t Type = Reader.Byte();
+    for (AnsiString Property = Reader.ReadStr(); !Property.empty(); Property = Reader.ReadStr()) {
         if (Property != PictureDataProperty) {
-            SkipValue(Reader, Type);
+            Reader.SkipValue();
             continue;
         }
-        if (Type != vaBinary || HasPicture)
+        if (Reader.ReadValue() != vaBinary || HasPicture)
             Invalid("bad picture data");
-        const uint32_t DataLength = Reader.Length32();
-        Image->FGraphicClass = Reader.ShortString();
-        const uint32_t FileLength = Reader.Length32();
+        // The picture's data: its graphic class, then the picture file behind its length.
+        TPictureDataReader Data(Stream);
+        const uint32_t DataLength = Data.Length32();
+        Image->FGraphicClass = Reader.ReadStr();
+        const uint32_t FileLength = Data.Length32();
         if (static_cast<uint64_t>(FileLength) + 1 + Image->FGraphicClass.size() + 4 != DataLength)
             Invalid("bad picture length");
         Image->FPictureOffset = static_cast<size_t>(Stream.Position() - Start);
         Image->FPictureLength = FileLength;
         std::string Header(std::min<uint32_t>(FileLength, 26), '\0');
-        Reader.Read(Header.data(), static_cast<int64_t>(Header.size()));
-        Reader.Skip(FileLength - static_cast<int64_t>(Header.size()));
+        Data.Read(Header.data(), static_cast<int64_t>(Header.size()));
+        Data.Skip(FileLength - static_cast<int64_t>(Header.size()));
         const TPictureSize Size = PictureSize(Image->FGraphicClass, Header);
         Image->FWidth = Size.Width;
         Image->FHeight = Size.Height;
         HasPicture = true;
     }
-    if (Reader.Byte() != vaNull)
+    if (Reader.ReadValue() != vaNull)
         Invalid("an image has no child components");
     if (!HasPicture)
         Invalid("no picture");
@@ -230,26 +165,26 @@ std::unique_ptr<TPersImage> TPersImage::LoadFromFile(const AnsiString& FileName)
     Image->FHeight = Size.Height;
 
     // An image control of the default size at the origin, as the component writer stores it.
-    std::string& Out = Image->FComponentBytes;
-    Out = "TPF0";
-    AppendShortString(Out, ImageClass);
-    AppendShortString(Out, "");
-    AppendInteger(Out, "Left", 0);
-    AppendInteger(Out, "Top", 0);
-    AppendInteger(Out, "Width", 105);
-    AppendInteger(Out, "Height", 105);
     std::string Data;
     AppendShortString(Data, GraphicClass);
     AppendLittleEndian32(Data, static_cast<uint32_t>(File.size()));
     Data += File;
-    AppendShortString(Out, PictureDataProperty);
-    Out += static_cast<char>(vaBinary);
-    AppendLittleEndian32(Out, static_cast<uint32_t>(Data.size()));
-    Image->FPictureOffset = Out.size() + Data.size() - File.size();
+    TMemoryStream Out;
+    TWriter Writer(Out);
+    Writer.WriteSignature();
+    Writer.WriteStr(ImageClass);
+    Writer.WriteStr("");
+    for (const auto& [Name, Value] : {std::pair{"Left", 0}, {"Top", 0}, {"Width", 105}, {"Height", 105}}) {
+        Writer.WriteStr(Name);
+        Writer.WriteInteger(Value);
+    }
+    Writer.WriteStr(PictureDataProperty);
+    Writer.WriteBinary(Data.data(), static_cast<int64_t>(Data.size()));
+    Image->FPictureOffset = static_cast<size_t>(Out.Position()) - File.size();
     Image->FPictureLength = File.size();
-    Out += Data;
-    Out += static_cast<char>(vaNull);
-    Out += static_cast<char>(vaNull);
+    Writer.WriteListEnd(); // the properties
+    Writer.WriteListEnd(); // the child components
+    Image->FComponentBytes.assign(Out.Bytes().begin(), Out.Bytes().end());
     return Image;
 }
 
