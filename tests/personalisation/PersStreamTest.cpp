@@ -370,7 +370,9 @@ TEST(Stream, EveryTruncationIsRefused) {
     TPersonalizzazione Original;
     FillSample(Original, 1);
     const std::string Bytes = StreamOf(Original);
-    for (size_t Length = 0; Length < Bytes.size(); Length += (Length < 2000 ? 1 : 97)) {
+    // Every cut through the tables and the first logo; the pictures' bytes in strides.
+    const size_t Tables = StreamOf(Original, rwHeaderAndTables).size();
+    for (size_t Length = 0; Length < Bytes.size(); Length += (Length < Tables + 300 ? 1 : 211)) {
         TPersonalizzazione Pers;
         ASSERT_FALSE(ReadStream(Pers, Bytes.substr(0, Length))) << Length;
     }
