@@ -63,14 +63,6 @@ bool Contains(const TBoundedTable<T>& Table, const T& Value) {
     return false;
 }
 
-void WaitWhilePaused(bool* Pause) {
-    if (!Pause)
-        return;
-    do
-        ProcessMessages();
-    while (*Pause);
-}
-
 } // namespace
 
 AnsiString TPersonalizzazione::GetSetsFromIniFile(const AnsiString& IniPath, TStrings& Sets) {

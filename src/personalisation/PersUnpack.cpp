@@ -24,11 +24,7 @@ bool CopyRange(const AnsiString& Source, uint32_t Offset, uint32_t Size, bool* P
     File.SetPosition(Offset);
     std::vector<uint8_t> Chunk(std::min(Size, ChunkSize));
     for (uint32_t i = 0; i < Size / ChunkSize; ++i) {
-        if (Pause) {
-            do
-                ProcessMessages();
-            while (*Pause);
-        }
+        WaitWhilePaused(Pause);
         if (Cancel && *Cancel)
             return false;
         File.ReadBuffer(Chunk.data(), ChunkSize);

@@ -9,6 +9,9 @@ TMessagePump& CurrentPump() {
     return Pump;
 }
 
+// While paused, the wait for events ends this often to look at the flag again.
+constexpr int64_t PausePollMs = 50;
+
 } // namespace
 
 void SetMessagePump(TMessagePump Pump) {
@@ -25,4 +28,12 @@ void WaitForMessages(int64_t Milliseconds) {
         CurrentPump()(Milliseconds);
     else
         platform::Clock().Sleep(Milliseconds);
+}
+
+void WaitWhilePaused(const bool* Pause) {
+    if (!Pause)
+        return;
+    ProcessMessages();
+    while (*Pause)
+        WaitForMessages(PausePollMs);
 }

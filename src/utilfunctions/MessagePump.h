@@ -14,3 +14,6 @@ void SetMessagePump(TMessagePump Pump);
 void ProcessMessages();
 // Waits up to Milliseconds for events and handles them (sleeps on the clock without a pump).
 void WaitForMessages(int64_t Milliseconds);
+// For copies that a user can pause: handles the waiting events once, then, while *Pause is set, keeps
+// waiting for events (a handler clears it). Nothing when Pause is nil.
+void WaitWhilePaused(const bool* Pause);

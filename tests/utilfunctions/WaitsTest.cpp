@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // The test clock starts 16 ms before the 32-bit millisecond count wraps; the pump counts its calls and
@@ -64,6 +66,20 @@ TEST_F(Waits, SlotsBeyondTheTable) {
     EXPECT_EQ(Pumps, 0);
     StartTimeout(19, 1000);
     EXPECT_EQ(TimeoutRemaining(19), 1000);
+}
+
+TEST_F(Waits, PauseWaitsForEventsWithoutSpinning) {
+    bool Pause = true;
+    std::vector<int64_t> Waited;
+    SetMessagePump([&](int64_t MaxWaitMs) {
+        Waited.push_back(MaxWaitMs);
+        if (Waited.size() == 3)
+            Pause = false; // a handler releases the pause
+    });
+    WaitWhilePaused(&Pause);
+    EXPECT_EQ(Waited, (std::vector<int64_t>{0, 50, 50}));
+    WaitWhilePaused(nullptr);
+    EXPECT_EQ(Waited.size(), 3u);
 }
 
 TEST_F(Waits, WithoutPumpWaitsSleepOnTheClock) {
