@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +38,7 @@ struct ImportCase {
     const char* Name;
     std::string Ini;
     std::string Message;
+    friend void PrintTo(const ImportCase& C, std::ostream* Out) { *Out << C.Name; }
 };
 
 class ImportRules : public testing::TestWithParam<ImportCase> {};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 
 namespace {
@@ -48,6 +50,7 @@ struct TitleCase {
     uint8_t Tipo;
     bool Result;
     const char* Titolo;
+    friend void PrintTo(const TitleCase& C, std::ostream* Out) { *Out << C.Versione; }
 };
 
 class PersonalizzaOneBrand : public testing::TestWithParam<TitleCase> {};

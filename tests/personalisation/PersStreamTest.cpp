@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 #include <functional>
 
@@ -191,6 +193,7 @@ TEST(StreamFile, RefusesBadFiles) {
 struct HostileCase {
     const char* Name;
     std::function<void(TPersValueWriter&)> Write;
+    friend void PrintTo(const HostileCase& C, std::ostream* Out) { *Out << C.Name; }
 };
 
 void Header(TPersValueWriter& W) {

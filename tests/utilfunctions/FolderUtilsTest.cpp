@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -111,6 +113,7 @@ struct ResolveCase {
     const char* Language;
     const char* Found;     // relative to the folder, "" for none
     const char* LastTried; // the template afterwards, relative
+    friend void PrintTo(const ResolveCase& C, std::ostream* Out) { *Out << C.Name; }
 };
 
 class ResolveLocalised : public testing::TestWithParam<ResolveCase> {};

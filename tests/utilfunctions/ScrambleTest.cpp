@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Vector {
     const char* Name;
     AnsiString Plain;
     AnsiString Scrambled;
+    friend void PrintTo(const Vector& C, std::ostream* Out) { *Out << C.Name; }
 };
 
 class ScrambleVectors : public testing::TestWithParam<Vector> {};
