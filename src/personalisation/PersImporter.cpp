@@ -220,7 +220,7 @@ AnsiString TPersonalizzazione::InitLoghiMarchiFromGifPath(const AnsiString& Fold
             Report += File + NotOk;
             continue;
         }
-        Marchio.Logo = AdoptImage(TImage::LoadFromFile(File));
+        Marchio.Logo = AdoptImage(TPersImage::LoadFromFile(File));
         Report += File + Ok;
     }
     return Report;
@@ -261,7 +261,7 @@ AnsiString LoadProductPictures(TPersonalizzazione& Pers, const AnsiString& Folde
             Report += File + NotOk;
             continue;
         }
-        Prodotto.Immagini[Slot] = Pers.AdoptImage(TImage::LoadFromFile(File));
+        Prodotto.Immagini[Slot] = Pers.AdoptImage(TPersImage::LoadFromFile(File));
         Report += File + Ok;
     }
     return Report;

@@ -75,7 +75,7 @@ private:
     bool FAfterKey = false;
 };
 
-void Image(TJsonWriter& J, const TImage* Image) {
+void Image(TJsonWriter& J, const TPersImage* Image) {
     if (!Image) {
         J.Null();
         return;
@@ -90,9 +90,9 @@ void Image(TJsonWriter& J, const TImage* Image) {
     J.EndObject();
 }
 
-void Images(TJsonWriter& J, const std::array<TImage*, NumImmagini>& Immagini) {
+void Images(TJsonWriter& J, const std::array<TPersImage*, NumImmagini>& Immagini) {
     J.BeginArray();
-    for (const TImage* I : Immagini)
+    for (const TPersImage* I : Immagini)
         Image(J, I);
     J.EndArray();
 }

@@ -118,7 +118,7 @@ void TPersonalizzazione::ReadProductImages(TPersValueReader& Rd) {
         for (int Slot = 0; Slot < NumImmagini; ++Slot) {
             if (!Rd.ReadBoolean())
                 continue;
-            TImage* Image = ReadImage(Rd);
+            TPersImage* Image = ReadImage(Rd);
             Prodotto.Immagini[Slot] = Image;
             for (ClassMarchio& Marchio : Marchi)
                 for (ClassProdottoMarchio& Entry : Marchio.Prodotti)
@@ -127,9 +127,9 @@ void TPersonalizzazione::ReadProductImages(TPersValueReader& Rd) {
         }
 }
 
-TImage* TPersonalizzazione::ReadImage(TPersValueReader& Rd) {
+TPersImage* TPersonalizzazione::ReadImage(TPersValueReader& Rd) {
     Rd.FlushBuffer();
-    return AdoptImage(TImage::ReadFromStream(Rd.Stream()));
+    return AdoptImage(TPersImage::ReadFromStream(Rd.Stream()));
 }
 
 bool TPersonalizzazione::ReadLinguaFromRd(TPersValueReader& Rd, int Index) {

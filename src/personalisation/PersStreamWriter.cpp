@@ -65,12 +65,12 @@ void TPersonalizzazione::WritePersonalizzazioneToStream(TStream* Stream, ReadWri
         }
     if (Type == rwEverything || Type == rwProductImages)
         for (const ClassProdotto& Prodotto : Prodotti)
-            for (const TImage* Image : Prodotto.Immagini)
+            for (const TPersImage* Image : Prodotto.Immagini)
                 WriteImage(Wr, Image);
     Wr.FlushBuffer();
 }
 
-void TPersonalizzazione::WriteImage(TPersValueWriter& Wr, const TImage* Image) const {
+void TPersonalizzazione::WriteImage(TPersValueWriter& Wr, const TPersImage* Image) const {
     Wr.WriteBoolean(Image != nullptr);
     if (!Image)
         return;

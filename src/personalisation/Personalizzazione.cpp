@@ -47,7 +47,7 @@ ClassProdottoMarchio TPersonalizzazione::NuovoProdottoMarchio() const {
     return Entry;
 }
 
-TImage* TPersonalizzazione::AdoptImage(std::unique_ptr<TImage> Image) {
+TPersImage* TPersonalizzazione::AdoptImage(std::unique_ptr<TPersImage> Image) {
     FImages.push_back(std::move(Image));
     return FImages.back().get();
 }

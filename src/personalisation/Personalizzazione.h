@@ -16,7 +16,6 @@ class TStream;
 class TPersValueReader;
 class TPersValueWriter;
 
-using TImage = TPersImage;
 using TColor = int32_t;
 using Colore = uint8_t;
 
@@ -50,14 +49,14 @@ struct ClassPaese {
 
 struct ClassProdotto {
     AnsiString Nome;
-    std::array<TImage*, NumImmagini> Immagini{};
+    std::array<TPersImage*, NumImmagini> Immagini{};
     TBoundedTable<ClassPaese*> Paesi;
 };
 
 struct ClassProdottoMarchio {
     AnsiString Nome;
     AnsiString Etichetta;
-    std::array<TImage*, NumImmagini> Immagini{};
+    std::array<TPersImage*, NumImmagini> Immagini{};
     AnsiString Testo;
     // Parallel tables: each country with its text.
     TBoundedTable<ClassPaese*> Paesi;
@@ -67,7 +66,7 @@ struct ClassProdottoMarchio {
 struct ClassMarchio {
     AnsiString Id;
     AnsiString Titolo;
-    TImage* Logo = nullptr;
+    TPersImage* Logo = nullptr;
     std::array<TColor, NumColoriMarchio> Colori{};
     AnsiString Riservato;
     TBoundedTable<ClassPaese*> Paesi;
@@ -143,7 +142,7 @@ public:
     ClassMarchio NuovoMarchio() const;
     ClassProdottoMarchio NuovoProdottoMarchio() const;
     // Takes a picture into the object's keeping; pictures live as long as the object.
-    TImage* AdoptImage(std::unique_ptr<TImage> Image);
+    TPersImage* AdoptImage(std::unique_ptr<TPersImage> Image);
 
     // Stream (reading and writing the data, copying byte ranges of the file read).
     bool ReadPersonalizzazioneFromFile(const AnsiString& Path, ReadWriteType Type);
@@ -277,12 +276,12 @@ private:
     bool ReadPaesiFromRd(TPersValueReader& Rd, TBoundedTable<ClassPaese*>& List);
     void ReadLogos(TPersValueReader& Rd);
     void ReadProductImages(TPersValueReader& Rd);
-    TImage* ReadImage(TPersValueReader& Rd);
+    TPersImage* ReadImage(TPersValueReader& Rd);
     void WritePaesiToWr(TPersValueWriter& Wr, const TBoundedTable<ClassPaese*>& List) const;
-    void WriteImage(TPersValueWriter& Wr, const TImage* Image) const;
+    void WriteImage(TPersValueWriter& Wr, const TPersImage* Image) const;
 
     TPersCapacita FCapacita;
-    std::vector<std::unique_ptr<TImage>> FImages;
+    std::vector<std::unique_ptr<TPersImage>> FImages;
 };
 
 // The one personalisation of the running program; nil until the program creates it.

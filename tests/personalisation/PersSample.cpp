@@ -55,15 +55,15 @@ void FillSample(TPersonalizzazione& Pers, uint8_t Tipo) {
         for (const char* Codice : Codici)
             P->Paesi.Add(Paese(Pers, Codice));
     }
-    Pers.Prodotti[0].Immagini[0] = Pers.AdoptImage(TImage::LoadFromFile(FixturePath("product.bmp")));
-    Pers.Prodotti[0].Immagini[1] = Pers.AdoptImage(TImage::LoadFromFile(FixturePath("side.bmp")));
-    Pers.Prodotti[1].Immagini[0] = Pers.AdoptImage(TImage::LoadFromFile(FixturePath("product.bmp")));
+    Pers.Prodotti[0].Immagini[0] = Pers.AdoptImage(TPersImage::LoadFromFile(FixturePath("product.bmp")));
+    Pers.Prodotti[0].Immagini[1] = Pers.AdoptImage(TPersImage::LoadFromFile(FixturePath("side.bmp")));
+    Pers.Prodotti[1].Immagini[0] = Pers.AdoptImage(TPersImage::LoadFromFile(FixturePath("product.bmp")));
 
     ClassMarchio* Tavrosyn = Pers.Marchi.Add(Pers.NuovoMarchio());
     Tavrosyn->Id = "Tavrosyn";
     Tavrosyn->Titolo = "Tavrosyn Service \xE8";
     Tavrosyn->Riservato = "riservato";
-    Tavrosyn->Logo = Pers.AdoptImage(TImage::LoadFromFile(FixturePath("logo.gif")));
+    Tavrosyn->Logo = Pers.AdoptImage(TPersImage::LoadFromFile(FixturePath("logo.gif")));
     for (int i = 0; i < NumColoriMarchio; ++i)
         Tavrosyn->Colori[i] = i == 0 ? static_cast<TColor>(0x8000000F) : i * 70000 - 300;
     Tavrosyn->Paesi.Add(Paese(Pers, "IT"));

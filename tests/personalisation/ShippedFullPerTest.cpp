@@ -57,7 +57,7 @@ TEST(ShippedFullPer, EveryBrandLabelsAndPicturesEveryDevice) {
             ASSERT_TRUE(Pers.SetProdotto(Key) || (Alternative && Pers.SetProdotto(Alternative)))
                 << Marchio.Id << " " << Key;
             EXPECT_FALSE(Pers.ProdottoMarchioSel->Etichetta.empty()) << Marchio.Id << " " << Key;
-            for (const TImage* Image : Pers.ProdottoMarchioSel->Immagini) {
+            for (const TPersImage* Image : Pers.ProdottoMarchioSel->Immagini) {
                 ASSERT_NE(Image, nullptr) << Marchio.Id << " " << Key;
                 EXPECT_EQ(Image->GraphicClass(), "TBitmap");
                 EXPECT_EQ(Image->Width(), 105);
