@@ -1,41 +1,40 @@
 // A brand logo or product picture as the personalisation stream carries it: the component stream of one
-// image control whose picture is a GIF or a bitmap. The bytes are kept as read and written back unchanged;
-// only the picture's class and size are taken out of them.
+// image control whose picture is a GIF or a bitmap. The control's bounds are kept as they came; the picture
+// is the framework's.
 #pragma once
 
+#include "framework/Picture.h"
 #include "rtl/Object.h"
 
 #include <memory>
-#include <string>
-#include <string_view>
 
 class TStream;
 
 class TPersImage {
 public:
+    TPersImage();
+    ~TPersImage();
+
     // Reads one image component stream from the stream's position and leaves the stream right behind it.
-    // Raises EReadError when the bytes are no such stream.
+    // Raises EReadError when the bytes are no such stream or hold no picture that can be read.
     static std::unique_ptr<TPersImage> ReadFromStream(TStream& Stream);
-    // An image holding a picture file, a GIF or a bitmap by its extension, as an image control of the
-    // default size stores it. Raises EReadError when the file is neither or cannot be read.
+    // An image control of the default size holding the picture file (by its extension, as the framework's
+    // picture loads it); raises the framework's error when the file cannot be read.
     static std::unique_ptr<TPersImage> LoadFromFile(const AnsiString& FileName);
 
     void WriteToStream(TStream& Stream) const;
 
-    // "TGIFImage" or "TBitmap".
-    const AnsiString& GraphicClass() const { return FGraphicClass; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    // The picture file itself (the GIF or BMP bytes).
-    std::string_view PictureFile() const {
-        return std::string_view(FComponentBytes).substr(FPictureOffset, FPictureLength);
-    }
+    TPicture* Picture() const { return FPicture.get(); }
+    // "TGIFImage" or "TBitmap", and the picture's size.
+    AnsiString GraphicClass() const;
+    int Width() const { return FPicture->Width(); }
+    int Height() const { return FPicture->Height(); }
 
 private:
-    std::string FComponentBytes;
-    AnsiString FGraphicClass;
-    size_t FPictureOffset = 0;
-    size_t FPictureLength = 0;
-    int FWidth = 0;
-    int FHeight = 0;
+    std::unique_ptr<TPicture> FPicture;
+    // The image control's bounds.
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 105;
+    int FHeight = 105;
 };

@@ -358,6 +358,25 @@ INSTANTIATE_TEST_SUITE_P(Faults, HostileStream,
                                                      }}),
                          [](const auto& Info) { return Info.param.Name; });
 
+TEST(Stream, PicturesMustBeReadable) {
+    TPersonalizzazione Original;
+    FillSample(Original);
+    const std::string Bytes = StreamOf(Original);
+    // The graphic class, the bitmap file's signature and the GIF file's signature.
+    const size_t Bitmap = Bytes.find("TBitmap");
+    const size_t Gif = Bytes.find("GIF8");
+    ASSERT_NE(Bitmap, std::string::npos);
+    ASSERT_NE(Gif, std::string::npos);
+    const std::pair<size_t, std::string> Damages[] = {
+        {Bitmap, "TBitmax"}, {Bitmap + 7 + 4, "XY"}, {Gif, "GXF8"}};
+    for (const auto& [At, To] : Damages) {
+        std::string Damaged = Bytes;
+        Damaged.replace(At, To.size(), To);
+        TPersonalizzazione Pers;
+        EXPECT_FALSE(ReadStream(Pers, Damaged)) << To;
+    }
+}
+
 TEST(Stream, CountryCapacityDependsOnTheBuild) {
     TPersonalizzazione Kestrovane(CapacitaKestrovane);
     TPersonalizzazione Installer(CapacitaSetup);
