@@ -13,6 +13,7 @@
 #include <vector>
 
 class TStream;
+class TUnZip;
 class TPersValueReader;
 class TPersValueWriter;
 
@@ -154,6 +155,15 @@ public:
     bool UnpackFileToStream(uint32_t Offset, uint32_t Size, TStream* Destination, bool* Pause, bool* Cancel);
     bool UnpackFileToFile(uint32_t Offset, uint32_t Size, const AnsiString& FileName, bool* Pause,
                           bool* Cancel);
+    // The byte range is a ZIP archive: its first member into the buffer (which holds its unpacked size) or
+    // the stream, or every member into the folder. False when the copy was cancelled, the archive is
+    // damaged or nothing was extracted.
+    bool UnpackZippedFileToBuffer(TUnZip* UnZip, uint32_t Offset, uint32_t Size, void* Buffer, bool* Pause,
+                                  bool* Cancel);
+    bool UnpackZippedFileToStream(TUnZip* UnZip, uint32_t Offset, uint32_t Size, TStream* Destination,
+                                  bool* Pause, bool* Cancel);
+    bool UnpackZippedFileToFile(TUnZip* UnZip, uint32_t Offset, uint32_t Size, const AnsiString& Folder,
+                                bool* Pause, bool* Cancel);
 
     // Selection and queries.
     // With several brands and none selected, the brand remembered in the settings store is selected while

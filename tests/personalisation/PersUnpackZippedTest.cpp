@@ -1,0 +1,79 @@
+// Members of a ZIP archive that lies inside the file that was read, made with Info-ZIP's zip.
+#include "personalisation/Personalizzazione.h"
+
+#include "rtl/Stream.h"
+#include "support/TempDir.h"
+#include "ziparchive/UnZip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(In)), {});
+}
+
+class UnpackZipped : public testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(Dir.Path("first.txt"), std::ios::binary) << First;
+        std::ofstream(Dir.Path("second.txt"), std::ios::binary) << std::string(70000, 'z');
+        const std::string Command = "cd " + Dir.Root() + " && zip -q -9 pack.zip first.txt second.txt";
+        ASSERT_EQ(std::system(Command.c_str()), 0);
+        Archive = ReadFile(Dir.Path("pack.zip"));
+        // The archive behind other bytes, as an installer carries its parts.
+        std::ofstream(Dir.Path("setup.bin"), std::ios::binary)
+            << std::string(Offset, 'x') << Archive << "tail";
+        Pers.Sorgente = Dir.Path("setup.bin");
+        // Work folders go below the test's own folder.
+        if (const char* Old = std::getenv("TMPDIR"))
+            OldTemp = Old;
+        setenv("TMPDIR", Dir.Root().c_str(), 1);
+    }
+    void TearDown() override { OldTemp.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", OldTemp.c_str(), 1); }
+    uint32_t Size() const { return static_cast<uint32_t>(Archive.size()); }
+
+    kvtest::TempDir Dir;
+    std::string OldTemp;
+    const std::string First = "the first member\n";
+    const uint32_t Offset = 1234;
+    std::string Archive;
+    TPersonalizzazione Pers;
+    TUnZip UnZip;
+};
+
+TEST_F(UnpackZipped, FirstMemberToBufferAndStream) {
+    std::string Buffer(First.size(), '\0');
+    ASSERT_TRUE(Pers.UnpackZippedFileToBuffer(&UnZip, Offset, Size(), Buffer.data(), nullptr, nullptr));
+    EXPECT_EQ(Buffer, First);
+    TStringStream Out;
+    ASSERT_TRUE(Pers.UnpackZippedFileToStream(&UnZip, Offset, Size(), &Out, nullptr, nullptr));
+    EXPECT_EQ(Out.DataString(), First);
+    EXPECT_EQ(UnZip.ZipName(), "");
+}
+
+TEST_F(UnpackZipped, EveryMemberToAFolderAndNoWorkFolderLeft) {
+    ASSERT_TRUE(Pers.UnpackZippedFileToFile(&UnZip, Offset, Size(), Dir.Path("out"), nullptr, nullptr));
+    EXPECT_EQ(ReadFile(Dir.Path("out/first.txt")), First);
+    EXPECT_EQ(ReadFile(Dir.Path("out/second.txt")), std::string(70000, 'z'));
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Root()))
+        EXPECT_EQ(Entry.path().filename().string().rfind("PersTemp", 0), std::string::npos) << Entry.path();
+}
+
+TEST_F(UnpackZipped, FailuresReportFalse) {
+    TStringStream Out;
+    bool Cancel = true;
+    EXPECT_FALSE(Pers.UnpackZippedFileToStream(&UnZip, Offset, Size(), &Out, nullptr, &Cancel));
+    EXPECT_FALSE(Pers.UnpackZippedFileToStream(&UnZip, 0, Offset, &Out, nullptr, nullptr)); // no archive
+    EXPECT_FALSE(Pers.UnpackZippedFileToStream(nullptr, Offset, Size(), &Out, nullptr, nullptr));
+    EXPECT_FALSE(Pers.UnpackZippedFileToBuffer(&UnZip, Offset, Size(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(Out.Size(), 0);
+    EXPECT_EQ(UnZip.ZipName(), "");
+}
+
+} // namespace
