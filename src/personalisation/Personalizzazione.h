@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TComponent;
+class TImage;
 class TStream;
 class TUnZip;
 class TPersValueReader;
@@ -200,6 +202,14 @@ public:
 
     // Colours.
     TColor GetColoreMarchio(Colore Indice) const;
+    // Colours a form or control and, for containers, what it holds, by the colour indices in their Tags.
+    void Colora(TComponent* Component) const;
+
+    // Pictures into the windows' image controls. The logo is fitted into the image's first bounds; a
+    // product picture (slot 0 or 1) is copied in; a missing one clears the image.
+    void GetLogoMarchio(TImage* Image) const;
+    void GetImmagineProdotto(unsigned Index, int Slot, TImage* Image) const;
+    void GetImmagineProdotto(const AnsiString& Nome, int Slot, TImage* Image) const;
 
     // Importer.
     AnsiString GetSetsFromIniFile(const AnsiString& IniPath, class TStrings& Sets);
