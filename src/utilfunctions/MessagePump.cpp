@@ -1,6 +1,9 @@
 #include "utilfunctions/MessagePump.h"
 
+#include "framework/Application.h"
 #include "platform/Clock.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +24,15 @@ void SetMessagePump(TMessagePump Pump) {
 void ProcessMessages() {
     if (CurrentPump())
         CurrentPump()(0);
+    else if (Application)
+        Application->ProcessMessages();
 }
 
 void WaitForMessages(int64_t Milliseconds) {
     if (CurrentPump())
         CurrentPump()(Milliseconds);
+    else if (Application)
+        Application->HandleMessage(static_cast<unsigned>(std::clamp<int64_t>(Milliseconds, 0, UINT32_MAX)));
     else
         platform::Clock().Sleep(Milliseconds);
 }

@@ -1,5 +1,6 @@
 // The millisecond clock, waits that keep the windows alive, and twenty numbered software time-outs for
-// polling loops. All run on the process-wide monotonic clock (platform/Clock.h), so tests can replace it.
+// polling loops. All run on the process-wide monotonic clock (platform/Clock.h), so tests can replace it,
+// and wait in the application's event loop (MessagePump.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "utilfunctions/Waits.h"
 #include "utilfunctions/MessagePump.h"
 
+#include "framework/Application.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,9 @@ TEST_F(Waits, PauseWaitsForEventsWithoutSpinning) {
     EXPECT_EQ(Waited.size(), 3u);
 }
 
-TEST_F(Waits, WithoutPumpWaitsSleepOnTheClock) {
+TEST_F(Waits, WithoutPumpOrApplicationWaitsSleepOnTheClock) {
+    if (Application)
+        GTEST_SKIP() << "an application's event loop serves the waits of this process";
     SetMessagePump(nullptr);
     const int64_t Before = Clock.NowMs();
     EXPECT_EQ(WaitMilliseconds(40), 41u);
