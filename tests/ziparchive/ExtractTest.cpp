@@ -237,45 +237,36 @@ TEST(Extract, FailedMembersLeaveNoFileAndKeepTheOldOne) {
     EXPECT_EQ(f.Tree(), (std::vector<std::string>{"bad.txt", "good.txt"})) << "nothing left beside";
 }
 
-TEST(Extract, TruncatedData) {
-    // A stored member cut short raises; a deflated one fails its check and the run goes on.
-    TTestMember deflated = File("d.bin", Noise(200000, 3));
-    std::string data = BuildZip({deflated});
-    const size_t central = data.find("PK\x01\x02");
-    std::string cut = data.substr(0, central / 2) + data.substr(central);
-    // Move the directory offset to where the directory now starts.
+namespace {
+
+// Drops the second half of the data before the directory and moves the directory offset along.
+std::string WithMemberDataCut(const std::string& Archive) {
+    const size_t central = Archive.find("PK\x01\x02");
+    std::string cut = Archive.substr(0, central / 2) + Archive.substr(central);
     const uint32_t offset = static_cast<uint32_t>(central / 2);
     for (int i = 0; i < 4; ++i)
         cut[cut.size() - 6 + i] = char((offset >> (8 * i)) & 0xFF);
-    kvtest::TempDir dir;
-    WriteFile(dir.Path("d.zip"), cut);
-    TUnZip zip;
-    zip.SetZipName(dir.Path("d.zip"));
-    zip.SetDestDir(dir.Path("out"));
-    zip.SetDoAll(true);
-    int badCrc = 0;
-    zip.OnBadCRC = [&](TObject*, uint32_t, uint32_t, int) {
-        ++badCrc;
-    };
-    EXPECT_EQ(zip.UnZip(), 0);
-    EXPECT_EQ(badCrc, 1);
+    return cut;
+}
 
-    std::string stored = BuildZip({File("s.bin", Noise(100000, 4), 0)});
-    const size_t storedCentral = stored.find("PK\x01\x02");
-    std::string storedCut = stored.substr(0, storedCentral / 2) + stored.substr(storedCentral);
-    const uint32_t storedOffset = static_cast<uint32_t>(storedCentral / 2);
-    for (int i = 0; i < 4; ++i)
-        storedCut[storedCut.size() - 6 + i] = char((storedOffset >> (8 * i)) & 0xFF);
-    WriteFile(dir.Path("s.zip"), storedCut);
-    zip.SetZipName(dir.Path("s.zip"));
-    zip.SetDoAll(true);
+} // namespace
+
+TEST(Extract, TruncatedData) {
+    // A stored member cut short raises; a deflated one fails its check and the run goes on.
+    TZipFixture deflated(TRawArchive{WithMemberDataCut(BuildZip({File("d.bin", Noise(200000, 3))}))});
+    deflated.Zip.SetDoAll(true);
+    EXPECT_EQ(deflated.Zip.UnZip(), 0);
+    EXPECT_EQ(deflated.BadCrc.size(), 1u);
+
+    TZipFixture stored(TRawArchive{WithMemberDataCut(BuildZip({File("s.bin", Noise(100000, 4), 0)}))});
+    stored.Zip.SetDoAll(true);
     try {
-        zip.UnZip();
+        stored.Zip.UnZip();
         FAIL();
     } catch (const EFatalUnzipError& e) {
         EXPECT_EQ(e.Message, "Premature end of file reached");
     }
-    EXPECT_FALSE(fs::exists(dir.Path("out/s.bin")));
+    EXPECT_EQ(stored.Tree(), std::vector<std::string>{});
 }
 
 TEST(Extract, CancelStopsAtTheNextPieceOfInput) {
@@ -563,16 +554,8 @@ TEST(Extract, LyingSizesAndOffsetsEndInASkippedMemberOrAnError) {
     std::string data = BuildZip({File("a", "a"), File("b", "b")});
     const size_t second = data.find("PK\x01\x02", data.find("PK\x01\x02") + 4);
     data.replace(second + 42, 4, "\xF0\xFF\xFF\x7F", 4);
-    kvtest::TempDir dir;
-    WriteFile(dir.Path("x.zip"), data);
-    TUnZip zip;
-    zip.SetZipName(dir.Path("x.zip"));
-    zip.SetDestDir(dir.Path("out"));
-    zip.SetDoAll(true);
-    int bad = 0;
-    zip.OnBadCRC = [&](TObject*, uint32_t, uint32_t, int) {
-        ++bad;
-    };
-    EXPECT_EQ(zip.UnZip(), 1);
-    EXPECT_EQ(bad, 1);
+    TZipFixture f(TRawArchive{data});
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_EQ(f.BadCrc.size(), 1u);
 }

@@ -16,12 +16,20 @@ struct TSkip {
     int Index;
 };
 
+// Archive bytes made by hand, for damage that BuildZip cannot express.
+struct TRawArchive {
+    std::string Bytes;
+};
+
 class TZipFixture {
 public:
     explicit TZipFixture(const std::vector<TTestMember>& Members, const TTestZipOptions& Options = {},
                          const std::string& ArchiveName = "test.zip")
+        : TZipFixture(TRawArchive{BuildZip(Members, Options)}, ArchiveName) {}
+
+    explicit TZipFixture(const TRawArchive& Raw, const std::string& ArchiveName = "test.zip")
         : Archive(Dir.Path(ArchiveName)), Dest(Dir.Path("out")) {
-        WriteFile(Archive, BuildZip(Members, Options));
+        WriteFile(Archive, Raw.Bytes);
         Zip.SetZipName(Archive);
         Zip.SetDestDir(Dest);
         Zip.OnSkippingFile = [this](TObject*, TSkipReason Reason, const AnsiString& Name, int Index, bool&) {
