@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-int BitCountOf(TPixelFormat Format) {
+int PixelFormatBitCount(TPixelFormat Format) {
     switch (Format) {
     case pf1bit:
         return 1;
@@ -26,6 +24,8 @@ int BitCountOf(TPixelFormat Format) {
         throw EInvalidGraphic("Unsupported pixel format");
     }
 }
+
+namespace {
 
 TPixelFormat FormatOf(int BitCount) {
     switch (BitCount) {
@@ -171,7 +171,7 @@ void TBitmap::SetSize(int NewWidth, int NewHeight) {
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
     if (Value == FPixelFormat)
         return;
-    const int BitCount = BitCountOf(Value);
+    const int BitCount = PixelFormatBitCount(Value);
     UpdateImage();
     FPixelFormat = Value;
     FDib.BitCount = BitCount;

@@ -13,6 +13,9 @@ class QImage;
 
 // pfDevice is the screen's format: 32 bits per pixel here. pf15bit, pf16bit and pfCustom are never stored.
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+// Bits per pixel of the formats a bitmap can hold (pfDevice is 32); raises EInvalidGraphic for the others.
+int PixelFormatBitCount(TPixelFormat Format);
 enum TTransparentMode { tmAuto, tmFixed };
 
 class TBitmap : public TGraphic {

@@ -4,19 +4,10 @@
 
 namespace {
 
+// Bits per pixel of the formats a GIF picture converts to; 0 for the others.
 int BitsOf(TPixelFormat Format) {
-    switch (Format) {
-    case pf1bit:
-        return 1;
-    case pf4bit:
-        return 4;
-    case pf8bit:
-        return 8;
-    case pf24bit:
-        return 24;
-    default:
-        return 0;
-    }
+    const bool convertible = Format == pf1bit || Format == pf4bit || Format == pf8bit || Format == pf24bit;
+    return convertible ? PixelFormatBitCount(Format) : 0;
 }
 
 std::unique_ptr<TMemoryStream> Saved(TBitmap& Bitmap) {
