@@ -199,8 +199,6 @@ void TGIFFrame::DecodeBitmap() {
     for (int i = 0; i < item.ColorTable.Count && i < int(palette.size()); ++i)
         palette[i] = GIFItemToColor(item.ColorTable.Colors[i]);
 
-    if (!GIFRasterCanFill(item.RasterData.data(), item.RasterData.size(), item.Width, item.Height))
-        throw EInvalidGraphicOperation(GIFMessages::CorruptData);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetPixelFormat(depth == 1 ? pf1bit : depth == 4 ? pf4bit : pf8bit);
     bitmap->SetPalette(palette);

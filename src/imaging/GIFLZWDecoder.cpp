@@ -1,5 +1,7 @@
 #include "imaging/GIFLZWDecoder.h"
 
+#include "framework/BmpCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -61,14 +63,6 @@ private:
     int FCount = 0;
 };
 
-// Bytes of code data in the sub-blocks.
-uint64_t PayloadBytes(const uint8_t* Data, size_t Size) {
-    uint64_t total = 0;
-    for (size_t at = 1; at < Size && Data[at] != 0; at += 1 + Data[at])
-        total += std::min<size_t>(Data[at], Size - at - 1);
-    return total;
-}
-
 [[noreturn]] void Fail(const char* Message) {
     throw EInvalidGraphicOperation(Message);
 }
@@ -93,11 +87,6 @@ inline void CopyString(uint8_t* Dest, const uint8_t* Source, size_t Count) {
 
 } // namespace
 
-bool GIFRasterCanFill(const uint8_t* Data, size_t Size, int Width, int Height) {
-    const uint64_t totalBits = PayloadBytes(Data, Size) * 8;
-    return uint64_t(std::max(Width, 0)) * uint64_t(std::max(Height, 0)) <= (totalBits / 3 + 1) * TableSize;
-}
-
 std::vector<int> GIFInterlacedRowOrder(int Height) {
     std::vector<int> rows;
     rows.reserve(std::max(Height, 0));
@@ -117,9 +106,10 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     if (ColorBits < 1 || ColorBits > 8)
         Fail(GIFMessages::WrongColorCount);
 
+    // Damaged data may leave most of a frame empty, so the frame's size alone decides what is allocated.
     const uint64_t total = uint64_t(Width) * uint64_t(Height);
-    if (!GIFRasterCanFill(Data, Size, Width, Height))
-        Fail(GIFMessages::CorruptData);
+    if (Width > MaxBitmapDimension || Height > MaxBitmapDimension || int64_t(total) > MaxBitmapPixels)
+        throw EInvalidGraphic("Bitmap is too large");
 
     int codeSize = Size > 0 ? Data[0] : 0;
     if (codeSize < 2 || codeSize > 9) {
@@ -170,8 +160,10 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
             havePrevious = false;
             continue;
         }
-        if (code == endCode)
+        if (code == endCode) {
+            damaged = true; // the end came before every pixel had a value
             break;
+        }
 
         if (code >= clearCode && !(havePrevious && code <= nextFree)) {
             if (!GIFLoadCorrupted)

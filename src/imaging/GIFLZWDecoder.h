@@ -40,14 +40,11 @@ struct TGIFRaster {
 using TGIFDecodeProgress = std::function<void(int PercentDone)>;
 
 // Data holds the minimum code size byte followed by the data sub-blocks. Pixel values are the codes masked
-// to ColorBits bits. Raises EInvalidGraphicOperation for damage that is not tolerated (GIFLoadCorrupted) and
-// for a frame larger than its data could ever fill.
+// to ColorBits bits; pixels that the data leaves without a value get index 0 and mark the raster corrupted.
+// Raises EInvalidGraphicOperation for damage that is not tolerated (GIFLoadCorrupted) and EInvalidGraphic
+// for a frame beyond the size of a bitmap, before anything is allocated for it.
 TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Height, TGIFBits ColorBits,
                            bool Interlaced, const TGIFDecodeProgress& Progress = {});
-
-// Whether raster data could ever fill a frame of that size: every code is at least 3 bits long and stands
-// for at most 4096 pixels. Frames beyond it are refused before anything is allocated for them.
-bool GIFRasterCanFill(const uint8_t* Data, size_t Size, int Width, int Height);
 
 // Rows of an interlaced picture in the order they are stored: every 8th from 0, every 8th from 4, every 4th
 // from 2, every 2nd from 1.

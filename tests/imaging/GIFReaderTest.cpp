@@ -23,6 +23,12 @@ void LoadFile(TGIFImage& Image, const std::string& Name) {
     Image.LoadFromStream(stream);
 }
 
+std::string FileBytes(const std::string& Name) {
+    TMemoryStream stream;
+    stream.LoadFromFile(Corpus + Name);
+    return std::string(stream.Bytes().begin(), stream.Bytes().end());
+}
+
 // Restores the tolerance of damaged files when a test that switched it off ends.
 struct StrictLoading {
     StrictLoading() { GIFLoadCorrupted = false; }
@@ -70,9 +76,6 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + GifDescriptor(2, 2) +
                         GifRaster2x2() + ";",
                     "Wrong number of colors; must be a power of 2"},
-        FailureCase{"FrameLargerThanItsData",
-                    GifHeader(2, 2, 2) + GifDescriptor(4000, 4000) + GifRaster2x2() + ";",
-                    "GIF encoded data is corrupt"},
         FailureCase{"FrameLargerThanABitmap",
                     GifHeader(2, 2, 2) + GifDescriptor(40000, 2) + "\x02\x3F" + std::string(64, '\0') + ";",
                     "Bitmap is too large"}),
@@ -194,6 +197,42 @@ TEST(GIFReader, DamageIsToleratedAndMarkedOrRefusedWhenNotAccepted) {
             EXPECT_EQ(e.Message, c.Strict);
         }
         EXPECT_EQ(image.Count(), 0) << "a frame that fails to decode is dropped";
+    }
+}
+
+// Data that runs out long before the frame is full: what it holds is decoded, every later pixel has index 0.
+TEST(GIFReader, FramesLargerThanTheirDataDecodeWhatIsThereAndMarkTheRest) {
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::vector<uint8_t> Start; // the first pixels; empty: those of the intact file
+    } cases[] = {
+        {"a 2x2 raster in a 4000x4000 frame",
+         GifHeader(2, 2, 2) + GifDescriptor(4000, 4000) + GifRaster2x2() + ";",
+         {0, 1, 2, 3}},
+        {"an encoder's 640x480 picture cut after 4 bytes", FileBytes("dmg-cut-lzw.gif"), {}},
+    };
+    TGIFImage intact;
+    LoadFile(intact, "im-large.gif");
+    const TGIFRaster whole = intact.GetFrame(0)->DecodeRaster();
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGIFImage image;
+        ASSERT_NO_THROW(Load(image, c.Bytes));
+        ASSERT_EQ(image.Count(), 1);
+        TGIFFrame& frame = *image.GetFrame(0);
+        EXPECT_TRUE(frame.IsCorrupted());
+        const TBitmap* bitmap = frame.GetBitmap();
+        EXPECT_EQ(bitmap->Width(), frame.Item().Width);
+        EXPECT_EQ(bitmap->Height(), frame.Item().Height);
+
+        const TGIFRaster raster = frame.DecodeRaster();
+        if (c.Start.empty())
+            c.Start.assign(whole.Pixels.begin(), whole.Pixels.begin() + 2); // two codes follow the clear code
+        ASSERT_TRUE(std::equal(c.Start.begin(), c.Start.end(), raster.Pixels.begin()));
+        // Past the decoded pixels (at most a few strings of the cut data) everything is index 0.
+        EXPECT_TRUE(
+            std::all_of(raster.Pixels.begin() + 64, raster.Pixels.end(), [](uint8_t p) { return p == 0; }));
     }
 }
 

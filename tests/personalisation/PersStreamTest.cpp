@@ -1,5 +1,7 @@
 #include "PersSample.h"
 
+#include "imaging/GIFImage.h"
+#include "personalisation/PersImage.h"
 #include "personalisation/PersJson.h"
 #include "personalisation/PersValues.h"
 #include "rtl/Stream.h"
@@ -375,6 +377,23 @@ TEST(Stream, PicturesMustBeReadable) {
         TPersonalizzazione Pers;
         EXPECT_FALSE(ReadStream(Pers, Damaged)) << To;
     }
+}
+
+TEST(Stream, ADamagedLogoIsReadAsFarAsItGoes) {
+    // An encoder's picture whose compressed data was cut after a few codes.
+    const std::string Damaged = KV_SOURCE_DIR "/tests/fixtures/gif/corpus/dmg-cut-lzw.gif";
+    TPersonalizzazione Original;
+    FillSample(Original);
+    Original.Marchi[0].Logo = Original.AdoptImage(TPersImage::LoadFromFile(Damaged));
+
+    TPersonalizzazione Copy;
+    ASSERT_TRUE(ReadStream(Copy, StreamOf(Original)));
+    const TPersImage* Logo = Copy.Marchi[0].Logo;
+    ASSERT_NE(Logo, nullptr);
+    EXPECT_EQ(Logo->Width(), 640);
+    const auto* Gif = dynamic_cast<TGIFImage*>(Logo->Picture()->Graphic());
+    ASSERT_NE(Gif, nullptr);
+    EXPECT_TRUE(Gif->GetCorrupted());
 }
 
 TEST(Stream, CountryCapacityDependsOnTheBuild) {
