@@ -169,15 +169,32 @@ int TGIFFrame::GetHeight() const {
     return FBitmap ? FBitmap->Height() : 0;
 }
 
+std::function<void(int)> TGIFFrame::RunningProgress() {
+    if (!FOwner)
+        return {};
+    return [this](int percent) {
+        FOwner->DoProgress(psRunning, percent);
+    };
+}
+
+void TGIFFrame::WithProgress(const std::function<void()>& Step) {
+    if (FOwner)
+        FOwner->DoProgress(psStarting, 0);
+    try {
+        Step();
+    } catch (const Exception& e) {
+        if (FOwner)
+            FOwner->DoProgress(psEnding, 0, e.Message);
+        throw;
+    }
+    if (FOwner)
+        FOwner->DoProgress(psEnding, 100);
+}
+
 TGIFRaster TGIFFrame::DecodeRaster() {
     const TGIFItem& item = *FItem;
-    TGIFDecodeProgress progress;
-    if (FOwner)
-        progress = [this](int percent) {
-            FOwner->DoProgress(psRunning, percent);
-        };
     TGIFRaster raster = DecodeGIFRaster(item.RasterData.data(), item.RasterData.size(), item.Width,
-                                        item.Height, item.ColorBits, FInterlaced, progress);
+                                        item.Height, item.ColorBits, FInterlaced, RunningProgress());
     FCorrupted = FCorrupted || raster.Corrupted;
     return raster;
 }
@@ -205,21 +222,12 @@ void TGIFFrame::DecodeBitmap() {
     // The bitmap refuses sizes beyond its limits before it allocates anything.
     bitmap->SetSize(item.Width, item.Height);
 
-    if (FOwner)
-        FOwner->DoProgress(psStarting, 0);
-    TGIFRaster raster;
-    try {
-        raster = DecodeRaster();
-    } catch (const Exception& e) {
-        if (FOwner)
-            FOwner->DoProgress(psEnding, 0, e.Message);
-        throw;
-    }
-    for (int y = 0; y < item.Height; ++y)
-        PackRow(&raster.Pixels[size_t(y) * item.Width], item.Width, depth, bitmap->ScanLine(y));
-    FBitmap = std::move(bitmap);
-    if (FOwner)
-        FOwner->DoProgress(psEnding, 100);
+    WithProgress([&] {
+        const TGIFRaster raster = DecodeRaster();
+        for (int y = 0; y < item.Height; ++y)
+            PackRow(&raster.Pixels[size_t(y) * item.Width], item.Width, depth, bitmap->ScanLine(y));
+        FBitmap = std::move(bitmap);
+    });
 }
 
 void TGIFFrame::Draw(TCanvas* Canvas, const TRect& Rect, bool Transparent) {

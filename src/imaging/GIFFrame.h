@@ -8,6 +8,7 @@
 #include "imaging/GIFTypes.h"
 #include "imaging/IndexedImage.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,11 @@ private:
 
     void Reset();
     void DecodeBitmap();
+    // Runs a long step between the owner's starting and ending progress reports: the end is 100 %, or 0 %
+    // with the error's message when the step fails.
+    void WithProgress(const std::function<void()>& Step);
+    // Passes a step's running percentage on to the owner; empty without an owner.
+    std::function<void(int)> RunningProgress();
     // The frame's bitmap as palette indices: its own when it has 1, 4 or 8 bits per pixel, else reduced.
     TIndexedImage IndexedBitmap();
     void ApplyGraphicControls();

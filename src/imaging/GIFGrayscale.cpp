@@ -40,7 +40,8 @@ void TGIFFrame::GrayscaleImage(bool Force) {
         }
         return;
     }
-    const std::vector<uint8_t> rgb = BitmapRgb(*FBitmap);
+    // Raster data without a colour table: the bitmap is what its decoding gives, or the decoding's error.
+    const std::vector<uint8_t> rgb = BitmapRgb(*GetBitmap());
     const TIndexedImage grey = ReduceColors(rgb.data(), FBitmap->Width(), FBitmap->Height(), mmGrayscale);
     FItem = std::make_shared<TGIFItem>();
     if (Force)

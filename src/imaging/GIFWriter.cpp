@@ -74,8 +74,10 @@ void TGIFFrame::EncodeIndexed(const TIndexedImage& Image) {
     TGIFItem& item = *FItem;
     item.RasterData.clear();
     try {
-        item.RasterData =
-            EncodeGIFRaster(Image.Pixels.data(), Image.Width, Image.Height, Image.BitsPerPixel, false);
+        WithProgress([&] {
+            item.RasterData = EncodeGIFRaster(Image.Pixels.data(), Image.Width, Image.Height,
+                                              Image.BitsPerPixel, false, RunningProgress());
+        });
     } catch (const EAbort&) {
         Reset();
         throw;

@@ -271,6 +271,57 @@ TEST(GIFImage, GrayscaleTurnsTablesBitmapsAndTheWrittenFileGrey) {
     EXPECT_THROW(empty.Grayscale(false), EInvalidGraphicOperation);
 }
 
+TEST(GIFImage, GrayscaleOfAFrameWithoutColoursRaisesTheDecodingError) {
+    // Raster data but neither a colour table nor a decoded bitmap: nothing says what colours the indices are.
+    const std::string bytes =
+        std::string("GIF89a\x02\x00\x02\x00\x00\x00\x00", 13) + GifDescriptor(2, 2) + GifRaster2x2() + ";";
+    TStringStream stream(bytes);
+    TGIFImage image;
+    image.ReadStream(stream.Size(), stream, false);
+    ASSERT_EQ(image.Count(), 1);
+    try {
+        image.Grayscale(false);
+        FAIL() << "turned grey";
+    } catch (const EInvalidGraphicOperation& e) {
+        EXPECT_EQ(e.Message, "Wrong number of colors; must be a power of 2");
+    }
+}
+
+struct ProgressReport {
+    TProgressStage Stage;
+    int Percent;
+    AnsiString Message;
+};
+
+TEST(GIFImage, EncodingReportsItsProgressAndItsFailure) {
+    auto bitmap = MakeBitmap(4, 50, [](int x, int y) { return RGB(uint8_t(x * 60), uint8_t(y * 5), 0); });
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "aborted" : "whole");
+        TGIFImage image;
+        image.Assign(bitmap.get());
+        std::vector<ProgressReport> seen;
+        image.OnProgress = [&](TObject*, TProgressStage stage, uint8_t percent, bool, const TRect&,
+                               const AnsiString& message) {
+            seen.push_back({stage, percent, message});
+            if (abort && stage == psRunning && percent >= 50)
+                throw EAbort("stopped");
+        };
+        TMemoryStream out;
+        if (abort)
+            EXPECT_THROW(image.SaveToStream(out), EAbort);
+        else
+            image.SaveToStream(out);
+        ASSERT_GE(seen.size(), 3u);
+        EXPECT_EQ(seen.front().Stage, psStarting);
+        EXPECT_EQ(seen.back().Stage, psEnding);
+        EXPECT_EQ(seen.back().Percent, abort ? 0 : 100);
+        EXPECT_EQ(seen.back().Message, abort ? "stopped" : "");
+        // 0 %, then one report a row (2 % each); the abort comes with the report of 50 %.
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](auto& r) { return r.Stage == psRunning; }),
+                  abort ? 26 : 51);
+    }
+}
+
 TEST(GIFImage, AnAbortWhileDecodingDropsThatFrameAndTheOnesAfterIt) {
     TGIFImage image;
     TFileStream stream(Corpus + "im-anim-disposals.gif", fmOpenRead);
