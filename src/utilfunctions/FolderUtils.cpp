@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool IsDelimiter(char C) {
     return C == '/' || C == '\\';
@@ -163,7 +166,12 @@ void ForceFolders(const AnsiString& Path) {
 }
 
 bool DeleteFolderTree(const AnsiString& Path) {
-    AnsiString Folder = WithSlashes(Path);
+    // A link is deleted as the file it is, never followed: what it points to lies outside the tree.
+    const AnsiString Named = ExcludeTrailingPathDelimiter(WithSlashes(Path));
+    std::error_code Error;
+    if (fs::is_symlink(fs::symlink_status(SystemFileName(Named), Error)))
+        return DeleteFile(Named);
+    AnsiString Folder = Named;
     AddBackslash(Folder);
     if (!DirectoryExists(Folder))
         return true;

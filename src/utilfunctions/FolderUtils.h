@@ -31,7 +31,7 @@ void FindCloseEntry(TSearchRec& Record);
 // Creates every missing folder of the path; folders that cannot be created are passed over.
 void ForceFolders(const AnsiString& Path);
 // Deletes the folder with everything it holds; true when it is gone or never existed. Stops at the first
-// entry that cannot be deleted.
+// entry that cannot be deleted. Links are never followed: a link, to a folder or a file, is deleted itself.
 bool DeleteFolderTree(const AnsiString& Path);
 // Copies a file, creating the target's folders. False when the source is missing or a file cannot be
 // opened; a fault while copying raises the stream error.

@@ -94,6 +94,24 @@ TEST(FolderUtils, DeleteFolderTree) {
     EXPECT_FALSE(fs::exists(Dir.Path("hid/seen.txt")));
 }
 
+TEST(FolderUtils, DeleteFolderTreeDeletesLinksAndNeverWhatTheyPointTo) {
+    kvtest::TempDir Dir;
+    Touch(Dir.Path("outside/kept/deep.txt"));
+    Touch(Dir.Path("outside/file.txt"));
+    Touch(Dir.Path("tree/own.txt"));
+    fs::create_directory_symlink(Dir.Path("outside"), Dir.Path("tree/to-folder"));
+    fs::create_symlink(Dir.Path("outside/file.txt"), Dir.Path("tree/to-file"));
+    fs::create_directory_symlink(Dir.Path("outside"), Dir.Path("link-as-root"));
+
+    EXPECT_TRUE(DeleteFolderTree(Dir.Path("tree")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Dir.Path("tree"))));
+    // The tree's root itself may be a link, named with or without its closing delimiter.
+    EXPECT_TRUE(DeleteFolderTree(Dir.Path("link-as-root/")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Dir.Path("link-as-root"))));
+    EXPECT_TRUE(fs::exists(Dir.Path("outside/kept/deep.txt")));
+    EXPECT_TRUE(fs::exists(Dir.Path("outside/file.txt")));
+}
+
 TEST(FolderUtils, CopyFileByStream) {
     kvtest::TempDir Dir;
     EXPECT_FALSE(CopyFileByStream(Dir.Path("missing"), Dir.Path("out")));
