@@ -30,11 +30,13 @@ bool CopyRange(const AnsiString& Source, uint32_t Offset, uint32_t Size, bool* P
         File.ReadBuffer(Chunk.data(), ChunkSize);
         Emit(Chunk.data(), ChunkSize);
     }
+    if (Cancel && *Cancel)
+        return false;
     if (const uint32_t Rest = Size % ChunkSize) {
         File.ReadBuffer(Chunk.data(), Rest);
         Emit(Chunk.data(), Rest);
     }
-    return !(Cancel && *Cancel);
+    return true;
 }
 
 } // namespace

@@ -50,13 +50,19 @@ TEST_F(Unpack, ToFileCreatesItsFolders) {
 
 TEST_F(Unpack, CancelledCopiesNothingAndRemovesTheFile) {
     bool Cancel = true;
-    TStringStream Out;
-    EXPECT_FALSE(Pers.UnpackFileToStream(0, Chunk, &Out, nullptr, &Cancel));
-    EXPECT_EQ(Out.Size(), 0);
-    EXPECT_FALSE(Pers.UnpackFileToStream(0, 0, &Out, nullptr, &Cancel));
-    const std::string Target = Dir.Path("out.bin");
-    EXPECT_FALSE(Pers.UnpackFileToFile(0, 2 * Chunk, Target, nullptr, &Cancel));
-    EXPECT_FALSE(FileExists(Target));
+    // Whole chunks, a part of one alone, and a part after a whole one.
+    for (const uint32_t Size : {0u, 10u, Chunk, Chunk + 10, 2 * Chunk}) {
+        SCOPED_TRACE(Size);
+        TStringStream Out;
+        EXPECT_FALSE(Pers.UnpackFileToStream(0, Size, &Out, nullptr, &Cancel));
+        EXPECT_EQ(Out.Size(), 0);
+        std::string Buffer(Size, '-');
+        EXPECT_FALSE(Pers.UnpackFileToBuffer(0, Size, Buffer.data(), nullptr, &Cancel));
+        EXPECT_EQ(Buffer, std::string(Size, '-'));
+        const std::string Target = Dir.Path("out.bin");
+        EXPECT_FALSE(Pers.UnpackFileToFile(0, Size, Target, nullptr, &Cancel));
+        EXPECT_FALSE(FileExists(Target));
+    }
 }
 
 TEST_F(Unpack, PauseKeepsPumpingUntilReleased) {
