@@ -76,4 +76,27 @@ TEST_F(UnpackZipped, FailuresReportFalse) {
     EXPECT_EQ(UnZip.ZipName(), "");
 }
 
+// Nothing extracted is a failure, not a success with no files: a wrong password must not pass for an
+// installed file.
+TEST_F(UnpackZipped, AWrongPasswordExtractsNothingAndReportsFalse) {
+    const std::string Command = "cd " + Dir.Root() + " && zip -q -P secret locked.zip first.txt";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    const std::string Locked = ReadFile(Dir.Path("locked.zip"));
+    std::ofstream(Dir.Path("setup.bin"), std::ios::binary) << std::string(Offset, 'x') << Locked;
+    const uint32_t LockedSize = static_cast<uint32_t>(Locked.size());
+    UnZip.Password = "wrong";
+
+    std::string Buffer(First.size(), '-');
+    EXPECT_FALSE(Pers.UnpackZippedFileToBuffer(&UnZip, Offset, LockedSize, Buffer.data(), nullptr, nullptr));
+    TStringStream Out;
+    EXPECT_FALSE(Pers.UnpackZippedFileToStream(&UnZip, Offset, LockedSize, &Out, nullptr, nullptr));
+    EXPECT_EQ(Out.Size(), 0);
+    EXPECT_FALSE(Pers.UnpackZippedFileToFile(&UnZip, Offset, LockedSize, Dir.Path("out"), nullptr, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/first.txt")));
+
+    UnZip.Password = "secret"; // the same archive with its password
+    ASSERT_TRUE(Pers.UnpackZippedFileToFile(&UnZip, Offset, LockedSize, Dir.Path("out"), nullptr, nullptr));
+    EXPECT_EQ(ReadFile(Dir.Path("out/first.txt")), First);
+}
+
 } // namespace
