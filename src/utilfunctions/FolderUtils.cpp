@@ -1,14 +1,13 @@
 #include "utilfunctions/FolderUtils.h"
 
+#include "platform/UserFolders.h"
 #include "platform/WorkFolder.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -39,68 +38,47 @@ AnsiString SearchOne(const AnsiString& Pattern) {
     return ExtractFilePath(Pattern) + Record.Name;
 }
 
-std::string Environment(const char* Name) {
-    const char* Value = std::getenv(Name);
-    return Value ? Value : "";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the given folder under the home.
-std::string XdgFolder(const char* Variable, const char* UnderHome) {
-    const std::string Value = Environment(Variable);
-    if (!Value.empty() && Value[0] == '/')
-        return Value;
-    const std::string Home = Environment("HOME");
-    return Home.empty() ? "" : Home + "/" + UnderHome;
-}
-
-// XDG_DESKTOP_DIR of user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Desktop.
-std::string DesktopFolder() {
-    const std::string Home = Environment("HOME");
-    const std::string Config = XdgFolder("XDG_CONFIG_HOME", ".config");
-    std::ifstream Dirs(Config + "/user-dirs.dirs");
-    for (std::string Line; std::getline(Dirs, Line);) {
-        const std::string Key = "XDG_DESKTOP_DIR=\"";
-        if (Line.rfind(Key, 0) != 0 || Line.size() < Key.size() + 1 || Line.back() != '"')
-            continue;
-        std::string Value = Line.substr(Key.size(), Line.size() - Key.size() - 1);
-        if (Value.rfind("$HOME", 0) == 0)
-            Value = Home.empty() ? "" : Home + Value.substr(5);
-        if (!Value.empty() && Value[0] == '/')
-            return Value;
-    }
-    return Home.empty() ? "" : Home + "/Desktop";
-}
-
-} // namespace
-
-AnsiString GetTempFolder() {
-    AnsiString Folder = FromSystemFileName(platform::TemporaryFolder());
-    AddBackslash(Folder);
-    return Folder;
-}
-
-AnsiString GetSpecialFolder(int Folder) {
-    std::string Path;
-    switch (Folder) {
-    case CSIDL_FONTS:
-        Path = XdgFolder("XDG_DATA_HOME", ".local/share");
-        Path += Path.empty() ? "" : "/fonts";
-        break;
-    case CSIDL_COMMON_PROGRAMS:
-        Path = XdgFolder("XDG_DATA_HOME", ".local/share");
-        Path += Path.empty() ? "" : "/applications";
-        break;
-    case CSIDL_COMMON_DESKTOPDIRECTORY:
-        Path = DesktopFolder();
-        break;
-    default:
-        break;
-    }
+// The folder with a closing delimiter; "" stays "" (no folder, never the root).
+AnsiString AsFolder(const std::string& Path) {
     if (Path.empty())
         return "";
     AnsiString Result = FromSystemFileName(Path);
     AddBackslash(Result);
     return Result;
+}
+
+// A folder below the per-user data folder; "" without one.
+AnsiString DataSubfolder(const char* Name) {
+    const std::string Data = platform::DataFolder();
+    return AsFolder(Data.empty() ? Data : Data + "/" + Name);
+}
+
+} // namespace
+
+AnsiString GetTempFolder() {
+    return AsFolder(platform::TemporaryFolder());
+}
+
+AnsiString GetWindowsFolder() {
+    return DataSubfolder("kestrovane/windows");
+}
+
+AnsiString GetSystemFolder() {
+    return DataSubfolder("kestrovane/system");
+}
+
+AnsiString GetSpecialFolder(int Folder) {
+    switch (Folder) {
+    case CSIDL_FONTS:
+        return DataSubfolder("fonts");
+    case CSIDL_COMMON_PROGRAMS:
+        return DataSubfolder("applications");
+    case CSIDL_DESKTOP:
+    case CSIDL_COMMON_DESKTOPDIRECTORY:
+        return AsFolder(platform::DesktopFolder());
+    default:
+        return "";
+    }
 }
 
 void AddBackslash(AnsiString& Path) {

@@ -9,10 +9,21 @@
 void AddBackslash(AnsiString& Path);
 // The folder for temporary files ($TMPDIR, else /tmp). It is shared: work in a private folder below it.
 AnsiString GetTempFolder();
-// The shell folders that the programs use, by their Windows numbers: Fonts (20), the programs menu for all
-// users (23) and the desktop for all users (25), which are the user's own here: $XDG_DATA_HOME/fonts,
-// $XDG_DATA_HOME/applications and the XDG desktop folder. "" for any other number or when no home is known.
-enum : int { CSIDL_FONTS = 20, CSIDL_COMMON_PROGRAMS = 23, CSIDL_COMMON_DESKTOPDIRECTORY = 25 };
+// The folders that an installer's "WINDOWS" and "SYSTEM" extra files go to: per user, as everything the
+// installer writes, $XDG_DATA_HOME/kestrovane/windows/ and $XDG_DATA_HOME/kestrovane/system/. They are not
+// created here. "" when no home is known.
+AnsiString GetWindowsFolder();
+AnsiString GetSystemFolder();
+// The shell folders that the programs use, by their Windows numbers: the desktop (0), Fonts (20), the
+// programs menu for all users (23) and the desktop for all users (25), which are the user's own here: the
+// desktop folder that xdg-user-dir names (else by the XDG rules), $XDG_DATA_HOME/fonts and
+// $XDG_DATA_HOME/applications. "" for any other number or when no home is known.
+enum : int {
+    CSIDL_DESKTOP = 0,
+    CSIDL_FONTS = 20,
+    CSIDL_COMMON_PROGRAMS = 23,
+    CSIDL_COMMON_DESKTOPDIRECTORY = 25
+};
 AnsiString GetSpecialFolder(int Folder);
 // Base + the first number whose folder does not exist + "/". The folder is not created.
 AnsiString GetFreeNumberedFolder(const AnsiString& Base);

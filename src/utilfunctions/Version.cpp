@@ -47,3 +47,25 @@ AnsiString ReadProFileVersion(const AnsiString& Template, const AnsiString& Coun
         return "";
     }
 }
+
+uint8_t OSVersionClass(const platform::TOSVersion& Version) {
+    const uint32_t Minor = Version.Minor;
+    if (Version.Platform == platform::osWindows9x)
+        return Minor <= 9 ? 1 : Minor <= 89 ? 3 : Minor == 90 ? 5 : 0;
+    if (Version.Platform != platform::osWindowsNT)
+        return 0;
+    switch (Version.Major) {
+    case 3:
+        return Minor == 1 ? 6 : Minor == 5 ? 7 : Minor == 51 ? 8 : 0;
+    case 4:
+        return 9;
+    case 5:
+        return Minor == 0 ? 10 : Minor == 1 ? 11 : 0;
+    default:
+        return 0;
+    }
+}
+
+uint8_t GetOSVersionClass() {
+    return OSVersionClass(platform::OSVersion());
+}

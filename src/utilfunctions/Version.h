@@ -2,7 +2,10 @@
 // version stored in a firmware file.
 #pragma once
 
+#include "platform/OSVersion.h"
 #include "rtl/Object.h"
+
+#include <cstdint>
 
 // "major.minor" from a file version "major.minor.release.build", the minor part with at least three digits
 // ("5.47.0.0" gives "5.047"); "" when the text is not of that form.
@@ -14,3 +17,9 @@ AnsiString GetExeVersion();
 // ResolveLocalisedFile); "" when there is none or it is too short.
 AnsiString ReadProFileVersion(const AnsiString& Template, const AnsiString& Country,
                               const AnsiString& Language);
+
+// The Windows version class: 1, 3 and 5 for Windows 95, 98 and ME; 6, 7 and 8 for NT 3.1, 3.5 and 3.51; 9 for
+// NT 4; 10 and 11 for Windows 2000 and XP; 0 for anything else.
+uint8_t OSVersionClass(const platform::TOSVersion& Version);
+// The class of the system the program runs on (platform::OSVersion): 0 here.
+uint8_t GetOSVersionClass();

@@ -202,21 +202,76 @@ private:
     bool FHad = false;
 };
 
+// A stand-in for xdg-user-dir in a folder of its own; PATH is set to that folder alone.
+void FakeUserDirTool(const std::string& Folder, const std::string& Script) {
+    Touch(Folder + "/xdg-user-dir", "#!/bin/sh\n" + Script + "\n");
+    fs::permissions(Folder + "/xdg-user-dir", fs::perms::owner_all);
+}
+
 TEST(FolderUtils, SpecialFoldersFollowTheXdgRules) {
     kvtest::TempDir Dir;
     ScopedEnv Home("HOME", Dir.Root());
     ScopedEnv Data("XDG_DATA_HOME", Dir.Path("data"));
     ScopedEnv Config("XDG_CONFIG_HOME", Dir.Path("cfg"));
+    ScopedEnv NoTool("PATH", Dir.Path("empty")); // without xdg-user-dir
     EXPECT_EQ(GetSpecialFolder(CSIDL_FONTS), Dir.Path("data/fonts/"));
     EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_PROGRAMS), Dir.Path("data/applications/"));
+    EXPECT_EQ(GetWindowsFolder(), Dir.Path("data/kestrovane/windows/"));
+    EXPECT_EQ(GetSystemFolder(), Dir.Path("data/kestrovane/system/"));
+    EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), Dir.Path("Desktop/"));
     EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Dir.Path("Desktop/"));
     Touch(Dir.Path("cfg/user-dirs.dirs"), "# comment\nXDG_DESKTOP_DIR=\"$HOME/Scrivania\"\n");
+    EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), Dir.Path("Scrivania/"));
     EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Dir.Path("Scrivania/"));
     EXPECT_EQ(GetSpecialFolder(5), ""); // a failure is no folder, never the root
     ScopedEnv Temp("TMPDIR", Dir.Path("tmp"));
     EXPECT_EQ(GetTempFolder(), Dir.Path("tmp/"));
     ScopedEnv RelativeData("XDG_DATA_HOME", "relative");
     EXPECT_EQ(GetSpecialFolder(CSIDL_FONTS), Dir.Path(".local/share/fonts/"));
+    EXPECT_EQ(GetWindowsFolder(), Dir.Path(".local/share/kestrovane/windows/"));
+}
+
+TEST(FolderUtils, WithoutAHomeEveryUserFolderFails) {
+    kvtest::TempDir Dir;
+    ScopedEnv Home("HOME", "");
+    ScopedEnv Data("XDG_DATA_HOME", "");
+    ScopedEnv Config("XDG_CONFIG_HOME", "");
+    ScopedEnv NoTool("PATH", Dir.Path("empty"));
+    for (const int Folder :
+         {CSIDL_DESKTOP, CSIDL_FONTS, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY})
+        EXPECT_EQ(GetSpecialFolder(Folder), "") << Folder;
+    EXPECT_EQ(GetWindowsFolder(), "");
+    EXPECT_EQ(GetSystemFolder(), "");
+}
+
+TEST(FolderUtils, TheDesktopIsWhatXdgUserDirNames) {
+    kvtest::TempDir Dir;
+    ScopedEnv Home("HOME", Dir.Root());
+    ScopedEnv Config("XDG_CONFIG_HOME", Dir.Path("cfg"));
+    Touch(Dir.Path("cfg/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/ByTheRules\"\n");
+    const struct {
+        const char* Name;
+        std::string Script;
+        std::string Desktop;
+    } Cases[] = {
+        {"its answer", "[ \"$1\" = DESKTOP ] && echo " + Dir.Path("Escritorio/"), Dir.Path("Escritorio/")},
+        {"a failing tool", "exit 1", Dir.Path("ByTheRules/")},
+        {"a relative answer", "echo Desktop", Dir.Path("ByTheRules/")},
+        {"no answer", "true", Dir.Path("ByTheRules/")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::string Tool = Dir.Path(std::string("tool-") + std::to_string(&Case - Cases));
+        FakeUserDirTool(Tool, Case.Script);
+        ScopedEnv Path("PATH", Tool + ":/usr/bin:/bin");
+        EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), Case.Desktop);
+        EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Case.Desktop);
+    }
+    // The real tool, where the machine has it, reads the same configuration.
+    if (fs::exists("/usr/bin/xdg-user-dir")) {
+        ScopedEnv Path("PATH", "/usr/bin:/bin");
+        EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), Dir.Path("ByTheRules/"));
+    }
 }
 
 } // namespace

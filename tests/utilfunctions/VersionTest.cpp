@@ -27,6 +27,23 @@ TEST(Version, FormatsMajorAndMinor) {
         EXPECT_EQ(FormatFileVersion(In), Out) << In;
 }
 
+TEST(Version, OSVersionClasses) {
+    using namespace platform;
+    const std::pair<TOSVersion, int> Cases[] = {
+        {{osWindows9x, 4, 0}, 1},  {{osWindows9x, 4, 9}, 1},  {{osWindows9x, 4, 10}, 3},
+        {{osWindows9x, 4, 89}, 3}, {{osWindows9x, 4, 90}, 5}, {{osWindows9x, 4, 91}, 0},
+        {{osWindowsNT, 3, 1}, 6},  {{osWindowsNT, 3, 5}, 7},  {{osWindowsNT, 3, 51}, 8},
+        {{osWindowsNT, 3, 2}, 0},  {{osWindowsNT, 4, 7}, 9},  {{osWindowsNT, 5, 0}, 10},
+        {{osWindowsNT, 5, 1}, 11}, {{osWindowsNT, 5, 2}, 0},  {{osWindowsNT, 6, 1}, 0},
+        {{osWin32s, 3, 1}, 0},
+    };
+    for (const auto& [In, Class] : Cases)
+        EXPECT_EQ(OSVersionClass(In), Class) << In.Platform << " " << In.Major << "." << In.Minor;
+    // The NT family, and none of the old releases that installer steps single out.
+    EXPECT_EQ(OSVersion().Platform, osWindowsNT);
+    EXPECT_EQ(GetOSVersionClass(), 0);
+}
+
 TEST(Version, OnlyTheProgramItselfHasOne) {
     EXPECT_FALSE(GetExeVersion().empty());
     char Self[4096] = {};

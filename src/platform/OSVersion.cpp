@@ -1,0 +1,9 @@
+#include "platform/OSVersion.h"
+
+namespace platform {
+
+TOSVersion OSVersion() {
+    return {osWindowsNT, 6, 2};
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/UserFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::string Environment(const char* Name) {
+    const char* Value = std::getenv(Name);
+    return Value ? Value : "";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the given folder under the home.
+std::string XdgFolder(const char* Variable, const char* UnderHome) {
+    const std::string Value = Environment(Variable);
+    if (!Value.empty() && Value[0] == '/')
+        return Value;
+    const std::string Home = Environment("HOME");
+    return Home.empty() ? "" : Home + "/" + UnderHome;
+}
+
+// The first line that the program prints, found through PATH; "" when it cannot run or fails.
+std::string FirstLineOf(const char* Program, const char* Argument) {
+    int Pipe[2];
+    if (::pipe2(Pipe, O_CLOEXEC) != 0)
+        return "";
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    char* const Arguments[] = {const_cast<char*>(Program), const_cast<char*>(Argument), nullptr};
+    pid_t Child = 0;
+    const int Started = ::posix_spawnp(&Child, Program, &Actions, nullptr, Arguments, environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    ::close(Pipe[1]);
+    std::string Output;
+    if (Started == 0) {
+        char Buffer[512];
+        for (ssize_t Got; (Got = ::read(Pipe[0], Buffer, sizeof Buffer)) != 0;)
+            if (Got > 0)
+                Output.append(Buffer, size_t(Got));
+            else if (errno != EINTR)
+                break;
+    }
+    ::close(Pipe[0]);
+    if (Started != 0)
+        return "";
+    int Status = 0;
+    while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        return "";
+    return Output.substr(0, Output.find('\n'));
+}
+
+// XDG_DESKTOP_DIR of user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Desktop.
+std::string DesktopByTheRules() {
+    const std::string Home = Environment("HOME");
+    std::ifstream Dirs(XdgFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    for (std::string Line; std::getline(Dirs, Line);) {
+        const std::string Key = "XDG_DESKTOP_DIR=\"";
+        if (Line.rfind(Key, 0) != 0 || Line.size() < Key.size() + 1 || Line.back() != '"')
+            continue;
+        std::string Value = Line.substr(Key.size(), Line.size() - Key.size() - 1);
+        if (Value.rfind("$HOME", 0) == 0)
+            Value = Home.empty() ? "" : Home + Value.substr(5);
+        if (!Value.empty() && Value[0] == '/')
+            return Value;
+    }
+    return Home.empty() ? "" : Home + "/Desktop";
+}
+
+} // namespace
+
+std::string DataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string DesktopFolder() {
+    std::string Desktop = FirstLineOf("xdg-user-dir", "DESKTOP");
+    if (Desktop.empty() || Desktop[0] != '/')
+        return DesktopByTheRules();
+    while (Desktop.size() > 1 && Desktop.back() == '/')
+        Desktop.pop_back();
+    return Desktop;
+}
+
+} // namespace platform

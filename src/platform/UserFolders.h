@@ -1,0 +1,15 @@
+// The user's own folders by the XDG rules: where per-user data goes and where the desktop is.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// $XDG_DATA_HOME when it holds an absolute path, else $HOME/.local/share; "" when no home is known.
+std::string DataFolder();
+
+// What `xdg-user-dir DESKTOP` answers; where the tool is missing or gives no absolute path, XDG_DESKTOP_DIR
+// of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Desktop. "" when no home is known. No closing "/".
+std::string DesktopFolder();
+
+} // namespace platform
