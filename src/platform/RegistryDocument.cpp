@@ -24,9 +24,47 @@ bool IsBelow(const std::string& upperPath, const std::string& upperParent) {
            upperPath[upperParent.size()] == '\\';
 }
 
+// The key names of a path, or empty with the reason in `fault`.
+std::vector<std::string> SplitPath(std::string_view path, std::string& fault) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto end = path.find('\\', start);
+        const auto part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        const bool hasControlByte = std::any_of(part.begin(), part.end(),
+                                                [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (part.empty() || hasControlByte)
+            break;
+        if (part.size() > RegistryDocument::MaxKeyNameLength) {
+            fault = "a key name is longer than " + std::to_string(RegistryDocument::MaxKeyNameLength) +
+                    " characters";
+            return {};
+        }
+        if (parts.size() > RegistryDocument::MaxKeyDepth) {
+            fault = "a key lies more than " + std::to_string(RegistryDocument::MaxKeyDepth) +
+                    " levels below its root";
+            return {};
+        }
+        parts.emplace_back(part);
+        if (end == std::string_view::npos) {
+            const auto upperRoot = AnsiUpperCase(parts.front());
+            const auto root =
+                std::find(std::begin(RegistryDocument::Roots), std::end(RegistryDocument::Roots), upperRoot);
+            if (root == std::end(RegistryDocument::Roots))
+                break;
+            parts.front() = std::string(*root);
+            return parts;
+        }
+        start = end + 1;
+    }
+    fault = "\"" + std::string(path) +
+            "\" is not a key under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE";
+    return {};
+}
+
 } // namespace
 
-bool RegistryDocument::TreeOrder::operator()(const std::string& a, const std::string& b) const {
+bool RegistryDocument::TreeOrder::operator()(std::string_view a, std::string_view b) const {
     auto rank = [](char c) {
         return c == '\\' ? 0u : static_cast<unsigned char>(c) + 1u;
     };
@@ -40,26 +78,14 @@ RegistryDocument::RegistryDocument() {
 }
 
 std::vector<std::string> RegistryDocument::SplitKeyPath(std::string_view path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto end = path.find('\\', start);
-        const auto part = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
-        const bool hasControlByte = std::any_of(part.begin(), part.end(),
-                                                [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-        if (part.empty() || hasControlByte)
-            return {};
-        parts.emplace_back(part);
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    const auto upperRoot = AnsiUpperCase(parts.front());
-    const auto root = std::find(std::begin(Roots), std::end(Roots), upperRoot);
-    if (root == std::end(Roots))
-        return {};
-    parts.front() = std::string(*root);
-    return parts;
+    std::string fault;
+    return SplitPath(path, fault);
+}
+
+std::string RegistryDocument::KeyPathFault(std::string_view path) {
+    std::string fault;
+    SplitPath(path, fault);
+    return fault;
 }
 
 RegistryDocument::Key* RegistryDocument::FindKey(std::string_view path) {
@@ -79,16 +105,30 @@ bool RegistryDocument::KeyExists(std::string_view path) const {
 }
 
 bool RegistryDocument::CreateKey(std::string_view path) {
+    return CreateKeyEntry(path) != nullptr;
+}
+
+RegistryDocument::Key* RegistryDocument::CreateKeyEntry(std::string_view path) {
     const auto parts = SplitKeyPath(path);
     if (parts.empty())
-        return false;
-    std::string shown = parts.front();
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        const auto child = shown + '\\' + parts[i];
-        const auto [entry, added] = FKeys.try_emplace(AnsiUpperCase(child), Key{child, {}});
-        shown = entry->second.Path;
+        return nullptr;
+    const auto upper = UpperPath(parts);
+    // Where each level's path ends in `upper`.
+    std::vector<std::size_t> ends;
+    ends.reserve(parts.size());
+    for (const auto& part : parts)
+        ends.push_back((ends.empty() ? 0 : ends.back() + 1) + part.size());
+    // Parents usually exist (a file lists them before their children): look from the deepest level up, so
+    // that a section costs a lookup or two instead of a walk over all its ancestors.
+    std::size_t level = parts.size() - 1;
+    auto entry = FKeys.find(std::string_view(upper).substr(0, ends[level]));
+    while (entry == FKeys.end())
+        entry = FKeys.find(std::string_view(upper).substr(0, ends[--level]));
+    for (++level; level < parts.size(); ++level) {
+        auto child = entry->second.Path + '\\' + parts[level];
+        entry = FKeys.try_emplace(upper.substr(0, ends[level]), Key{std::move(child), {}}).first;
     }
-    return true;
+    return &entry->second;
 }
 
 bool RegistryDocument::DeleteKey(std::string_view path) {
@@ -143,13 +183,20 @@ bool RegistryDocument::SetValue(std::string_view path, RegValue value) {
     auto* key = FindKey(path);
     if (!key)
         return false;
-    if (auto* existing = const_cast<RegValue*>(FindValue(path, value.Name))) {
-        value.Name = existing->Name;
-        *existing = std::move(value);
-    } else {
-        key->Values.push_back(std::move(value));
-    }
+    SetValueIn(*key, std::move(value));
     return true;
+}
+
+void RegistryDocument::SetValueIn(Key& key, RegValue value) {
+    const auto existing = std::find_if(key.Values.begin(), key.Values.end(), [&](const RegValue& known) {
+        return AnsiSameText(known.Name, value.Name);
+    });
+    if (existing == key.Values.end()) {
+        key.Values.push_back(std::move(value));
+        return;
+    }
+    value.Name = existing->Name;
+    *existing = std::move(value);
 }
 
 bool RegistryDocument::DeleteValue(std::string_view path, std::string_view name) {

@@ -49,9 +49,15 @@ public:
 
     static constexpr std::string_view Roots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                                  "HKEY_LOCAL_MACHINE"};
+    // What a registry cannot hold either: longer key names, deeper keys (levels below the root).
+    static constexpr std::size_t MaxKeyNameLength = 255;
+    static constexpr std::size_t MaxKeyDepth = 512;
+
     // The key names of a valid path (root in its canonical spelling first); empty when the path is invalid:
-    // an unknown root, an empty name or a control byte in a name.
+    // an unknown root, an empty name, a control byte in a name, a name or a depth beyond the limits above.
     static std::vector<std::string> SplitKeyPath(std::string_view path);
+    // Why a path is not valid, in words; "" for a valid one.
+    static std::string KeyPathFault(std::string_view path);
 
 private:
     struct Key {
@@ -61,12 +67,18 @@ private:
     };
     // Children follow their parent: the path separator sorts before every other byte.
     struct TreeOrder {
-        bool operator()(const std::string& a, const std::string& b) const;
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
     };
     using KeyMap = std::map<std::string, Key, TreeOrder>;
 
+    class Parser; // reads the file text, keeping the key of the section it is in
+
     Key* FindKey(std::string_view path);
     const Key* FindKey(std::string_view path) const;
+    // The key itself, created with its missing parents; null for an invalid path.
+    Key* CreateKeyEntry(std::string_view path);
+    static void SetValueIn(Key& key, RegValue value);
 
     KeyMap FKeys; // by upper-cased path
 };

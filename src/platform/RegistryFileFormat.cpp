@@ -81,8 +81,10 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+} // namespace
+
 // Reads the file line by line and builds the document; every fault names its line.
-class Parser {
+class RegistryDocument::Parser {
 public:
     explicit Parser(std::string_view text) : FText(text) {
         if (FText.starts_with(ByteOrderMark))
@@ -147,10 +149,9 @@ private:
         if (line.size() < 2 || line.back() != ']')
             Fail("a key line must end with ']'");
         const auto path = Ansi(line.substr(1, line.size() - 2));
-        if (!FDocument.CreateKey(path))
-            Fail("\"" + path +
-                 "\" is not a key under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE");
-        FKey = path;
+        FKey = FDocument.CreateKeyEntry(path);
+        if (!FKey)
+            Fail(KeyPathFault(path));
     }
 
     // A quoted string starting at `text[pos]`; leaves `pos` after the closing quote.
@@ -189,7 +190,7 @@ private:
     }
 
     void ValueLine(std::string_view line) {
-        if (FKey.empty())
+        if (!FKey)
             Fail("a value before the first [key]");
         RegValue value;
         std::size_t pos = 0;
@@ -214,7 +215,7 @@ private:
         } else {
             Fail("the value type is not a text, dword: or hex:");
         }
-        FDocument.SetValue(FKey, std::move(value));
+        SetValueIn(*FKey, std::move(value));
     }
 
     std::uint32_t DWord(std::string_view digits) const {
@@ -264,11 +265,9 @@ private:
     std::string_view FText;
     std::size_t FPos = 0;
     int FLine = 0;
-    std::string FKey;
     RegistryDocument FDocument;
+    Key* FKey = nullptr; // the section being read, inside FDocument
 };
-
-} // namespace
 
 RegistryDocument RegistryDocument::Parse(std::string_view text) {
     return Parser(text).Run();

@@ -69,6 +69,38 @@ TEST(RegistryDocument, InvalidPathsAreRefused) {
     EXPECT_EQ(document, RegistryDocument());
 }
 
+// A path of `depth` levels below the root, each named `name`.
+std::string PathOfDepth(std::size_t depth, const std::string& name = "k") {
+    std::string path = "HKEY_CURRENT_USER";
+    for (std::size_t level = 0; level < depth; ++level)
+        path += "\\" + name;
+    return path;
+}
+
+TEST(RegistryDocument, KeysStayWithinTheLimitsOfARegistry) {
+    const struct {
+        const char* Name;
+        std::string Path;
+        bool Accepted;
+    } cases[] = {
+        {"name of 255", PathOfDepth(2, std::string(255, 'n')), true},
+        {"name of 256", PathOfDepth(2, std::string(256, 'n')), false},
+        {"512 levels", PathOfDepth(512), true},
+        {"513 levels", PathOfDepth(513), false},
+    };
+    for (const auto& c : cases) {
+        RegistryDocument document;
+        ASSERT_TRUE(document.CreateKey(PathOfDepth(1)));
+        const auto before = document;
+        EXPECT_EQ(document.CreateKey(c.Path), c.Accepted) << c.Name;
+        EXPECT_EQ(document.KeyExists(c.Path), c.Accepted) << c.Name;
+        EXPECT_EQ(RegistryDocument::KeyPathFault(c.Path).empty(), c.Accepted) << c.Name;
+        if (!c.Accepted) {
+            EXPECT_EQ(document, before) << c.Name << ": created a part of the path";
+        }
+    }
+}
+
 TEST(RegistryDocument, ValuesNeedAnExistingKey) {
     RegistryDocument document;
     EXPECT_FALSE(document.SetValue("HKEY_CURRENT_USER\\A", Text("a", "b")));

@@ -76,6 +76,13 @@ TEST_P(RegistryFileFormatDamaged, IsReportedWithItsLine) {
 const std::string H = "Windows Registry Editor Version 5.00\n";
 const std::string K = H + "[HKEY_CURRENT_USER\\A]\n";
 
+std::string PathOfDepth(std::size_t depth) {
+    std::string path = "HKEY_CURRENT_USER";
+    for (std::size_t level = 0; level < depth; ++level)
+        path += "\\k";
+    return path;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryFileFormatDamaged,
     ::testing::Values(
@@ -92,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptyKeyName", H + "[HKEY_CURRENT_USER\\\\A]\n",
             "line 2: \"HKEY_CURRENT_USER\\\\A\" is not a key under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER "
             "or HKEY_LOCAL_MACHINE"},
+        DamagedCase{"KeyNameOver255", H + "[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]\n",
+                    "line 2: a key name is longer than 255 characters"},
+        DamagedCase{"DeeperThan512", H + "[" + PathOfDepth(513) + "]\n",
+                    "line 2: a key lies more than 512 levels below its root"},
         DamagedCase{"ShortDword", K + "\"a\"=dword:0000002\n", "line 3: a dword needs exactly 8 hex digits"},
         DamagedCase{"NonHexDword", K + "\"a\"=dword:0000002g\n",
                     "line 3: a dword needs exactly 8 hex digits"},
@@ -135,6 +146,15 @@ TEST(RegistryFileFormat, WritesARegistryExport) {
                                  "\n[HKEY_LOCAL_MACHINE\\Software\\Tavrosyn\\Kestrovane]\n"
                                  "\"Port\"=\"C:\\\\\\\"COM1\\\"\"\n"
                                  "\"Language\"=dword:0000002a\n");
+}
+
+TEST(RegistryFileFormat, KeysAtTheLimitsSurviveWritingAndReading) {
+    RegistryDocument document;
+    ASSERT_TRUE(document.CreateKey(PathOfDepth(512)));
+    ASSERT_TRUE(document.CreateKey("HKEY_LOCAL_MACHINE\\" + std::string(255, 'n')));
+    document.SetValue(PathOfDepth(512),
+                      {.Name = "Deep", .Kind = RegValueKind::DWord, .Text = {}, .DWord = 7, .Bytes = {}});
+    EXPECT_EQ(RegistryDocument::Parse(document.Format()), document);
 }
 
 TEST(RegistryFileFormat, AnyNameAndTextSurvivesWritingAndReading) {
