@@ -1,4 +1,5 @@
 #include "platform/RegistryDocument.h"
+#include "KeyPathOfDepth.h"
 
 #include <gtest/gtest.h>
 
@@ -69,28 +70,20 @@ TEST(RegistryDocument, InvalidPathsAreRefused) {
     EXPECT_EQ(document, RegistryDocument());
 }
 
-// A path of `depth` levels below the root, each named `name`.
-std::string PathOfDepth(std::size_t depth, const std::string& name = "k") {
-    std::string path = "HKEY_CURRENT_USER";
-    for (std::size_t level = 0; level < depth; ++level)
-        path += "\\" + name;
-    return path;
-}
-
 TEST(RegistryDocument, KeysStayWithinTheLimitsOfARegistry) {
     const struct {
         const char* Name;
         std::string Path;
         bool Accepted;
     } cases[] = {
-        {"name of 255", PathOfDepth(2, std::string(255, 'n')), true},
-        {"name of 256", PathOfDepth(2, std::string(256, 'n')), false},
-        {"512 levels", PathOfDepth(512), true},
-        {"513 levels", PathOfDepth(513), false},
+        {"name of 255", kvtest::KeyPathOfDepth(2, std::string(255, 'n')), true},
+        {"name of 256", kvtest::KeyPathOfDepth(2, std::string(256, 'n')), false},
+        {"512 levels", kvtest::KeyPathOfDepth(512), true},
+        {"513 levels", kvtest::KeyPathOfDepth(513), false},
     };
     for (const auto& c : cases) {
         RegistryDocument document;
-        ASSERT_TRUE(document.CreateKey(PathOfDepth(1)));
+        ASSERT_TRUE(document.CreateKey(kvtest::KeyPathOfDepth(1)));
         const auto before = document;
         EXPECT_EQ(document.CreateKey(c.Path), c.Accepted) << c.Name;
         EXPECT_EQ(document.KeyExists(c.Path), c.Accepted) << c.Name;

@@ -1,3 +1,4 @@
+#include "KeyPathOfDepth.h"
 #include "platform/RegistryDocument.h"
 #include "platform/RegistryErrors.h"
 
@@ -76,13 +77,6 @@ TEST_P(RegistryFileFormatDamaged, IsReportedWithItsLine) {
 const std::string H = "Windows Registry Editor Version 5.00\n";
 const std::string K = H + "[HKEY_CURRENT_USER\\A]\n";
 
-std::string PathOfDepth(std::size_t depth) {
-    std::string path = "HKEY_CURRENT_USER";
-    for (std::size_t level = 0; level < depth; ++level)
-        path += "\\k";
-    return path;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryFileFormatDamaged,
     ::testing::Values(
@@ -101,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
             "or HKEY_LOCAL_MACHINE"},
         DamagedCase{"KeyNameOver255", H + "[HKEY_CURRENT_USER\\" + std::string(256, 'n') + "]\n",
                     "line 2: a key name is longer than 255 characters"},
-        DamagedCase{"DeeperThan512", H + "[" + PathOfDepth(513) + "]\n",
+        DamagedCase{"DeeperThan512", H + "[" + kvtest::KeyPathOfDepth(513) + "]\n",
                     "line 2: a key lies more than 512 levels below its root"},
         DamagedCase{"ShortDword", K + "\"a\"=dword:0000002\n", "line 3: a dword needs exactly 8 hex digits"},
         DamagedCase{"NonHexDword", K + "\"a\"=dword:0000002g\n",
@@ -150,9 +144,9 @@ TEST(RegistryFileFormat, WritesARegistryExport) {
 
 TEST(RegistryFileFormat, KeysAtTheLimitsSurviveWritingAndReading) {
     RegistryDocument document;
-    ASSERT_TRUE(document.CreateKey(PathOfDepth(512)));
+    ASSERT_TRUE(document.CreateKey(kvtest::KeyPathOfDepth(512)));
     ASSERT_TRUE(document.CreateKey("HKEY_LOCAL_MACHINE\\" + std::string(255, 'n')));
-    document.SetValue(PathOfDepth(512),
+    document.SetValue(kvtest::KeyPathOfDepth(512),
                       {.Name = "Deep", .Kind = RegValueKind::DWord, .Text = {}, .DWord = 7, .Bytes = {}});
     EXPECT_EQ(RegistryDocument::Parse(document.Format()), document);
 }
