@@ -159,7 +159,8 @@ void TCustomSerialPort::Open() {
     }
     FSession = std::make_shared<TSerialSession>();
     if (!FEvents.Empty()) {
-        FEventThread = std::make_unique<TSerialThread>(this, FHandle, FSession, FSyncMethod, FEvents);
+        FEventThread = std::make_unique<TSerialThread>(this, FHandle, FSession, FSyncMethod,
+                                                       FEventThreadPriority, FEvents);
         FThreadCreated = true;
     }
     CallAfterOpen();
@@ -281,12 +282,21 @@ void TCustomSerialPort::SetPort(const AnsiString& value) {
     }
 }
 
-void TCustomSerialPort::SetSyncMethod(TSyncMethod value) {
-    if (value == FSyncMethod)
+template <typename T>
+void TCustomSerialPort::SetFixedWhileConnected(T& field, T value) {
+    if (value == field)
         return;
     if (FConnected && !DesigningOrLoading())
         throw ESerialPort(14);
-    FSyncMethod = value;
+    field = value;
+}
+
+void TCustomSerialPort::SetSyncMethod(TSyncMethod value) {
+    SetFixedWhileConnected(FSyncMethod, value);
+}
+
+void TCustomSerialPort::SetEventThreadPriority(TThreadPriority value) {
+    SetFixedWhileConnected(FEventThreadPriority, value);
 }
 
 void TCustomSerialPort::SetBuffer(TSerialBuffer* value) {
@@ -418,27 +428,24 @@ std::int32_t TCustomSerialPort::ReadStr(AnsiString& Str, std::int32_t Count) {
 }
 
 std::int32_t TCustomSerialPort::InputCount() {
-    std::size_t in = 0, out = 0;
-    Device(10).ClearErrors(in, out);
-    return std::int32_t(in);
+    return std::int32_t(Device(10).ClearErrors().InputQueued);
 }
 
 std::int32_t TCustomSerialPort::OutputCount() {
-    std::size_t in = 0, out = 0;
-    Device(10).ClearErrors(in, out);
-    return std::int32_t(out);
+    return std::int32_t(Device(10).ClearErrors().OutputQueued);
 }
 
 TComStateFlags TCustomSerialPort::StateFlags() {
-    // The terminal driver keeps no hold states that it would report; the call still consumes the errors.
-    std::size_t in = 0, out = 0;
-    Device(10).ClearErrors(in, out);
-    return {};
+    // A Linux terminal tells only of output held by the CTS handshake: it has no DSR or RLSD handshake,
+    // does not report an XOFF it received or sent, and sends an immediate byte at once.
+    TComStateFlags flags;
+    if (Device(10).ClearErrors().CtsHold)
+        flags.Include(fCtsHold);
+    return flags;
 }
 
 TSerialErrors TCustomSerialPort::LastErrors() {
-    std::size_t in = 0, out = 0;
-    const std::uint32_t bits = Device(10).ClearErrors(in, out);
+    const std::uint32_t bits = Device(10).ClearErrors().Errors;
     TSerialErrors errors;
     const struct {
         std::uint32_t Bit;
@@ -504,6 +511,9 @@ void TCustomSerialPort::WaitForEvent(TSerialEvents& Events, SignalEvent* StopEve
     device.SetEventMask(EventMask(Events));
     const std::uint32_t mask = device.WaitEvent(StopEvent, TimeoutValue(Timeout));
     device.SetEventMask(0);
+    // A device that went away ends every wait at once, with nothing to report: the wait failed.
+    if (const int error = device.VanishError(); mask == 0 && error)
+        throw ESerialPort(21, error);
     Events = EventsOfMask(mask);
 }
 

@@ -5,6 +5,7 @@
 #include "ComFunWin/SerialSettings.h"
 #include "ComFunWin/SerialTypes.h"
 #include "framework/Component.h"
+#include "framework/Thread.h"
 #include "platform/SerialDevice.h"
 #include "rtl/Exceptions.h"
 
@@ -105,6 +106,9 @@ public:
     void SetEvents(TSerialEvents value) { FEvents = value; }
     TSyncMethod SyncMethod() const { return FSyncMethod; }
     void SetSyncMethod(TSyncMethod value);
+    // Taken by the event thread of the next Open; cannot change while connected.
+    TThreadPriority EventThreadPriority() const { return FEventThreadPriority; }
+    void SetEventThreadPriority(TThreadPriority value);
     bool TriggersOnRxChar() const { return FTriggersOnRxChar; }
     void SetTriggersOnRxChar(bool value) { FTriggersOnRxChar = value; }
     TSerialBuffer* Buffer() const { return FBuffer.get(); }
@@ -189,6 +193,8 @@ private:
     void CallAfterOpen();
     void CallBeforeClose();
     void StopEventThread();
+    template <typename T>
+    void SetFixedWhileConnected(T& field, T value);
 
     std::unique_ptr<TSerialThread> FEventThread;
     bool FThreadCreated = false;
@@ -211,6 +217,7 @@ private:
     std::unique_ptr<TSerialTimeouts> FTimeouts;
     std::unique_ptr<TSerialFlowControl> FFlowControl;
     TSyncMethod FSyncMethod = smThreadSync;
+    TThreadPriority FEventThreadPriority = tpNormal;
 };
 
 // The component as forms hold it: the same port with its properties published.

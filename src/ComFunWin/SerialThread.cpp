@@ -97,14 +97,18 @@ void Execute(const std::shared_ptr<State>& state) {
 
 TSerialThread::TSerialThread(TCustomSerialPort* SerialPort, std::shared_ptr<SerialDevice> device,
                              std::shared_ptr<TSerialSession> session, TSyncMethod syncMethod,
-                             TSerialEvents events)
+                             TThreadPriority priority, TSerialEvents events)
     : FState(std::make_shared<State>()) {
     FState->SerialPort = SerialPort;
     FState->Device = std::move(device);
     FState->Session = std::move(session);
     FState->SyncMethod = syncMethod;
     FState->Device->SetEventMask(EventMask(events));
-    FThread = std::thread([state = FState] { Execute(state); });
+    FThread = std::thread([state = FState, priority] {
+        // A priority the process may not raise to leaves the thread at its normal level.
+        SetCallingThreadPriority(priority);
+        Execute(state);
+    });
 }
 
 TSerialThread::~TSerialThread() {

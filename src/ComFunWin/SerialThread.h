@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ComFunWin/SerialTypes.h"
+#include "framework/Thread.h"
 #include "platform/SerialDevice.h"
 
 #include <memory>
@@ -14,7 +15,8 @@ struct TSerialSession;
 class TSerialThread {
 public:
     TSerialThread(TCustomSerialPort* SerialPort, std::shared_ptr<SerialDevice> device,
-                  std::shared_ptr<TSerialSession> session, TSyncMethod syncMethod, TSerialEvents events);
+                  std::shared_ptr<TSerialSession> session, TSyncMethod syncMethod, TThreadPriority priority,
+                  TSerialEvents events);
     // Stops the thread and waits for it; on the GUI thread the wait keeps serving handed-over calls, so that
     // a hand-over or a handler's call to the GUI thread on its way cannot deadlock the two. Called on the
     // event thread itself (a handler under smNone closed the port), it lets the thread end on its own.

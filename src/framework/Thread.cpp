@@ -3,6 +3,23 @@
 #include "framework/Dispatch.h"
 #include "rtl/Exceptions.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+bool SetCallingThreadPriority(TThreadPriority Priority) {
+    static constexpr int NiceOffsets[] = {40, 10, 5, 0, -5, -10, -40};
+    errno = 0;
+    const int base = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
+    if (errno != 0)
+        return false;
+    const int nice = std::clamp(base + NiceOffsets[Priority], -20, 19);
+    // On Linux a thread id names that one thread here.
+    return ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), nice) == 0;
+}
+
 TThread::TThread(bool CreateSuspended) {
     if (CreateSuspended) {
         FSuspendCount = 1;

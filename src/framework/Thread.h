@@ -13,6 +13,12 @@
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
+// Gives the calling thread a scheduling priority relative to the process's main thread, as a nice value:
+// tpNormal is the main thread's, each step away moves it by 5, tpIdle and tpTimeCritical to the ends of the
+// range. Raising a priority needs the privilege to do so; without it the thread keeps its level and the
+// answer is false.
+bool SetCallingThreadPriority(TThreadPriority Priority);
+
 class TThread : public TObject {
 public:
     // A thread created suspended runs once Start (or Resume) is called; one that is never started is freed

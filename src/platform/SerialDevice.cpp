@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -279,15 +280,22 @@ int SerialDevice::ModemStatus(std::uint32_t& bits) {
     return FClosed ? EBADF : FBackend->ModemStatus(bits);
 }
 
-std::uint32_t SerialDevice::ClearErrors(std::size_t& inputQueued, std::size_t& outputQueued) {
+SerialStatus SerialDevice::ClearErrors() {
     std::lock_guard lock(FMutex);
-    const auto errors = FErrors;
-    FErrors = 0;
-    inputQueued = FInput.Size();
-    outputQueued = FClosed || FVanished ? 0 : FBackend->OutputQueued();
+    SerialStatus status;
+    status.Errors = std::exchange(FErrors, 0);
+    status.InputQueued = FInput.Size();
+    if (FClosed || FVanished)
+        return status;
+    status.OutputQueued = FBackend->OutputQueued();
     for (const auto& write : FWrites)
-        outputQueued += write->FCount - write->FDone;
-    return errors;
+        status.OutputQueued += write->FCount - write->FDone;
+    // Either setting turns on the terminal's CTS handshake, which holds the output while CTS is off.
+    const bool ctsFlow = FBlock.OutxCtsFlow || FBlock.RtsControl == 2;
+    std::uint32_t modem = 0;
+    status.CtsHold =
+        ctsFlow && status.OutputQueued > 0 && FBackend->ModemStatus(modem) == 0 && !(modem & MS_CTS_ON);
+    return status;
 }
 
 void SerialDevice::SetEventMask(std::uint32_t mask) {
@@ -338,9 +346,9 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
     return events;
 }
 
-bool SerialDevice::Vanished() const {
+int SerialDevice::VanishError() const {
     std::lock_guard lock(FMutex);
-    return FVanished;
+    return FVanished ? FVanishError : 0;
 }
 
 void SerialDevice::Close() {

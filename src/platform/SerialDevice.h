@@ -87,6 +87,15 @@ struct SerialTimeouts {
     std::uint32_t WriteTotalTimeoutConstant = 0;
 };
 
+// What ClearErrors reports: the line errors since the last look (now cleared) and the state of the queues.
+struct SerialStatus {
+    std::uint32_t Errors = 0;
+    std::size_t InputQueued = 0;
+    std::size_t OutputQueued = 0; // in the driver, and not yet handed to it
+    // Bytes wait to go out while the line's CTS flow control finds CTS off.
+    bool CtsHold = false;
+};
+
 class SerialDevice;
 
 // What lies beneath a serial device: the terminal, or a fake line in tests. Calls that return int give 0 or
@@ -167,15 +176,15 @@ public:
     // Lines and status.
     int Escape(SerialEscape function);
     int ModemStatus(std::uint32_t& bits);
-    // Reads and clears the line errors; also reports the queue fill levels.
-    std::uint32_t ClearErrors(std::size_t& inputQueued, std::size_t& outputQueued);
+    SerialStatus ClearErrors();
 
     // Events. WaitEvent ends when an event of the mask is pending (it returns and clears them), when stop is
     // set, after timeoutMs (MAXDWORD: never), or when the mask changes; it returns 0 then. A device that
-    // vanished reports no more events: WaitEvent returns 0 at once and Vanished reads true.
+    // vanished reports no more events: WaitEvent returns 0 at once and VanishError gives the error it went
+    // with (0 while it is there).
     void SetEventMask(std::uint32_t mask);
     std::uint32_t WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs);
-    bool Vanished() const;
+    int VanishError() const;
 
     // Ends every transfer and wait with an error and releases the back-end. Never throws.
     void Close();

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <map>
+#include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,20 +158,88 @@ TEST(SerialPort, ChangingThePortNameWhileOpenReopens) {
     EXPECT_EQ(second.Sim.ReadExactly(2, 2000), "hi");
 }
 
-TEST(SerialPort, SyncMethodCannotChangeWhileConnected) {
-    FakeLinePort port;
-    port.Open();
-    try {
-        port.SetSyncMethod(smNone);
-        ADD_FAILURE() << "changed";
-    } catch (const ESerialPort& e) {
-        EXPECT_EQ(e.Code, 14);
-        EXPECT_EQ(e.Message, "Cannot set property while connected");
+TEST(SerialPort, EventThreadSettingsCannotChangeWhileConnected) {
+    const struct {
+        const char* Name;
+        std::function<void(TCustomSerialPort&)> Change;
+        std::function<bool(const TCustomSerialPort&)> Changed;
+    } cases[] = {
+        {"SyncMethod", [](auto& port) { port.SetSyncMethod(smNone); },
+         [](const auto& port) {
+             return port.SyncMethod() == smNone;
+         }},
+        {"EventThreadPriority", [](auto& port) { port.SetEventThreadPriority(tpLowest); },
+         [](const auto& port) {
+             return port.EventThreadPriority() == tpLowest;
+         }},
+    };
+    for (const auto& c : cases) {
+        FakeLinePort port;
+        port.Open();
+        try {
+            c.Change(port);
+            ADD_FAILURE() << c.Name << " changed";
+        } catch (const ESerialPort& e) {
+            EXPECT_EQ(e.Code, 14) << c.Name;
+            EXPECT_EQ(e.Message, "Cannot set property while connected") << c.Name;
+        }
+        EXPECT_FALSE(c.Changed(port)) << c.Name;
+        port.Close();
+        c.Change(port);
+        EXPECT_TRUE(c.Changed(port)) << c.Name;
     }
-    EXPECT_EQ(port.SyncMethod(), smThreadSync);
-    port.Close();
-    port.SetSyncMethod(smNone);
-    EXPECT_EQ(port.SyncMethod(), smNone);
+}
+
+// The nice value of each thread of this process, by thread id.
+std::map<int, int> ThreadNiceValues() {
+    std::map<int, int> nice;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // After the name in parentheses: the state is field 3, the nice value field 19.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int number = 3; number <= 19 && fields >> field; ++number)
+            if (number == 19)
+                nice[std::stoi(task.path().filename())] = std::stoi(field);
+    }
+    return nice;
+}
+
+// Looks again every few milliseconds until condition holds or two seconds have passed.
+bool Eventually(const std::function<bool()>& condition) {
+    for (int look = 0; look < 400; ++look) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+TEST(SerialPort, TheEventThreadRunsAtItsPriority) {
+    const int normal = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
+    const struct {
+        TThreadPriority Priority;
+        int Nice;
+    } cases[] = {{tpNormal, normal}, {tpLower, std::min(normal + 5, 19)}, {tpIdle, 19}};
+    for (const auto& c : cases) {
+        FakeLinePort port;
+        port.SetEventThreadPriority(c.Priority);
+        const auto before = ThreadNiceValues();
+        port.Open();
+        // The event thread sets its own priority as it starts.
+        std::vector<int> started;
+        Eventually([&] {
+            started.clear();
+            for (const auto& [thread, nice] : ThreadNiceValues())
+                if (!before.contains(thread))
+                    started.push_back(nice);
+            return started.size() == 1 && started.front() == c.Nice;
+        });
+        EXPECT_EQ(started, std::vector<int>{c.Nice}) << "priority " << int(c.Priority);
+        port.Close();
+    }
 }
 
 TEST(SerialPort, ControlBlockFollowsTheSettings) {
@@ -401,6 +476,70 @@ TEST(SerialPort, WaitForEventWithoutAThread) {
     events = {evCTS};
     port.WaitForEvent(events, nullptr, 20);
     EXPECT_TRUE(events.Empty());
+}
+
+TEST(SerialPort, WaitForEventOnAVanishedDeviceIsCodeTwentyOne) {
+    SimulatedDevice device;
+    TSerialPort port(nullptr);
+    port.SetPort(device.Name);
+    port.SetEvents({});
+    port.Open();
+    auto vanish = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        device.Sim.Vanish();
+    });
+    // Both a wait under way and a later one fail; neither reads as a time-out.
+    for (const char* when : {"while waiting", "afterwards"}) {
+        TSerialEvents events = {evCTS, evRxChar};
+        try {
+            port.WaitForEvent(events, nullptr, 5000);
+            ADD_FAILURE() << when << ": the wait ended with events " << events.Mask();
+        } catch (const ESerialPort& e) {
+            EXPECT_EQ(e.Code, 21) << when;
+            EXPECT_NE(e.WinCode, -1) << when;
+            EXPECT_EQ(e.Message,
+                      "WaitForEvent method failed (win error code: " + std::to_string(e.WinCode) + ")")
+                << when;
+        }
+        vanish.wait();
+    }
+    port.Close();
+}
+
+TEST(SerialPort, StateFlagsTellOfOutputHeldByCts) {
+    const struct {
+        const char* Name;
+        bool CtsFlow;
+        TRTSFlowControl Rts;
+        bool CtsOn;
+        bool OutputWaiting;
+        TComStateFlags Expected;
+    } cases[] = {
+        {"held", true, rtsDisable, false, true, {fCtsHold}},
+        {"held under the RTS handshake", false, rtsHandshake, false, true, {fCtsHold}},
+        {"CTS on", true, rtsDisable, true, true, {}},
+        {"no CTS flow control", false, rtsDisable, false, true, {}},
+        {"nothing to send", true, rtsDisable, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SimulatedDevice device;
+        TSerialPort port(nullptr);
+        port.SetPort(device.Name);
+        port.FlowControl()->SetOutCTSFlow(c.CtsFlow);
+        port.FlowControl()->SetControlRTS(c.Rts);
+        port.Open();
+        device.Sim.SetCts(c.CtsOn);
+        ASSERT_TRUE(Eventually([&] { return port.Signals().Contains(csCTS) == c.CtsOn; })) << c.Name;
+        // More than the pseudo-terminal takes while the device reads nothing.
+        const std::string bytes(c.OutputWaiting ? 256 * 1024 : 0, 'x');
+        PAsync write = nullptr;
+        InitAsync(write);
+        port.WriteStrAsync(bytes, write);
+        ASSERT_EQ(port.OutputCount() > 0, c.OutputWaiting) << c.Name;
+        EXPECT_EQ(port.StateFlags(), c.Expected) << c.Name;
+        port.Close();
+        DoneAsync(write);
+    }
 }
 
 TEST(SerialPort, InDesignNothingOpensAndSettingsOnlyStore) {

@@ -164,9 +164,7 @@ TEST(SerialDevice, WriteCompletesWhenItsBytesLeftTheLine) {
     auto write = device->StartWrite("abc", 3);
     EXPECT_FALSE(device->IsCompleted(*write));
     EXPECT_EQ(line.Sent(), "abc");
-    std::size_t in = 0, out = 0;
-    device->ClearErrors(in, out);
-    EXPECT_EQ(out, 3u);
+    EXPECT_EQ(device->ClearErrors().OutputQueued, 3u);
     line.SetDriverQueued(0);
     EXPECT_TRUE(device->IsCompleted(*write));
     EXPECT_EQ(write->Done(), 3u);
@@ -210,12 +208,9 @@ TEST(SerialDevice, PurgeClearEmptiesTheQueueAndTheDriver) {
     kvsim::FakeSerialLine line;
     auto device = line.OpenDevice();
     line.Feed("stale");
-    std::size_t in = 0, out = 0;
-    device->ClearErrors(in, out);
-    EXPECT_EQ(in, 5u);
+    EXPECT_EQ(device->ClearErrors().InputQueued, 5u);
     EXPECT_EQ(device->Purge(PURGE_RXCLEAR | PURGE_TXCLEAR), 0);
-    device->ClearErrors(in, out);
-    EXPECT_EQ(in, 0u);
+    EXPECT_EQ(device->ClearErrors().InputQueued, 0u);
     EXPECT_EQ(line.FlushCount(), 1);
 }
 
@@ -245,9 +240,8 @@ TEST(SerialDevice, EventsFollowTheMask) {
     EXPECT_EQ(device->WaitEvent(nullptr, 0), EV_CTS | EV_BREAK);
     line.ReportErrors(CE_FRAME);
     EXPECT_EQ(device->WaitEvent(nullptr, 0), EV_ERR);
-    std::size_t in = 0, out = 0;
-    EXPECT_EQ(device->ClearErrors(in, out), CE_BREAK | CE_FRAME);
-    EXPECT_EQ(device->ClearErrors(in, out), 0u);
+    EXPECT_EQ(device->ClearErrors().Errors, CE_BREAK | CE_FRAME);
+    EXPECT_EQ(device->ClearErrors().Errors, 0u);
     auto write = device->StartWrite("ab", 2);
     EXPECT_EQ(device->Wait(*write), 2u);
     EXPECT_EQ(device->WaitEvent(nullptr, 0), EV_TXEMPTY);
@@ -292,9 +286,8 @@ TEST(SerialDevice, VanishedDeviceReportsOnceAndFailsTransfers) {
     EXPECT_EQ(pending->Error(), EIO);
     EXPECT_EQ(device->WaitEvent(nullptr, MAXDWORD), EV_ERR);
     EXPECT_EQ(device->WaitEvent(nullptr, MAXDWORD), 0u);
-    EXPECT_TRUE(device->Vanished());
-    std::size_t in = 0, out = 0;
-    EXPECT_EQ(device->ClearErrors(in, out), CE_IOE);
+    EXPECT_EQ(device->VanishError(), EIO);
+    EXPECT_EQ(device->ClearErrors().Errors, CE_IOE);
     auto later = device->StartRead(buffer, 4);
     EXPECT_TRUE(later->Completed());
     EXPECT_EQ(later->Error(), EIO);

@@ -164,8 +164,7 @@ TEST(SerialTermios, LinesTravelThroughTheSideChannel) {
     std::uint32_t modem = 0;
     ASSERT_EQ(device->ModemStatus(modem), 0);
     EXPECT_EQ(modem, MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON | MS_RING_ON);
-    std::size_t in = 0, out = 0;
-    EXPECT_EQ(device->ClearErrors(in, out), CE_BREAK | CE_FRAME);
+    EXPECT_EQ(device->ClearErrors().Errors, CE_BREAK | CE_FRAME);
 }
 
 TEST(SerialTermios, PlainPseudoTerminalHasNoLinesButWorks) {
@@ -189,7 +188,7 @@ TEST(SerialTermios, VanishedDeviceEndsWithoutSpinning) {
     EXPECT_NE(read->Error(), 0);
     EXPECT_EQ(device->WaitEvent(nullptr, 2000), EV_ERR);
     EXPECT_EQ(device->WaitEvent(nullptr, 2000), 0u);
-    EXPECT_TRUE(device->Vanished());
+    EXPECT_NE(device->VanishError(), 0);
     const double before = kvtest::ProcessCpuMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LT(kvtest::ProcessCpuMs() - before, 30.0);
