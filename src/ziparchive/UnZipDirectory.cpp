@@ -221,7 +221,8 @@ void TUnZip::GetFileInfo(TStream* Stream) {
                 FFiles->AddObject(member);
                 header.release();
             } catch (const EListError&) {
-                if (!RecoveryScan(Stream))
+                // A part switch inside the directory has released Stream; the scan works on one part only.
+                if (multi || !RecoveryScan(Stream))
                     failBadZip();
                 dir = Stream;
                 restart = true;

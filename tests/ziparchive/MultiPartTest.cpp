@@ -104,11 +104,14 @@ TEST(MultiPart, DefaultNamingNumbersTheExtension) {
     EXPECT_THROW(missing.UnZip(), EFatalUnzipError);
 }
 
-TEST(MultiPart, DirectoryStartingInAnEarlierPartIsFetched) {
-    // Three parts by hand: the members, the first central header, the second one with the end record.
-    TTestMember a{.Name = "a.txt", .Data = "alpha", .Method = 8};
-    TTestMember b{.Name = "b.txt", .Data = Random(5000, 3), .Method = 0};
-    const std::string whole = BuildZip({a, b});
+namespace {
+
+// Three parts made by hand from a two-member archive: x.p1 with the members, x.p2 with the first central
+// header, x.zip with the second one and the end record, which says the directory starts in part 2.
+// SecondIsDuplicate points the second header at the first member's local header.
+void WriteThreeParts(const kvtest::TempDir& Dir, const std::vector<TTestMember>& Members,
+                     bool SecondIsDuplicate = false) {
+    const std::string whole = BuildZip(Members);
     const size_t central = whole.find("PK\x01\x02");
     const size_t second = whole.find("PK\x01\x02", central + 4);
     std::string last = whole.substr(second);
@@ -117,10 +120,20 @@ TEST(MultiPart, DirectoryStartingInAnEarlierPartIsFetched) {
     last[end + 6] = 1; // the directory starts in part 2, at its offset 0
     for (int i = 0; i < 4; ++i)
         last[end + 16 + i] = 0;
+    if (SecondIsDuplicate)
+        for (int i = 0; i < 4; ++i)
+            last[42 + i] = 0;
+    WriteFile(Dir.Path("x.p1"), whole.substr(0, central));
+    WriteFile(Dir.Path("x.p2"), whole.substr(central, second - central));
+    WriteFile(Dir.Path("x.zip"), last);
+}
+
+} // namespace
+
+TEST(MultiPart, DirectoryStartingInAnEarlierPartIsFetched) {
     kvtest::TempDir dir;
-    WriteFile(dir.Path("x.p1"), whole.substr(0, central));
-    WriteFile(dir.Path("x.p2"), whole.substr(central, second - central));
-    WriteFile(dir.Path("x.zip"), last);
+    WriteThreeParts(dir, {{.Name = "a.txt", .Data = "alpha", .Method = 8},
+                          {.Name = "b.txt", .Data = Random(5000, 3), .Method = 0}});
     TUnZip zip;
     std::vector<int> asked;
     zip.OnGetNextDisk = [&](TObject*, int NextDisk, AnsiString& FName) {
@@ -135,6 +148,20 @@ TEST(MultiPart, DirectoryStartingInAnEarlierPartIsFetched) {
     zip.SetDoAll(true);
     EXPECT_EQ(zip.UnZip(), 2);
     EXPECT_EQ(ReadFile(dir.Path("out/a.txt")), "alpha");
+}
+
+TEST(MultiPart, DuplicateMemberAfterAPartSwitchInTheDirectoryIsABadArchive) {
+    // The part that held the start of the directory is closed by the switch: the duplicate must not send
+    // the recovery scan back to it.
+    kvtest::TempDir dir;
+    WriteThreeParts(dir, {{.Name = "a.txt", .Data = "alpha"}, {.Name = "b.txt", .Data = "beta"}}, true);
+    TUnZip zip;
+    zip.OnGetNextDisk = [&](TObject*, int NextDisk, AnsiString& FName) {
+        FName = NextDisk == 3 ? dir.Path("x.zip") : dir.Path("x.p" + std::to_string(NextDisk));
+    };
+    zip.SetZipName(dir.Path("x.zip"));
+    EXPECT_THROW(zip.ReadZip(), EBadZipFile);
+    EXPECT_EQ(zip.GetCount(), 0);
 }
 
 namespace {
