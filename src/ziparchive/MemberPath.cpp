@@ -45,9 +45,16 @@ TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDi
         ::strncasecmp(directory.c_str(), RootDir.c_str(), RootDir.size()) == 0)
         directory.erase(0, RootDir.size());
     const AnsiString& name = Header.filename();
-    if ((!directory.empty() && (directory[0] == '\\' || (directory.size() > 1 && directory[1] == ':'))) ||
-        (directory.empty() && name.size() > 1 && name[1] == ':'))
+    // A rooted folder or one with a drive goes under the destination; only without one would it leave it.
+    const bool drive = directory.size() > 1 && directory[1] == ':';
+    if ((!directory.empty() && directory[0] == '\\') || drive) {
+        if (DestDir.empty())
+            return result;
+        if (drive)
+            directory.erase(0, 2);
+    } else if (directory.empty() && name.size() > 1 && name[1] == ':') {
         return result;
+    }
     result.Folder = DestinationBase(DestDir);
     if (!AppendComponents(result.Folder, directory))
         return result;

@@ -12,8 +12,9 @@ struct TMemberPath {
     AnsiString Path;   // Folder and the file name; for a folder entry the folder itself
 };
 
-// DestDir empty means the current folder. Names with ".." components, absolute names, names with a drive
-// and names with NUL bytes are not safe. The path is Windows-1252 text, as every file name of the system.
+// DestDir empty means the current folder. A stored folder beginning with "\" goes under DestDir, one with a
+// drive likewise without its drive; both are unsafe when DestDir is empty. Names with ".." components and
+// names with NUL bytes are not safe. The path is Windows-1252 text, as every file name of the system.
 TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header);
 

@@ -176,8 +176,8 @@ TEST(Extract, AttributesAndDates) {
 }
 
 TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
-    TZipFixture f({File("../evil.txt", "x"), File("a/../../evil2.txt", "x"), File("/abs.txt", "x"),
-                   File("C:\\drive.txt", "x"), File("link/inside.txt", "x"), File("good/ok.txt", "ok")});
+    TZipFixture f({File("../evil.txt", "x"), File("a/../../evil2.txt", "x"), File("/../abs.txt", "x"),
+                   File("C:\\..\\drive.txt", "x"), File("link/inside.txt", "x"), File("good/ok.txt", "ok")});
     fs::create_directories(f.Dest);
     fs::create_directory_symlink(f.Dir.Root(), f.Out("link"));
     f.Zip.SetRecreateDirs(true);
@@ -195,6 +195,32 @@ TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
     flat.Zip.SetDoAll(true);
     EXPECT_EQ(flat.Zip.UnZip(), 1);
     EXPECT_TRUE(fs::exists(flat.Out("evil.txt")));
+}
+
+TEST(Extract, RootedAndDriveFoldersGoUnderTheDestination) {
+    const std::vector<TTestMember> members = {File("/abs/a.txt", "a"), File("C:\\dir\\b.txt", "b"),
+                                              File("D:c.txt", "c"), File("\\d.txt", "d")};
+    TZipFixture f(members);
+    f.Zip.SetRecreateDirs(true);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 4);
+    EXPECT_TRUE(f.Skips.empty());
+    EXPECT_EQ(f.Tree(),
+              (std::vector<std::string>{"abs/", "abs/a.txt", "c.txt", "d.txt", "dir/", "dir/b.txt"}));
+
+    // Without a destination folder nothing would hold them: they are refused.
+    TZipFixture bare(members);
+    const fs::path saved = fs::current_path();
+    fs::create_directories(bare.Dest);
+    fs::current_path(bare.Dest);
+    bare.Zip.SetDestDir("");
+    bare.Zip.SetRecreateDirs(true);
+    bare.Zip.SetDoAll(true);
+    const int count = bare.Zip.UnZip();
+    fs::current_path(saved);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(bare.Skips.size(), 4u);
+    EXPECT_TRUE(bare.Tree().empty());
 }
 
 TEST(Extract, ASymlinkTargetIsNotFollowed) {
