@@ -198,11 +198,13 @@ private:
     void CheckCancel();
 
     int UnZipFiles(TTarget Target);
-    // Answers whether the member step must run again (a new password after a failed check).
+    // Answers whether the member step must run again (a new password after a failed check, or another try
+    // asked for a file that could not be put in place).
     bool ExtractMember(int Index, TZipHeaderInfo& Header);
     bool CheckPassword(int Index, TZipHeaderInfo& Header);
     void TakeOutOfTotals(const TZipHeaderInfo& Header);
-    void ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index);
+    // Reports a member that is not written; true when the handler asks for another try.
+    bool ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index);
     void SeekToMemberData(const TZipHeaderInfo& Header, bool SkipEncryptionHeader);
     // Runs the member's decoder; false when its output ran past the uncompressed size.
     bool Decode(TZipHeaderInfo& Header);

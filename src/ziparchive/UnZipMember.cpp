@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-void TUnZip::ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index) {
+bool TUnZip::ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index) {
     bool retry = false;
     if (OnSkippingFile)
         OnSkippingFile(this, Reason, FName, Index, retry);
+    return retry;
 }
 
 void TUnZip::TakeOutOfTotals(const TZipHeaderInfo& Header) {
@@ -137,10 +138,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
                     firstFailure = false;
                     continue;
                 }
-                bool retry = false;
-                if (OnSkippingFile)
-                    OnSkippingFile(this, srCreateError, fileName, Index, retry);
-                if (!retry) {
+                if (!ReportSkip(srCreateError, fileName, Index)) {
                     TakeOutOfTotals(header);
                     return false;
                 }
@@ -173,8 +171,12 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
                                     FRetainAttributes && (header.external_file_attributes & 0x01));
                 FOutputFile.reset();
             } catch (const Exception&) {
+                // The decoded output is gone: its bytes leave the progress, and a retry writes it again.
                 FOutputFile.reset();
-                ReportSkip(srCreateError, fileName, Index);
+                FBytesDone -= static_cast<double>(FMemberWritten);
+                if (ReportSkip(srCreateError, fileName, Index))
+                    return true;
+                TakeOutOfTotals(header);
                 return false;
             }
         }

@@ -162,6 +162,52 @@ TEST(Extract, ReadOnlyTargetsAndRetry) {
     }
 }
 
+TEST(Extract, AFileThatCannotBePutInPlaceIsRetriedOrLeavesTheTotals) {
+    // Something takes the target's name while the member decodes: a folder that the final rename cannot
+    // replace. The handler removes it and answers Retry, or gives up.
+    struct TCase {
+        bool Retry;
+        int Count;
+        std::vector<int> Totals;
+    } cases[] = {
+        {true, 2, {16, 33, 49, 50, 16, 33, 49, 50, 66, 83, 99, 100}},
+        {false, 1, {16, 33, 49, 50, 33, 66, 98, 100}},
+    };
+    for (const TCase& c : cases) {
+        TZipFixture f({File("a.txt", Noise(100000, 7)), File("b.txt", Noise(100000, 8))});
+        int current = -1;
+        bool blocked = false;
+        f.Zip.OnStartUnZip = [&](TObject*, int Index, AnsiString&, bool&) {
+            current = Index;
+        };
+        f.Zip.OnFilePercentDone = [&](TObject*, int) {
+            if (current == 0 && !blocked) {
+                blocked = true;
+                fs::create_directories(f.Out("a.txt/inside"));
+            }
+        };
+        std::vector<int> totals;
+        f.Zip.OnTotalPercentDone = [&](TObject*, int P) {
+            totals.push_back(P);
+        };
+        int asked = 0;
+        f.Zip.OnSkippingFile = [&](TObject*, TSkipReason Reason, const AnsiString& Name, int, bool& Retry) {
+            ++asked;
+            EXPECT_EQ(Reason, srCreateError);
+            if (c.Retry)
+                fs::remove_all(Name);
+            Retry = c.Retry;
+        };
+        f.Zip.SetOverwriteMode(Always);
+        f.Zip.SetDoAll(true);
+        EXPECT_EQ(f.Zip.UnZip(), c.Count) << c.Retry;
+        EXPECT_EQ(asked, 1) << c.Retry;
+        EXPECT_EQ(totals, c.Totals) << c.Retry;
+        EXPECT_EQ(fs::is_regular_file(f.Out("a.txt")), c.Retry);
+        EXPECT_TRUE(ReadFile(f.Out("b.txt")) == Noise(100000, 8));
+    }
+}
+
 TEST(Extract, AttributesAndDates) {
     TTestMember readOnly = File("ro.txt", "r");
     readOnly.ExternalAttributes = 0x21;
