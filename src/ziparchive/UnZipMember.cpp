@@ -61,7 +61,8 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     }
 
     const TMemberPath destination = MemberOutputPath(FDestDir, FRootDir, FRecreateDirs, header);
-    if (FTarget == TTarget::File && !destination.Safe) {
+    // A name that Windows-1252 cannot hold would be created under its "?" form, on top of other members.
+    if (FTarget == TTarget::File && (!destination.Safe || !header.NameIsExact())) {
         ReportSkip(srCreateError, header.directory() + header.filename(), Index);
         TakeOutOfTotals(header);
         return false;

@@ -40,6 +40,7 @@ void TZipHeaderInfo::Clear() {
     FFilename.clear();
     FDirectory.clear();
     FFileComment.reset();
+    FNameIsExact = true;
 }
 
 void TZipHeaderInfo::Assign(const TZipHeaderInfo& Source) {
@@ -68,6 +69,7 @@ void TZipHeaderInfo::Assign(const TZipHeaderInfo& Source) {
     FFilename = Source.FFilename;
     FDirectory = Source.FDirectory;
     FFileComment = Source.FFileComment;
+    FNameIsExact = Source.FNameIsExact;
 }
 
 void TZipHeaderInfo::Setfilename(const AnsiString& Value) {
@@ -98,6 +100,19 @@ void TZipHeaderInfo::SetFullName(AnsiString Name) {
     FFileComment.reset();
     ProcessFlag = 0;
     Selected = 0;
+}
+
+void TZipHeaderInfo::SetStoredName(const AnsiString& Stored) {
+    if (!(flag & kFlagUtf8)) {
+        FNameIsExact = true;
+        SetFullName(Stored);
+        return;
+    }
+    const AnsiString name = Utf8ToCp1252(Stored);
+    // Characters outside Windows-1252 (and broken sequences) come back as "?": the name no longer converts
+    // back to what was stored.
+    FNameIsExact = Cp1252ToUtf8(name) == Stored;
+    SetFullName(name);
 }
 
 void TZipHeaderInfo::SetFileComment(const std::optional<AnsiString>& Comment) {
@@ -152,7 +167,7 @@ bool TZipHeaderInfo::ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent
     internal_file_attributes = GetLE16(h + 36);
     external_file_attributes = GetLE32(h + 38);
     relative_offset = static_cast<int32_t>(GetLE32(h + 42));
-    SetFullName(flag & kFlagUtf8 ? Utf8ToCp1252(name) : name);
+    SetStoredName(name);
     central_offset = static_cast<int32_t>(start);
     return true;
 }
@@ -182,7 +197,7 @@ bool TZipHeaderInfo::ReadLocalFromStream(TStream& Stream) {
     local_extra_field_length = GetLE16(h + 28);
     file_comment_length = 0;
     disk_number_start = 0;
-    SetFullName(flag & kFlagUtf8 ? Utf8ToCp1252(name) : name);
+    SetStoredName(name);
     relative_offset = static_cast<int32_t>(start);
     central_offset = 0;
     return true;

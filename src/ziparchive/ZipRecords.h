@@ -66,15 +66,20 @@ public:
 
     // Read the record at the stream's position; false (position restored) when none is there. The
     // central reader completes a header cut by the end of a part through NewDisk when one is given.
-    // Names flagged as UTF-8 are kept as Windows-1252 text like every other name.
+    // Names flagged as UTF-8 are kept as Windows-1252 text like every other name; see NameIsExact.
     bool ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent& NewDisk, TObject* Sender);
     bool ReadLocalFromStream(TStream& Stream);
+    // False when the stored UTF-8 name holds characters that Windows-1252 cannot represent: they read "?",
+    // so the name cannot be created without colliding with others.
+    bool NameIsExact() const { return FNameIsExact; }
 
 private:
+    void SetStoredName(const AnsiString& Stored);
     void SetFullName(AnsiString Name);
 
     AnsiString FFilename, FDirectory;
     std::optional<AnsiString> FFileComment;
+    bool FNameIsExact = true;
 };
 
 class TEndCentral : public TObject {

@@ -291,6 +291,32 @@ TEST(Extract, NamesFollowTheUtf8Flag) {
     EXPECT_TRUE(fs::exists(f.Out("caf\xC3\xA9.txt"))) << "Windows-1252 names become UTF-8 on disk";
 }
 
+TEST(Extract, Utf8NamesOutsideWindows1252AreNotCreated) {
+    // Japanese, Chinese, Greek, an emoji and a broken sequence would all be created as "?" names, the
+    // Japanese and Chinese ones as the same "??.txt"; the German one converts exactly.
+    const std::vector<std::string> names = {"\xE6\x97\xA5\xE6\x9C\xAC.txt",
+                                            "\xE4\xB8\xAD\xE5\x9B\xBD.txt",
+                                            "\xCE\x95\xCE\xBB/a.txt",
+                                            "\xF0\x9F\x98\x80.txt",
+                                            "bad\xC3.txt",
+                                            "gr\xC3\xBC\xC3\x9F.txt"};
+    std::vector<TTestMember> members;
+    for (size_t i = 0; i < names.size(); ++i) {
+        members.push_back(File(names[i], "member " + std::to_string(i)));
+        members.back().Flag = 0x0800;
+    }
+    TZipFixture f(members);
+    f.Zip.SetRecreateDirs(true);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 1);
+    EXPECT_EQ(f.Tree(), (std::vector<std::string>{"gr\xC3\xBC\xC3\x9F.txt"}));
+    ASSERT_EQ(f.Skips.size(), 5u);
+    for (const TSkip& skip : f.Skips)
+        EXPECT_EQ(skip.Reason, srCreateError) << skip.Name;
+    EXPECT_EQ(f.Skips[0].Name, "??.txt") << "reported and listed in the \"?\" form";
+    EXPECT_EQ(f.Zip.GetFilename(1), "??.txt");
+}
+
 TEST(Extract, FailedMembersLeaveNoFileAndKeepTheOldOne) {
     TTestMember badCrc = File("bad.txt", Noise(100000, 1));
     badCrc.Crc = 0x12345678;
