@@ -49,6 +49,8 @@ public:
     // with the system's reason. The share modes become advisory locks: exclusive and deny-write take a write
     // lock, deny-read a read lock, none nothing.
     TFileStream(const std::string& FileName, uint16_t Mode);
+    // Takes over a file the caller has already opened (Handle is closed with the stream).
+    TFileStream(int Handle, const std::string& FileName) : FFileName(FileName), FHandle(Handle) {}
     ~TFileStream() override;
 
     int64_t Read(void* Buffer, int64_t Count) override;

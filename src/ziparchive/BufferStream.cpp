@@ -39,6 +39,7 @@ int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
                 FState = bsUnknown;
                 FPos = FEnd = 0;
                 const int64_t n = FStream->Read(out + done, Count - done);
+                Moved(n);
                 done += n;
                 break;
             }
@@ -56,7 +57,7 @@ int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
 int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
     if (FState == bsRead) {
         // Drop the read-ahead and continue at the logical position.
-        FStream->Seek(LogicalPosition(), TSeekOrigin::soBeginning);
+        FUnderlying = FStream->Seek(LogicalPosition(), TSeekOrigin::soBeginning);
         FState = bsUnknown;
         FPos = FEnd = 0;
     }
@@ -65,6 +66,13 @@ int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
     while (done < Count) {
         if (FPos == FBufferSize && !FlushBuffer())
             break;
+        // Large requests skip the buffer once it is empty.
+        if (FPos == 0 && Count - done >= FBufferSize) {
+            const int64_t n = FStream->Write(in + done, Count - done);
+            Moved(n);
+            done += n;
+            break;
+        }
         const int64_t n = std::min<int64_t>(Count - done, FBufferSize - FPos);
         std::memcpy(FBuffer.get() + FPos, in + done, static_cast<size_t>(n));
         FPos += static_cast<int>(n);
@@ -78,7 +86,9 @@ int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
 
 bool TS_BufferStream::FillBuffer() {
     FEnd = static_cast<int>(FStream->Read(FBuffer.get(), FBufferSize));
+    Moved(FEnd);
     FPos = 0;
+    FPutBack = false;
     FState = FEnd > 0 ? bsRead : bsUnknown;
     AfterFillBuffer();
     return FEnd > 0;
@@ -87,6 +97,7 @@ bool TS_BufferStream::FillBuffer() {
 bool TS_BufferStream::FlushBuffer() {
     const int64_t n = FPos;
     const int64_t written = n > 0 ? FStream->Write(FBuffer.get(), n) : 0;
+    Moved(written);
     FPos = 0;
     FState = bsUnknown;
     AfterFlushBuffer();
@@ -97,14 +108,26 @@ void TS_BufferStream::PutBack(uint8_t Byte) {
     if (FPos == 0)
         throw EStreamError("Putback overflow");
     FBuffer[static_cast<size_t>(--FPos)] = Byte;
+    FPutBack = true;
 }
 
 bool TS_BufferStream::IsEof() {
     return (FState != bsRead || FPos >= FEnd) && FStream->Position() == FStream->Size();
 }
 
+int64_t TS_BufferStream::UnderlyingPosition() {
+    if (FUnderlying < 0)
+        FUnderlying = FStream->Position();
+    return FUnderlying;
+}
+
+void TS_BufferStream::Moved(int64_t Count) {
+    if (FUnderlying >= 0)
+        FUnderlying += Count;
+}
+
 int64_t TS_BufferStream::LogicalPosition() {
-    const int64_t underlying = FStream->Position();
+    const int64_t underlying = UnderlyingPosition();
     if (FState == bsRead)
         return underlying - (FEnd - FPos);
     if (FState == bsWrite)
@@ -130,9 +153,16 @@ int64_t TS_BufferStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     }
     if (target == logical)
         return logical;
+    // A target inside the read-ahead is served from it, unless a put-back byte has changed it.
+    const bool readAhead = FState == bsRead && !FPutBack;
+    const int64_t bufferStart = readAhead ? UnderlyingPosition() - FEnd : -1;
+    if (readAhead && target >= bufferStart && target <= bufferStart + FEnd) {
+        FPos = static_cast<int>(target - bufferStart);
+        return target;
+    }
     if (FState == bsWrite && !FlushBuffer())
         throw EStreamError("\nSeek error");
-    FStream->Seek(target, TSeekOrigin::soBeginning);
+    FUnderlying = FStream->Seek(target, TSeekOrigin::soBeginning);
     FPos = FEnd = 0;
     FState = bsUnknown;
     return target;

@@ -40,12 +40,18 @@ protected:
 
 private:
     int64_t LogicalPosition();
+    // The underlying stream's position, asked once and then followed through this stream's own calls
+    // (the underlying stream is not moved by anyone else).
+    int64_t UnderlyingPosition();
+    void Moved(int64_t Count);
 
     std::unique_ptr<uint8_t[]> FBuffer;
     int FBufferSize;
     int FEnd = 0; // end of valid data in bsRead
     int FPos = 0;
     TS_BufferState FState = bsUnknown;
+    int64_t FUnderlying = -1; // not asked yet
+    bool FPutBack = false;    // the read-ahead holds a put-back byte
     bool FWritten = false;
     bool FFinished = false;
 };

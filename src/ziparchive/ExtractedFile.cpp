@@ -7,25 +7,32 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
+constexpr int kNameAttempts = 100;
 
 [[noreturn]] void CannotCreate(const AnsiString& Target, const char* Reason) {
     throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason);
 }
 
+// Six letters that nobody can guess ahead, for the name beside the target.
+std::string UniqueSuffix() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::string suffix(6, '\0');
+    for (char& c : suffix)
+        c = letters[rng() % (sizeof letters - 1)];
+    return suffix;
+}
+
 } // namespace
 
 TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize)
-    : FTarget(Target) {
+    : FTarget(Target), FWriteThrough(WriteThrough) {
     struct stat st {};
     if (::lstat(SystemFileName(Target).c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
@@ -33,21 +40,22 @@ TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int 
         if ((st.st_mode & S_IWUSR) == 0)
             CannotCreate(Target, std::strerror(EACCES));
     }
-    // The name beside the target is made by the system; it stays ASCII apart from the target's own name.
-    std::string pattern =
-        SystemFileName(ExtractFilePath(Target) + "." + ExtractFileName(Target).substr(0, 200)) +
-        ".part-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        CannotCreate(Target, std::strerror(errno));
-    ::close(fd);
-    FTemporary = FromSystemFileName(pattern);
-    try {
-        FStream = std::make_unique<TLongNameFileStream>(FTemporary, fmCreate, WriteThrough, BufferSize);
-    } catch (...) {
-        ::unlink(pattern.c_str());
-        throw;
+    // Created new and exclusive, with the permissions the user's mask gives every new file.
+    const AnsiString stem = ExtractFilePath(Target) + "." + ExtractFileName(Target).substr(0, 200) + ".part-";
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
+        FTemporary = stem + UniqueSuffix();
+        fd = ::open(SystemFileName(FTemporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
+    if (fd < 0) {
+        const int error = errno;
+        FTemporary.clear();
+        CannotCreate(Target, std::strerror(error));
+    }
+    FFile = std::make_unique<TFileStream>(fd, FTemporary);
+    FStream = std::make_unique<TS_BufferStream>(FFile.get(), BufferSize);
 }
 
 TExtractedFile::~TExtractedFile() {
@@ -58,26 +66,23 @@ TStream& TExtractedFile::Stream() {
     return *FStream;
 }
 
-void TExtractedFile::Close() {
-    if (!FStream)
-        return;
-    const bool flushed = FStream->FlushBuffer();
-    FStream.reset();
-    if (!flushed)
-        throw EWriteError("Stream write error");
-}
-
 void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly) {
-    Close();
+    if (!FStream->FlushBuffer()) {
+        Discard();
+        throw EWriteError("Stream write error");
+    }
+    const int fd = FFile->Handle();
     const struct timespec times[2] = {{static_cast<time_t>(ModificationTime), 0},
                                       {static_cast<time_t>(ModificationTime), 0}};
-    const std::string temporary = SystemFileName(FTemporary);
-    ::utimensat(AT_FDCWD, temporary.c_str(), times, 0);
-    mode_t mode = 0666 & ~CurrentUmask();
-    if (ReadOnly)
-        mode &= ~mode_t(0222);
-    ::chmod(temporary.c_str(), mode);
-    if (::rename(temporary.c_str(), SystemFileName(FTarget).c_str()) != 0) {
+    ::futimens(fd, times);
+    struct stat st {};
+    if (ReadOnly && ::fstat(fd, &st) == 0)
+        ::fchmod(fd, st.st_mode & ~mode_t(0222));
+    if (FWriteThrough)
+        ::fsync(fd);
+    FStream.reset();
+    FFile.reset();
+    if (::rename(SystemFileName(FTemporary).c_str(), SystemFileName(FTarget).c_str()) != 0) {
         const int error = errno;
         Discard();
         CannotCreate(FTarget, std::strerror(error));
@@ -87,6 +92,7 @@ void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly) {
 
 void TExtractedFile::Discard() {
     FStream.reset();
+    FFile.reset();
     if (!FTemporary.empty()) {
         ::unlink(SystemFileName(FTemporary).c_str());
         FTemporary.clear();

@@ -18,15 +18,17 @@ public:
     ~TExtractedFile();
 
     TStream& Stream();
-    // Closes the file, stamps it and moves it over the target; raises EFCreateError when it cannot.
+    // Writes what is pending, stamps the file and moves it over the target; raises EWriteError or
+    // EFCreateError when it cannot, and the file beside the target is gone then.
     void Commit(int64_t ModificationTime, bool ReadOnly);
     // Closes and removes the file beside the target.
     void Discard();
 
 private:
-    void Close();
     AnsiString FTarget, FTemporary;
-    std::unique_ptr<TS_BufferStream> FStream;
+    bool FWriteThrough;
+    std::unique_ptr<TFileStream> FFile;
+    std::unique_ptr<TS_BufferStream> FStream; // over FFile
 };
 
 // Clears the write protection of an existing file (the owner's write permission).

@@ -1,21 +1,8 @@
 #include "ziparchive/MemberPath.h"
 
-#include "rtl/FileUtils.h"
-
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace {
-
-std::string DestinationBase(const AnsiString& DestDir) {
-    AnsiString base = DestDir;
-    for (char& c : base)
-        if (c == '\\')
-            c = '/';
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    return base.empty() ? "." : base;
-}
 
 // Appends the "\"-separated components of Relative; false for a component that leaves the folder.
 bool AppendComponents(AnsiString& Path, const AnsiString& Relative) {
@@ -37,6 +24,16 @@ bool AppendComponents(AnsiString& Path, const AnsiString& Relative) {
 
 } // namespace
 
+AnsiString DestinationFolder(const AnsiString& DestDir) {
+    AnsiString base = DestDir;
+    for (char& c : base)
+        if (c == '\\')
+            c = '/';
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base.empty() ? "." : base;
+}
+
 TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header) {
     TMemberPath result;
@@ -55,7 +52,7 @@ TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDi
     } else if (directory.empty() && name.size() > 1 && name[1] == ':') {
         return result;
     }
-    result.Folder = DestinationBase(DestDir);
+    result.Folder = DestinationFolder(DestDir);
     if (!AppendComponents(result.Folder, directory))
         return result;
     result.Path = result.Folder;
@@ -65,18 +62,4 @@ TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDi
     }
     result.Safe = true;
     return result;
-}
-
-bool PathHasSymlinkBelow(const AnsiString& Base, const AnsiString& Path) {
-    struct stat st {};
-    if (::lstat(SystemFileName(Path).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        return true;
-    const AnsiString prefix = DestinationBase(Base) + "/";
-    if (Path.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (size_t slash = Path.find('/', prefix.size()); slash != std::string::npos;
-         slash = Path.find('/', slash + 1))
-        if (::lstat(SystemFileName(Path.substr(0, slash)).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            return true;
-    return false;
 }

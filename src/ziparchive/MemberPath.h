@@ -18,5 +18,5 @@ struct TMemberPath {
 TMemberPath MemberOutputPath(const AnsiString& DestDir, const AnsiString& RootDir, bool RecreateDirs,
                              const TZipHeaderInfo& Header);
 
-// True when an existing component of Path below Base, or Path itself, is a symbolic link.
-bool PathHasSymlinkBelow(const AnsiString& Base, const AnsiString& Path);
+// The destination folder as a path: "/" between folders, no trailing "/", "." when DestDir is empty.
+AnsiString DestinationFolder(const AnsiString& DestDir);

@@ -2,6 +2,7 @@
 #include "ziparchive/UnZip.h"
 
 #include "ziparchive/ExtractedFile.h"
+#include "ziparchive/MemberFolders.h"
 
 #include <cstdio>
 

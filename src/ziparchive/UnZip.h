@@ -39,6 +39,7 @@ using TDecryptEvent =
     std::function<void(TObject* Sender, uint8_t* Buffer, int Length, const AnsiString& Password)>;
 
 class TExtractedFile;
+class TMemberFolders;
 
 class TUnZip : public TComponent {
     KV_CLASS(TUnZip, TComponent)
@@ -249,6 +250,7 @@ private:
     double FTotalBytes = 0, FBytesDone = 0;
     int FCount = 0;
     std::unique_ptr<TExtractedFile> FOutputFile;
+    std::unique_ptr<TMemberFolders> FFolders; // for output to files
     uint32_t FCrc = 0;
     TZipKeys FKeys;
     int64_t FNotRequested = 0; // compressed bytes not yet read from the archive

@@ -2,6 +2,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "ziparchive/ExtractedFile.h"
+#include "ziparchive/MemberFolders.h"
 #include "ziparchive/MemberPath.h"
 #include "ziparchive/UnZip.h"
 #include "ziparchive/WildMatch.h"
@@ -171,6 +172,7 @@ int TUnZip::UnZipFiles(TTarget Target) {
     const bool resort = FEndCentral.number_this_disk != 0 && FSortMode != ByNone;
     auto cleanup = [&] {
         FOutputFile.reset();
+        FFolders.reset();
         FInBuffer.reset();
         FOutBuffer.reset();
         FFilesList.Clear();
@@ -182,8 +184,11 @@ int TUnZip::UnZipFiles(TTarget Target) {
     };
     return Finally(
         [&] {
-            if (Target == TTarget::File && !FTestRun && !FDestDir.empty() && !DirectoryExists(FDestDir))
-                ForceDirectories(FDestDir);
+            if (Target == TTarget::File && !FTestRun) {
+                if (!FDestDir.empty() && !DirectoryExists(FDestDir))
+                    ForceDirectories(FDestDir);
+                FFolders = std::make_unique<TMemberFolders>(FDestDir);
+            }
             if (resort)
                 Sort(ByNone);
             FTotalBytes = FBytesDone = 0;

@@ -2,6 +2,7 @@
 // output target, decoding and the CRC verdict.
 #include "rtl/FileUtils.h"
 #include "ziparchive/ExtractedFile.h"
+#include "ziparchive/MemberFolders.h"
 #include "ziparchive/MemberPath.h"
 #include "ziparchive/UnZip.h"
 
@@ -69,12 +70,9 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     }
     AnsiString fileName = FTarget == TTarget::File ? destination.Path : AnsiString();
     if (isFolder) {
-        if (toFile && FRecreateDirs) {
-            if (PathHasSymlinkBelow(FDestDir, destination.Path)) {
-                ReportSkip(srCreateError, destination.Path, Index);
-                return false;
-            }
-            ForceDirectories(destination.Path);
+        if (toFile && FRecreateDirs && !FFolders->Make(destination.Path)) {
+            ReportSkip(srCreateError, destination.Path, Index);
+            return false;
         }
         ++FCount;
         return false;
@@ -86,14 +84,12 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     if (skip)
         return false;
     if (toFile) {
-        if (PathHasSymlinkBelow(FDestDir, fileName)) {
+        const size_t slash = fileName.find_last_of('/');
+        if (slash != AnsiString::npos && slash > 0 && !FFolders->Make(fileName.substr(0, slash))) {
             ReportSkip(srCreateError, fileName, Index);
             TakeOutOfTotals(header);
             return false;
         }
-        const size_t slash = fileName.find_last_of('/');
-        if (slash != AnsiString::npos && slash > 0 && !DirectoryExists(fileName.substr(0, slash)))
-            ForceDirectories(fileName.substr(0, slash));
     }
     if (header.GetIsEncrypted() && !CheckPassword(Index, header))
         return false;

@@ -223,9 +223,12 @@ TEST(Extract, AttributesAndDates) {
 
 TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
     TZipFixture f({File("../evil.txt", "x"), File("a/../../evil2.txt", "x"), File("/../abs.txt", "x"),
-                   File("C:\\..\\drive.txt", "x"), File("link/inside.txt", "x"), File("good/ok.txt", "ok")});
-    fs::create_directories(f.Dest);
+                   File("C:\\..\\drive.txt", "x"), File("link/inside.txt", "x"), File("good/ok.txt", "ok"),
+                   File("good/link/inside.txt", "x")});
+    // The second link lies below a folder that an earlier member has already gone into.
+    fs::create_directories(f.Out("good"));
     fs::create_directory_symlink(f.Dir.Root(), f.Out("link"));
+    fs::create_directory_symlink(f.Dir.Root(), f.Out("good/link"));
     f.Zip.SetRecreateDirs(true);
     f.Zip.SetDoAll(true);
     EXPECT_EQ(f.Zip.UnZip(), 1);
@@ -233,7 +236,7 @@ TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
     EXPECT_FALSE(fs::exists(f.Dir.Path("evil.txt")));
     EXPECT_FALSE(fs::exists(f.Dir.Path("inside.txt")));
     EXPECT_FALSE(fs::exists(f.Dir.Path("evil2.txt")));
-    EXPECT_EQ(f.Skips.size(), 5u);
+    EXPECT_EQ(f.Skips.size(), 6u);
     for (const TSkip& skip : f.Skips)
         EXPECT_EQ(skip.Reason, srCreateError) << skip.Name;
     // Without RecreateDirs the stored folders are dropped, so the same names stay inside.

@@ -170,6 +170,53 @@ TEST(BufferStream, SeeksFlushesAndReadsAtTheLogicalPosition) {
     EXPECT_EQ(stream.Seek(0, TSeekOrigin::soEnd), 100);
 }
 
+TEST(BufferStream, SeeksInsideTheReadAheadAndLargeWritesKeepTheirOrder) {
+    TMemoryStream memory;
+    for (int i = 0; i < 100; ++i) {
+        const uint8_t b = static_cast<uint8_t>(i);
+        memory.Write(&b, 1);
+    }
+    memory.SetPosition(0);
+    TS_BufferStream stream(&memory, 16);
+    uint8_t byte = 0;
+    stream.Read(&byte, 1); // reads ahead 0..15
+    struct {
+        int64_t Offset;
+        TSeekOrigin Origin;
+        uint8_t Expected;
+    } seeks[] = {{9, TSeekOrigin::soBeginning, 9},   {0, TSeekOrigin::soBeginning, 0},
+                 {-1, TSeekOrigin::soCurrent, 0},    {15, TSeekOrigin::soBeginning, 15},
+                 {16, TSeekOrigin::soBeginning, 16}, {40, TSeekOrigin::soBeginning, 40},
+                 {-10, TSeekOrigin::soCurrent, 31},  {3, TSeekOrigin::soEnd, 97}};
+    for (const auto& seek : seeks) {
+        const int64_t target = stream.Seek(seek.Offset, seek.Origin);
+        ASSERT_EQ(stream.Read(&byte, 1), 1);
+        EXPECT_EQ(byte, seek.Expected) << "seek to " << target;
+        EXPECT_EQ(stream.Position(), target + 1);
+    }
+    // A put-back byte stands for one read; seeking back to it later reads the stored byte again.
+    stream.SetPosition(50);
+    stream.Read(&byte, 1);
+    stream.PutBack(200);
+    stream.Read(&byte, 1);
+    EXPECT_EQ(byte, 200);
+    stream.SetPosition(50);
+    stream.Read(&byte, 1);
+    EXPECT_EQ(byte, 50);
+
+    // A write larger than the buffer goes straight through, after what is already buffered.
+    std::string large(40, 'L');
+    stream.SetPosition(10);
+    stream.Write("abc", 3);
+    stream.Write(large.data(), static_cast<int64_t>(large.size()));
+    stream.Write("z", 1);
+    EXPECT_EQ(stream.Position(), 54);
+    stream.Seek(0, TSeekOrigin::soBeginning);
+    const auto& bytes = memory.Bytes();
+    EXPECT_EQ(std::string(bytes.begin() + 10, bytes.begin() + 55),
+              "abc" + large + "z" + std::string(1, char(54)));
+}
+
 TEST(Zplib, RatesNamesAndTimeStamps) {
     EXPECT_EQ(CRate(0, 5), 0);
     EXPECT_EQ(CRate(3, 1), 33);
