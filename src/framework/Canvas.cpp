@@ -294,6 +294,29 @@ TCanvas::TCanvas()
 
 TCanvas::~TCanvas() = default;
 
+void TCanvas::SaveState() {
+    FSavedStates.push_back({FOrigin, FClip});
+}
+
+void TCanvas::RestoreState() {
+    if (FSavedStates.empty())
+        return;
+    FOrigin = FSavedStates.back().Origin;
+    FClip = FSavedStates.back().Clip;
+    FSavedStates.pop_back();
+}
+
+void TCanvas::BeginPaintPass() {
+    QPaintDevice* Device = BeginPaint();
+    if (Device == nullptr || FPassPainter != nullptr)
+        return;
+    FPassPainter = std::make_unique<QPainter>(Device);
+}
+
+void TCanvas::EndPaintPass() {
+    FPassPainter.reset();
+}
+
 QPaintDevice* TCanvas::BeginPaint() {
     return FDevice;
 }
@@ -305,6 +328,8 @@ const QImage* TCanvas::CurrentImage() {
 void TCanvas::SetDevice(QPaintDevice* Device) {
     FDevice = Device;
     FClip.reset();
+    FOrigin = {};
+    FSavedStates.clear();
 }
 
 void TCanvas::Changing() {
@@ -325,20 +350,33 @@ void TCanvas::Paint(const std::function<void(QPainter&)>& Operation, bool UsePen
         return;
     Changing();
     {
-        QPainter Painter(Device);
-        Painter.setRenderHint(QPainter::Antialiasing, false);
-        Painter.setRenderHint(QPainter::TextAntialiasing, false);
-        Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // Within a paint pass the pass's painter serves, its state kept apart per operation.
+        std::optional<QPainter> Own;
+        QPainter* Painter = FPassPainter.get();
+        if (Painter != nullptr)
+            Painter->save();
+        else
+            Painter = &Own.emplace(Device);
+        Painter->setRenderHint(QPainter::Antialiasing, false);
+        Painter->setRenderHint(QPainter::TextAntialiasing, false);
+        Painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         if (FClip)
-            Painter.setClipRect(ToQRect(*FClip));
+            Painter->setClipRect(ToQRect(*FClip));
+        Painter->translate(FOrigin.X, FOrigin.Y);
         if (UsePenMode)
-            Painter.setCompositionMode(PenComposition(FPen->Mode()));
-        Operation(Painter);
+            Painter->setCompositionMode(PenComposition(FPen->Mode()));
+        Operation(*Painter);
+        if (Own)
+            Own->end();
+        else
+            Painter->restore();
     }
     Changed();
 }
 
 TColor TCanvas::Pixels(int X, int Y) {
+    X += FOrigin.X;
+    Y += FOrigin.Y;
     const QImage* Image = CurrentImage();
     if (Image == nullptr || !Image->rect().contains(X, Y) || (FClip && !Contains(*FClip, X, Y)))
         return -1;
@@ -346,13 +384,15 @@ TColor TCanvas::Pixels(int X, int Y) {
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Color) {
-    if (FClip && !Contains(*FClip, X, Y))
-        return;
-    auto* Image = dynamic_cast<QImage*>(BeginPaint());
+    auto* Image = FPassPainter == nullptr ? dynamic_cast<QImage*>(BeginPaint()) : nullptr;
     if (Image == nullptr) {
         Paint([&](QPainter& P) { P.fillRect(X, Y, 1, 1, ToQColor(Color)); }, false);
         return;
     }
+    X += FOrigin.X;
+    Y += FOrigin.Y;
+    if (FClip && !Contains(*FClip, X, Y))
+        return;
     if (!Image->rect().contains(X, Y))
         return;
     Changing();
@@ -579,8 +619,12 @@ void TCanvas::CopyRectTransparent(const TRect& Dest, TCanvas* Canvas, const TRec
 void TCanvas::CopyFrom(const TRect& Dest, TCanvas* Canvas, const TRect& Source, TColor KeyColor) {
     if (Canvas == nullptr)
         return;
-    if (const QImage* Image = Canvas->CurrentImage())
-        DrawImage(Dest, *Image, Source, KeyColor);
+    if (const QImage* Image = Canvas->CurrentImage()) {
+        const TPoint From = Canvas->FOrigin;
+        DrawImage(Dest, *Image,
+                  {Source.Left + From.X, Source.Top + From.Y, Source.Right + From.X, Source.Bottom + From.Y},
+                  KeyColor);
+    }
 }
 
 void TCanvas::DrawImage(const TRect& Dest, const QImage& Image, const TRect& Source, TColor KeyColor) {
@@ -627,11 +671,17 @@ TRect TCanvas::ClipRect() {
         Area = TRect{0, 0, Image->width(), Image->height()};
     else if (FDevice != nullptr)
         Area = TRect{0, 0, FDevice->width(), FDevice->height()};
-    return FClip ? Intersection(Area, *FClip) : Area;
+    if (FClip)
+        Area = Intersection(Area, *FClip);
+    return Area.IsEmpty() ? Area
+                          : TRect{Area.Left - FOrigin.X, Area.Top - FOrigin.Y, Area.Right - FOrigin.X,
+                                  Area.Bottom - FOrigin.Y};
 }
 
 void TCanvas::IntersectClipRect(const TRect& R) {
-    FClip = FClip ? Intersection(*FClip, R) : Normalized(R);
+    const TRect N = Normalized(R);
+    const TRect OnSurface{N.Left + FOrigin.X, N.Top + FOrigin.Y, N.Right + FOrigin.X, N.Bottom + FOrigin.Y};
+    FClip = FClip ? Intersection(*FClip, OnSurface) : OnSurface;
 }
 
 void TCanvas::Lock() {

@@ -106,6 +106,12 @@ public:
     TRect ClipRect();
     void IntersectClipRect(const TRect& R);
     void ResetClipRect() { FClip.reset(); }
+    // The point of the surface that drawing coordinates (0, 0) fall on.
+    TPoint Origin() const { return FOrigin; }
+    void SetOrigin(int X, int Y) { FOrigin = {X, Y}; }
+    // Saves the origin and the clipping rectangle; RestoreState brings back the last saved ones.
+    void SaveState();
+    void RestoreState();
 
     void Lock();
     void Unlock();
@@ -116,8 +122,14 @@ public:
     TNotifyEvent OnChanging;
 
     // Painting a control: the device the following operations paint on (a widget during its paint event), or
-    // nullptr once painting is over. Each operation opens and closes its own painter on it.
+    // nullptr once painting is over. Outside a paint pass each operation opens and closes its own painter.
     void SetDevice(QPaintDevice* Device);
+    // Framework-internal: from BeginPaintPass to EndPaintPass one painter serves every operation.
+    void BeginPaintPass();
+    void EndPaintPass();
+    // Framework-internal: runs Operation with the canvas's painter, placed at the origin and clipped, for
+    // drawing that the canvas has no operation for.
+    void PaintWith(const std::function<void(QPainter&)>& Operation) { Paint(Operation, false); }
     // Framework-internal: draws Source of Image into Dest (mirrored when Dest's corners are swapped) with the
     // copy mode; blended instead when the image has an alpha channel or KeyColor (not clNone) leaves out the
     // pixels of that colour.
@@ -144,8 +156,15 @@ private:
     std::unique_ptr<TBrush> FBrush;
     TCopyMode FCopyMode = cmSrcCopy;
     TPoint FPenPos;
-    std::optional<TRect> FClip;
+    struct TState {
+        TPoint Origin;
+        std::optional<TRect> Clip;
+    };
+    std::optional<TRect> FClip; // in surface coordinates, whatever the origin
+    TPoint FOrigin;
+    std::vector<TState> FSavedStates;
     QPaintDevice* FDevice = nullptr;
+    std::unique_ptr<QPainter> FPassPainter;
     std::recursive_mutex FLock;
     int FLockCount = 0;
 };

@@ -438,3 +438,39 @@ TEST(CanvasTest, PaintingOnAnEmptyBitmapDoesNothing) {
     EXPECT_TRUE(Bitmap.Empty());
     EXPECT_EQ(Bitmap.Canvas()->Pixels(0, 0), -1);
 }
+
+TEST(CanvasTest, OriginMovesDrawingReadingAndClippingUntilTheStateIsRestored) {
+    auto Bitmap = FilledBitmap(12, 10, clWhite);
+    TCanvas* Canvas = Bitmap->Canvas();
+    Canvas->Brush()->SetColor(clRed);
+    Canvas->SaveState();
+    Canvas->SetOrigin(3, 2);
+    Canvas->FillRect(Rect(0, 0, 2, 2));
+    EXPECT_EQ(Canvas->Pixels(0, 0), clRed);
+    EXPECT_EQ(Canvas->ClipRect(), Rect(-3, -2, 9, 8));
+    Canvas->SetOrigin(0, 0);
+    EXPECT_EQ(Extent(*Bitmap, clRed), Rect(3, 2, 5, 4));
+
+    // A clip set under one origin stays on the same pixels when the origin moves.
+    Canvas->SetOrigin(3, 2);
+    Canvas->IntersectClipRect(Rect(0, 0, 1, 1));
+    Canvas->SetOrigin(0, 0);
+    EXPECT_EQ(Canvas->ClipRect(), Rect(3, 2, 4, 3));
+    Canvas->Brush()->SetColor(clBlue);
+    Canvas->FillRect(Rect(0, 0, 12, 10));
+    EXPECT_EQ(CountPixels(*Bitmap, clBlue), 1);
+    EXPECT_EQ(Canvas->Pixels(3, 2), clBlue);
+
+    Canvas->RestoreState();
+    EXPECT_EQ(Canvas->Origin(), TPoint{});
+    EXPECT_EQ(Canvas->ClipRect(), Rect(0, 0, 12, 10));
+    Canvas->RestoreState(); // nothing saved: no change
+    EXPECT_EQ(Canvas->ClipRect(), Rect(0, 0, 12, 10));
+
+    // Copying reads the source through its origin too.
+    auto Copy = FilledBitmap(2, 1, clWhite);
+    Canvas->SetOrigin(3, 2);
+    Copy->Canvas()->CopyRect(Rect(0, 0, 2, 1), Canvas, Rect(0, 0, 2, 1));
+    EXPECT_EQ(Copy->Canvas()->Pixels(0, 0), clBlue);
+    EXPECT_EQ(Copy->Canvas()->Pixels(1, 0), clRed);
+}
