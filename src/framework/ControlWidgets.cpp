@@ -24,6 +24,8 @@ bool IsControlEvent(QEvent::Type Type) {
     case QEvent::Paint:
     case QEvent::Close:
     case QEvent::Show:
+    case QEvent::Enter:
+    case QEvent::Leave:
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         return true;
@@ -74,6 +76,10 @@ void BindWidget(QWidget* Widget, TControl* Control) {
 void UnbindWidgetFromControl(QWidget* Widget) {
     Filter().Controls.remove(Widget);
     Widget->removeEventFilter(&Filter());
+}
+
+TControl* BoundControl(const QWidget* Widget) {
+    return Filter().Controls.value(Widget, nullptr);
 }
 
 TControl* FindControlOfWidget(const QWidget* Widget) {

@@ -17,6 +17,8 @@ public:
 void BindWidget(QWidget* Widget, TControl* Control);
 // After this the widget's events go to Qt alone.
 void UnbindWidgetFromControl(QWidget* Widget);
+// The control the widget is bound to, nil when none; Widget is only compared, never read, so it may be gone.
+TControl* BoundControl(const QWidget* Widget);
 
 Qt::CursorShape CursorShape(TCursor Cursor);
 TMouseButton MouseButtonOf(Qt::MouseButton Button);

@@ -1,14 +1,18 @@
 #include "framework/Controls.h"
 
+#include "framework/ControlCanvas.h"
 #include "framework/ControlWidgets.h"
 #include "framework/Dispatch.h"
 #include "framework/Forms.h"
+#include "framework/GuiThread.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,7 +64,7 @@ TControl::TControl(TComponent* AOwner, QWidget* Widget) : TComponent(AOwner), FW
         if (!FApplyingParentFont) {
             FParentFont = false;
         }
-        FontChanged();
+        Perform(CM_FONTCHANGED);
     };
     FWidget->hide();
     FWidget->setMouseTracking(true);
@@ -170,6 +174,7 @@ void TControl::SetVisible(bool Value) {
     }
     FVisible = Value;
     UpdateWidgetVisibility();
+    Perform(CM_VISIBLECHANGED);
     if (FParent != nullptr && FAlign != alNone) {
         FParent->Realign();
     }
@@ -191,7 +196,7 @@ void TControl::SetEnabled(bool Value) {
     }
     FEnabled = Value;
     FWidget->setEnabled(Value);
-    Invalidate();
+    Perform(CM_ENABLEDCHANGED);
 }
 
 void TControl::SetText(const AnsiString& Value) {
@@ -199,7 +204,7 @@ void TControl::SetText(const AnsiString& Value) {
         return;
     }
     FText = Value;
-    TextChanged();
+    Perform(CM_TEXTCHANGED);
 }
 
 void TControl::SetHint(const AnsiString& Value) {
@@ -218,7 +223,7 @@ void TControl::SetColor(TColor Value) {
         return;
     }
     FColor = Value;
-    ColorChanged();
+    Perform(CM_COLORCHANGED);
 }
 
 void TControl::SetParentColor(bool Value) {
@@ -229,7 +234,7 @@ void TControl::SetParentColor(bool Value) {
 void TControl::ParentColorChanged() {
     if (FParentColor && FParent != nullptr && FParent->Color() != FColor) {
         FColor = FParent->Color();
-        ColorChanged();
+        Perform(CM_COLORCHANGED);
     }
 }
 
@@ -279,6 +284,16 @@ void TControl::SetCursor(TCursor Value) {
 }
 
 void TControl::Invalidate() {
+    if (!IsGuiThread()) {
+        // The control may be gone by the time the GUI thread gets to it: only a widget still bound to it
+        // proves it alive.
+        RunQueued([this, Bound = FWidget] {
+            if (BoundControl(Bound) == this) {
+                Invalidate();
+            }
+        });
+        return;
+    }
     FWidget->update();
 }
 
@@ -314,6 +329,140 @@ void TControl::Click() {
     if (OnClick) {
         const TNotifyEvent Handler = OnClick; // the handler may free this control, and its OnClick with it
         Handler(this);
+    }
+}
+
+intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
+    TMessage Message{Msg, WParam, LParam, 0};
+    WndProc(Message);
+    return Message.Result;
+}
+
+void TControl::WndProc(TMessage& Message) {
+    Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message) {
+    for (auto It = FMessageHandlers.rbegin(); It != FMessageHandlers.rend(); ++It) {
+        if (It->first == Message.Msg) {
+            const TMessageHandler Handler = It->second; // the handler may replace itself
+            Handler(Message);
+            return;
+        }
+    }
+    DefaultHandler(Message);
+}
+
+void TControl::SetMessageHandler(uint32_t Msg, TMessageHandler Handler) {
+    FMessageHandlers.emplace_back(Msg, std::move(Handler));
+}
+
+namespace {
+
+// Renders Widget onto Canvas at (X, Y) through the canvas's painter.
+void RenderOnto(QWidget* Widget, TCanvas* Canvas, int X, int Y, QWidget::RenderFlags Flags) {
+    Canvas->PaintWith([&](QPainter& Painter) { Widget->render(&Painter, QPoint(X, Y), QRegion(), Flags); });
+}
+
+} // namespace
+
+void TControl::DefaultHandler(TMessage& Message) {
+    switch (Message.Msg) {
+    case CM_FONTCHANGED:
+        FontChanged();
+        break;
+    case CM_COLORCHANGED:
+        ColorChanged();
+        break;
+    case CM_TEXTCHANGED:
+        TextChanged();
+        break;
+    case CM_ENABLEDCHANGED:
+        Invalidate();
+        break;
+    case CM_MOUSEENTER:
+        MouseEnter();
+        break;
+    case CM_MOUSELEAVE:
+        MouseLeave();
+        break;
+    case WM_SIZE:
+        if (OnResize) {
+            OnResize(this);
+        }
+        break;
+    case WM_PAINT:
+        // With a canvas in WParam the control paints its own window onto it; without, its paint pass runs.
+        if (Message.WParam != 0) {
+            RenderOnto(FWidget, reinterpret_cast<TCanvas*>(Message.WParam), 0, 0, {});
+        } else if (PaintsItself()) {
+            PaintControl();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TControl::PaintTo(TCanvas* Canvas, int X, int Y) {
+    RenderOnto(FWidget, Canvas, X, Y, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown) {
+        OnMouseDown(this, Button, Shift, X, Y);
+    }
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+    if (OnMouseMove) {
+        OnMouseMove(this, Shift, X, Y);
+    }
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseUp) {
+        OnMouseUp(this, Button, Shift, X, Y);
+    }
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) {
+        OnDblClick(this);
+    }
+}
+
+void CopyParentImage(TControl* Control, TCanvas* Canvas) {
+    TWinControl* Parent = Control != nullptr ? Control->Parent() : nullptr;
+    if (Parent == nullptr || Canvas == nullptr) {
+        return;
+    }
+    const TRect Self = Control->BoundsRect();
+    const auto CanvasParam = reinterpret_cast<intptr_t>(Canvas);
+    const TPoint Origin = Canvas->Origin();
+    Canvas->SaveState();
+    Canvas->SetOrigin(Origin.X - Self.Left, Origin.Y - Self.Top);
+    Canvas->IntersectClipRect(Parent->ClientRect());
+    Parent->Perform(WM_ERASEBKGND, CanvasParam);
+    Parent->Perform(WM_PAINT, CanvasParam);
+    Canvas->RestoreState();
+    // The windowless controls beneath it, bottom first.
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* Child = Parent->Controls(i);
+        if (Child == Control) {
+            break;
+        }
+        const TRect Bounds = Child->BoundsRect();
+        const bool Overlaps = Bounds.Left < Self.Right && Self.Left < Bounds.Right &&
+                              Bounds.Top < Self.Bottom && Self.Top < Bounds.Bottom;
+        if (dynamic_cast<TGraphicControl*>(Child) == nullptr || !Child->Visible() || !Overlaps) {
+            continue;
+        }
+        Canvas->SaveState();
+        Canvas->SetOrigin(Origin.X + Bounds.Left - Self.Left, Origin.Y + Bounds.Top - Self.Top);
+        Canvas->IntersectClipRect(Child->ClientRect());
+        Child->Perform(WM_PAINT, CanvasParam);
+        Canvas->RestoreState();
     }
 }
 
@@ -354,9 +503,7 @@ bool TControl::WidgetEvent(QEvent* Event) {
         if (Mouse->button() == Qt::LeftButton) {
             FMousePressed = true;
         }
-        if (OnMouseDown) {
-            OnMouseDown(this, MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
-        }
+        MouseDown(MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -366,35 +513,33 @@ bool TControl::WidgetEvent(QEvent* Event) {
         if (Mouse->button() == Qt::LeftButton) {
             FMousePressed = false;
         }
-        if (OnMouseUp) {
-            OnMouseUp(this, MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
-        }
+        MouseUp(MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
         if (WasPressed && ClicksOnMouseUp() && FWidget->rect().contains(P) && FEnabled) {
             Click();
         }
         return false;
     }
     case QEvent::MouseButtonDblClick:
-        if (OnDblClick) {
-            OnDblClick(this);
-        }
+        DblClick();
         return false;
     case QEvent::MouseMove: {
         auto* Mouse = static_cast<QMouseEvent*>(Event);
         const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
-        if (OnMouseMove) {
-            OnMouseMove(this, ShiftStateOf(Event), P.x(), P.y());
-        }
+        MouseMove(ShiftStateOf(Event), P.x(), P.y());
         return false;
     }
+    case QEvent::Enter:
+        Perform(CM_MOUSEENTER);
+        return false;
+    case QEvent::Leave:
+        Perform(CM_MOUSELEAVE);
+        return false;
     case QEvent::Resize:
-        if (OnResize) {
-            OnResize(this);
-        }
+        Perform(WM_SIZE, 0, MakeLParam(FWidth, FHeight));
         return false;
     case QEvent::Paint:
         if (PaintsItself()) {
-            PaintControl();
+            Perform(WM_PAINT);
             return true;
         }
         return false;
@@ -567,6 +712,51 @@ void TWinControl::ColorChanged() {
     }
 }
 
+void TWinControl::Invalidate() {
+    TControl::Invalidate();
+    if (IsGuiThread()) { // otherwise the handed-over call comes back here
+        for (TControl* Child : FControls) {
+            if (dynamic_cast<TGraphicControl*>(Child) != nullptr) {
+                Child->Invalidate();
+            }
+        }
+    }
+}
+
+void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift) {
+    if (OnKeyDown) {
+        OnKeyDown(this, Key, Shift);
+    }
+}
+
+void TWinControl::KeyPress(char& Key) {
+    if (OnKeyPress) {
+        OnKeyPress(this, Key);
+    }
+}
+
+void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift) {
+    if (OnKeyUp) {
+        OnKeyUp(this, Key, Shift);
+    }
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+    if (Message.Msg == WM_ERASEBKGND && Message.WParam != 0) {
+        TCanvas* Canvas = reinterpret_cast<TCanvas*>(Message.WParam);
+        const TColor Saved = Canvas->Brush()->Color();
+        const TBrushStyle SavedStyle = Canvas->Brush()->Style();
+        Canvas->Brush()->SetColor(Color());
+        Canvas->Brush()->SetStyle(bsSolid);
+        Canvas->FillRect(ClientRect());
+        Canvas->Brush()->SetColor(Saved);
+        Canvas->Brush()->SetStyle(SavedStyle);
+        Message.Result = 1;
+        return;
+    }
+    TControl::DefaultHandler(Message);
+}
+
 void TWinControl::DoEnter() {
     if (OnEnter) {
         OnEnter(this);
@@ -609,8 +799,8 @@ bool TWinControl::HandleKey(QEvent* Event) {
         if (Preview != nullptr && Preview->OnKeyUp) {
             Preview->OnKeyUp(Preview, Key, Shift);
         }
-        if (Key != 0 && OnKeyUp) {
-            OnKeyUp(this, Key, Shift);
+        if (Key != 0) {
+            KeyUp(Key, Shift);
         }
         return Released != 0 && Key == 0;
     }
@@ -618,8 +808,8 @@ bool TWinControl::HandleKey(QEvent* Event) {
     if (Preview != nullptr && Preview->OnKeyDown) {
         Preview->OnKeyDown(Preview, Key, Shift);
     }
-    if (Key != 0 && OnKeyDown) {
-        OnKeyDown(this, Key, Shift);
+    if (Key != 0) {
+        KeyDown(Key, Shift);
     }
     if (Pressed != 0 && Key == 0) {
         return true;
@@ -630,8 +820,8 @@ bool TWinControl::HandleKey(QEvent* Event) {
         if (Preview != nullptr && Preview->OnKeyPress) {
             Preview->OnKeyPress(Preview, Char);
         }
-        if (Char != 0 && OnKeyPress) {
-            OnKeyPress(this, Char);
+        if (Char != 0) {
+            KeyPress(Char);
         }
         if (Char == 0) {
             return true;
@@ -661,27 +851,39 @@ void TWinControl::DeliverChangedKey(QEvent* Original, char Char) {
 // TGraphicControl and TCustomControl
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner, new ControlWidget), FCanvas(std::make_unique<TCanvas>()) {}
+    : TControl(AOwner, new ControlWidget), FCanvas(std::make_unique<TControlCanvas>(this)) {}
 
 TGraphicControl::~TGraphicControl() = default;
 
+TCanvas* TGraphicControl::Canvas() const {
+    return FCanvas.get();
+}
+
+void TGraphicControl::Invalidate() {
+    FCanvas->RequestPaint();
+    TControl::Invalidate();
+}
+
 void TGraphicControl::PaintControl() {
-    FCanvas->SetDevice(Widget());
-    FCanvas->SetFont(Font());
-    Guarded(this, [this] { Paint(); });
-    FCanvas->SetDevice(nullptr);
+    FCanvas->PaintPass([this] { Guarded(this, [this] { Paint(); }); });
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TCustomControl(AOwner, new ControlWidget) {}
 
 TCustomControl::TCustomControl(TComponent* AOwner, QWidget* Widget)
-    : TWinControl(AOwner, Widget), FCanvas(std::make_unique<TCanvas>()) {}
+    : TWinControl(AOwner, Widget), FCanvas(std::make_unique<TControlCanvas>(this)) {}
 
 TCustomControl::~TCustomControl() = default;
 
+TCanvas* TCustomControl::Canvas() const {
+    return FCanvas.get();
+}
+
+void TCustomControl::Invalidate() {
+    FCanvas->RequestPaint();
+    TWinControl::Invalidate();
+}
+
 void TCustomControl::PaintControl() {
-    FCanvas->SetDevice(Widget());
-    FCanvas->SetFont(Font());
-    Guarded(this, [this] { Paint(); });
-    FCanvas->SetDevice(nullptr);
+    FCanvas->PaintPass([this] { Guarded(this, [this] { Paint(); }); });
 }

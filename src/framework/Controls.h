@@ -6,9 +6,8 @@
 #include "framework/Color.h"
 #include "framework/Component.h"
 #include "framework/Font.h"
+#include "framework/Messages.h"
 #include "framework/Types.h"
-
-#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +16,11 @@
 
 class QEvent;
 class QWidget;
+template <typename T>
+class QPointer;
 class TWinControl;
 class TCustomForm;
+class TControlCanvas;
 
 KV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
 KV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
@@ -135,8 +137,8 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
 
-    // Marks the control for painting at the next chance.
-    void Invalidate();
+    // Marks the control for painting at the next chance; from any thread.
+    virtual void Invalidate();
     // Paints at once, also while a long handler keeps the event loop busy.
     void Repaint();
     void Refresh() { Repaint(); }
@@ -147,6 +149,18 @@ public:
 
     // Raises OnClick, as a mouse click on the control does.
     virtual void Click();
+
+    // Hands the message to the control at once (through WndProc) and returns its result.
+    intptr_t Perform(uint32_t Msg, intptr_t WParam = 0, intptr_t LParam = 0);
+    // Every message passes here first; an override sees each message before the handlers do.
+    virtual void WndProc(TMessage& Message);
+    // Calls the handler registered for the message's number, or DefaultHandler when there is none.
+    void Dispatch(TMessage& Message);
+    // What the control does with a message that no handler took; handlers call it for the inherited part.
+    virtual void DefaultHandler(TMessage& Message);
+
+    // Paints the control and its children onto Canvas with the control's top-left corner at (X, Y).
+    void PaintTo(TCanvas* Canvas, int X, int Y);
 
     // The form the control sits on, nil when none.
     TCustomForm* ParentForm() const;
@@ -183,6 +197,17 @@ protected:
     // Whether the control paints itself through Paint.
     virtual bool PaintsItself() const { return false; }
     virtual void PaintControl() {}
+    // Registers Handler for messages of number Msg; a later registration (a derived class's) replaces an
+    // earlier one.
+    void SetMessageHandler(uint32_t Msg, TMessageHandler Handler);
+    // Mouse input in the control's coordinates; each raises its event.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DblClick();
+    // The pointer came onto or left the control (CM_MOUSEENTER, CM_MOUSELEAVE).
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
     // The font and colour inherited from the parent changed.
     void ParentFontChanged();
     void ParentColorChanged();
@@ -217,6 +242,7 @@ private:
     bool FApplyingParentFont = false;
     TCursor FCursor = crDefault;
     bool FMousePressed = false;
+    std::vector<std::pair<uint32_t, TMessageHandler>> FMessageHandlers;
 };
 
 class TWinControl : public TControl {
@@ -244,6 +270,8 @@ public:
 
     // Places the aligned children again.
     void Realign();
+    // Its windowless children are painted anew with it.
+    void Invalidate() override;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -270,6 +298,12 @@ protected:
     virtual void ChildBoundsChanged() {}
     virtual void DoEnter();
     virtual void DoExit();
+    // Keys of the focused control, after the form's preview; each raises its event. Setting Key to 0
+    // swallows the key.
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char& Key);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+    void DefaultHandler(TMessage& Message) override;
 
 private:
     friend class TControl;
@@ -290,7 +324,9 @@ class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner);
     ~TGraphicControl() override;
-    TCanvas* Canvas() const { return FCanvas.get(); }
+    // Drawing on it outside Paint shows at the next paint pass, as drawing on the window would.
+    TCanvas* Canvas() const;
+    void Invalidate() override;
 
 protected:
     virtual void Paint() {}
@@ -298,7 +334,7 @@ protected:
     void PaintControl() override;
 
 private:
-    std::unique_ptr<TCanvas> FCanvas;
+    std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // A windowed control that paints itself on its Canvas.
@@ -307,7 +343,9 @@ class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;
-    TCanvas* Canvas() const { return FCanvas.get(); }
+    // Drawing on it outside Paint shows at the next paint pass, as drawing on the window would.
+    TCanvas* Canvas() const;
+    void Invalidate() override;
 
 protected:
     TCustomControl(TComponent* AOwner, QWidget* Widget);
@@ -316,8 +354,12 @@ protected:
     void PaintControl() override;
 
 private:
-    std::unique_ptr<TCanvas> FCanvas;
+    std::unique_ptr<TControlCanvas> FCanvas;
 };
+
+// Paints what lies under Control on its parent (the parent's background and window, then the graphic controls
+// below it) onto Canvas, as seen from the control's top-left corner: the ground of transparent controls.
+void CopyParentImage(TControl* Control, TCanvas* Canvas);
 
 // Framework-internal: the shift state of a Qt event's modifiers and buttons.
 TShiftState ShiftStateOf(const QEvent* Event);

@@ -1,0 +1,50 @@
+#include "framework/ControlCanvas.h"
+
+#include "framework/Controls.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+bool TControlCanvas::FitImage() {
+    const int Width = std::max(FControl->Width(), 1), Height = std::max(FControl->Height(), 1);
+    if (FImage.width() == Width && FImage.height() == Height)
+        return false;
+    FImage = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    FImage.fill(Qt::transparent);
+    return true;
+}
+
+QPaintDevice* TControlCanvas::BeginPaint() {
+    FitImage();
+    return &FImage;
+}
+
+const QImage* TControlCanvas::CurrentImage() {
+    return FImage.isNull() ? nullptr : &FImage;
+}
+
+void TControlCanvas::Changed() {
+    TCanvas::Changed();
+    if (!FInPass) {
+        FControl->Widget()->update();
+    }
+}
+
+void TControlCanvas::PaintPass(const std::function<void()>& Paint) {
+    const bool Resized = FitImage();
+    if (FPaintWanted.exchange(false) || Resized) {
+        FImage.fill(Qt::transparent);
+        SetFont(FControl->Font());
+        ResetClipRect();
+        SetOrigin(0, 0);
+        FInPass = true;
+        BeginPaintPass();
+        Paint(); // runs inside the dispatch guard: it does not throw
+        EndPaintPass();
+        FInPass = false;
+    }
+    QPainter Screen(FControl->Widget());
+    Screen.drawImage(0, 0, FImage);
+}
