@@ -25,6 +25,15 @@ TRect Intersection(const TRect& A, const TRect& B) {
     return R.IsEmpty() ? TRect{} : R;
 }
 
+// Device pixels per drawing unit of an image made for a scaled screen.
+int ScaleOf(const QImage& Image) {
+    return std::max(1, int(std::lround(Image.devicePixelRatio())));
+}
+
+TRect Scaled(const TRect& R, int Scale) {
+    return {R.Left * Scale, R.Top * Scale, R.Right * Scale, R.Bottom * Scale};
+}
+
 bool Contains(const TRect& R, int X, int Y) {
     return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
 }
@@ -156,7 +165,11 @@ void DrawLines(QPainter& Painter, const TPen& Pen, const std::vector<TPoint>& Po
     QPolygon Pixels;
     for (size_t I = 1; I < Points.size(); ++I)
         AddLinePixels(Pixels, Points[I - 1], Points[I]);
+    // On a scaled surface a point is a square around its position: centred on the pixel, it fills the pixel.
+    const qreal Shift = Painter.device()->devicePixelRatioF() > 1 ? 0.5 : 0;
+    Painter.translate(Shift, Shift);
     Painter.drawPoints(Pixels);
+    Painter.translate(-Shift, -Shift);
 }
 
 // Counter-clockwise angle in degrees of the ray from the centre of Box through (X, Y), as a position on the
@@ -378,14 +391,17 @@ TColor TCanvas::Pixels(int X, int Y) {
     X += FOrigin.X;
     Y += FOrigin.Y;
     const QImage* Image = CurrentImage();
-    if (Image == nullptr || !Image->rect().contains(X, Y) || (FClip && !Contains(*FClip, X, Y)))
+    if (Image == nullptr || (FClip && !Contains(*FClip, X, Y)))
         return -1;
-    return ToColor(Image->pixel(X, Y));
+    const int Scale = ScaleOf(*Image);
+    if (!Image->rect().contains(X * Scale, Y * Scale))
+        return -1;
+    return ToColor(Image->pixel(X * Scale, Y * Scale));
 }
 
 void TCanvas::SetPixels(int X, int Y, TColor Color) {
     auto* Image = FPassPainter == nullptr ? dynamic_cast<QImage*>(BeginPaint()) : nullptr;
-    if (Image == nullptr) {
+    if (Image == nullptr || ScaleOf(*Image) != 1) {
         Paint([&](QPainter& P) { P.fillRect(X, Y, 1, 1, ToQColor(Color)); }, false);
         return;
     }
@@ -621,9 +637,9 @@ void TCanvas::CopyFrom(const TRect& Dest, TCanvas* Canvas, const TRect& Source, 
         return;
     if (const QImage* Image = Canvas->CurrentImage()) {
         const TPoint From = Canvas->FOrigin;
-        DrawImage(Dest, *Image,
-                  {Source.Left + From.X, Source.Top + From.Y, Source.Right + From.X, Source.Bottom + From.Y},
-                  KeyColor);
+        const TRect OnSurface{Source.Left + From.X, Source.Top + From.Y, Source.Right + From.X,
+                              Source.Bottom + From.Y};
+        DrawImage(Dest, *Image, Scaled(OnSurface, ScaleOf(*Image)), KeyColor);
     }
 }
 
@@ -668,7 +684,7 @@ void TCanvas::DrawImage(const TRect& Dest, const QImage& Image, const TRect& Sou
 TRect TCanvas::ClipRect() {
     TRect Area;
     if (const QImage* Image = CurrentImage())
-        Area = TRect{0, 0, Image->width(), Image->height()};
+        Area = TRect{0, 0, Image->width() / ScaleOf(*Image), Image->height() / ScaleOf(*Image)};
     else if (FDevice != nullptr)
         Area = TRect{0, 0, FDevice->width(), FDevice->height()};
     if (FClip)

@@ -6,12 +6,17 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 bool TControlCanvas::FitImage() {
-    const int Width = std::max(FControl->Width(), 1), Height = std::max(FControl->Height(), 1);
-    if (FImage.width() == Width && FImage.height() == Height)
+    // At the screen's whole scale factor, so that text stays sharp and each unit is a square of pixels.
+    const qreal Scale = std::max<qreal>(1, std::round(FControl->Widget()->devicePixelRatioF()));
+    const int Width = int(std::max(FControl->Width(), 1) * Scale),
+              Height = int(std::max(FControl->Height(), 1) * Scale);
+    if (FImage.width() == Width && FImage.height() == Height && FImage.devicePixelRatio() == Scale)
         return false;
     FImage = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    FImage.setDevicePixelRatio(Scale);
     FImage.fill(Qt::transparent);
     return true;
 }

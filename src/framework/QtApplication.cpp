@@ -7,6 +7,8 @@
 std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv) {
     // The GLib dispatcher blocks posted events while one of them is being dispatched.
     ::setenv("QT_NO_GLIB", "1", 1);
+    // Forms are laid out in 96-DPI units; a whole scale factor keeps every line one pixel wide, scaled.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     return std::make_unique<QApplication>(Argc, Argv);
 }
 

@@ -133,13 +133,13 @@ void DestroyApplication() {
     delete Application;
 }
 
-void EnsureApplication() {
+void EnsureApplication(int ScaleFactor) {
     if (Application != nullptr) {
         return;
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("QT_FONT_DPI", "96", 1);
-    ::setenv("QT_SCALE_FACTOR", "1", 1);
+    ::setenv("QT_SCALE_FACTOR", std::to_string(ScaleFactor).c_str(), 1);
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     const std::filesystem::path Runtime = std::filesystem::temp_directory_path() / "kvtest-runtime";
     std::filesystem::create_directories(Runtime);

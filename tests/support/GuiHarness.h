@@ -28,8 +28,9 @@ class TCustomForm;
 
 namespace kvtest {
 
-// Creates the process's application object once (offscreen, 96 DPI, one fixed style and font).
-void EnsureApplication();
+// Creates the process's application object once (offscreen, 96 DPI, one fixed style and font), on a desktop
+// scaled by ScaleFactor.
+void EnsureApplication(int ScaleFactor = 1);
 
 // Frees the application object and every form it owns; for test programs that end by std::exit.
 void DestroyApplication();
