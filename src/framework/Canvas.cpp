@@ -298,6 +298,13 @@ std::vector<TTextLine> LayoutLines(QString Text, uint32_t Format, int Width, con
     return Lines;
 }
 
+// The desktop's pixel rules: no smoothing of edges, text or stretched pictures.
+void PreparePainter(QPainter& Painter) {
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.setRenderHint(QPainter::TextAntialiasing, false);
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 } // namespace
 
 KV_PUBLISHED(TCanvas) {}
@@ -324,6 +331,18 @@ void TCanvas::BeginPaintPass() {
     if (Device == nullptr || FPassPainter != nullptr)
         return;
     FPassPainter = std::make_unique<QPainter>(Device);
+    PreparePainter(*FPassPainter);
+}
+
+void TCanvas::PaintWith(const std::function<void(QPainter&)>& Operation) {
+    // Foreign drawing may leave any state behind; the painter may serve further operations.
+    Paint(
+        [&](QPainter& Painter) {
+            Painter.save();
+            Operation(Painter);
+            Painter.restore();
+        },
+        false);
 }
 
 void TCanvas::EndPaintPass() {
@@ -358,31 +377,32 @@ void TCanvas::Changed() {
 void TCanvas::Paint(const std::function<void(QPainter&)>& Operation, bool UsePenMode) {
     if (UsePenMode && FPen->Mode() == pmNop)
         return;
-    QPaintDevice* Device = BeginPaint();
+    QPaintDevice* Device = FPassPainter != nullptr ? FPassPainter->device() : BeginPaint();
     if (Device == nullptr)
         return;
     Changing();
     {
-        // Within a paint pass the pass's painter serves, its state kept apart per operation.
+        // Within a paint pass the pass's painter serves; each operation starts from the same state.
         std::optional<QPainter> Own;
         QPainter* Painter = FPassPainter.get();
-        if (Painter != nullptr)
-            Painter->save();
-        else
+        if (Painter == nullptr) {
             Painter = &Own.emplace(Device);
-        Painter->setRenderHint(QPainter::Antialiasing, false);
-        Painter->setRenderHint(QPainter::TextAntialiasing, false);
-        Painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        if (FClip)
+            PreparePainter(*Painter);
+        }
+        if (FClip) {
+            Painter->resetTransform(); // the clip is in surface coordinates
             Painter->setClipRect(ToQRect(*FClip));
-        Painter->translate(FOrigin.X, FOrigin.Y);
-        if (UsePenMode)
-            Painter->setCompositionMode(PenComposition(FPen->Mode()));
+        } else {
+            Painter->setClipping(false);
+        }
+        const QTransform Placed = QTransform::fromTranslate(FOrigin.X, FOrigin.Y);
+        if (Painter->transform() != Placed)
+            Painter->setTransform(Placed);
+        Painter->setCompositionMode(UsePenMode ? PenComposition(FPen->Mode())
+                                               : QPainter::CompositionMode_SourceOver);
+        Painter->setPen(Qt::NoPen);
+        Painter->setBrush(Qt::NoBrush);
         Operation(*Painter);
-        if (Own)
-            Own->end();
-        else
-            Painter->restore();
     }
     Changed();
 }

@@ -129,7 +129,7 @@ public:
     void EndPaintPass();
     // Framework-internal: runs Operation with the canvas's painter, placed at the origin and clipped, for
     // drawing that the canvas has no operation for.
-    void PaintWith(const std::function<void(QPainter&)>& Operation) { Paint(Operation, false); }
+    void PaintWith(const std::function<void(QPainter&)>& Operation);
     // Framework-internal: draws Source of Image into Dest (mirrored when Dest's corners are swapped) with the
     // copy mode; blended instead when the image has an alpha channel or KeyColor (not clNone) leaves out the
     // pixels of that colour.
