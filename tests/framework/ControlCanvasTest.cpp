@@ -1,5 +1,6 @@
 // The canvas of painted controls: drawing from a timer outside Paint, painting a control onto another canvas,
 // transparent controls over their parent, and repaint requests from worker threads.
+#include "FormFixture.h"
 #include "framework/Bitmap.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -42,19 +43,8 @@ TColor ShownPixel(TControl* Control, int X, int Y) {
     return X < Shown.Width && Y < Shown.Height ? Shown.Pixel(X, Y) : -1;
 }
 
-class ControlCanvasTest : public kvtest::GuiTest {
+class ControlCanvasTest : public kvtest::FormFixture {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        Form = new TForm(nullptr);
-        Form->SetClientWidth(300);
-        Form->SetClientHeight(200);
-    }
-    void TearDown() override {
-        delete Form;
-        GuiTest::TearDown();
-    }
-
     // A red ground with a blue shape on its left third and a glass frame over both.
     TWinControl* BuildGround() {
         auto* Ground = new TWinControl(Form);
@@ -68,7 +58,6 @@ protected:
         return Ground;
     }
 
-    TForm* Form = nullptr;
     TGlassFrame* Glass = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Messages and the input extension points: handlers registered by derived classes, Perform, the notifications
 // the framework sends, and the mouse and key overrides that the display controls build on.
+#include "FormFixture.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -110,20 +111,7 @@ void SendMouse(QWidget* Widget, QEvent::Type Type, Qt::MouseButton Button, Qt::K
     QApplication::sendEvent(Widget, &Event);
 }
 
-class MessagesTest : public kvtest::GuiTest {
-protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        Form = new TForm(nullptr);
-        Form->SetClientWidth(300);
-        Form->SetClientHeight(200);
-    }
-    void TearDown() override {
-        delete Form;
-        GuiTest::TearDown();
-    }
-    TForm* Form = nullptr;
-};
+using MessagesTest = kvtest::FormFixture;
 
 TEST_F(MessagesTest, FlashMessageReachesTheMostDerivedHandlerThroughPerform) {
     EXPECT_EQ(WM_FLASH, 1124u);
