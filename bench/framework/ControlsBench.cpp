@@ -1,6 +1,9 @@
-// Forms and the message loop: building and showing a form of 100 controls, and one ProcessMessages with
-// nothing waiting (the programming loops call it between bytes).
+// Forms and the message loop: building and showing a form of 100 controls, one ProcessMessages with nothing
+// waiting (the programming loops call it between bytes), and repainting an owner-drawn control of 400 x 30
+// pixels (100 rectangles and a text per paint) beside the same drawing on a bitmap whose canvas opens a
+// painter for every call.
 #include "framework/Application.h"
+#include "framework/Bitmap.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -63,6 +66,63 @@ void BM_ProcessMessagesWithNothingQueued(benchmark::State& State) {
 }
 BENCHMARK(BM_ProcessMessagesWithNothingQueued)
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void DrawMeter(TCanvas& Canvas, int Tick) {
+    Canvas.Pen()->SetColor(clBlack);
+    for (int I = 0; I < 100; ++I) {
+        Canvas.Brush()->SetColor(I < Tick % 100 ? clLime : clGreen);
+        Canvas.Rectangle(I * 4, 4, I * 4 + 4, 20);
+    }
+    Canvas.Brush()->SetStyle(bsClear);
+    Canvas.TextOut(4, 18, "1234.5 mbar");
+    Canvas.Brush()->SetStyle(bsSolid);
+}
+
+class TMeter : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    int Tick = 0;
+
+protected:
+    void Paint() override { DrawMeter(*Canvas(), Tick); }
+};
+
+void BM_OwnerDrawnControlRepaint(benchmark::State& State) {
+    auto* Form = new TForm(nullptr);
+    Form->SetClientWidth(420);
+    Form->SetClientHeight(50);
+    auto* Meter = new TMeter(Form);
+    Meter->SetParent(Form);
+    Meter->SetBounds(10, 10, 400, 30);
+    Form->Show();
+    Application->ProcessMessages();
+    for (auto _ : State) {
+        ++Meter->Tick;
+        Meter->Invalidate();
+        Meter->Repaint();
+    }
+    delete Form;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_OwnerDrawnControlRepaint)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void BM_SameDrawingPainterPerCall(benchmark::State& State) {
+    TBitmap Bitmap;
+    Bitmap.SetSize(400, 30);
+    int Tick = 0;
+    for (auto _ : State) {
+        DrawMeter(*Bitmap.Canvas(), ++Tick);
+    }
+}
+BENCHMARK(BM_SameDrawingPainterPerCall)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
