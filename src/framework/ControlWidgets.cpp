@@ -49,6 +49,10 @@ public:
         if (Event->type() == QEvent::Paint && Watched != Control->Widget()) {
             return false; // inner widgets (tab bars, viewports) paint themselves
         }
+        if ((Event->type() == QEvent::Enter || Event->type() == QEvent::Leave) &&
+            Watched != Control->Widget()) {
+            return false; // moving onto an inner widget stays inside the control
+        }
         if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) {
             // Keys that the focused widget leaves travel up to its parents; a control handles only its own.
             const QWidget* Focus = QApplication::focusWidget();

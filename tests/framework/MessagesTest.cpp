@@ -7,6 +7,7 @@
 #include "rtl/Exceptions.h"
 #include "support/GuiHarness.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -80,6 +81,16 @@ protected:
         }
     }
     void MouseLeave() override { --Inside; }
+};
+
+// A control whose pointer can move onto an inner widget (the memo's viewport).
+class TWatchedMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    int Enters = 0;
+
+protected:
+    void MouseEnter() override { ++Enters; }
 };
 
 // An edit that accepts digits only and turns the Up arrow into an increment, as spin fields do.
@@ -210,6 +221,12 @@ TEST_F(MessagesTest, PointerEnterAndLeaveArriveInsideTheDispatchGuard) {
     QApplication::sendEvent(Watcher->Widget(), &Enter);
     ASSERT_EQ(Boxes.Boxes.size(), 1u);
     EXPECT_EQ(Boxes.Boxes[0].Text, "enter failed.");
+
+    // Moving on onto an inner widget of the same control is no second entry.
+    auto* Memo = kvtest::NewControl<TWatchedMemo>(Form, Form, "Memo", 10, 40, 100, 60);
+    QApplication::sendEvent(Memo->Widget(), &Enter);
+    QApplication::sendEvent(qobject_cast<QAbstractScrollArea*>(Memo->Widget())->viewport(), &Enter);
+    EXPECT_EQ(Memo->Enters, 1);
 }
 
 TEST_F(MessagesTest, KeyOverridesChangeOrSwallowKeys) {
