@@ -885,5 +885,10 @@ void TCustomControl::Invalidate() {
 }
 
 void TCustomControl::PaintControl() {
-    FCanvas->PaintPass([this] { Guarded(this, [this] { Paint(); }); });
+    FCanvas->PaintPass([this] {
+        Guarded(this, [this] {
+            Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(Canvas()));
+            Paint();
+        });
+    });
 }

@@ -24,6 +24,19 @@ protected:
     }
 };
 
+// Lays its own ground in place of the erase by its colour, as flicker-free meters do.
+class TOwnGround : public TCustomControl {
+public:
+    explicit TOwnGround(TComponent* AOwner) : TCustomControl(AOwner) {
+        SetMessageHandler(WM_ERASEBKGND, [this](TMessage& Message) {
+            auto* Ground = reinterpret_cast<TCanvas*>(Message.WParam);
+            Ground->Brush()->SetColor(clAqua);
+            Ground->FillRect(ClientRect());
+            Message.Result = 1;
+        });
+    }
+};
+
 // Shows its parent through it, with a black frame of its own.
 class TGlassFrame : public TGraphicControl {
 public:
@@ -83,6 +96,16 @@ TEST_F(ControlCanvasTest, DrawingFromATimerShowsWithoutRepaintingUntilInvalidate
     Lamp->Invalidate();
     ASSERT_TRUE(kvtest::WaitUntil([&] { return ShownPixel(Lamp, 5, 5) == clGray; }));
     EXPECT_EQ(Lamp->Paints, PaintsBefore + 1);
+}
+
+TEST_F(ControlCanvasTest, ErasingBeforePaintGoesThroughTheMessage) {
+    auto* Plain = kvtest::NewControl<TCustomControl>(Form, Form, "Plain", 10, 10, 20, 10);
+    auto* Own = kvtest::NewControl<TOwnGround>(Form, Form, "Own", 40, 10, 20, 10);
+    Plain->SetColor(clYellow);
+    Own->SetColor(clYellow);
+    Form->Show();
+    EXPECT_EQ(kvtest::RenderToPng(Plain, "erase-plain").Count(clYellow), 200);
+    EXPECT_EQ(kvtest::RenderToPng(Own, "erase-own").Count(clAqua), 200);
 }
 
 TEST_F(ControlCanvasTest, TransparentControlShowsItsParentAndTheControlsBelowPixelByPixel) {
