@@ -5,6 +5,7 @@
 #include "framework/Forms.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
+#include "framework/WidgetReaper.h"
 #include "rtl/FileUtils.h"
 
 #include <QApplication>
@@ -118,6 +119,7 @@ void TApplication::HandleMessage(unsigned TimeoutMs) {
 
 // Widgets of freed controls are deleted later; the outermost loop, where no handler is running, is the place.
 void TApplication::FreeDeferred() {
+    FreeUnboundWidgets();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/GuiThread.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
+#include "framework/WidgetReaper.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -79,7 +80,7 @@ TControl::~TControl() {
     }
     UnbindWidget(FWidget);
     SetParent(nullptr);
-    FWidget->deleteLater();
+    FreeWidgetLater(FWidget);
 }
 
 void TControl::UnbindWidget(QWidget* W) {
@@ -483,14 +484,28 @@ void TControl::Loaded() {
     ParentColorChanged();
 }
 
+// A control or form being destroyed runs no more handlers: its derived parts may be gone already.
+static bool BeingDestroyed(const TControl* Control, const TCustomForm* Form) {
+    return Control->ComponentState().Contains(csDestroying) ||
+           (Form != nullptr && Form->ComponentState().Contains(csDestroying));
+}
+
 void TControl::DispatchEvent(const std::function<void()>& Handler) {
-    TFormDispatchScope Scope(ParentForm());
+    TCustomForm* Form = ParentForm();
+    if (BeingDestroyed(this, Form)) {
+        return;
+    }
+    TFormDispatchScope Scope(Form);
     Guarded(this, Handler);
 }
 
 bool TControl::DispatchWidgetEvent(QEvent* Event) {
+    TCustomForm* Form = ParentForm();
+    if (BeingDestroyed(this, Form)) {
+        return false;
+    }
     bool Consumed = false;
-    TFormDispatchScope Scope(ParentForm());
+    TFormDispatchScope Scope(Form);
     Guarded(this, [&] { Consumed = WidgetEvent(Event); });
     return Consumed;
 }
@@ -558,6 +573,7 @@ TWinControl::TWinControl(TComponent* AOwner, QWidget* Widget) : TControl(AOwner,
 }
 
 TWinControl::~TWinControl() {
+    Destroying(); // no realignment while the children leave
     while (!FControls.empty()) {
         TControl* Child = FControls.back();
         Child->SetParent(nullptr);
@@ -656,6 +672,9 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::Realign() {
+    if (ComponentState().Contains(csDestroying)) {
+        return;
+    }
     TRect Room = ClientRect();
     auto Place = [&](TAlign Which) {
         for (TControl* Child : FControls) {

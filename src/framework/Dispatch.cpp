@@ -2,11 +2,14 @@
 
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/WidgetReaper.h"
 #include "rtl/Exceptions.h"
 
 #include <exception>
 
 namespace {
+
+thread_local int Depth = 0;
 
 void Handle(TObject* Sender, Exception& E) {
     if (Application != nullptr) {
@@ -33,5 +36,19 @@ void HandleCurrentException(TObject* Sender) noexcept {
         }
     } catch (...) {
         // An exception handler that throws has nowhere left to report to; the program goes on.
+    }
+}
+
+int DispatchDepth() {
+    return Depth;
+}
+
+TDispatchScope::TDispatchScope() {
+    ++Depth;
+}
+
+TDispatchScope::~TDispatchScope() {
+    if (--Depth == 0) {
+        ScheduleWidgetReaping();
     }
 }

@@ -10,8 +10,21 @@
 // the message box). Call only inside a catch block.
 void HandleCurrentException(TObject* Sender) noexcept;
 
+// How many handlers of ours are running on this thread, nested in one another. Widgets of freed controls
+// are deleted only at depth 0, when no handler can be inside one of Qt's deliveries to them.
+int DispatchDepth();
+
+class TDispatchScope {
+public:
+    TDispatchScope();
+    ~TDispatchScope();
+    TDispatchScope(const TDispatchScope&) = delete;
+    TDispatchScope& operator=(const TDispatchScope&) = delete;
+};
+
 template <class Handler>
 void Guarded(TObject* Sender, Handler&& Call) noexcept {
+    TDispatchScope Scope;
     try {
         std::forward<Handler>(Call)();
     } catch (...) {

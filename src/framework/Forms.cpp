@@ -86,7 +86,16 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FSerial(Next
     }
 }
 
+void TCustomForm::operator delete(TCustomForm* Form, std::destroying_delete_t) {
+    Form->Destroying();
+    Form->Widget()->hide();
+    Form->~TCustomForm();
+    ::operator delete(Form);
+}
+
 TCustomForm::~TCustomForm() {
+    Destroying(); // a form that was not allocated with new
+    Widget()->hide();
     if (OnDestroy) {
         Guarded(this, [this] { OnDestroy(this); });
     }
@@ -106,6 +115,9 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     TWinControl::Notification(AComponent, Operation);
     if (Operation == opInsert && ComponentState().Contains(csLoading)) {
         AComponent->SetLoading(true);
+    }
+    if (Operation == opRemove && AComponent == FActiveControl) {
+        FActiveControl = nullptr;
     }
 }
 
@@ -240,6 +252,9 @@ TWinControl* TCustomForm::ActiveControl() const {
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {
     FActiveControl = Control;
+    if (Control != nullptr) {
+        Control->FreeNotification(this); // it may belong to another owner
+    }
     if (Control != nullptr && Visible() && Control->CanFocus()) {
         Control->SetFocus();
     }

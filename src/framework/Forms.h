@@ -5,6 +5,7 @@
 #include "framework/Controls.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class TButton;
@@ -49,6 +50,9 @@ class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
+    // Hides the form and marks it (and what it owns) destroying before the derived destructors run, so that
+    // no handler or realignment runs on a half-destroyed form.
+    static void operator delete(TCustomForm* Form, std::destroying_delete_t);
 
     int ClientWidth() const override;
     int ClientHeight() const override;
