@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,9 +31,16 @@ TThread::TThread(bool CreateSuspended) {
 }
 
 TThread::~TThread() {
-    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) {
-        TerminateAndWait();
+    if (!FThread.joinable() || FThread.get_id() == std::this_thread::get_id()) {
+        return;
     }
+    if (!FFinished) {
+        std::fputs("TThread freed while its thread is still running: call TerminateAndWait in the derived "
+                   "destructor\n",
+                   stderr);
+        std::abort();
+    }
+    FThread.join();
 }
 
 void TThread::Start() {
@@ -75,7 +84,11 @@ void TThread::Terminate() {
 }
 
 void TThread::Sleep(unsigned Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+    {
+        std::unique_lock Guard(FStartLock);
+        FResumed.wait_for(Guard, std::chrono::milliseconds(Milliseconds),
+                          [this] { return FTerminated.load(); });
+    }
     CheckSuspended();
 }
 
@@ -115,7 +128,9 @@ int TThread::WaitFor() {
     if (IsGuiThread()) {
         WaitServingCalls([this] { return FFinished.load(); }, TMonotonicClock::time_point::max());
     }
-    std::lock_guard Guard(FStartLock);
+    { std::lock_guard Guard(FStartLock); } // Start has finished setting FThread
+    // Joined without FStartLock: the thread takes it at its pause points and in Terminate.
+    std::lock_guard Guard(FJoinLock);
     if (FThread.joinable()) {
         FThread.join();
     }

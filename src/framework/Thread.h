@@ -24,8 +24,9 @@ public:
     // A thread created suspended runs once Start (or Resume) is called; one that is never started is freed
     // without running.
     explicit TThread(bool CreateSuspended);
-    // Terminates the thread and waits for it. A derived class whose Execute uses the derived class's own
-    // members calls TerminateAndWait in its destructor, before those members go.
+    // A thread still running here is a programming error that stops the program: Execute could go on using
+    // the derived class's members after they are gone. A derived class calls TerminateAndWait in its
+    // destructor.
     ~TThread() override;
 
     void Start();
@@ -68,7 +69,7 @@ public:
 protected:
     virtual void Execute() = 0;
 
-    // Sleeps for Milliseconds, then waits while the thread is suspended.
+    // Sleeps for Milliseconds or until Terminate, then waits while the thread is suspended.
     void Sleep(unsigned Milliseconds);
     // A pause point: waits while the thread is suspended and not told to terminate.
     void CheckSuspended();
@@ -81,6 +82,7 @@ private:
 
     std::thread FThread;
     mutable std::mutex FStartLock;
+    std::mutex FJoinLock; // waiters only; the thread itself never takes it
     std::condition_variable FResumed;
     int FSuspendCount = 0;
     std::atomic<bool> FStarted{false};

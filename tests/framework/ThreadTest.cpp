@@ -4,7 +4,10 @@
 #include "framework/SyncObjs.h"
 #include "support/GuiHarness.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -22,6 +25,7 @@ public:
         }
     }
     ~LambdaThread() override { TerminateAndWait(); }
+    using TThread::CheckSuspended;
     using TThread::SetReturnValue;
     using TThread::Sleep;
 
@@ -145,6 +149,58 @@ TEST_F(ThreadTest, SuspensionsCountAndHoldTheThreadAtItsNextPause) {
     Worker.Terminate(); // a suspended thread told to terminate ends
     Worker.WaitFor();
     EXPECT_TRUE(Worker.Finished());
+}
+
+// A thread that waits for another one off the GUI thread, as a port's helper thread does, while that one
+// still reaches its pause points. A deadlock ends the child process by its alarm.
+TEST(ThreadWaitTest, WaitForOffTheGuiThreadLetsTheThreadReachItsPausePoints) {
+    kvtest::ExpectInOwnProcess([] {
+        ::alarm(10);
+        LambdaThread Worker([](LambdaThread& Self) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Self.CheckSuspended();
+            Self.Terminate();
+            Self.SetReturnValue(3);
+        });
+        Worker.Start();
+        int Result = 0;
+        std::thread Waiter([&] { Result = Worker.WaitFor(); });
+        Waiter.join();
+        return Result == 3;
+    });
+}
+
+TEST_F(ThreadTest, SleepReturnsAsSoonAsTheThreadIsToldToTerminate) {
+    LambdaThread Worker([](LambdaThread& Self) { Self.Sleep(10000); });
+    Worker.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto Start = std::chrono::steady_clock::now();
+    Worker.TerminateAndWait();
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+}
+
+// Freeing a running thread without terminating it first would let Execute use the derived members after
+// they are gone: it stops the program with a message instead.
+TEST(ThreadDeathTest, FreeingARunningThreadIsAProgrammingError) {
+    class Unwaited : public TThread {
+    public:
+        Unwaited() : TThread(false) {}
+
+    protected:
+        void Execute() override {
+            while (!Terminated()) {
+                Sleep(1);
+            }
+        }
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* Worker = new Unwaited;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            delete Worker;
+        },
+        "still running");
 }
 
 TEST_F(ThreadTest, AThreadNeverStartedIsFreedWithoutRunning) {
