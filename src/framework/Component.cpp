@@ -1,6 +1,7 @@
 #include "framework/Component.h"
 
 #include "framework/FilerExceptions.h"
+#include "framework/GuiThread.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ bool IsValidIdent(const AnsiString& Name) {
 }
 
 TComponent::TComponent(TComponent* AOwner) {
+    ClaimGuiThread(); // the GUI thread is the one that makes the first framework object
     if (AOwner != nullptr)
         AOwner->InsertComponent(this);
 }

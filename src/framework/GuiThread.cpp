@@ -2,7 +2,9 @@
 
 #include "framework/Dispatch.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,9 +23,11 @@ struct CallService {
     std::condition_variable Wake;      // GUI thread waiting in WaitServingCalls
     std::condition_variable CallsDone; // callers waiting for their synchronous call
     std::deque<std::shared_ptr<PendingCall>> Calls;
-    std::thread::id GuiThread;
-    bool GuiThreadKnown = false;
+    uint64_t Wakes = 0; // counts WakeGuiWaiters, so that a wait sees a wake-up given while it checked Done
+    // Held while the event loop's wake-up is called or changed: the application cannot go meanwhile.
+    std::mutex WakerLock;
     std::function<void()> WakeEventLoop;
+    std::atomic<std::thread::id> GuiThread{};
 };
 
 CallService& Service() {
@@ -31,51 +35,56 @@ CallService& Service() {
     return Instance;
 }
 
+void WakeEventLoop(CallService& S) {
+    std::lock_guard Guard(S.WakerLock);
+    if (S.WakeEventLoop) {
+        S.WakeEventLoop();
+    }
+}
+
 void Enqueue(const std::shared_ptr<PendingCall>& Call) {
     CallService& S = Service();
-    std::function<void()> WakeLoop;
     {
         std::lock_guard Guard(S.Lock);
         S.Calls.push_back(Call);
-        WakeLoop = S.WakeEventLoop;
     }
     S.Wake.notify_all();
-    if (WakeLoop) {
-        WakeLoop();
-    }
+    WakeEventLoop(S);
 }
 
 } // namespace
 
 bool IsGuiThread() {
-    CallService& S = Service();
-    std::lock_guard Guard(S.Lock);
-    if (!S.GuiThreadKnown) {
-        S.GuiThread = std::this_thread::get_id();
-        S.GuiThreadKnown = true;
+    return Service().GuiThread.load() == std::this_thread::get_id();
+}
+
+void ClaimGuiThread() {
+    std::atomic<std::thread::id>& Gui = Service().GuiThread;
+    std::thread::id None;
+    if (Gui.load(std::memory_order_relaxed) == None) {
+        Gui.compare_exchange_strong(None, std::this_thread::get_id());
     }
-    return S.GuiThread == std::this_thread::get_id();
 }
 
 void BindGuiThread(std::function<void()> WakeEventLoop) {
     CallService& S = Service();
+    S.GuiThread = std::this_thread::get_id();
     bool Pending = false;
     {
         std::lock_guard Guard(S.Lock);
-        S.GuiThread = std::this_thread::get_id();
-        S.GuiThreadKnown = true;
-        S.WakeEventLoop = WakeEventLoop;
         Pending = !S.Calls.empty();
     }
+    std::lock_guard Guard(S.WakerLock);
+    S.WakeEventLoop = std::move(WakeEventLoop);
     // Calls handed over before the loop existed are run by its first pass.
-    if (Pending && WakeEventLoop) {
-        WakeEventLoop();
+    if (Pending && S.WakeEventLoop) {
+        S.WakeEventLoop();
     }
 }
 
 void UnbindGuiThread() {
     CallService& S = Service();
-    std::lock_guard Guard(S.Lock);
+    std::lock_guard Guard(S.WakerLock);
     S.WakeEventLoop = nullptr;
 }
 
@@ -128,14 +137,20 @@ bool WaitServingCalls(const std::function<bool()>& Done, TMonotonicClock::time_p
     CallService& S = Service();
     for (;;) {
         CheckSynchronize();
-        std::unique_lock Guard(S.Lock);
+        uint64_t Seen = 0;
+        {
+            std::lock_guard Guard(S.Lock);
+            Seen = S.Wakes;
+        }
+        // Done runs without the lock: it may ask anything of this service.
         if (Done()) {
             return true;
         }
-        if (!S.Calls.empty()) {
-            continue;
-        }
-        if (S.Wake.wait_until(Guard, Deadline) == std::cv_status::timeout && S.Calls.empty()) {
+        std::unique_lock Guard(S.Lock);
+        const bool Woken =
+            S.Wake.wait_until(Guard, Deadline, [&] { return !S.Calls.empty() || S.Wakes != Seen; });
+        if (!Woken) {
+            Guard.unlock();
             return Done();
         }
     }
@@ -143,6 +158,9 @@ bool WaitServingCalls(const std::function<bool()>& Done, TMonotonicClock::time_p
 
 void WakeGuiWaiters() {
     CallService& S = Service();
-    { std::lock_guard Guard(S.Lock); }
+    {
+        std::lock_guard Guard(S.Lock);
+        ++S.Wakes;
+    }
     S.Wake.notify_all();
 }

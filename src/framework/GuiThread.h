@@ -7,9 +7,11 @@
 using TThreadMethod = std::function<void()>;
 using TMonotonicClock = std::chrono::steady_clock;
 
-// True on the thread that created the application object (or, before one exists, the process's first
-// thread that asked).
+// True on the thread that created the application object or, before one exists, the first framework object
+// (a component or the Qt application). False everywhere while neither exists.
 bool IsGuiThread();
+// Makes the calling thread the GUI thread unless one is known already.
+void ClaimGuiThread();
 
 // Runs Method on the GUI thread and returns once it has run; on the GUI thread it runs at once. Exceptions
 // go to the application's exception handling, never back to the caller. The call cannot deadlock: every wait

@@ -1,6 +1,7 @@
 // Threads, events and calls handed to the GUI thread.
 #include "framework/Thread.h"
 #include "framework/Application.h"
+#include "framework/QtApplication.h"
 #include "framework/SyncObjs.h"
 #include "support/GuiHarness.h"
 
@@ -44,6 +45,55 @@ TEST(ThreadStartTest, CallsHandedOverBeforeTheApplicationExistsRunInItsFirstWait
             kvtest::EnsureApplication();
             Application->HandleMessage(2000);
             return Ran;
+        },
+        false);
+}
+
+TEST(GuiThreadTest, TheGuiThreadIsTheOneThatMadeTheFirstFrameworkObjectNotTheFirstToAsk) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            bool WorkerAskingFirst = true;
+            std::thread([&] { WorkerAskingFirst = IsGuiThread(); }).join();
+            TComponent First(nullptr);
+            bool WorkerAfterwards = true;
+            std::thread([&] { WorkerAfterwards = IsGuiThread(); }).join();
+            return !WorkerAskingFirst && !WorkerAfterwards && IsGuiThread();
+        },
+        false);
+}
+
+TEST(GuiThreadTest, AWaitsConditionMayAskWhichThreadItRunsOn) {
+    kvtest::ExpectInOwnProcess([] {
+        ::alarm(10); // a deadlock ends the child
+        return WaitServingCalls([] { return IsGuiThread(); },
+                                TMonotonicClock::now() + std::chrono::seconds(5));
+    });
+}
+
+// Threads that keep handing calls over while application objects come and go: the wake-up of a gone
+// application's loop must not be called.
+TEST(GuiThreadTest, AThreadHandingCallsOverWhileTheApplicationGoesTouchesNothingFreed) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            EnsureQtApplication();
+            int Argc = 1;
+            char Name[] = "kvtest";
+            char* Argv[] = {Name, nullptr};
+            for (int Round = 0; Round < 30; ++Round) {
+                auto* App = new TApplication(Argc, Argv);
+                std::atomic<bool> Stop = false;
+                std::thread Worker([&] {
+                    while (!Stop) {
+                        RunQueued([] {});
+                    }
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                delete App;
+                Stop = true;
+                Worker.join();
+                CheckSynchronize();
+            }
+            return true;
         },
         false);
 }
