@@ -39,6 +39,11 @@ public:
 TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr) {
     if (QCoreApplication::instance() == nullptr) {
         FOwnedQtApplication = NewQtApplication(Argc, Argv);
+    } else if (!DeliversPostedEventsReentrantly()) {
+        // Nested loops (waits in handlers, modal forms) would stall on such an event loop.
+        throw EInvalidOperation(
+            "The Qt application was not created by the framework: its event loop does not "
+            "deliver posted events inside one another");
     }
     FWaker = std::make_unique<EventLoopWaker>();
     BindGuiThread([this] { WakeEventLoop(); });

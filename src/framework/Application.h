@@ -18,7 +18,8 @@ using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 class TApplication : public TComponent {
     KV_CLASS(TApplication, TComponent)
 public:
-    // Creates the Qt application unless one exists; argc and argv must outlive the object.
+    // Creates the Qt application unless one exists; argc and argv must outlive the object. An existing Qt
+    // application whose event loop does not deliver posted events re-entrantly raises EInvalidOperation.
     TApplication(int& Argc, char** Argv);
     ~TApplication() override;
 

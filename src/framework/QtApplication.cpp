@@ -1,12 +1,47 @@
 #include "framework/QtApplication.h"
 
+#include "framework/GuiThread.h"
+
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* Name, const char* Value) : FName(Name) {
+        if (const char* Old = std::getenv(Name)) {
+            FOld = Old;
+        }
+        ::setenv(Name, Value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (FOld) {
+            ::setenv(FName, FOld->c_str(), 1);
+        } else {
+            ::unsetenv(FName);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+} // namespace
 
 std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv) {
-    // The GLib dispatcher blocks posted events while one of them is being dispatched.
-    ::setenv("QT_NO_GLIB", "1", 1);
+    ClaimGuiThread();
+    // The GLib dispatcher blocks posted events while one of them is being dispatched. Qt reads the variable
+    // while it starts; the programs we start later must not inherit it.
+    ScopedEnvironment NoGlib("QT_NO_GLIB", "1");
     // Forms are laid out in 96-DPI units; a whole scale factor keeps every line one pixel wide, scaled.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     return std::make_unique<QApplication>(Argc, Argv);
@@ -19,4 +54,9 @@ void EnsureQtApplication() {
         static char* Argv[] = {Name, nullptr};
         static std::unique_ptr<QApplication> Instance = NewQtApplication(Argc, Argv);
     }
+}
+
+bool DeliversPostedEventsReentrantly() {
+    const QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
+    return Dispatcher != nullptr && !QByteArray(Dispatcher->metaObject()->className()).contains("Glib");
 }

@@ -11,3 +11,7 @@ std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv);
 
 // Makes sure a Qt application exists, creating one for the rest of the process when none does.
 void EnsureQtApplication();
+
+// Whether the running Qt application's event loop delivers posted events inside the dispatch of another
+// one; a Qt application made outside NewQtApplication may not.
+bool DeliversPostedEventsReentrantly();

@@ -3,7 +3,10 @@
 #include "framework/Dialogs.h"
 #include "framework/Dispatch.h"
 #include "framework/GuiThread.h"
+#include "framework/QtApplication.h"
 #include "support/GuiHarness.h"
+
+#include <QApplication>
 
 #include <chrono>
 #include <ctime>
@@ -90,12 +93,17 @@ TEST_F(ApplicationTest, WithoutOnExceptionTheExceptionBoxShowsTheMessageWithAFul
 }
 
 TEST_F(ApplicationTest, AnExceptionHandlerThatThrowsDoesNotEscapeTheGuard) {
-    Application->OnException = [](TObject*, Exception&) {
+    std::vector<std::string> Seen;
+    Application->OnException = [&](TObject*, Exception& E) {
+        Seen.push_back(E.Message);
         throw Exception("again");
     };
+    bool RanAfter = false;
     Guarded(nullptr, [] { throw Exception("first"); });
+    Guarded(nullptr, [&] { RanAfter = true; });
     Application->OnException = nullptr;
-    SUCCEED();
+    EXPECT_EQ(Seen, std::vector<std::string>{"first"}); // the handler's own exception is not handled again
+    EXPECT_TRUE(RanAfter);
 }
 
 TEST_F(ApplicationTest, ProcessMessagesWithNothingQueuedReturnsAtOnce) {
@@ -156,6 +164,37 @@ TEST(ApplicationStartTest, AMessageBoxWorksBeforeTheApplicationObjectExists) {
             const int Answer = MessageBox("Error operation sistem", "Error", MB_ICONWARNING);
             Answerer.join();
             return Application == nullptr && Answer == IDOK;
+        },
+        false);
+}
+
+TEST(ApplicationStartTest, TheQtStartSettingStaysOutOfTheEnvironmentOfStartedPrograms) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            ::unsetenv("QT_NO_GLIB");
+            EnsureQtApplication();
+            return std::getenv("QT_NO_GLIB") == nullptr && DeliversPostedEventsReentrantly();
+        },
+        false);
+}
+
+TEST(ApplicationStartTest, AQtApplicationWithoutReentrantDeliveryIsRefused) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            ::unsetenv("QT_NO_GLIB");
+            int Argc = 1;
+            char Name[] = "foreign";
+            char* Argv[] = {Name, nullptr};
+            QApplication Foreign(Argc, Argv);
+            if (DeliversPostedEventsReentrantly()) {
+                return true; // a Qt built without GLib: nothing to refuse
+            }
+            try {
+                TApplication Adopting(Argc, Argv);
+            } catch (const EInvalidOperation&) {
+                return Application == nullptr;
+            }
+            return false;
         },
         false);
 }
