@@ -29,7 +29,11 @@ public:
         if (Event->type() != QEvent::User) {
             return QObject::event(Event);
         }
-        CheckSynchronize();
+        // A pass that delivered this event goes on waiting afterwards: what the calls changed (a modal
+        // result, a flag a wait looks at) would wait for unrelated input.
+        if (CheckSynchronize()) {
+            WakeQtEventLoop();
+        }
         return true;
     }
 };

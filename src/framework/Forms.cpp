@@ -3,6 +3,7 @@
 #include "framework/ControlWidgets.h"
 #include "framework/Dispatch.h"
 #include "framework/GuiThread.h"
+#include "framework/QtApplication.h"
 #include "framework/QtText.h"
 #include "framework/StdCtrls.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 TScreen* Screen = nullptr;
 
@@ -48,6 +50,17 @@ uint64_t NextFormSerial() {
     return ++Serial;
 }
 
+// Every form alive, with its serial: whether a form is still there must not depend on the screen object.
+std::unordered_map<const TCustomForm*, uint64_t>& LiveForms() {
+    static std::unordered_map<const TCustomForm*, uint64_t> Forms;
+    return Forms;
+}
+
+bool IsAlive(const TCustomForm* Form, uint64_t Serial) {
+    const auto Found = LiveForms().find(Form);
+    return Found != LiveForms().end() && Found->second == Serial;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -62,7 +75,7 @@ TFormDispatchScope::TFormDispatchScope(TCustomForm* Form)
 
 TFormDispatchScope::~TFormDispatchScope() {
     // The handler may have freed the form outright; only a form still alive is touched.
-    if (FForm == nullptr || Screen == nullptr || !Screen->HasForm(FForm, FSerial)) {
+    if (FForm == nullptr || !IsAlive(FForm, FSerial)) {
         return;
     }
     if (--FForm->FDispatchDepth == 0 && FForm->FReleasePending) {
@@ -81,6 +94,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FSerial(Next
     SetColor(clBtnFace);
     ApplyWindowFlags();
     SetBounds(0, 0, 320, 240);
+    LiveForms()[this] = FSerial;
     if (Screen != nullptr) {
         Screen->AddForm(this);
     }
@@ -99,6 +113,7 @@ TCustomForm::~TCustomForm() {
     if (OnDestroy) {
         Guarded(this, [this] { OnDestroy(this); });
     }
+    LiveForms().erase(this);
     if (Screen != nullptr) {
         Screen->RemoveForm(this);
     }
@@ -358,10 +373,17 @@ void TCustomForm::Close() {
 void TCustomForm::Release() {
     FReleasePending = true;
     RunQueued([Form = this, Serial = FSerial] {
-        if (Screen != nullptr && Screen->HasForm(Form, Serial) && Form->FDispatchDepth == 0) {
+        if (IsAlive(Form, Serial) && Form->FDispatchDepth == 0) {
             delete Form;
         }
     });
+}
+
+void TCustomForm::SetModalResult(TModalResult Value) {
+    FModalResult = Value;
+    if (FModal && Value != mrNone) {
+        WakeQtEventLoop(); // the modal loop looks at the result once its wait returns
+    }
 }
 
 void TCustomForm::CloseModal() {
@@ -385,6 +407,9 @@ void TCustomForm::CloseModal() {
 TModalResult TCustomForm::ShowModal() {
     if (Visible() || !Enabled() || FModal) {
         throw EInvalidOperation("Cannot make a visible window modal");
+    }
+    if (Application == nullptr) {
+        throw EInvalidOperation("Cannot show a modal window without the application object");
     }
     // The form stays alive until ShowModal returns, even when a handler releases it meanwhile.
     TFormDispatchScope KeepAlive(this);

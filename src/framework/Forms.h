@@ -86,7 +86,7 @@ public:
     // sets it, Escape presses the Cancel button, Enter the Default button, the close box gives mrCancel.
     virtual TModalResult ShowModal();
     TModalResult ModalResult() const { return FModalResult; }
-    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    void SetModalResult(TModalResult Value);
     bool Modal() const { return FModal; }
 
     TNotifyEvent OnCreate;

@@ -60,3 +60,9 @@ bool DeliversPostedEventsReentrantly() {
     const QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
     return Dispatcher != nullptr && !QByteArray(Dispatcher->metaObject()->className()).contains("Glib");
 }
+
+void WakeQtEventLoop() {
+    if (QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance()) {
+        Dispatcher->wakeUp();
+    }
+}

@@ -15,3 +15,6 @@ void EnsureQtApplication();
 // Whether the running Qt application's event loop delivers posted events inside the dispatch of another
 // one; a Qt application made outside NewQtApplication may not.
 bool DeliversPostedEventsReentrantly();
+
+// Makes the event loop's current wait return, so that its caller looks at what a handler changed.
+void WakeQtEventLoop();

@@ -3,11 +3,14 @@
 #include "framework/ClassRegistry.h"
 #include "framework/ExtCtrls.h"
 #include "framework/GuiThread.h"
+#include "framework/QtApplication.h"
 #include "framework/Reader.h"
 #include "framework/StdCtrls.h"
 #include "framework/Writer.h"
 #include "rtl/Stream.h"
 #include "support/GuiHarness.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -346,6 +349,77 @@ TEST_F(FormsTest, AFormRoundTripsThroughAComponentStream) {
     ASSERT_NE(CopiedTimer, nullptr);
     EXPECT_EQ(CopiedTimer->Interval(), 10u);
     EXPECT_FALSE(CopiedTimer->Enabled());
+}
+
+// Nothing but the queued call happens: no input, no timer. The alarm turns a stalled loop into a failure.
+TEST(FormsModalTest, AModalFormClosedFromAQueuedCallReturnsWithoutFurtherEvents) {
+    struct Case {
+        const char* Name;
+        std::function<void(TfrmDialog&)> Close;
+    };
+    const std::vector<Case> Cases = {
+        {"queued",
+         [](TfrmDialog& Form) {
+             RunQueued([&Form] { Form.SetModalResult(mrOk); });
+         }},
+        {"queued by a queued call",
+         [](TfrmDialog& Form) {
+             RunQueued([&Form] { RunQueued([&Form] { Form.SetModalResult(mrOk); }); });
+         }},
+        {"from a thread",
+         [](TfrmDialog& Form) {
+             std::thread([&Form] { RunQueued([&Form] { Form.SetModalResult(mrOk); }); }).detach();
+         }},
+        // Calls that arrive at every moment of the loop's passes, the closing one among them.
+        {"from a busy thread",
+         [](TfrmDialog& Form) {
+             std::thread([&Form] {
+                 for (int i = 0; i < 20000; ++i) {
+                     RunQueued([] {});
+                 }
+                 RunQueued([&Form] { Form.SetModalResult(mrOk); });
+             }).detach();
+         }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        kvtest::ExpectInOwnProcess([&C] {
+            ::alarm(20);
+            for (int Round = 0; Round < 20; ++Round) {
+                TfrmDialog Form(nullptr);
+                Form.OnShow = [&](TObject*) {
+                    C.Close(Form);
+                };
+                if (Form.ShowModal() != mrOk) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+}
+
+// Forms used before the application object exists (start-up checks, or a program without one).
+TEST(FormsWithoutApplicationTest, ReleaseFreesTheFormAndShowModalIsRefused) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            EnsureQtApplication();
+            auto* Form = new TfrmDialog(nullptr);
+            bool Refused = false;
+            try {
+                Form->ShowModal();
+            } catch (const EInvalidOperation&) {
+                Refused = true;
+            }
+            bool Destroyed = false;
+            Form->OnDestroy = [&](TObject*) {
+                Destroyed = true;
+            };
+            Form->DispatchEvent([&] { Form->Release(); });
+            CheckSynchronize();
+            return Refused && Destroyed;
+        },
+        false);
 }
 
 TEST(FormsRunTest, RunReturnsWhenTheMainFormCloses) {
