@@ -510,6 +510,17 @@ bool TControl::DispatchWidgetEvent(QEvent* Event) {
     return Consumed;
 }
 
+void TControl::PaintGuarded(const std::function<void()>& Paint) {
+    GuardedPaint(FPaintFailure, Paint);
+}
+
+void TControl::PaintOnCanvas(TCanvas* Canvas, const std::function<void()>& Paint) {
+    Canvas->SetDevice(FWidget);
+    Canvas->SetFont(Font());
+    PaintGuarded(Paint);
+    Canvas->SetDevice(nullptr);
+}
+
 bool TControl::WidgetEvent(QEvent* Event) {
     switch (Event->type()) {
     case QEvent::MouseButtonPress: {
@@ -884,7 +895,7 @@ void TGraphicControl::Invalidate() {
 }
 
 void TGraphicControl::PaintControl() {
-    FCanvas->PaintPass([this] { Guarded(this, [this] { Paint(); }); });
+    FCanvas->PaintPass([this] { PaintGuarded([this] { Paint(); }); });
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TCustomControl(AOwner, new ControlWidget) {}
@@ -905,7 +916,7 @@ void TCustomControl::Invalidate() {
 
 void TCustomControl::PaintControl() {
     FCanvas->PaintPass([this] {
-        Guarded(this, [this] {
+        PaintGuarded([this] {
             Perform(WM_ERASEBKGND, reinterpret_cast<intptr_t>(Canvas()));
             Paint();
         });

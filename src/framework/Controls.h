@@ -208,6 +208,10 @@ protected:
     // The pointer came onto or left the control (CM_MOUSEENTER, CM_MOUSELEAVE).
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
+    // Binds Canvas to the widget for one paint pass and runs Paint inside the paint guard.
+    void PaintOnCanvas(TCanvas* Canvas, const std::function<void()>& Paint);
+    // Runs a paint handler inside the paint guard (see GuardedPaint).
+    void PaintGuarded(const std::function<void()>& Paint);
     // The font and colour inherited from the parent changed.
     void ParentFontChanged();
     void ParentColorChanged();
@@ -243,6 +247,7 @@ private:
     TCursor FCursor = crDefault;
     bool FMousePressed = false;
     std::vector<std::pair<uint32_t, TMessageHandler>> FMessageHandlers;
+    AnsiString FPaintFailure; // the last paint failure reported
 };
 
 class TWinControl : public TControl {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "rtl/Object.h"
+#include "rtl/SysUtils.h"
 
+#include <functional>
 #include <utility>
 
 // Hands the exception being handled to Application->HandleException (or, without an application object, to
@@ -31,3 +33,8 @@ void Guarded(TObject* Sender, Handler&& Call) noexcept {
         HandleCurrentException(Sender);
     }
 }
+
+// Runs a paint handler. A failure is handed to the exception handling after the paint pass (a message box
+// inside it would run with the pass still open), and only when it differs from LastFailure, the one this
+// painter reported before: a paint that fails fails again on every tick. A paint that succeeds clears it.
+void GuardedPaint(AnsiString& LastFailure, const std::function<void()>& Paint) noexcept;

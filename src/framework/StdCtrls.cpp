@@ -437,10 +437,7 @@ void TButton::PaintControl() {
         State.Include(odDefault);
     }
     TCanvas* C = DrawCanvas();
-    C->SetDevice(Widget());
-    C->SetFont(Font());
-    DispatchEvent([&] { DrawItem(C, ClientRect(), State); });
-    C->SetDevice(nullptr);
+    PaintOnCanvas(C, [&] { DrawItem(C, ClientRect(), State); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -791,7 +788,7 @@ void TListBox::DrawOwnerItem(QPaintDevice* Device, int Index, const TRect& Rect,
     FCanvas->Brush()->SetColor(State.Contains(odSelected) ? clHighlight : Color());
     FCanvas->Font()->SetColor(State.Contains(odSelected) ? clHighlightText : Font()->Color());
     const TRect Local = Bounds(0, 0, Rect.Width(), Rect.Height());
-    DispatchEvent([&] { OnDrawItem(this, Index, Local, State); });
+    PaintGuarded([&] { OnDrawItem(this, Index, Local, State); });
     FCanvas->SetDevice(nullptr);
 }
 

@@ -295,6 +295,37 @@ TEST_F(ControlsTest, AButtonFreedByItsOwnClickHandlerIsSafe) {
     EXPECT_EQ(Form->FindComponent("cmdProduct"), nullptr);
 }
 
+// A display control whose data went away: every paint fails the same way.
+class TFailingMeter : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    bool InPaintPass = false;
+
+protected:
+    void PaintControl() override {
+        InPaintPass = true;
+        TGraphicControl::PaintControl();
+        InPaintPass = false;
+    }
+    void Paint() override { throw EInOutError("meter gone"); }
+};
+
+TEST_F(ControlsTest, APaintFailureIsReportedOnceAndAfterThePaintPass) {
+    auto* Meter = kvtest::NewControl<TFailingMeter>(Form, Form, "Meter", 10, 10, 50, 20);
+    std::vector<bool> ReportedWhilePainting;
+    Application->OnException = [&](TObject*, Exception& E) {
+        EXPECT_EQ(E.Message, "meter gone");
+        ReportedWhilePainting.push_back(Meter->InPaintPass);
+    };
+    Form->Show();
+    for (int Tick = 0; Tick < 3; ++Tick) {
+        Meter->Repaint();
+        kvtest::Settle();
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(ReportedWhilePainting, std::vector<bool>{false});
+}
+
 TEST_F(ControlsTest, LabelsSizeThemselvesToTheirCaption) {
     auto* Label = Make<TLabel>("lblStatus");
     Label->SetCaption("Idle");
