@@ -805,10 +805,13 @@ bool TWinControl::WidgetEvent(QEvent* Event) {
     case QEvent::KeyRelease:
         return HandleKey(Event);
     case QEvent::FocusIn:
-        DoEnter();
+        DoFocusIn();
+        if (TCustomForm* Form = ParentForm(); Form != nullptr && Form != this) {
+            Form->FocusReached(this);
+        }
         return false;
     case QEvent::FocusOut:
-        DoExit();
+        DoFocusOut();
         return false;
     default:
         return TControl::WidgetEvent(Event);

@@ -301,6 +301,7 @@ protected:
     virtual bool WantsKey(uint16_t) const { return false; }
     // A child control moved or changed its size.
     virtual void ChildBoundsChanged() {}
+    // The form's active control became this one, or stopped being it (OnEnter, OnExit).
     virtual void DoEnter();
     virtual void DoExit();
     // Keys of the focused control, after the form's preview; each raises its event. Setting Key to 0
@@ -309,9 +310,13 @@ protected:
     virtual void KeyPress(char& Key);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     void DefaultHandler(TMessage& Message) override;
+    // The keyboard focus came or went, also when another window took it for a while.
+    virtual void DoFocusIn() {}
+    virtual void DoFocusOut() {}
 
 private:
     friend class TControl;
+    friend class TCustomForm;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
     // Delivers a changed typed character to the widget in place of the original.

@@ -134,6 +134,9 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent == FActiveControl) {
         FActiveControl = nullptr;
     }
+    if (Operation == opRemove && AComponent == FEnteredControl) {
+        FEnteredControl = nullptr;
+    }
 }
 
 void TCustomForm::EndLoading() {
@@ -272,6 +275,22 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     }
     if (Control != nullptr && Visible() && Control->CanFocus()) {
         Control->SetFocus();
+    }
+}
+
+void TCustomForm::FocusReached(TWinControl* Control) {
+    FActiveControl = Control;
+    if (Control == FEnteredControl) {
+        return; // the focus came back from another window
+    }
+    TWinControl* Left = FEnteredControl;
+    FEnteredControl = Control;
+    Control->FreeNotification(this);
+    if (Left != nullptr) {
+        Left->DoExit();
+    }
+    if (FEnteredControl == Control) { // OnExit may have moved the focus on
+        Control->DoEnter();
     }
 }
 

@@ -100,6 +100,9 @@ public:
 
     // Framework-internal.
     bool DialogKey(uint16_t Key, TShiftState Shift, TWinControl* Source);
+    // The keyboard focus reached Control: it becomes the active control, with OnExit of the one before and
+    // its own OnEnter when that changes.
+    void FocusReached(TWinControl* Control);
     int DispatchDepth() const { return FDispatchDepth; }
     uint64_t Serial() const { return FSerial; }
 
@@ -136,6 +139,7 @@ private:
     bool FScaled = true;
     bool FKeyPreview = false;
     TWinControl* FActiveControl = nullptr;
+    TWinControl* FEnteredControl = nullptr; // whose OnEnter ran last
     TModalResult FModalResult = mrNone;
     bool FModal = false;
     bool FPlaced = false;

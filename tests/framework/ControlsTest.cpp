@@ -326,6 +326,38 @@ TEST_F(ControlsTest, APaintFailureIsReportedOnceAndAfterThePaintPass) {
     EXPECT_EQ(ReportedWhilePainting, std::vector<bool>{false});
 }
 
+// OnEnter and OnExit follow the form's active control; focus that leaves the window (a message box, a
+// drop-down list) and comes back changes nothing.
+TEST_F(ControlsTest, EnterAndExitFollowTheActiveControlNotTheRawFocus) {
+    auto* First = Make<TEdit>("edtFirst");
+    auto* Second = Make<TEdit>("edtSecond");
+    Second->SetTop(30);
+    std::vector<std::string> Log;
+    for (TEdit* Edit : {First, Second}) {
+        Edit->OnEnter = [&Log](TObject* Sender) {
+            Log.push_back("enter " + static_cast<TEdit*>(Sender)->Name());
+        };
+        Edit->OnExit = [&Log](TObject* Sender) {
+            Log.push_back("exit " + static_cast<TEdit*>(Sender)->Name());
+        };
+    }
+    TForm Other(nullptr); // stands for the message box
+    auto* Elsewhere = kvtest::NewControl<TEdit>(&Other, &Other, "edtElsewhere");
+    Form->Show();
+    Other.Show();
+    auto FocusOn = [](TWinControl* Control) {
+        Control->SetFocus();
+        kvtest::Settle();
+    };
+    FocusOn(First);
+    FocusOn(Elsewhere);
+    FocusOn(First);
+    EXPECT_EQ(Log, std::vector<std::string>{"enter edtFirst"});
+    FocusOn(Second);
+    EXPECT_EQ(Log, (std::vector<std::string>{"enter edtFirst", "exit edtFirst", "enter edtSecond"}));
+    EXPECT_EQ(Form->ActiveControl(), Second);
+}
+
 TEST_F(ControlsTest, LabelsSizeThemselvesToTheirCaption) {
     auto* Label = Make<TLabel>("lblStatus");
     Label->SetCaption("Idle");
