@@ -1,7 +1,8 @@
 // Forms and the message loop: building and showing a form of 100 controls, one ProcessMessages with nothing
-// waiting (the programming loops call it between bytes), and repainting an owner-drawn control of 400 x 30
+// waiting (the programming loops call it between bytes), repainting an owner-drawn control of 400 x 30
 // pixels (100 rectangles and a text per paint) beside the same drawing on a bitmap whose canvas opens a
-// painter for every call.
+// painter for every call, and filling and translating a list box of 257 ports against the same work on a
+// bare Qt list widget.
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/ExtCtrls.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QListWidget>
 
 #include <string>
 
@@ -46,7 +48,7 @@ void BM_BuildAndShowFormOf100Controls(benchmark::State& State) {
         Application->ProcessMessages();
         State.PauseTiming();
         delete Form;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application->ProcessMessages(); // frees the widgets
         State.ResumeTiming();
     }
 }
@@ -123,6 +125,64 @@ void BM_SameDrawingPainterPerCall(benchmark::State& State) {
 BENCHMARK(BM_SameDrawingPainterPerCall)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+constexpr int PortCount = 257;
+
+AnsiString PortName(int Index) {
+    return "COM" + std::to_string(Index + 1);
+}
+
+AnsiString TranslatedPortName(int Index) {
+    return "Porta seriale " + std::to_string(Index + 1);
+}
+
+// The port list of the settings window: filled item by item, then translated item by item.
+void BM_FillAndTranslateListBoxOf257Items(benchmark::State& State) {
+    TForm Form(nullptr);
+    auto* List = new TListBox(&Form);
+    List->SetParent(&Form);
+    List->SetBounds(8, 8, 200, 300);
+    Form.Show();
+    Application->ProcessMessages();
+    for (auto _ : State) {
+        List->Items()->Clear();
+        for (int i = 0; i < PortCount; ++i) {
+            List->Items()->Add(PortName(i));
+        }
+        for (int i = 0; i < PortCount; ++i) {
+            List->Items()->Put(i, TranslatedPortName(i));
+        }
+        Application->ProcessMessages(); // lays the list out and paints it
+    }
+}
+BENCHMARK(BM_FillAndTranslateListBoxOf257Items)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// The peer: the same items and texts put straight into a Qt list widget.
+void BM_FillAndTranslateBareQtListOf257Items(benchmark::State& State) {
+    TForm Form(nullptr);
+    auto* List = new QListWidget(Form.Widget());
+    List->setGeometry(8, 8, 200, 300);
+    List->setUniformItemSizes(true);
+    Form.Show();
+    Application->ProcessMessages();
+    for (auto _ : State) {
+        List->clear();
+        for (int i = 0; i < PortCount; ++i) {
+            List->addItem(QString::fromStdString(PortName(i)));
+        }
+        for (int i = 0; i < PortCount; ++i) {
+            List->item(i)->setText(QString::fromStdString(TranslatedPortName(i)));
+        }
+        Application->ProcessMessages();
+    }
+}
+BENCHMARK(BM_FillAndTranslateBareQtListOf257Items)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 

@@ -28,6 +28,7 @@
 
 #include "framework/EnumInfo.h"
 #include "framework/Set.h"
+#include "rtl/Strings.h"
 
 #include <any>
 #include <cstdint>
@@ -288,6 +289,7 @@ TPropInfo& TPropertyPublisher<T>::Add(const char* Name, Getter Get, Setter Set) 
             if constexpr (Writable)
                 P.SetLines = [Get, Self](TPersistent* O, const std::vector<AnsiString>& Lines) {
                     if (C* List = const_cast<C*>(Get(Self(O)))) {
+                        TStringsUpdate Update(*List); // one change for the whole list
                         List->Clear();
                         for (const AnsiString& Line : Lines)
                             List->Add(Line);

@@ -96,6 +96,16 @@ void ApplyBaseColor(QWidget* Widget, TColor Color) {
     Widget->setPalette(Palette);
 }
 
+// A widget change with Syncing set: the signals it raises are not the user's doing.
+template <class Change>
+auto WhileSyncing(bool& Syncing, Change Do) {
+    return [&Syncing, Do](auto... Args) {
+        Syncing = true;
+        Do(Args...);
+        Syncing = false;
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -551,26 +561,34 @@ void TGroupBox::Paint() {
 // TComboBox
 
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner, new QComboBox), FItems(std::make_unique<TStringList>()) {
+    : TWinControl(AOwner, new QComboBox), FItems(std::make_unique<TListItems>(ItemsView())) {
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 145, 21);
     SetStyle(csDropDown);
-    FItems->OnChange = [this](TObject*) {
-        ItemsChanged();
-    };
     QObject::connect(Combo(), &QComboBox::activated, Combo(), [this](int Index) { Activated(Index); });
 }
 
-TComboBox::~TComboBox() {
-    FItems->OnChange = nullptr;
-}
+TComboBox::~TComboBox() = default;
 
 QComboBox* TComboBox::Combo() const {
     return static_cast<QComboBox*>(Widget());
 }
 
-void TComboBox::ItemsChanged() {
+// The widget follows each change without raising OnChange: only the user's choices do.
+TListItemsView TComboBox::ItemsView() {
+    auto Quietly = [this](auto Change) {
+        return WhileSyncing(FSyncing, Change);
+    };
+    return {
+        Quietly([this](int Index, const AnsiString& S) { Combo()->insertItem(Index, AnsiToQString(S)); }),
+        Quietly([this](int Index, const AnsiString& S) { Combo()->setItemText(Index, AnsiToQString(S)); }),
+        Quietly([this](int Index) { Combo()->removeItem(Index); }), [this] {
+            ResetItems();
+        }};
+}
+
+void TComboBox::ResetItems() {
     FSyncing = true;
     const int Old = Combo()->currentIndex();
     const QString Edited = Combo()->isEditable() ? Combo()->currentText() : QString();
@@ -715,7 +733,7 @@ private:
 };
 
 TListBox::TListBox(TComponent* AOwner)
-    : TWinControl(AOwner, new QListWidget), FItems(std::make_unique<TStringList>()),
+    : TWinControl(AOwner, new QListWidget), FItems(std::make_unique<TListItems>(ItemsView())),
       FCanvas(std::make_unique<TCanvas>()) {
     SetTabStop(true);
     SetColor(clWindow);
@@ -723,9 +741,6 @@ TListBox::TListBox(TComponent* AOwner)
     List()->setItemDelegate(new ListItemPainter(this));
     List()->setUniformItemSizes(true);
     RegisterWidget(List()->viewport());
-    FItems->OnChange = [this](TObject*) {
-        ItemsChanged();
-    };
     QObject::connect(List(), &QListWidget::currentRowChanged, List(), [this] {
         if (!FSyncing) {
             DispatchEvent([this] { Click(); });
@@ -734,7 +749,6 @@ TListBox::TListBox(TComponent* AOwner)
 }
 
 TListBox::~TListBox() {
-    FItems->OnChange = nullptr;
     delete List()->itemDelegate();
 }
 
@@ -742,7 +756,20 @@ QListWidget* TListBox::List() const {
     return static_cast<QListWidget*>(Widget());
 }
 
-void TListBox::ItemsChanged() {
+// The widget follows each change without raising OnClick: only the user's choices do.
+TListItemsView TListBox::ItemsView() {
+    auto Quietly = [this](auto Change) {
+        return WhileSyncing(FSyncing, Change);
+    };
+    return {
+        Quietly([this](int Index, const AnsiString& S) { List()->insertItem(Index, AnsiToQString(S)); }),
+        Quietly([this](int Index, const AnsiString& S) { List()->item(Index)->setText(AnsiToQString(S)); }),
+        Quietly([this](int Index) { delete List()->takeItem(Index); }), [this] {
+            ResetItems();
+        }};
+}
+
+void TListBox::ResetItems() {
     FSyncing = true;
     const int Old = List()->currentRow();
     List()->clear();

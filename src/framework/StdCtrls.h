@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/Controls.h"
+#include "framework/ListItems.h"
 #include "rtl/Strings.h"
 
 #include <memory>
@@ -246,11 +247,12 @@ protected:
 
 private:
     QComboBox* Combo() const;
-    void ItemsChanged();
+    TListItemsView ItemsView();
+    void ResetItems();
     void Activated(int Index);
     void EditTextChanged();
 
-    std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TListItems> FItems;
     TComboBoxStyle FStyle = csDropDown;
     int FMaxLength = 0;
     bool FSyncing = false;
@@ -289,10 +291,11 @@ protected:
 private:
     friend class ListItemPainter;
     QListWidget* List() const;
-    void ItemsChanged();
+    TListItemsView ItemsView();
+    void ResetItems();
     void DrawOwnerItem(QPaintDevice* Device, int Index, const TRect& Rect, TOwnerDrawState State);
 
-    std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TListItems> FItems;
     std::unique_ptr<TCanvas> FCanvas;
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 13;

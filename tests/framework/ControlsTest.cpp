@@ -9,6 +9,9 @@
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
 
+#include <QComboBox>
+#include <QListWidget>
+
 #include <fstream>
 
 #include <string>
@@ -356,6 +359,96 @@ TEST_F(ControlsTest, EnterAndExitFollowTheActiveControlNotTheRawFocus) {
     FocusOn(Second);
     EXPECT_EQ(Log, (std::vector<std::string>{"enter edtFirst", "exit edtFirst", "enter edtSecond"}));
     EXPECT_EQ(Form->ActiveControl(), Second);
+}
+
+std::vector<std::string> ShownItems(TControl* Control) {
+    std::vector<std::string> Shown;
+    if (auto* List = qobject_cast<QListWidget*>(Control->Widget())) {
+        for (int i = 0; i < List->count(); ++i) {
+            Shown.push_back(List->item(i)->text().toStdString());
+        }
+    } else if (auto* Combo = qobject_cast<QComboBox*>(Control->Widget())) {
+        for (int i = 0; i < Combo->count(); ++i) {
+            Shown.push_back(Combo->itemText(i).toStdString());
+        }
+    }
+    return Shown;
+}
+
+std::vector<std::string> ItemsOf(TStrings* Items) {
+    std::vector<std::string> Texts;
+    for (int i = 0; i < Items->Count(); ++i) {
+        Texts.push_back(Items->Get(i));
+    }
+    return Texts;
+}
+
+TEST_F(ControlsTest, ListAndComboBoxesShowTheirItemsAfterEveryKindOfChange) {
+    auto* List = Make<TListBox>("lstPorts");
+    auto* Combo = Make<TComboBox>("cboPorts");
+    struct Step {
+        const char* Name;
+        std::function<void(TStrings*)> Change;
+    };
+    const std::vector<Step> Steps = {
+        {"add",
+         [](TStrings* I) {
+             I->Add("COM1"), I->Add("COM3");
+         }},
+        {"insert",
+         [](TStrings* I) {
+             I->Insert(1, "COM2");
+         }},
+        {"put",
+         [](TStrings* I) {
+             I->Put(0, "Porta 1");
+         }},
+        {"delete",
+         [](TStrings* I) {
+             I->Delete(2);
+         }},
+        {"text",
+         [](TStrings* I) {
+             I->SetText("B\r\nA\r\nC");
+         }},
+        {"bracketed",
+         [](TStrings* I) {
+             TStringsUpdate Update(*I);
+             I->Add("D");
+             I->Delete(0);
+         }},
+        {"clear",
+         [](TStrings* I) {
+             I->Clear();
+         }},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Change(List->Items());
+        S.Change(Combo->Items());
+        EXPECT_EQ(ShownItems(List), ItemsOf(List->Items()));
+        EXPECT_EQ(ShownItems(Combo), ItemsOf(Combo->Items()));
+    }
+    List->Items()->SetText("b\r\na\r\nb");
+    List->SetSorted(true);
+    List->Items()->Add("c");
+    EXPECT_EQ(ShownItems(List), (std::vector<std::string>{"a", "b", "b", "c"}));
+}
+
+// Filling the port list and translating it: one widget row per item, not the whole list again per change.
+TEST_F(ControlsTest, FillingAndTranslatingAListInsertsEachRowOnce) {
+    auto* List = Make<TListBox>("lstPorts");
+    int RowsInserted = 0;
+    QObject::connect(List->Widget()->findChild<QAbstractItemModel*>(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int First, int Last) { RowsInserted += Last - First + 1; });
+    for (int i = 0; i < 257; ++i) {
+        List->Items()->Add("COM" + std::to_string(i + 1));
+    }
+    for (int i = 0; i < 257; ++i) {
+        List->Items()->Put(i, "Porta " + std::to_string(i + 1));
+    }
+    EXPECT_EQ(RowsInserted, 257);
+    EXPECT_EQ(ShownItems(List).back(), "Porta 257");
 }
 
 TEST_F(ControlsTest, LabelsSizeThemselvesToTheirCaption) {
