@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/Controls.h"
+#include "framework/ListIndex.h"
 #include "rtl/Strings.h"
 
 #include <memory>
@@ -79,7 +80,7 @@ public:
     ~TPageControl() override;
 
     int PageCount() const { return static_cast<int>(FPages.size()); }
-    TTabSheet* Pages(int Index) const { return FPages.at(Index); }
+    TTabSheet* Pages(int Index) const { return ListItem(FPages, Index); }
     TTabSheet* ActivePage() const { return FActivePage; }
     void SetActivePage(TTabSheet* Page);
     int ActivePageIndex() const;

@@ -2,6 +2,7 @@
 
 #include "framework/FilerExceptions.h"
 #include "framework/GuiThread.h"
+#include "framework/ListIndex.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -60,9 +61,7 @@ void TComponent::ValidateRename(TComponent* AComponent, const AnsiString& CurNam
 }
 
 TComponent* TComponent::Components(int Index) const {
-    if (Index < 0 || Index >= ComponentCount())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FComponents[Index];
+    return ListItem(FComponents, Index);
 }
 
 int TComponent::ComponentIndex() const {

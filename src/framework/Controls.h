@@ -6,6 +6,7 @@
 #include "framework/Color.h"
 #include "framework/Component.h"
 #include "framework/Font.h"
+#include "framework/ListIndex.h"
 #include "framework/Messages.h"
 #include "framework/Types.h"
 
@@ -262,7 +263,7 @@ public:
     std::vector<TComponent*> GetChildren(TComponent* Root) const override;
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
-    TControl* Controls(int Index) const { return FControls.at(Index); }
+    TControl* Controls(int Index) const { return ListItem(FControls, Index); }
     bool ContainsControl(const TControl* Control) const;
 
     int TabOrder() const;

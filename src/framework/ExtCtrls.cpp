@@ -1,6 +1,7 @@
 #include "framework/ExtCtrls.h"
 
 #include "framework/Dispatch.h"
+#include "framework/TextAlignment.h"
 
 #include <QFont>
 #include <QTimer>
@@ -127,10 +128,10 @@ void TPanel::Paint() {
     Bevel(FBevelOuter);
     Frame3D(C, R, Color(), Color(), FBorderWidth);
     Bevel(FBevelInner);
-    static const uint32_t Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
     C->Brush()->SetStyle(bsClear);
     TRect TextRect = R;
-    C->DrawText(Caption(), TextRect, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | Alignments[FAlignment]);
+    C->DrawText(Caption(), TextRect,
+                DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | DrawTextAlignment(FAlignment));
 }
 
 // ---------------------------------------------------------------------------------------------------------

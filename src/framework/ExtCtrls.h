@@ -3,6 +3,7 @@
 
 #include "framework/Controls.h"
 #include "framework/Forms.h"
+#include "framework/ListIndex.h"
 #include "framework/Picture.h"
 #include "framework/StdCtrls.h"
 
@@ -139,7 +140,7 @@ public:
     int Columns() const { return FColumns; }
     void SetColumns(int Value);
     // The radio button of item Index.
-    TRadioButton* Buttons(int Index) const { return FButtons.at(Index); }
+    TRadioButton* Buttons(int Index) const { return ListItem(FButtons, Index); }
 
 protected:
     void BoundsChanged() override;

@@ -3,6 +3,7 @@
 
 #include "framework/Application.h"
 #include "framework/Controls.h"
+#include "framework/ListIndex.h"
 
 #include <cstdint>
 #include <new>
@@ -198,7 +199,7 @@ public:
     TCursor Cursors(int Index) const { return static_cast<TCursor>(Index); }
 
     int FormCount() const { return static_cast<int>(FForms.size()); }
-    TCustomForm* Forms(int Index) const { return FForms.at(Index); }
+    TCustomForm* Forms(int Index) const { return ListItem(FForms, Index); }
     // Whether Form is still alive: the same form, not another one created later at the same address.
     bool HasForm(const TCustomForm* Form, uint64_t Serial) const;
     TCustomForm* ActiveForm() const;

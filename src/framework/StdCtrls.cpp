@@ -5,6 +5,7 @@
 #include "framework/Forms.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
+#include "framework/TextAlignment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,8 +90,9 @@ KV_PUBLISHED(TListBox) {
 
 namespace {
 
-// Edits and lists show their text on the window colour.
+// Edits and lists show their text on the window colour, and the widget fills its own background with it.
 void ApplyBaseColor(QWidget* Widget, TColor Color) {
+    Widget->setAutoFillBackground(false);
     QPalette Palette = Widget->palette();
     Palette.setColor(QPalette::Base, ToQColor(Color));
     Widget->setPalette(Palette);
@@ -159,8 +161,7 @@ void TLabel::Loaded() {
 }
 
 uint32_t TLabel::DrawFormat() const {
-    static const uint32_t Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-    uint32_t Format = DT_EXPANDTABS | Alignments[FAlignment];
+    uint32_t Format = DT_EXPANDTABS | DrawTextAlignment(FAlignment);
     if (FWordWrap) {
         Format |= DT_WORDBREAK;
     }
@@ -249,7 +250,6 @@ void TEdit::TextChanged() {
 
 void TEdit::ColorChanged() {
     TWinControl::ColorChanged();
-    Widget()->setAutoFillBackground(false);
     ApplyBaseColor(Widget(), Color());
 }
 
@@ -382,7 +382,6 @@ void TMemo::SetWordWrap(bool Value) {
 
 void TMemo::ColorChanged() {
     TWinControl::ColorChanged();
-    Widget()->setAutoFillBackground(false);
     ApplyBaseColor(Widget(), Color());
 }
 
@@ -685,7 +684,6 @@ void TComboBox::TextChanged() {
 
 void TComboBox::ColorChanged() {
     TWinControl::ColorChanged();
-    Widget()->setAutoFillBackground(false);
     ApplyBaseColor(Widget(), Color());
 }
 
@@ -713,7 +711,8 @@ public:
         if (!(Option.state & QStyle::State_Enabled)) {
             State.Include(odDisabled);
         }
-        // The handler paints in the list's coordinates on an image of the item, drawn in its place.
+        // The handler paints on an image of the item alone, in the item's own coordinates (its rectangle
+        // starts at 0, 0); the image is then drawn in the item's place.
         QImage Item(Option.rect.size(), QImage::Format_RGB32);
         Item.fill(ToQColor(FOwner->Color()));
         const TRect Rect = ToRect(Option.rect);
@@ -821,6 +820,5 @@ void TListBox::DrawOwnerItem(QPaintDevice* Device, int Index, const TRect& Rect,
 
 void TListBox::ColorChanged() {
     TWinControl::ColorChanged();
-    Widget()->setAutoFillBackground(false);
     ApplyBaseColor(Widget(), Color());
 }

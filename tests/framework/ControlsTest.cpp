@@ -451,6 +451,43 @@ TEST_F(ControlsTest, FillingAndTranslatingAListInsertsEachRowOnce) {
     EXPECT_EQ(ShownItems(List).back(), "Porta 257");
 }
 
+TEST_F(ControlsTest, ABadIndexIntoAFrameworkListRaisesTheListError) {
+    auto* Pages = Make<TPageControl>("pgcSettings");
+    auto* Group = Make<TRadioGroup>("rgpSpeed");
+    const std::vector<std::pair<const char*, std::function<void()>>> Accessors = {
+        {"Controls",
+         [&] {
+             Form->Controls(5);
+         }},
+        {"Components",
+         [&] {
+             Form->Components(-1);
+         }},
+        {"Screen forms",
+         [&] {
+             Screen->Forms(1000);
+         }},
+        {"Pages",
+         [&] {
+             Pages->Pages(0);
+         }},
+        {"Buttons",
+         [&] {
+             Group->Buttons(0);
+         }},
+    };
+    for (const auto& [Name, Access] : Accessors) {
+        try {
+            Access();
+            ADD_FAILURE() << Name << " raised nothing";
+        } catch (const EListError& E) {
+            EXPECT_TRUE(E.Message.starts_with("List index out of bounds (")) << Name << ": " << E.Message;
+        } catch (const std::exception& E) {
+            ADD_FAILURE() << Name << " raised " << E.what();
+        }
+    }
+}
+
 TEST_F(ControlsTest, LabelsSizeThemselvesToTheirCaption) {
     auto* Label = Make<TLabel>("lblStatus");
     Label->SetCaption("Idle");
