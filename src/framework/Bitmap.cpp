@@ -1,6 +1,7 @@
 #include "framework/Bitmap.h"
 
 #include "framework/PixelConvert.h"
+#include "framework/QtGraphics.h"
 
 #include <QImage>
 
@@ -56,6 +57,17 @@ public:
 
 protected:
     QPaintDevice* BeginPaint() override { return FBitmap.ImageForPaint(); }
+    void SetPixels(int X, int Y, TColor Color) override {
+        const TRect Clip = ClipRect();
+        if (X < Clip.Left || X >= Clip.Right || Y < Clip.Top || Y >= Clip.Bottom ||
+            FBitmap.FDib.BitCount != 8) {
+            TCanvas::SetPixels(X, Y, Color); // ignores what lies outside; converts the other formats
+            return;
+        }
+        Changing();
+        FBitmap.SetIndexedPixel(X, Y, Color);
+        Changed();
+    }
     const QImage* CurrentImage() override { return FBitmap.Empty() ? nullptr : &FBitmap.Image(); }
     void Changed() override {
         TCanvas::Changed();
@@ -111,6 +123,16 @@ QImage* TBitmap::ImageForPaint() {
     if (Packed())
         FPackedCurrent = false;
     return FImage.get();
+}
+
+void TBitmap::SetIndexedPixel(int X, int Y, TColor Color) {
+    UpdatePacked();
+    UpdateImage();
+    const int Index = NearestPaletteIndex(FDib.Palette, Color);
+    FDib.Bits[size_t(Y) * size_t(FDib.Stride()) + size_t(X)] = uint8_t(Index);
+    // As unpacking shows it: an index without an entry (a short palette read from a file) is black.
+    const TColor Shown = size_t(Index) < FDib.Palette.size() ? FDib.Palette[size_t(Index)] : clBlack;
+    FImage->setPixel(X, Y, ToQRgb(Shown));
 }
 
 void TBitmap::Assign(TPersistent* Source) {

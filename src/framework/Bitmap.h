@@ -79,6 +79,9 @@ private:
 
     bool Packed() const;
     QImage* ImageForPaint();
+    // Sets pixel X, Y (inside the bitmap) of an 8-bit bitmap to its nearest palette entry in both stores, so
+    // that reading it back converts nothing.
+    void SetIndexedPixel(int X, int Y, TColor Color);
     void UpdateImage();
     void UpdatePacked();
 

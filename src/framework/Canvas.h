@@ -66,7 +66,7 @@ public:
 
     // -1 outside the surface or the clipping rectangle, or on a surface that cannot be read.
     TColor Pixels(int X, int Y);
-    void SetPixels(int X, int Y, TColor Color);
+    virtual void SetPixels(int X, int Y, TColor Color);
 
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);

@@ -23,6 +23,14 @@ int NearestEntry(const std::vector<QRgb>& Palette, QRgb Color) {
 
 } // namespace
 
+int NearestPaletteIndex(const std::vector<TColor>& Palette, TColor Color) {
+    std::vector<QRgb> Entries;
+    Entries.reserve(Palette.size());
+    for (TColor Entry : Palette)
+        Entries.push_back(ToQRgb(Entry));
+    return NearestEntry(Entries, ToQRgb(Color));
+}
+
 std::vector<TColor> DefaultPalette(int BitCount) {
     static const std::vector<TColor> Sixteen = {clBlack, clMaroon,  clGreen, clOlive, clNavy, clPurple,
                                                 clTeal,  clSilver,  clGray,  clRed,   clLime, clYellow,

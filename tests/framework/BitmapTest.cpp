@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 using kvtest::FilledBitmap;
@@ -93,6 +94,22 @@ TEST(BitmapTest, PaletteChangesRecolourIndicesInPlace) {
     EXPECT_EQ(Bitmap.ScanLine(0)[0], 1);
     EXPECT_EQ(Bitmap.Canvas()->Pixels(0, 0), clAqua);
     EXPECT_EQ(Bitmap.Canvas()->Pixels(1, 0), clBlack);
+}
+
+// Compositing a GIF frame reads and writes single pixels of an 8-bit bitmap in a loop: each read after a
+// write costs as much as any other read, not a conversion of the whole picture.
+TEST(BitmapTest, PixelReadsAfterWritesOnAnIndexedBitmapStayCheap) {
+    auto Bitmap = kvtest::FilledBitmap(1024, 1024, clBlack, pf8bit);
+    TCanvas* Canvas = Bitmap->Canvas();
+    EXPECT_EQ(Canvas->Pixels(0, 0), clBlack);
+    const auto Start = std::chrono::steady_clock::now();
+    for (int I = 0; I < 100; ++I) {
+        Canvas->SetPixels(I, I, RGB(250, 2, 3)); // not in the palette: shows as its nearest entry
+        ASSERT_EQ(Canvas->Pixels(I, I), clRed);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(500));
+    EXPECT_EQ(Bitmap->ScanLine(5)[5], Bitmap->ScanLine(0)[0]);
+    EXPECT_EQ(Canvas->Pixels(6, 5), clBlack);
 }
 
 TEST(BitmapTest, SavedFilesReloadWithTheirFormatPaletteAndPixels) {
