@@ -46,6 +46,7 @@ void FreeUnboundWidgets() {
     if (DispatchDepth() != 0) {
         return;
     }
+    ReapingScheduled = false; // also when the application went before the queued call ran
     std::vector<QPointer<QWidget>> Widgets;
     Widgets.swap(Pending());
     for (const QPointer<QWidget>& Widget : Widgets) {

@@ -6,6 +6,9 @@
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -62,10 +65,12 @@ TEST_F(LifetimeTest, AControlFreedDuringAWaitInItsOwnHandlerKeepsItsWidgetUntilT
             });
             W.Run();
         };
+        const QPointer<QWidget> Widget = Box->Widget();
         Form->Show();
         kvtest::Click(Box);
         EXPECT_TRUE(Freed);
         kvtest::Settle();
+        EXPECT_TRUE(Widget.isNull()); // freed once the click's dispatch was over
         delete Form;
     }
 }
