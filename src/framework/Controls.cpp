@@ -784,6 +784,14 @@ void TWinControl::DefaultHandler(TMessage& Message) {
         Message.Result = 1;
         return;
     }
+    if (Message.Msg == WM_SETFOCUS) {
+        DoFocusIn();
+        return;
+    }
+    if (Message.Msg == WM_KILLFOCUS) {
+        DoFocusOut();
+        return;
+    }
     TControl::DefaultHandler(Message);
 }
 
@@ -805,13 +813,13 @@ bool TWinControl::WidgetEvent(QEvent* Event) {
     case QEvent::KeyRelease:
         return HandleKey(Event);
     case QEvent::FocusIn:
-        DoFocusIn();
+        Perform(WM_SETFOCUS, 0, 0);
         if (TCustomForm* Form = ParentForm(); Form != nullptr && Form != this) {
             Form->FocusReached(this);
         }
         return false;
     case QEvent::FocusOut:
-        DoFocusOut();
+        Perform(WM_KILLFOCUS, 0, 0);
         return false;
     default:
         return TControl::WidgetEvent(Event);

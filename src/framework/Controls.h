@@ -311,7 +311,8 @@ protected:
     virtual void KeyPress(char& Key);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     void DefaultHandler(TMessage& Message) override;
-    // The keyboard focus came or went, also when another window took it for a while.
+    // The keyboard focus came or went, also when another window took it for a while (WM_SETFOCUS,
+    // WM_KILLFOCUS).
     virtual void DoFocusIn() {}
     virtual void DoFocusOut() {}
 

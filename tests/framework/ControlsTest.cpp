@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include <algorithm>
 #include <fstream>
 
 #include <string>
@@ -359,6 +360,44 @@ TEST_F(ControlsTest, EnterAndExitFollowTheActiveControlNotTheRawFocus) {
     FocusOn(Second);
     EXPECT_EQ(Log, (std::vector<std::string>{"enter edtFirst", "exit edtFirst", "enter edtSecond"}));
     EXPECT_EQ(Form->ActiveControl(), Second);
+}
+
+// A control that follows the real keyboard focus, as the display controls' focus colours do.
+class TFocusFollower : public TEdit {
+public:
+    TFocusFollower(TComponent* AOwner, std::vector<std::string>& Log) : TEdit(AOwner) {
+        SetMessageHandler(WM_SETFOCUS, [this, &Log](TMessage& Message) {
+            DefaultHandler(Message);
+            Log.push_back("set focus");
+        });
+        SetMessageHandler(WM_KILLFOCUS, [this, &Log](TMessage& Message) {
+            DefaultHandler(Message);
+            Log.push_back("kill focus");
+        });
+    }
+};
+
+TEST_F(ControlsTest, RawFocusChangesReachTheFocusMessages) {
+    std::vector<std::string> Log;
+    auto* Follower = new TFocusFollower(Form, Log);
+    Follower->SetParent(Form);
+    Follower->OnEnter = [&Log](TObject*) {
+        Log.push_back("enter");
+    };
+    TForm Other(nullptr);
+    auto* Elsewhere = kvtest::NewControl<TEdit>(&Other, &Other, "edtElsewhere");
+    Form->Show();
+    Other.Show();
+    for (TWinControl* Control : std::initializer_list<TWinControl*>{Follower, Elsewhere, Follower}) {
+        Control->SetFocus();
+        kvtest::Settle();
+    }
+    // Window activation may add kill/set pairs of its own; the messages follow the real focus throughout.
+    ASSERT_GE(Log.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(Log.begin(), Log.begin() + 3),
+              (std::vector<std::string>{"set focus", "enter", "kill focus"}));
+    EXPECT_EQ(Log.back(), "set focus");
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "enter"), 1);
 }
 
 std::vector<std::string> ShownItems(TControl* Control) {
