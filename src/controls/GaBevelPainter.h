@@ -1,0 +1,17 @@
+// The frame painter of the library's bevels: Width one-pixel frames whose highlight and shadow colours run as
+// gradients from the outside in.
+#pragma once
+
+#include "framework/Canvas.h"
+
+struct TGaBevelColors {
+    TColor HighlightFrom;
+    TColor HighlightTo;
+    TColor ShadowFrom;
+    TColor ShadowTo;
+};
+
+// With Filled, R is filled with FaceColor first. Raised frames are light at the top-left, lowered ones dark;
+// R shrinks by Width. Frames that would not fit inside R are not drawn.
+void GaPaintGradFrames(TCanvas* Canvas, TRect& R, bool Raised, bool Filled, TColor FaceColor, int Width,
+                       const TGaBevelColors& Colors);

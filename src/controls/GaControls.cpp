@@ -1,0 +1,58 @@
+#include "controls/GaControls.h"
+
+TGaGraphicControl::TGaGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner), FGaInfo(LoadGaugeInfo()) {
+    if (AOwner) {
+        auto* Parent = dynamic_cast<TWinControl*>(AOwner);
+        if (!Parent)
+            throw EInvalidCast("Invalid class typecast");
+        SetParent(Parent);
+    }
+}
+
+void TGaGraphicControl::BeginUpdate() {
+    ++FUpdateCount;
+}
+
+void TGaGraphicControl::EndUpdate() {
+    if (--FUpdateCount < 0)
+        FUpdateCount = 0;
+    if (FUpdateCount == 0)
+        Change();
+}
+
+void TGaGraphicControl::Change() {
+    if (FUpdateCount == 0)
+        ParamChange(this);
+}
+
+void TGaGraphicControl::ParamChange(TObject*) {}
+
+void TGaGraphicControl::WMFlash(uint32_t, int32_t) {}
+
+TGaCustomControl::TGaCustomControl(TComponent* AOwner) : TCustomControl(AOwner), FGaInfo(LoadGaugeInfo()) {}
+
+void TGaCustomControl::BeginUpdate() {
+    ++FUpdateCount;
+}
+
+void TGaCustomControl::EndUpdate() {
+    if (--FUpdateCount < 0)
+        FUpdateCount = 0;
+    if (FUpdateCount == 0)
+        Invalidate();
+}
+
+void TGaCustomControl::Change() {
+    if (FUpdateCount == 0)
+        ParamChange(this);
+}
+
+void TGaCustomControl::ParamChange(TObject*) {}
+
+KV_PUBLISHED(TGaGraphicControl) {
+    KV_PROPERTY(GaInfo).Stored(false);
+}
+
+KV_PUBLISHED(TGaCustomControl) {
+    KV_PROPERTY(GaInfo).Stored(false);
+}

@@ -1,0 +1,37 @@
+// The library's time base: controls and procedures register with an interval code and are driven by a 50 ms
+// timer on the GUI thread. The timer runs only while something is registered, so an empty list costs
+// nothing.
+//
+// Interval codes: 1 to 16 a bit mask on the tick counter (fires when the masked bits change, State -1 while
+// they are set, else 0); 32 once a second; any other value a period in milliseconds kept in phase when a
+// tick comes up to a second late (State = the lateness for a control, 0 for a procedure).
+#pragma once
+
+#include <cstdint>
+
+class TControl;
+
+// The flash message a registered control receives: WParam the tick counter, LParam the State.
+constexpr uint32_t WM_FLASH = 1124;
+constexpr unsigned GaTickMs = 50;
+
+enum TFlashFreq { ff8Hz, ff4Hz, ff2Hz, ff1Hz, ff05Hz };
+
+using TFlashProc = void (*)(int32_t Count, int32_t State);
+
+// Registers the control (again, with a fresh due time, when it is already registered); nil is ignored.
+void AddControl(TControl* Control, uint32_t Interval);
+void AddProc(TFlashProc Proc, uint32_t Interval);
+// Removes the first entry of the control / the last entry of the procedure; nothing when there is none.
+void DelControl(TControl* Control);
+void DelProc(TFlashProc Proc);
+// Removes the entry at a list position; nothing for a position past the end.
+void DelControlNo(int Position);
+void DelProcNo(int Position);
+// One tick; the timer calls it, tests may call it directly.
+void GaFlash();
+
+// For tests: the number of entries, whether the timer runs, and a fresh start (empty list, counters 0).
+int GaFlashEntryCount();
+bool GaFlashTimerRunning();
+void GaFlashReset();

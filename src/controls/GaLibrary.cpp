@@ -1,0 +1,61 @@
+#include "controls/GaLibrary.h"
+
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+struct TLibraryGlobals {
+    AnsiString AppPath;
+    AnsiString GaRoot;
+    AnsiString VCLRoot;
+    TGaInfo Info;
+
+    TLibraryGlobals() {
+        AppPath = platform::ProgramFolder();
+        try {
+            TRegistry Registry;
+            Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+            if (Registry.OpenKeyReadOnly("SOFTWARE\\Gauge Controls\\"))
+                GaRoot = Registry.ReadString("RootDir");
+        } catch (const Exception&) {
+            GaRoot.clear(); // an unreadable store leaves the root empty, as a missing value does
+        }
+        VCLRoot = GaRoot + "\\CB4";
+        Info.SetpName("Instrument Controls");
+        Info.SetpVersion("2.0");
+        Info.SetCopyright("Instrument Controls for Kestrovane");
+        Info.SetMail("support@example.com");
+        Info.SetWWW("www.example.com");
+    }
+};
+
+TLibraryGlobals& Globals() {
+    static TLibraryGlobals* Instance = new TLibraryGlobals(); // lives to the end of the program
+    return *Instance;
+}
+
+} // namespace
+
+const AnsiString& AppPath() {
+    return Globals().AppPath;
+}
+
+const AnsiString& GaRoot() {
+    return Globals().GaRoot;
+}
+
+const AnsiString& VCLRoot() {
+    return Globals().VCLRoot;
+}
+
+TGaInfo* LoadGaugeInfo() {
+    return &Globals().Info;
+}
+
+KV_PUBLISHED(TGaInfo) {
+    KV_PROPERTY(pName);
+    KV_PROPERTY(pVersion);
+    KV_PROPERTY(Copyright);
+    KV_PROPERTY(Mail);
+    KV_PROPERTY(WWW);
+}

@@ -1,0 +1,27 @@
+#include "controls/GaOffset.h"
+
+void TGaOffset::Write(int Top, int Left, int Right, int Bottom) {
+    FTop = Top;
+    FLeft = Left;
+    FRight = Right;
+    FBottom = Bottom;
+}
+
+TRect TGaOffset::SetOffset(const TRect& R) const {
+    return Rect(R.Left + FLeft, R.Top + FTop, R.Right - FRight, R.Bottom - FBottom);
+}
+
+void TGaOffset::AssignTo(TPersistent* Dest) {
+    auto* Target = dynamic_cast<TGaOffset*>(Dest);
+    if (!Target)
+        return TGaPersistent::AssignTo(Dest);
+    Target->Write(FTop, FLeft, FRight, FBottom);
+    Target->Change();
+}
+
+KV_PUBLISHED(TGaOffset) {
+    KV_PROPERTY(Top);
+    KV_PROPERTY(Left);
+    KV_PROPERTY(Right);
+    KV_PROPERTY(Bottom);
+}

@@ -1,0 +1,100 @@
+#include "controls/GaSBevel.h"
+
+#include "controls/GaGeometry.h"
+
+TGaSBevel::TGaSBevel()
+    : FOffset(std::make_unique<TGaOffset>()), FSurfaceGrad(std::make_unique<TGaGradSettings>()) {
+    auto Recompute = [this](TObject*) {
+        Change();
+    };
+    FOffset->OnChange = Recompute;
+    FSurfaceGrad->OnChange = Recompute;
+    FTotalWidth = FSpacing + FWidth;
+}
+
+TGaSBevel::~TGaSBevel() = default;
+
+void TGaSBevel::SetWidth(int Value) {
+    if (Value >= 0)
+        Update(FWidth, Value);
+}
+
+void TGaSBevel::Change() {
+    const int Lines = FBevelLine == blBoth ? 2 : FBevelLine == blNone ? 0 : 1;
+    FTotalWidth = FSpacing + FWidth + Lines;
+    TGaPersistent::Change();
+}
+
+void TGaSBevel::PaintGradBevel(TCanvas* Canvas, TRect& R, bool Raised, bool Filled, TColor FaceColor) {
+    GaPaintGradFrames(Canvas, R, Raised, Filled, FaceColor, FWidth, FColors);
+}
+
+void TGaSBevel::PaintFilledBevel(TCanvas* Canvas, TRect& R) {
+    Paint(Canvas, R, true);
+}
+
+void TGaSBevel::PaintBevel(TCanvas* Canvas, TRect& R) {
+    Paint(Canvas, R, false);
+}
+
+void TGaSBevel::Paint(TCanvas* Canvas, TRect& R, bool Filled) {
+    const TRect Outer = R;
+    const bool OuterLine = FBevelLine == blOuter || FBevelLine == blBoth;
+    const bool InnerLine = FBevelLine == blInner || FBevelLine == blBoth;
+    Canvas->Pen()->SetWidth(1);
+    Canvas->Brush()->SetStyle(Filled ? bsSolid : bsClear);
+    TRect Surface = R;
+    if (Filled && !R.IsEmpty()) {
+        Canvas->Pen()->SetColor(FColor);
+        Canvas->Brush()->SetColor(FColor);
+        Canvas->Rectangle(R);
+        GaBorder(Surface, FTotalWidth - FSpacing);
+    }
+    GaBorder(R, OuterLine ? 1 : 0);
+    PaintGradBevel(Canvas, R, FStyle == bsRaised, Filled, FColor);
+    if (Filled && FSurfaceGrad->Visible())
+        GaGradFill(Canvas, Surface, FSurfaceGrad->ColorFrom(), FSurfaceGrad->ColorTo(),
+                   FSurfaceGrad->Style());
+    Canvas->Pen()->SetColor(FPenColor);
+    Canvas->Brush()->SetStyle(bsClear);
+    if (InnerLine) {
+        if (!R.IsEmpty())
+            Canvas->Rectangle(R);
+        GaBorder(R, 1);
+    }
+    if (OuterLine && !Outer.IsEmpty())
+        Canvas->Rectangle(Outer);
+    GaBorder(R, FSpacing);
+    R = FOffset->SetOffset(R);
+}
+
+void TGaSBevel::AssignTo(TPersistent* Dest) {
+    auto* Target = dynamic_cast<TGaSBevel*>(Dest);
+    if (!Target)
+        return TGaPersistent::AssignTo(Dest);
+    Target->FStyle = FStyle;
+    Target->FSpacing = FSpacing;
+    Target->FBevelLine = FBevelLine;
+    Target->FWidth = FWidth;
+    Target->FColor = FColor;
+    Target->FOffset->Assign(FOffset.get());
+    Target->FColors = FColors;
+    Target->FPenColor = FPenColor;
+    Target->FSurfaceGrad->Assign(FSurfaceGrad.get());
+    Target->Change();
+}
+
+KV_PUBLISHED(TGaSBevel) {
+    KV_PROPERTY(Offset);
+    KV_PROPERTY(Style);
+    KV_PROPERTY(Spacing).Default(5);
+    KV_PROPERTY(BevelLine);
+    KV_PROPERTY(Width).Default(2);
+    KV_PROPERTY(Color).Default(clBtnFace);
+    KV_PROPERTY(ColorShadowFrom).Default(clBtnShadow);
+    KV_PROPERTY(ColorShadowTo).Default(clBtnShadow);
+    KV_PROPERTY(ColorHighLightFrom).Default(clBtnHighlight);
+    KV_PROPERTY(ColorHighLightTo).Default(clBtnHighlight);
+    KV_PROPERTY(PenColor).Default(clBlack);
+    KV_PROPERTY(SurfaceGrad);
+}

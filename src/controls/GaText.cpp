@@ -1,0 +1,56 @@
+#include "controls/GaText.h"
+
+#include <algorithm>
+
+void GaGetTextSize(TCanvas* Canvas, int& Width, int& Height, TPoint& Half, const AnsiString& Text) {
+    const TSize Size = Canvas->TextExtent(Text);
+    Width = Size.cx;
+    Height = Size.cy;
+    Half = Point(Width / 2, Height / 2);
+}
+
+void GaGetMaxTokenSize(TCanvas* Canvas, int& Width, int& Height, const AnsiString& Text) {
+    Height = Canvas->TextHeight(Text);
+    Width = 0;
+    AnsiString Rest = Text;
+    bool More = true;
+    while (More) {
+        More = Rest.find(';') != AnsiString::npos;
+        const AnsiString Token = GaStrToken(Rest, ';');
+        if (!Token.empty())
+            Width = std::max(Width, Canvas->TextWidth(Token));
+    }
+}
+
+void GaTextOut(TCanvas* Canvas, int X, int Y, const AnsiString& Text, toPos Anchor) {
+    const TSize Size = Canvas->TextExtent(Text);
+    const int Column = int(Anchor) % 3;
+    const int Row = int(Anchor) / 3;
+    X -= Column == 0 ? 0 : Column == 1 ? Size.cx / 2 : Size.cx;
+    Y -= Row == 0 ? 0 : Row == 1 ? Size.cy / 2 : Size.cy;
+    Canvas->TextOut(X, Y, Text);
+}
+
+void GaTextOut3D(TCanvas* Canvas, int X, int Y, TColor Color, TColor Highlight, TColor Shadow,
+                 const AnsiString& Text, toPos Anchor, bool Raised) {
+    if (Raised) {
+        Canvas->Font()->SetColor(Shadow);
+        GaTextOut(Canvas, X + 1, Y + 1, Text, Anchor);
+        Canvas->Font()->SetColor(Highlight);
+        GaTextOut(Canvas, X - 1, Y - 1, Text, Anchor);
+    }
+    Canvas->Font()->SetColor(Color);
+    GaTextOut(Canvas, X, Y, Text, Anchor);
+}
+
+AnsiString GaStrToken(AnsiString& Text, char Separator) {
+    const auto At = Text.find(Separator);
+    if (At == AnsiString::npos) {
+        AnsiString Token = std::move(Text);
+        Text.clear();
+        return Token;
+    }
+    AnsiString Token = Text.substr(0, At);
+    Text.erase(0, At + 1);
+    return Token;
+}
