@@ -38,6 +38,16 @@ void TIniSettings::Handle(bool Read) {
     }
 }
 
+void TIniSettings::AssignTo(TPersistent* Dest) {
+    auto* Target = dynamic_cast<TIniSettings*>(Dest);
+    if (!Target)
+        return TPersistent::AssignTo(Dest);
+    Target->FFileName = FFileName;
+    Target->FSection = FSection;
+    Target->FUseAppDir = FUseAppDir;
+    Target->FAutoLoadSave = FAutoLoadSave;
+}
+
 KV_PUBLISHED(TIniSettings) {
     KV_PROPERTY(FileName);
     KV_PROPERTY(Section);

@@ -32,6 +32,9 @@ public:
     bool Error() const { return FError; }
     const AnsiString& ErrorText() const { return FErrorText; }
 
+protected:
+    void AssignTo(TPersistent* Dest) override;
+
 private:
     AnsiString FFileName;
     AnsiString FSection;
