@@ -209,6 +209,17 @@ void Click(TControl* Control) {
     QTest::mouseClick(Widget, Qt::LeftButton, Qt::NoModifier, Widget->rect().center());
 }
 
+void DoubleClick(TControl* Control) {
+    if (!CanUse(Control, Control != nullptr ? Control->Name() : AnsiString())) {
+        return;
+    }
+    QWidget* Widget = Control->Widget();
+    const QPoint Centre = Widget->rect().center();
+    QTest::mouseClick(Widget, Qt::LeftButton, Qt::NoModifier, Centre);
+    QTest::mouseDClick(Widget, Qt::LeftButton, Qt::NoModifier, Centre);
+    QTest::mouseRelease(Widget, Qt::LeftButton, Qt::NoModifier, Centre);
+}
+
 void Click(TComponent* Root, const AnsiString& Name) {
     if (TControl* Control = FindControl(Root, Name)) {
         Click(Control);

@@ -69,6 +69,8 @@ TControl* FindControl(TComponent* Root, const AnsiString& Name);
 // enabled.
 void Click(TComponent* Root, const AnsiString& Name);
 void Click(TControl* Control);
+// Double-clicks it as the pointer does: press, release, the double-click press, release.
+void DoubleClick(TControl* Control);
 // Gives the control the focus and types Text into it, key by key.
 void TypeText(TComponent* Root, const AnsiString& Name, const AnsiString& Text);
 // Presses and releases one key (a virtual key code, VK_RETURN, 'A' ...) on the control, which gets the focus.
