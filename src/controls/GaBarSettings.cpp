@@ -5,10 +5,12 @@
 #include "framework/Bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 class TBarSettings::TBarImage {
 public:
     TBarImage(const TBarSettings& Bar, int W, int H) : Width(W), Height(H) {
+        Bitmap.SetPixelFormat(pf32bit);
         Bitmap.SetSize(W, H);
         TCanvas* C = Canvas();
         C->Pen()->SetWidth(1);
@@ -149,11 +151,41 @@ void TBarSettings::PaintVBar(TCanvas* Canvas, int PPT) {
     Finish(Canvas, Image, false);
 }
 
-// The value text goes on a black image in white and is combined by exclusive or, so it inverts whatever
-// lies under it and stays readable over the filled and the empty part alike.
+namespace {
+
+// Text pixels invert what lies under them (exclusive or with the white text), so the text reads over the
+// filled and the empty part alike. Where that leaves a mid-grey all but unchanged, the text takes black or
+// white instead, whichever stands out from it.
+void InvertUnderText(TBitmap& Bar, TBitmap& Text) {
+    for (int Y = 0; Y < Bar.Height(); ++Y) {
+        uint8_t* Under = Bar.ScanLine(Y);
+        const uint8_t* Ink = Text.ScanLine(Y);
+        for (int X = 0; X < Bar.Width(); ++X) {
+            uint8_t* P = Under + 4 * X;
+            const uint8_t* T = Ink + 4 * X;
+            if ((T[0] | T[1] | T[2]) == 0)
+                continue;
+            int Change = 0;
+            for (int C = 0; C < 3; ++C)
+                Change = std::max(Change, std::abs((P[C] ^ T[C]) - P[C]));
+            if (Change >= 96) {
+                for (int C = 0; C < 3; ++C)
+                    P[C] ^= T[C];
+            } else {
+                const int Luma = (P[2] * 299 + P[1] * 587 + P[0] * 114) / 1000;
+                const uint8_t Value = Luma >= 128 ? 0 : 255;
+                P[0] = P[1] = P[2] = Value;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void TBarSettings::Finish(TCanvas* Canvas, TBarImage& Image, bool Horizontal) {
     if (FOptions.Contains(opValue)) {
         TBitmap Text;
+        Text.SetPixelFormat(pf32bit);
         Text.SetSize(Image.Width, Image.Height);
         TCanvas* T = Text.Canvas();
         T->Brush()->SetColor(clBlack);
@@ -170,10 +202,7 @@ void TBarSettings::Finish(TCanvas* Canvas, TBarImage& Image, bool Horizontal) {
             GaTextOut(T, Cx, Cy, ValueText, toBotCenter);
             GaTextOut(T, Cx, Cy, UnitText, toTopCenter);
         }
-        TCanvas* B = Image.Canvas();
-        B->SetCopyMode(cmSrcInvert);
-        B->CopyRect(Rect(0, 0, Image.Width, Image.Height), T, Rect(0, 0, Image.Width, Image.Height));
-        B->SetCopyMode(cmSrcCopy);
+        InvertUnderText(Image.Bitmap, Text);
     }
     Canvas->Draw(BarRect.Left, BarRect.Top, &Image.Bitmap);
 }

@@ -1,5 +1,7 @@
 #include "framework/Graphic.h"
 
+#include "framework/Filer.h"
+
 KV_PUBLISHED(TGraphic) {}
 
 void TGraphic::SetTransparent(bool Value) {
@@ -40,4 +42,10 @@ void TGraphic::Progress(TObject* Sender, TProgressStage Stage, uint8_t PercentDo
                         const TRect& R, const AnsiString& Msg) {
     if (OnProgress)
         OnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+}
+
+void TGraphic::DefineProperties(TFiler& Filer) {
+    Filer.DefineBinaryProperty(
+        "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
+        !Empty());
 }

@@ -46,6 +46,8 @@ public:
     virtual void WriteData(TStream& Stream) { SaveToStream(Stream); }
     // The same class and the same saved data.
     virtual bool Equals(TGraphic* Graphic);
+    // A graphic held as a published property (a button's glyph) is stored as "Data" unless it is empty.
+    void DefineProperties(TFiler& Filer) override;
 
     TNotifyEvent OnChange;
     TProgressEvent OnProgress;

@@ -1,6 +1,9 @@
 // Colouring a form and its controls from the selected brand by their Tags.
 #include "personalisation/Personalizzazione.h"
 
+#include "controls/ColorBitBtn.h"
+#include "controls/GaBar.h"
+#include "controls/GaOpHourCounter.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -62,6 +65,17 @@ void TPersonalizzazione::Colora(TComponent* Component) const {
             SetOwnColour();
             SetFontColour(Foreground);
         }
+    } else if (auto* Button = dynamic_cast<TColorBitBtn*>(Control)) {
+        if (Coloured) {
+            Button->SetColor(Background); // the face, whatever ParentColor says
+            SetFontColour(Foreground);
+        }
+    } else if (auto* Bar = dynamic_cast<TGaBar*>(Control)) {
+        if (Coloured)
+            Bar->BevelOuter()->SetColor(Background);
+    } else if (auto* Counter = dynamic_cast<TGaOpHourCounter*>(Control)) {
+        if (Coloured)
+            Counter->BevelOuter()->SetColor(Background);
     }
     if (!Descend)
         return;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TColorBitBtn;
 class TComponent;
 class TImage;
 class TStream;
@@ -210,6 +211,9 @@ public:
     void GetLogoMarchio(TImage* Image) const;
     void GetImmagineProdotto(unsigned Index, int Slot, TImage* Image) const;
     void GetImmagineProdotto(const AnsiString& Nome, int Slot, TImage* Image) const;
+    // The picture becomes the button's glyph; no entry or no picture empties it.
+    void GetImmagineProdotto(unsigned Index, int Slot, TColorBitBtn* Button) const;
+    void GetImmagineProdotto(const AnsiString& Nome, int Slot, TColorBitBtn* Button) const;
 
     // Importer.
     AnsiString GetSetsFromIniFile(const AnsiString& IniPath, class TStrings& Sets);

@@ -1,6 +1,10 @@
 // Brand theming of a form holding every Tag pattern, checked on the controls and on the rendered form.
 #include "PersSample.h"
 
+#include "controls/ColorBitBtn.h"
+#include "controls/GaBar.h"
+#include "controls/GaOpHourCounter.h"
+#include "controls/Label3D.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -143,6 +147,53 @@ TEST_F(Colora, FontsFollowingTheirParentStayUntouched) {
     EXPECT_EQ(F.lblTitle->Color(), Colour(2));
     EXPECT_TRUE(F.lblTitle->ParentFont());
     EXPECT_EQ(F.lblTitle->Font()->Color(), F.Form->Font()->Color());
+}
+
+TEST_F(Colora, DisplayControlsTakeTheButtonColours) {
+    for (int i = 0; i < NumColoriMarchio; ++i)
+        Pers.Marchi[0].Colori[i] =
+            RGB(static_cast<uint8_t>(10 * i + 5), static_cast<uint8_t>(200 - 9 * i), 90);
+    TForm Form(nullptr);
+    Form.SetTag(102);
+    Form.SetClientWidth(520);
+    Form.SetClientHeight(200);
+    auto* Bar = new TGaBar(&Form);
+    Bar->SetTag(500);
+    Bar->SetBounds(10, 10, 495, 30);
+    static_cast<TComponent*>(Bar)->Loaded();
+    Bar->SetValue(40);
+    auto* Counter = new TGaOpHourCounter(&Form);
+    Counter->SetTag(500);
+    Counter->SetBounds(10, 50, 113, 28);
+    static_cast<TComponent*>(Counter)->Loaded();
+    auto* Button = Add<TColorBitBtn>(&Form, &Form, "cmdProgram", 507, 10, 90, 100, 30);
+    Button->SetCaption("Program");
+    Button->SetParentColor(true); // the face is coloured all the same
+    auto* Inherits = Add<TColorBitBtn>(&Form, &Form, "cmdExit", 507, 120, 90, 100, 30);
+    Inherits->SetCaption("Exit");
+    Inherits->SetParentFont(true);
+    auto* Status = Add<T3DLabel>(&Form, &Form, "lbl3dStatusBox", 0, 10, 130, 200, 20);
+    const TColor StatusColour = Status->Color();
+
+    Pers.Colora(&Form);
+    EXPECT_EQ(Bar->BevelOuter()->Color(), Colour(4)); // "BTNON"
+    EXPECT_EQ(Counter->BevelOuter()->Color(), Colour(4));
+    EXPECT_EQ(Button->Color(), Colour(4));
+    EXPECT_EQ(Button->Font()->Color(), Colour(6)); // "BTNTXT"
+    EXPECT_EQ(Inherits->Color(), Colour(4));
+    EXPECT_EQ(Inherits->Font()->Color(), Form.Font()->Color());
+    EXPECT_EQ(Status->Color(), StatusColour); // Tag 0
+
+    Form.Show();
+    const kvtest::Image Shot = kvtest::RenderToPng(&Form, "colora-display-controls");
+    EXPECT_EQ(Shot.Pixel(Bar->Left() + 3, Bar->Top() + 15), Colour(4)) << "bar's outer bevel";
+    EXPECT_EQ(Shot.Pixel(Counter->Left() + 2, Counter->Top() + 14), Colour(4)) << "counter's outer bevel";
+    EXPECT_EQ(Shot.Pixel(Button->Left() + 50, Button->Top() + 4), Colour(4)) << "button face";
+    int CaptionPixels = 0;
+    for (int Y = Button->Top(); Y < Button->Top() + 30; ++Y)
+        for (int X = Button->Left(); X < Button->Left() + 100; ++X)
+            CaptionPixels += Shot.Pixel(X, Y) == Colour(6);
+    EXPECT_GT(CaptionPixels, 10) << "button caption";
 }
 
 } // namespace

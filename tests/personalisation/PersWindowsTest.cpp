@@ -1,6 +1,7 @@
 // What the windows get from the personalisation: the brand choice form, the logo and the product pictures.
 #include "PersSample.h"
 
+#include "controls/ColorBitBtn.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "personalisation/SceltaMarchio.h"
@@ -141,6 +142,15 @@ TEST_F(Pictures, ProductPicturesByPositionOrName) {
     Read.GetImmagineProdotto("NESSUNO", 0, Image.get());
     EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
     EXPECT_EQ(Image->BoundsRect(), Bounds(0, 0, 105, 105));
+
+    // On a colour button the picture becomes the glyph, or the glyph is emptied.
+    TColorBitBtn Button(nullptr);
+    Read.GetImmagineProdotto("KH-9400", 1, &Button);
+    EXPECT_EQ(Button.GetGlyph()->Width(), 30);
+    Read.GetImmagineProdotto(1u, 0, &Button);
+    EXPECT_EQ(Button.GetGlyph()->Width(), 105);
+    Read.GetImmagineProdotto("NESSUNO", 0, &Button);
+    EXPECT_TRUE(Button.GetGlyph()->Empty());
 }
 
 } // namespace
