@@ -78,11 +78,26 @@ void TBarSettings::PaintBar(TCanvas* Canvas, int PPT) {
 }
 
 void TBarSettings::PaintHBar(TCanvas* Canvas, int PPT) {
+    Paint(Canvas, PPT, true);
+}
+
+void TBarSettings::PaintVBar(TCanvas* Canvas, int PPT) {
+    Paint(Canvas, PPT, false);
+}
+
+void TBarSettings::Paint(TCanvas* Canvas, int PPT, bool Horizontal) {
     const int W = BarRect.Width();
     const int H = BarRect.Height();
     if (W <= 0 || H <= 0)
         return;
     TBarImage Image(*this, W, H);
+    Horizontal ? HorizontalShapes(Image, PPT) : VerticalShapes(Image, PPT);
+    Finish(Canvas, Image, Horizontal);
+}
+
+void TBarSettings::HorizontalShapes(TBarImage& Image, int PPT) {
+    const int W = Image.Width;
+    const int H = Image.Height;
     switch (FStyle) {
     case bsBar: {
         const double S = W / 1000.0;
@@ -111,15 +126,12 @@ void TBarSettings::PaintHBar(TCanvas* Canvas, int PPT) {
         break;
     }
     }
-    Finish(Canvas, Image, true);
 }
 
-void TBarSettings::PaintVBar(TCanvas* Canvas, int PPT) {
-    const int W = BarRect.Width();
-    const int H = BarRect.Height();
-    if (W <= 0 || H <= 0)
-        return;
-    TBarImage Image(*this, W, H);
+// As the horizontal shapes, growing upwards from the bottom.
+void TBarSettings::VerticalShapes(TBarImage& Image, int PPT) {
+    const int W = Image.Width;
+    const int H = Image.Height;
     switch (FStyle) {
     case bsBar: {
         const double S = H / 1000.0;
@@ -148,7 +160,6 @@ void TBarSettings::PaintVBar(TCanvas* Canvas, int PPT) {
         break;
     }
     }
-    Finish(Canvas, Image, false);
 }
 
 namespace {

@@ -54,6 +54,9 @@ protected:
 private:
     // The off-screen bar with the bar colour selected, ready for one orientation's shapes.
     class TBarImage;
+    void Paint(TCanvas* Canvas, int PPT, bool Horizontal);
+    void HorizontalShapes(TBarImage& Image, int PPT);
+    void VerticalShapes(TBarImage& Image, int PPT);
     void Finish(TCanvas* Canvas, TBarImage& Image, bool Horizontal);
 
     TBarStyle FStyle = bsBar;

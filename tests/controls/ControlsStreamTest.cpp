@@ -27,6 +27,15 @@ KV_PUBLISHED(TfrmGauges) {}
 
 class ControlsStreamTest : public kvtest::GuiTest {};
 
+// The root written to a component stream and read back as a new component.
+std::unique_ptr<TComponent> RoundTrip(TComponent* Root) {
+    RegisterClasses<TfrmGauges>();
+    TMemoryStream Stream;
+    WriteComponentToStream(Stream, Root);
+    Stream.SetPosition(0);
+    return std::unique_ptr<TComponent>(ReadComponentFromStream(Stream));
+}
+
 AnsiString StreamText(TComponent* Root) {
     TMemoryStream Stream;
     WriteComponentToStream(Stream, Root);
@@ -71,11 +80,7 @@ TEST_F(ControlsStreamTest, SettingsSurviveAStreamAndDefaultsAreNotStored) {
     EXPECT_NE(Text.find("BarSettings.Bevel.Spacing"), AnsiString::npos);
     EXPECT_NE(Text.find("HourDigits"), AnsiString::npos);
 
-    RegisterClasses<TfrmGauges>();
-    TMemoryStream Stream;
-    WriteComponentToStream(Stream, Source.get());
-    Stream.SetPosition(0);
-    std::unique_ptr<TComponent> Copy(ReadComponentFromStream(Stream));
+    std::unique_ptr<TComponent> Copy = RoundTrip(Source.get());
     auto* Bar2 = dynamic_cast<TGaBar*>(Copy->FindComponent("gaProgress"));
     ASSERT_NE(Bar2, nullptr);
     EXPECT_EQ(Bar2->UpdateCount(), 0); // loading ended the update state
@@ -118,11 +123,7 @@ TEST_F(ControlsStreamTest, AKindButtonKeepsItsStreamedCaption) {
     auto* Button = kvtest::NewControl<TColorBitBtn>(Source.get(), Source.get(), "cmdCancel", 0, 0, 80, 25);
     Button->SetKind(bkCancel);
     Button->SetCaption("Annulla");
-    RegisterClasses<TfrmGauges>();
-    TMemoryStream Stream;
-    WriteComponentToStream(Stream, Source.get());
-    Stream.SetPosition(0);
-    std::unique_ptr<TComponent> Copy(ReadComponentFromStream(Stream));
+    std::unique_ptr<TComponent> Copy = RoundTrip(Source.get());
     auto* Button2 = dynamic_cast<TColorBitBtn*>(Copy->FindComponent("cmdCancel"));
     ASSERT_NE(Button2, nullptr);
     EXPECT_EQ(Button2->Caption(), "Annulla");
