@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -68,6 +69,11 @@ TEST_F(ControlsStreamTest, SettingsSurviveAStreamAndDefaultsAreNotStored) {
     Label->SetCaption("Ready");
 
     const AnsiString Text = StreamText(Source.get());
+    // KV_WRITE_SEED=<file> writes this form as the seed of the controls' fuzz target.
+    if (const char* Seed = std::getenv("KV_WRITE_SEED")) {
+        TFileStream Out(Seed, fmCreate);
+        Out.WriteBuffer(Text.data(), int64_t(Text.size()));
+    }
     const AnsiString BarText = Text.substr(0, Text.find("gaOpHourCounter"));
     // Equal to their declared defaults, so left out: the bar's outer bevel spacing 5, the shadow colour of
     // the label, the counter's indication.

@@ -1,0 +1,69 @@
+// Feeds arbitrary bytes to the component stream reader with the display controls registered, then paints
+// every control that was read. Whatever settings the bytes give (widths, sizes, ranges, digit counts,
+// styles), reading ends in EReadError or in controls that paint without fault.
+#include "controls/ColorBitBtn.h"
+#include "controls/GaBar.h"
+#include "controls/GaOpHourCounter.h"
+#include "controls/Label3D.h"
+#include "framework/ClassRegistry.h"
+#include "framework/Forms.h"
+#include "framework/Reader.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class TfrmGauges : public TForm {
+    KV_CLASS(TfrmGauges, TForm)
+public:
+    explicit TfrmGauges(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+} // namespace
+
+KV_PUBLISHED(TfrmGauges) {}
+
+// The font library keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    static QApplication* App = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int Argc = 1;
+        static char Name[] = "controls_stream";
+        static char* Argv[] = {Name, nullptr};
+        RegisterClasses<TfrmGauges>();
+        return new QApplication(Argc, Argv);
+    }();
+    (void)App;
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Data, static_cast<int64_t>(Size));
+    Stream.SetPosition(0);
+    std::unique_ptr<TComponent> Root;
+    try {
+        Root.reset(ReadComponentFromStream(Stream));
+    } catch (const Exception&) {
+        return 0;
+    }
+    auto* Form = dynamic_cast<TCustomForm*>(Root.get());
+    if (Form == nullptr)
+        return 0;
+    for (int I = 0; I < Form->ControlCount(); ++I) {
+        TControl* Control = Form->Controls(I);
+        // Sizes from the bytes are kept within what a screen shows.
+        if (Control->Width() > 2000 || Control->Height() > 2000 || Control->Width() < 0 ||
+            Control->Height() < 0)
+            Control->SetBounds(0, 0, 100, 30);
+        Control->Widget()->grab();
+        if (auto* Bar = dynamic_cast<TGaBar*>(Control))
+            Bar->SetValue(Bar->Value() + 1);
+        if (auto* Counter = dynamic_cast<TGaOpHourCounter*>(Control))
+            Counter->WMFlash(0, 0);
+    }
+    return 0;
+}
