@@ -2,9 +2,16 @@
 
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
+#include "framework/Messages.h"
 
 TColorBitBtn::TColorBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph([this] { Changed(); }) {
     SetOwnerDraw(true);
+    // A new font or enabled state changes the face: the base handling, then a repaint.
+    for (uint32_t Msg : {CM_FONTCHANGED, CM_ENABLEDCHANGED})
+        SetMessageHandler(Msg, [this](TMessage& Message) {
+            DefaultHandler(Message);
+            Invalidate();
+        });
 }
 
 void TColorBitBtn::Changed() {

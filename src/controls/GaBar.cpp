@@ -63,6 +63,7 @@ void TGaBar::ValueChange() {
                                  ? SectorColor()
                                  : FBarSettings->Color();
     FBarSettings->PaintBar(Canvas(), PPT());
+    ShowDrawing();
 }
 
 void TGaBar::DrawHSector(TCanvas* Canvas, const TRect& R) {

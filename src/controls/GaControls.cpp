@@ -27,7 +27,16 @@ void TGaGraphicControl::Change() {
 
 void TGaGraphicControl::ParamChange(TObject*) {}
 
-void TGaGraphicControl::WMFlash(uint32_t, int32_t) {}
+void TGaGraphicControl::PaintControl() {
+    FInPaint = true;
+    TGraphicControl::PaintControl();
+    FInPaint = false;
+}
+
+void TGaGraphicControl::ShowDrawing() {
+    if (!FInPaint)
+        Repaint();
+}
 
 TGaCustomControl::TGaCustomControl(TComponent* AOwner) : TCustomControl(AOwner), FGaInfo(LoadGaugeInfo()) {}
 

@@ -33,12 +33,16 @@ public:
     TGaInfo* GaInfo() const { return FGaInfo; }
     void SetGaInfo(TGaInfo*) {}
 
-    // The dispatcher's flash message (WM_FLASH): WParam the tick counter, LParam its state.
-    virtual void WMFlash(uint32_t WParam, int32_t LParam);
+protected:
+    void PaintControl() override;
+    // Shows what was drawn on the canvas outside Paint at once, also while a long handler keeps the GUI
+    // thread busy; inside Paint the pass shows it anyway.
+    void ShowDrawing();
 
 private:
     int FUpdateCount = 0;
     TGaInfo* FGaInfo;
+    bool FInPaint = false;
 };
 
 class TGaCustomControl : public TCustomControl {

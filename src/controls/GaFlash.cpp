@@ -1,6 +1,6 @@
 #include "controls/GaFlash.h"
 
-#include "controls/GaControls.h"
+#include "framework/Controls.h"
 #include "framework/ExtCtrls.h"
 #include "platform/Clock.h"
 
@@ -22,11 +22,6 @@ struct TFlashRecord {
 // The system's millisecond tick count, wrapping at 2^32 as the dispatcher's arithmetic expects.
 uint32_t TickCount() {
     return uint32_t(platform::Clock().NowMs());
-}
-
-void Deliver(TControl* Control, uint32_t Count, int32_t State) {
-    if (auto* Gauge = dynamic_cast<TGaGraphicControl*>(Control))
-        Gauge->WMFlash(Count, State);
 }
 
 class TFlashDispatcher {
@@ -125,7 +120,7 @@ private:
     void Fire(TControl* Control, TFlashProc Proc, int32_t ControlState, int32_t ProcState) {
         try {
             if (Control)
-                Deliver(Control, FCount, ControlState);
+                Control->Perform(WM_FLASH, intptr_t(FCount), ControlState);
             else
                 Proc(int32_t(FCount), ProcState);
         } catch (...) {

@@ -7,12 +7,13 @@
 // tick comes up to a second late (State = the lateness for a control, 0 for a procedure).
 #pragma once
 
+#include "framework/Messages.h"
+
 #include <cstdint>
 
 class TControl;
 
-// The flash message a registered control receives: WParam the tick counter, LParam the State.
-constexpr uint32_t WM_FLASH = 1124;
+// A registered control receives WM_FLASH: WParam the tick counter, LParam the State.
 constexpr unsigned GaTickMs = 50;
 
 enum TFlashFreq { ff8Hz, ff4Hz, ff2Hz, ff1Hz, ff05Hz };

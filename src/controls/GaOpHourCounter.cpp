@@ -3,6 +3,7 @@
 #include "controls/GaFlash.h"
 #include "controls/GaGeometry.h"
 #include "framework/Bitmap.h"
+#include "framework/Messages.h"
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 
@@ -28,6 +29,7 @@ TGaOpHourCounter::TGaOpHourCounter(TComponent* AOwner)
     FBevelInner->SetColor(clBlack);
     FBevelOuter->SetSpacing(2);
     FBevelOuter->SetWidth(1);
+    SetMessageHandler(WM_FLASH, [this](TMessage&) { CountStep(); });
     if (Designing())
         Loaded();
 }
@@ -143,7 +145,7 @@ void TGaOpHourCounter::DecSec(int& Hours, int& Minutes, int& Seconds) {
     }
 }
 
-void TGaOpHourCounter::WMFlash(uint32_t, int32_t) {
+void TGaOpHourCounter::CountStep() {
     if (!FCountDown)
         IncSec(FHours, FMinutes, FSeconds);
     else if (!FZeroReached)
@@ -262,6 +264,7 @@ void TGaOpHourCounter::PaintTime(TCanvas* Canvas, int16_t Width, int16_t Height)
     if (!GaRectIntersection(Bounds(X, Y, Width, Height), FTimeRect, Target) || Target.IsEmpty())
         return;
     Canvas->CopyRect(Target, B, Rect(Target.Left - X, Target.Top - Y, Target.Right - X, Target.Bottom - Y));
+    ShowDrawing();
 }
 
 KV_PUBLISHED(TGaOpHourCounter) {

@@ -61,8 +61,8 @@ public:
     AnsiString TimeText(int Hours, int Minutes, int Seconds) const;
 
     void ParamChange(TObject* Sender) override;
-    // One counting step.
-    void WMFlash(uint32_t WParam, int32_t LParam) override;
+    // One counting step: what the dispatcher's WM_FLASH does.
+    void CountStep();
 
     static void IncSec(int& Hours, int& Minutes, int& Seconds);
     static void DecSec(int& Hours, int& Minutes, int& Seconds);

@@ -16,14 +16,15 @@ namespace {
 // A control that records the flash messages it receives.
 class TFlashProbe : public TGaGraphicControl {
 public:
-    TFlashProbe() : TGaGraphicControl(nullptr) {}
-    ~TFlashProbe() override { DelControl(this); }
-    void WMFlash(uint32_t WParam, int32_t LParam) override {
-        Counts.push_back(WParam);
-        States.push_back(LParam);
-        if (OnFlash)
-            OnFlash();
+    TFlashProbe() : TGaGraphicControl(nullptr) {
+        SetMessageHandler(WM_FLASH, [this](TMessage& Message) {
+            Counts.push_back(uint32_t(Message.WParam));
+            States.push_back(int32_t(Message.LParam));
+            if (OnFlash)
+                OnFlash();
+        });
     }
+    ~TFlashProbe() override { DelControl(this); }
     std::vector<uint32_t> Counts;
     std::vector<int32_t> States;
     std::function<void()> OnFlash;

@@ -34,7 +34,7 @@ struct Counter {
     }
     void Steps(int N) {
         for (int I = 0; I < N; ++I)
-            Control.WMFlash(0, 0);
+            Control.Perform(WM_FLASH);
     }
 };
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (auto* Bar = dynamic_cast<TGaBar*>(Control))
             Bar->SetValue(Bar->Value() + 1);
         if (auto* Counter = dynamic_cast<TGaOpHourCounter*>(Control))
-            Counter->WMFlash(0, 0);
+            Counter->Perform(WM_FLASH);
     }
     return 0;
 }
