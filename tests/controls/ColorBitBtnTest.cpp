@@ -1,6 +1,7 @@
 // The colour bitmap button: glyph counts and state images, layout, kinds, colour changes, painting and
 // clicks.
 #include "controls/ColorBitBtn.h"
+#include "controls/ColorButtonFace.h"
 #include "framework/Forms.h"
 #include "framework/GraphicsTestSupport.h"
 #include "support/GuiHarness.h"
@@ -159,6 +160,30 @@ TEST_F(ColorBitBtnTest, ClicksAndDoubleClicks) {
     Button->SetKind(bkClose);
     kvtest::Click(Button);
     EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(ColorBitBtnTest, ButtonFacesInBothLooks) {
+    const struct {
+        TButtonStyle Style;
+        bool Down;
+        TColor TopLeft;
+        TColor BottomRight;
+        TRect Inner;
+    } Cases[] = {
+        {bsNew, false, ColorToRGB(clBtnHighlight), ColorToRGB(cl3DDkShadow), Rect(1, 1, 38, 18)},
+        {bsNew, true, ColorToRGB(cl3DDkShadow), ColorToRGB(clBtnHighlight), Rect(2, 2, 39, 19)},
+        {bsWin31, false, ColorToRGB(clWindowFrame), ColorToRGB(clWindowFrame), Rect(1, 1, 38, 18)},
+    };
+    for (const auto& C : Cases) {
+        auto Bitmap = kvtest::FilledBitmap(40, 20, clFuchsia);
+        const TRect Inner =
+            DrawButtonFace(Bitmap->Canvas(), Rect(0, 0, 40, 20), 2, C.Style, false, C.Down, false, clYellow);
+        EXPECT_EQ(Inner, C.Inner);
+        EXPECT_EQ(Bitmap->Canvas()->Pixels(0, 10), C.TopLeft);
+        EXPECT_EQ(Bitmap->Canvas()->Pixels(39, 10), C.BottomRight);
+        EXPECT_EQ(Bitmap->Canvas()->Pixels(20, 10), clYellow);
+        EXPECT_EQ(kvtest::CountPixels(*Bitmap, clFuchsia), 0); // the whole face is painted
+    }
 }
 
 } // namespace

@@ -71,6 +71,10 @@ TEST_F(GaSettingsTest, APaintedControlSitsOnItsWindowedOwnerAndRefusesAnyOther) 
     EXPECT_EQ(Control->Parent(), Form);
     EXPECT_EQ(Control->GaInfo(), LoadGaugeInfo());
     EXPECT_EQ(Control->GaInfo()->pName(), "Instrument Controls");
+    // No "RootDir" in the settings store: the root is empty.
+    EXPECT_EQ(GaRoot(), "");
+    EXPECT_EQ(VCLRoot(), "\\CB4");
+    EXPECT_EQ(AppPath().back(), '/');
     TComponent NotAControl(nullptr);
     EXPECT_THROW(TCountingControl{&NotAControl}, EInvalidCast);
     delete Form;
