@@ -91,6 +91,20 @@ void BM_TickDispatcherWithCounterRunning(benchmark::State& State) {
 }
 BENCHMARK(BM_TickDispatcherWithCounterRunning)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// The dispatcher's own share: an entry that fires at every tick and does nothing.
+void DoNothing(int32_t, int32_t) {}
+
+void BM_TickDispatcherWithAnIdleEntryEveryTick(benchmark::State& State) {
+    GaFlashReset();
+    AddProc(DoNothing, 0);
+    RunEventLoop(State, 10);
+    DelProc(DoNothing);
+}
+BENCHMARK(BM_TickDispatcherWithAnIdleEntryEveryTick)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 void BM_TickDispatcherWithNothingRegistered(benchmark::State& State) {
     GaFlashReset();
     RunEventLoop(State, 10);
