@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -113,17 +112,3 @@ void BM_TickDispatcherWithNothingRegistered(benchmark::State& State) {
 BENCHMARK(BM_TickDispatcherWithNothingRegistered)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int QtArgc = 1;
-    static char Name[] = "controls_bench";
-    char* QtArgv[] = {Name, nullptr};
-    {
-        TApplication App(QtArgc, QtArgv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
-}

@@ -187,17 +187,3 @@ BENCHMARK(BM_FillAndTranslateBareQtListOf257Items)
     ->ReportAggregatesOnly();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int QtArgc = 1;
-    static char Name[] = "controls_bench";
-    char* QtArgv[] = {Name, nullptr};
-    {
-        TApplication App(QtArgc, QtArgv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
-}
