@@ -1,8 +1,10 @@
 // Pixels of the library's painters: bevels, gradients, LED symbols and the bar.
+#include "controls/GaBar.h"
 #include "controls/GaBarSettings.h"
 #include "controls/GaGradient.h"
 #include "controls/GaSBevel.h"
 #include "controls/GaShapes.h"
+#include "controls/GaText.h"
 #include "framework/GraphicsTestSupport.h"
 #include "support/GuiHarness.h"
 
@@ -221,6 +223,38 @@ TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
             }
         }
     EXPECT_NEAR((Left + Right) / 2.0, 102, 3);
+}
+
+TEST_F(GaPaintTest, ScaleAndArrowPrimitivesStayWithinTheirData) {
+    auto Bitmap = FilledBitmap(200, 60, clWhite);
+    TCanvas* C = Bitmap->Canvas();
+    TRect R = Rect(0, 0, 200, 60);
+    GaHorizScala(C, "0;50;100", R, 0, 5, false); // no intervals: nothing to divide, nothing drawn
+    EXPECT_EQ(R, Rect(0, 0, 200, 60));
+    EXPECT_EQ(CountPixels(*Bitmap, clWhite), 200 * 60);
+
+    int W = 0, H = 0;
+    GaGetMaxTokenSize(C, W, H, "0;50;100");
+    const int Step = (200 - W) / 10; // two intervals of five divisions
+    GaHorizScala(C, "0;50;100", R, 2, 5, false);
+    EXPECT_EQ(R, Rect((200 - 10 * Step) / 2, 15, (200 - 10 * Step) / 2 + 10 * Step, 0));
+    EXPECT_EQ(C->Pixels(R.Left, 1), clBlack); // the base line
+
+    // A header that promises more outline points than the outline holds draws only those it has.
+    std::vector<TPoint> In = {Point(9, 0), Point(50, 30), Point(50, 10), Point(60, 40)};
+    std::vector<TPoint> Out;
+    EXPECT_EQ(GaArrowDraw(C, 90, In, Out, true), 1);
+    EXPECT_EQ(Out.size(), 4u);
+    EXPECT_EQ(Out[2], Point(70, 30)); // (50, 10) turned a quarter clockwise about (50, 30)
+}
+
+TEST_F(GaPaintTest, SectorBandsAcrossARectangle) {
+    TGaBar Bar(nullptr);
+    auto Bitmap = FilledBitmap(1000, 10, clWhite);
+    Bar.DrawHSector(Bitmap->Canvas(), Rect(0, 0, 1000, 10));
+    EXPECT_EQ(Extent(*Bitmap, clYellow), Rect(0, 0, 333, 10));
+    EXPECT_EQ(Extent(*Bitmap, clGreen), Rect(334, 0, 666, 10));
+    EXPECT_EQ(Extent(*Bitmap, clRed), Rect(667, 0, 1000, 10));
 }
 
 } // namespace
