@@ -51,9 +51,9 @@ void TGaAnalogGControl::SetDigit(int Value) {
     FDigit = Value;
     const TSignalSettings& S = *FSignalSettings;
     if (!FLogScale)
-        FValue = float(Value - S.DigitalFrom()) * S.ValuePerDigit() + S.ValueFrom();
+        FValue = float((double(Value) - S.DigitalFrom()) * S.ValuePerDigit() + S.ValueFrom());
     else if (FLogFactor - FLogOffset != 0 && FLogFactor != 0)
-        FValue = float(std::pow(10.0, (Value - S.DigitalFrom()) / FLogFactor - FLogOffset));
+        FValue = float(std::pow(10.0, (double(Value) - S.DigitalFrom()) / FLogFactor - FLogOffset));
     Designing() ? ParamChange(this) : ValueChange();
 }
 
@@ -111,7 +111,8 @@ void TGaAnalogGControl::UpdateLogFactors() {
 void TGaAnalogGControl::DigitFromValue() {
     const TSignalSettings& S = *FSignalSettings;
     if (FLogScale && S.ValueFrom() > 0 && FValue > 0)
-        FDigit = GaRound(std::log10((1.0 / S.ValueFrom()) * FValue) * FLogFactor) + S.DigitalFrom();
+        FDigit = GaClampToInt(int64_t(GaRound(std::log10((1.0 / S.ValueFrom()) * FValue) * FLogFactor)) +
+                              S.DigitalFrom());
     else if (!FLogScale)
         FDigit = GaRound(double(FValue - S.ValueFrom()) * S.DigitsPerValue() + S.DigitalFrom());
 }
@@ -132,7 +133,7 @@ void TGaAnalogGControl::ValueChange() {
     const TSignalSettings& S = *FSignalSettings;
     FValueText = FormatFloat(S.ValueFormat(), FValue);
     // An empty digit range has no positions: everything sits at the start.
-    FPPT = S.DigitRange() == 0 ? 0 : GaRound((1000.0 / S.DigitRange()) * (FDigit - S.DigitalFrom()));
+    FPPT = S.DigitRange() == 0 ? 0 : GaRound((1000.0 / S.DigitRange()) * (double(FDigit) - S.DigitalFrom()));
     CheckSectors();
     LimitCheck();
     CheckOverflow();

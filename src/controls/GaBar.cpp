@@ -40,8 +40,8 @@ void TGaBar::Paint() {
     // A bar too small for its bevels and its minimum bar grows rather than paint a clipped bar.
     const int16_t Outer = int16_t(FBevelOuter->TotalWidth());
     const int16_t Inner = int16_t(FBarSettings->Bevel()->TotalWidth());
-    const int16_t MinWidth = int16_t(2 * Outer + FBarSettings->minWidth());
-    const int16_t MinHeight = int16_t(2 * Outer + 2 * Inner + FBarSettings->minHeight());
+    const int16_t MinWidth = int16_t(2 * Outer + int64_t(FBarSettings->minWidth()));
+    const int16_t MinHeight = int16_t(2 * Outer + 2 * Inner + int64_t(FBarSettings->minHeight()));
     if (Width() < MinWidth)
         SetWidth(MinWidth);
     if (Height() < MinHeight)

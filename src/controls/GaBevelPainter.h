@@ -4,6 +4,11 @@
 
 #include "framework/Canvas.h"
 
+// Widths, spacings and margins beyond this many pixels are painted as this many: form data may hold any
+// value, and no screen needs more.
+constexpr int GaMaxBevelPixels = 1 << 16;
+int GaBoundedPixels(int Value);
+
 struct TGaBevelColors {
     TColor HighlightFrom;
     TColor HighlightTo;

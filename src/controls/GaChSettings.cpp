@@ -14,8 +14,12 @@ void TChSettings::SetDigit(int Value) {
     if (Value == FDigit)
         return;
     FDigit = Value;
-    FValue = float(Value - DigitalFrom()) * ValuePerDigit() + ValueFrom();
+    FValue = float((double(Value) - DigitalFrom()) * ValuePerDigit() + ValueFrom());
     ValueChange();
+}
+
+int TChSettings::AbsDigit() const {
+    return GaClampToInt(int64_t(FDigit) - DigitalFrom());
 }
 
 float TChSettings::AbsDigitToValue(int AbsDigit) const {

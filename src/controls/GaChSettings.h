@@ -18,7 +18,7 @@ public:
     void SetVisible(bool Value) { Update(FVisible, Value); }
     int PenWidth() const { return FPenWidth; }
     void SetPenWidth(int Value) { Update(FPenWidth, Value); }
-    int AbsDigit() const { return FDigit - DigitalFrom(); }
+    int AbsDigit() const;
     float AbsDigitToValue(int AbsDigit) const;
 
     TNotifyEvent OnValueChange;

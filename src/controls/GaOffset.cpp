@@ -1,5 +1,7 @@
 #include "controls/GaOffset.h"
 
+#include "controls/GaBevelPainter.h"
+
 void TGaOffset::Write(int Top, int Left, int Right, int Bottom) {
     FTop = Top;
     FLeft = Left;
@@ -8,7 +10,8 @@ void TGaOffset::Write(int Top, int Left, int Right, int Bottom) {
 }
 
 TRect TGaOffset::SetOffset(const TRect& R) const {
-    return Rect(R.Left + FLeft, R.Top + FTop, R.Right - FRight, R.Bottom - FBottom);
+    return Rect(R.Left + GaBoundedPixels(FLeft), R.Top + GaBoundedPixels(FTop),
+                R.Right - GaBoundedPixels(FRight), R.Bottom - GaBoundedPixels(FBottom));
 }
 
 void TGaOffset::AssignTo(TPersistent* Dest) {

@@ -2,6 +2,7 @@
 
 #include "controls/GaFlash.h"
 #include "controls/GaGeometry.h"
+#include "controls/GaRound.h"
 #include "framework/Bitmap.h"
 #include "framework/Messages.h"
 #include "rtl/Format.h"
@@ -122,7 +123,7 @@ void TGaOpHourCounter::IncSec(int& Hours, int& Minutes, int& Seconds) {
         Seconds = 0;
         if (Minutes >= 59) {
             Minutes = 0;
-            ++Hours;
+            Hours = GaClampToInt(int64_t(Hours) + 1);
         } else {
             ++Minutes;
         }
@@ -136,7 +137,7 @@ void TGaOpHourCounter::DecSec(int& Hours, int& Minutes, int& Seconds) {
         Seconds = 59;
         if (Minutes <= 0) {
             Minutes = 59;
-            --Hours;
+            Hours = GaClampToInt(int64_t(Hours) - 1);
         } else {
             --Minutes;
         }

@@ -5,3 +5,5 @@
 #include <cstdint>
 
 int32_t GaRound(double Value);
+// A 64-bit sum or difference brought back into 32 bits, saturating: form data may hold any values.
+int32_t GaClampToInt(int64_t Value);

@@ -21,7 +21,7 @@ void TGaSBevel::SetWidth(int Value) {
 
 void TGaSBevel::Change() {
     const int Lines = FBevelLine == blBoth ? 2 : FBevelLine == blNone ? 0 : 1;
-    FTotalWidth = FSpacing + FWidth + Lines;
+    FTotalWidth = GaBoundedPixels(FSpacing) + GaBoundedPixels(FWidth) + Lines;
     TGaPersistent::Change();
 }
 
@@ -48,7 +48,7 @@ void TGaSBevel::Paint(TCanvas* Canvas, TRect& R, bool Filled) {
         Canvas->Pen()->SetColor(FColor);
         Canvas->Brush()->SetColor(FColor);
         Canvas->Rectangle(R);
-        GaBorder(Surface, FTotalWidth - FSpacing);
+        GaBorder(Surface, FTotalWidth - GaBoundedPixels(FSpacing));
     }
     GaBorder(R, OuterLine ? 1 : 0);
     PaintGradBevel(Canvas, R, FStyle == bsRaised, Filled, FColor);
@@ -64,7 +64,7 @@ void TGaSBevel::Paint(TCanvas* Canvas, TRect& R, bool Filled) {
     }
     if (OuterLine && !Outer.IsEmpty())
         Canvas->Rectangle(Outer);
-    GaBorder(R, FSpacing);
+    GaBorder(R, GaBoundedPixels(FSpacing));
     R = FOffset->SetOffset(R);
 }
 

@@ -31,7 +31,7 @@ void TSignalSettings::Recompute() {
     if (!(FValueFrom >= 0 && FValueTo <= 0))
         FValueRange = FValueTo - FValueFrom;
     if (!(FDigitalFrom >= 0 && FDigitalTo <= 0))
-        FDigitRange = FDigitalTo - FDigitalFrom;
+        FDigitRange = GaClampToInt(int64_t(FDigitalTo) - FDigitalFrom);
     if (FDigitRange > 0)
         FValuePerDigit = FValueRange / float(FDigitRange);
     if (FValueRange > 0) {

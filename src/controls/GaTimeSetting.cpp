@@ -1,12 +1,14 @@
 #include "controls/GaTimeSetting.h"
 
+#include "controls/GaRound.h"
+
 void GaNormaliseTime(int& Hour, int& Min, int& Sec) {
     if (Sec > 59) {
-        Min += Sec / 60;
+        Min = GaClampToInt(int64_t(Min) + Sec / 60);
         Sec %= 60;
     }
     if (Min > 59) {
-        Hour += Min / 60;
+        Hour = GaClampToInt(int64_t(Hour) + Min / 60);
         Min %= 60;
     }
 }

@@ -145,6 +145,15 @@ TEST_F(GaAnalogTest, DegenerateRangesNeverDivideByZero) {
     C.SetDigit(7);
     EXPECT_GE(C.PPT(), 0);
     EXPECT_LE(C.PPT(), 1000);
+
+    // The widest digit range form data can give: no overflow on the way to a position.
+    Display Wide;
+    Wide.Control.SignalSettings()->SetDigitalFrom(-2147483647 - 1);
+    Wide.Control.SignalSettings()->SetDigitalTo(2147483647);
+    Wide.Control.SetDigit(2147483647);
+    EXPECT_EQ(Wide.Control.PPT(), 1000);
+    Wide.Control.SetValue(1e30f);
+    EXPECT_EQ(Wide.Control.PPT(), 1000);
 }
 
 } // namespace

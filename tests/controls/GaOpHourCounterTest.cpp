@@ -57,7 +57,8 @@ TEST_F(GaOpHourCounterTest, TimesAreNormalised) {
     } Cases[] = {{{0, 0, 125}, {0, 2, 5}},
                  {{1, 59, 60}, {2, 0, 0}},
                  {{1, 70, 130}, {2, 12, 10}},
-                 {{3, 5, -59}, {3, 5, -59}}};
+                 {{3, 5, -59}, {3, 5, -59}},
+                 {{0, 0, 2147483647}, {596523, 14, 7}}};
     for (const auto& C : Cases) {
         TTimeSetting Setting;
         Setting.SetHour(std::get<0>(C.In));
@@ -69,6 +70,9 @@ TEST_F(GaOpHourCounterTest, TimesAreNormalised) {
         // A negative part counts as zero: the counter stops there.
         EXPECT_EQ(TimeOf(K.Control), std::get<2>(C.In) < 0 ? Time(0, 0, 0) : C.Out);
     }
+    Counter Extreme; // the carried minutes saturate instead of overflowing
+    Extreme.Control.SetTime(0, 2147483647, 2147483647);
+    EXPECT_EQ(TimeOf(Extreme.Control), Time(35791394, 7, 7));
 }
 
 TEST_F(GaOpHourCounterTest, SingleSecondSteps) {
@@ -78,7 +82,9 @@ TEST_F(GaOpHourCounterTest, SingleSecondSteps) {
         Time Down;
     } Cases[] = {{{0, 59, 59}, {1, 0, 0}, {0, 59, 58}},
                  {{1, 0, 0}, {1, 0, 1}, {0, 59, 59}},
-                 {{0, 0, 0}, {0, 0, 1}, {-1, 59, 59}}};
+                 {{0, 0, 0}, {0, 0, 1}, {-1, 59, 59}},
+                 {{2147483647, 59, 59}, {2147483647, 0, 0}, {2147483647, 59, 58}},
+                 {{-2147483647 - 1, 0, 0}, {-2147483647 - 1, 0, 1}, {-2147483647 - 1, 59, 59}}};
     for (const auto& C : Cases) {
         auto [H, M, S] = C.From;
         TGaOpHourCounter::IncSec(H, M, S);

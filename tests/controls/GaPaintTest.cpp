@@ -79,6 +79,20 @@ TEST_F(GaPaintTest, BevelsNeverPaintOutsideTheirRectangle) {
     EXPECT_EQ(CountPixels(*Bitmap, clBlack), 30 * 30 - 36);
 }
 
+TEST_F(GaPaintTest, HugeBevelValuesFromFormDataPaintAtOnce) {
+    auto Bitmap = FilledBitmap(30, 30, clBlack);
+    TGaSBevel Bevel;
+    Bevel.SetWidth(2000000000);
+    Bevel.SetSpacing(2000000000);
+    Bevel.SetBevelLine(blBoth);
+    Bevel.Offset()->SetLeft(-2000000000);
+    Bevel.Offset()->SetRight(2000000000);
+    EXPECT_GT(Bevel.TotalWidth(), 0);
+    TRect R = Rect(0, 0, 30, 30);
+    Bevel.PaintFilledBevel(Bitmap->Canvas(), R); // neither overflows nor walks two billion frames
+    EXPECT_TRUE(R.IsEmpty());
+}
+
 TEST_F(GaPaintTest, GradientFills) {
     auto Same = FilledBitmap(12, 8, clBlack);
     GaGradFill(Same->Canvas(), Rect(2, 2, 10, 6), clRed, clRed, gsElliptic1);
