@@ -62,6 +62,8 @@ TEST_F(ControlsPictureTest, ProgressBarAtItsMainValues) {
         const auto White = Span(Picture, Row, clWhite, 7, 488);
         if (C.FilledRight == 7) {
             EXPECT_EQ(Picture.Pixel(7, Row), ColorToRGB(clAppWorkSpace));
+            // The value text reads on the mid-grey empty bar, where inverting it would leave grey on grey.
+            EXPECT_GT(Span(Picture, 15, clBlack, 7, 488).second, 0);
         } else {
             EXPECT_EQ(White.first, 7);
             EXPECT_EQ(White.second, C.FilledRight);
