@@ -1,6 +1,7 @@
 #include "framework/Buttons.h"
 
 #include "framework/ExtCtrls.h"
+#include "framework/ResStrings.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -180,23 +181,23 @@ void TBitBtn::SetLayout(TButtonLayout Value) {
 
 void TBitBtn::SetKind(TBitBtnKind Value) {
     struct KindInfo {
-        const char* Caption;
+        const TResStringRec* Caption;
         int Result;
         bool IsDefault;
         bool IsCancel;
     };
     static const KindInfo Kinds[] = {
-        {"", 0, false, false},        {"OK", 1, true, false},    {"Cancel", 2, false, true},
-        {"&Help", 0, false, false},   {"&Yes", 6, true, false},  {"&No", 7, false, true},
-        {"&Close", 0, false, false},  {"Abort", 3, false, true}, {"&Retry", 4, false, false},
-        {"&Ignore", 5, false, false}, {"&All", 8, false, false},
+        {nullptr, 0, false, false},        {&SOKButton, 1, true, false},    {&SCancelButton, 2, false, true},
+        {&SHelpButton, 0, false, false},   {&SYesButton, 6, true, false},   {&SNoButton, 7, false, true},
+        {&SCloseButton, 0, false, false},  {&SAbortButton, 3, false, true}, {&SRetryButton, 4, false, false},
+        {&SIgnoreButton, 5, false, false}, {&SAllButton, 8, false, false},
     };
     FKind = Value;
     if (Value == bkCustom) {
         return;
     }
     const KindInfo& Info = Kinds[Value];
-    SetCaption(Info.Caption);
+    SetCaption(LoadResString(Info.Caption));
     SetModalResult(Info.Result);
     SetDefault(Info.IsDefault);
     SetCancel(Info.IsCancel);

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 #include "framework/QtApplication.h"
 #include "framework/QtText.h"
+#include "framework/ResStrings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,7 +19,7 @@ TMessageBoxHook& MessageBoxHook() {
 }
 
 struct ButtonChoice {
-    const char* Caption;
+    const TResStringRec* Caption;
     int Answer;
     QMessageBox::ButtonRole Role;
 };
@@ -26,21 +27,23 @@ struct ButtonChoice {
 std::vector<ButtonChoice> ButtonsOf(int Flags) {
     switch (Flags & 0x0F) {
     case MB_OKCANCEL:
-        return {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+        return {{&SMsgDlgOK, IDOK, QMessageBox::AcceptRole},
+                {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole}};
     case MB_ABORTRETRYIGNORE:
-        return {{"&Abort", IDABORT, QMessageBox::RejectRole},
-                {"&Retry", IDRETRY, QMessageBox::AcceptRole},
-                {"&Ignore", IDIGNORE, QMessageBox::AcceptRole}};
+        return {{&SMsgDlgAbort, IDABORT, QMessageBox::RejectRole},
+                {&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole},
+                {&SMsgDlgIgnore, IDIGNORE, QMessageBox::AcceptRole}};
     case MB_YESNOCANCEL:
-        return {{"&Yes", IDYES, QMessageBox::YesRole},
-                {"&No", IDNO, QMessageBox::NoRole},
-                {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+        return {{&SMsgDlgYes, IDYES, QMessageBox::YesRole},
+                {&SMsgDlgNo, IDNO, QMessageBox::NoRole},
+                {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole}};
     case MB_YESNO:
-        return {{"&Yes", IDYES, QMessageBox::YesRole}, {"&No", IDNO, QMessageBox::NoRole}};
+        return {{&SMsgDlgYes, IDYES, QMessageBox::YesRole}, {&SMsgDlgNo, IDNO, QMessageBox::NoRole}};
     case MB_RETRYCANCEL:
-        return {{"&Retry", IDRETRY, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+        return {{&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole},
+                {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole}};
     default:
-        return {{"OK", IDOK, QMessageBox::AcceptRole}};
+        return {{&SMsgDlgOK, IDOK, QMessageBox::AcceptRole}};
     }
 }
 
@@ -71,7 +74,7 @@ int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
     std::vector<QPushButton*> Buttons;
     int Escape = -1;
     for (std::size_t i = 0; i < Choices.size(); ++i) {
-        Buttons.push_back(Box.addButton(QString::fromLatin1(Choices[i].Caption), Choices[i].Role));
+        Buttons.push_back(Box.addButton(AnsiToQString(LoadResString(Choices[i].Caption)), Choices[i].Role));
         if (Choices[i].Answer == IDCANCEL) {
             Escape = static_cast<int>(i);
         }

@@ -1,0 +1,173 @@
+#include "framework/ResStrings.h"
+
+#include <utility>
+
+// Identifiers below 65536, as string-table entries have.
+const TResStringRec SMsgDlgWarning{65100, "Warning"};
+const TResStringRec SMsgDlgError{65101, "Error"};
+const TResStringRec SMsgDlgInformation{65102, "Information"};
+const TResStringRec SMsgDlgConfirm{65103, "Confirm"};
+const TResStringRec SMsgDlgOK{65104, "OK"};
+const TResStringRec SMsgDlgCancel{65105, "Cancel"};
+const TResStringRec SMsgDlgYes{65106, "&Yes"};
+const TResStringRec SMsgDlgNo{65107, "&No"};
+const TResStringRec SMsgDlgAbort{65108, "&Abort"};
+const TResStringRec SMsgDlgRetry{65109, "&Retry"};
+const TResStringRec SMsgDlgIgnore{65110, "&Ignore"};
+const TResStringRec SOKButton{65120, "OK"};
+const TResStringRec SCancelButton{65121, "Cancel"};
+const TResStringRec SHelpButton{65122, "&Help"};
+const TResStringRec SYesButton{65123, "&Yes"};
+const TResStringRec SNoButton{65124, "&No"};
+const TResStringRec SCloseButton{65125, "&Close"};
+const TResStringRec SAbortButton{65126, "Abort"};
+const TResStringRec SRetryButton{65127, "&Retry"};
+const TResStringRec SIgnoreButton{65128, "&Ignore"};
+const TResStringRec SAllButton{65129, "&All"};
+const TResStringRec SmkcBkSp{65140, "BkSp"};
+const TResStringRec SmkcTab{65141, "Tab"};
+const TResStringRec SmkcEnter{65142, "Enter"};
+const TResStringRec SmkcEsc{65143, "Esc"};
+const TResStringRec SmkcSpace{65144, "Space"};
+const TResStringRec SmkcPgUp{65145, "PgUp"};
+const TResStringRec SmkcPgDn{65146, "PgDn"};
+const TResStringRec SmkcEnd{65147, "End"};
+const TResStringRec SmkcHome{65148, "Home"};
+const TResStringRec SmkcLeft{65149, "Left"};
+const TResStringRec SmkcUp{65150, "Up"};
+const TResStringRec SmkcRight{65151, "Right"};
+const TResStringRec SmkcDown{65152, "Down"};
+const TResStringRec SmkcIns{65153, "Ins"};
+const TResStringRec SmkcDel{65154, "Del"};
+const TResStringRec SmkcShift{65155, "Shift+"};
+const TResStringRec SmkcCtrl{65156, "Ctrl+"};
+const TResStringRec SmkcAlt{65157, "Alt+"};
+
+namespace {
+
+const TResStringRec* const StringTable[] = {
+    &SMsgDlgWarning, &SMsgDlgError,  &SMsgDlgInformation,
+    &SMsgDlgConfirm, &SMsgDlgOK,     &SMsgDlgCancel,
+    &SMsgDlgYes,     &SMsgDlgNo,     &SMsgDlgAbort,
+    &SMsgDlgRetry,   &SMsgDlgIgnore, &SOKButton,
+    &SCancelButton,  &SHelpButton,   &SYesButton,
+    &SNoButton,      &SCloseButton,  &SAbortButton,
+    &SRetryButton,   &SIgnoreButton, &SAllButton,
+    &SmkcBkSp,       &SmkcTab,       &SmkcEnter,
+    &SmkcEsc,        &SmkcSpace,     &SmkcPgUp,
+    &SmkcPgDn,       &SmkcEnd,       &SmkcHome,
+    &SmkcLeft,       &SmkcUp,        &SmkcRight,
+    &SmkcDown,       &SmkcIns,       &SmkcDel,
+    &SmkcShift,      &SmkcCtrl,      &SmkcAlt,
+};
+
+TTextFunctionHooks& Hooks() {
+    static TTextFunctionHooks Installed;
+    return Installed;
+}
+
+} // namespace
+
+AnsiString DefaultLoadResString(const TResStringRec* ResString) {
+    return ResString == nullptr ? AnsiString() : AnsiString(ResString->Text);
+}
+
+AnsiString DefaultLoadStr(int Ident) {
+    for (const TResStringRec* Entry : StringTable)
+        if (Entry->Identifier == Ident)
+            return Entry->Text;
+    return {};
+}
+
+AnsiString ShortCutKeyName(TShortCut ShortCut) {
+    int Key = ShortCut & 0xFF;
+    const TResStringRec* Named = nullptr;
+    switch (Key) {
+    case 8:
+        Named = &SmkcBkSp;
+        break;
+    case 9:
+        Named = &SmkcTab;
+        break;
+    case 13:
+        Named = &SmkcEnter;
+        break;
+    case 27:
+        Named = &SmkcEsc;
+        break;
+    case 32:
+        Named = &SmkcSpace;
+        break;
+    case 33:
+        Named = &SmkcPgUp;
+        break;
+    case 34:
+        Named = &SmkcPgDn;
+        break;
+    case 35:
+        Named = &SmkcEnd;
+        break;
+    case 36:
+        Named = &SmkcHome;
+        break;
+    case 37:
+        Named = &SmkcLeft;
+        break;
+    case 38:
+        Named = &SmkcUp;
+        break;
+    case 39:
+        Named = &SmkcRight;
+        break;
+    case 40:
+        Named = &SmkcDown;
+        break;
+    case 45:
+        Named = &SmkcIns;
+        break;
+    case 46:
+        Named = &SmkcDel;
+        break;
+    default:
+        break;
+    }
+    if (Named != nullptr)
+        return LoadResString(Named);
+    if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))
+        return AnsiString(1, static_cast<char>(Key));
+    if (Key >= 96 && Key <= 105)
+        return AnsiString(1, static_cast<char>('0' + Key - 96));
+    if (Key >= 112 && Key <= 135)
+        return "F" + std::to_string(Key - 111);
+    return {};
+}
+
+AnsiString DefaultShortCutToText(TShortCut ShortCut) {
+    AnsiString Name = ShortCutKeyName(ShortCut);
+    if (Name.empty())
+        return {};
+    AnsiString Modifiers;
+    if (ShortCut & 0x2000)
+        Modifiers += LoadResString(&SmkcShift);
+    if (ShortCut & 0x4000)
+        Modifiers += LoadResString(&SmkcCtrl);
+    if (ShortCut & 0x8000)
+        Modifiers += LoadResString(&SmkcAlt);
+    return Modifiers + Name;
+}
+
+AnsiString LoadResString(const TResStringRec* ResString) {
+    return Hooks().LoadResString ? Hooks().LoadResString(ResString) : DefaultLoadResString(ResString);
+}
+
+AnsiString LoadStr(int Ident) {
+    return Hooks().LoadStr ? Hooks().LoadStr(Ident) : DefaultLoadStr(Ident);
+}
+
+AnsiString ShortCutToText(TShortCut ShortCut) {
+    return Hooks().ShortCutToText ? Hooks().ShortCutToText(ShortCut) : DefaultShortCutToText(ShortCut);
+}
+
+void SetTextFunctionHooks(TTextFunctionHooks NewHooks) {
+    Hooks() = std::move(NewHooks);
+}
