@@ -1,0 +1,77 @@
+#include "localisation/LxParser.h"
+#include "rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LxStringParser, FieldsEndAtSeparatorsAndAdjacentSeparatorsGiveAnEmptyField) {
+    TLxStringParser Parser("1,,3", ',');
+    EXPECT_EQ(Parser.GetInteger(), 1);
+    EXPECT_EQ(Parser.GetCurrentValue(), "");
+    EXPECT_EQ(Parser.GetString(), "");
+    EXPECT_FALSE(Parser.Eol());
+    EXPECT_EQ(Parser.GetInteger(), 3);
+    EXPECT_TRUE(Parser.Eol());
+    // At the end the Def getters give their defaults; GetIntegerDef still reads an (empty) field.
+    EXPECT_EQ(Parser.GetStringDef("d"), "d");
+    EXPECT_EQ(Parser.GetIntegerDef(7), 7);
+    EXPECT_TRUE(Parser.GetBooleanDef(true));
+}
+
+TEST(LxStringParser, DecodesFieldsOnlyWhenAsked) {
+    TLxStringParser Parser("a#Tb\tc##", '\t');
+    EXPECT_EQ(Parser.GetCurrentValue(), "a#Tb");
+    Parser.SetDecodeFields(true);
+    EXPECT_EQ(Parser.GetString(), "a\tb");
+    EXPECT_EQ(Parser.GetString(), "c#");
+}
+
+TEST(LxStringParser, ReadsBooleansAndRefusesOtherFields) {
+    struct Case {
+        const char* Field;
+        bool Value;
+    };
+    for (Case C :
+         {Case{"0", false}, {"false", false}, {"No", false}, {"1", true}, {"TRUE", true}, {"YES", true}}) {
+        TLxStringParser Parser(C.Field, ',');
+        EXPECT_EQ(Parser.GetBoolean(), C.Value) << C.Field;
+    }
+    TLxStringParser Two("2", ',');
+    try {
+        Two.GetBoolean();
+        FAIL() << "2 read as a boolean";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message, "2 is not a boolean value");
+    }
+}
+
+TEST(LxStringParser, ReadsNumbersWithAPointWhateverTheLocale) {
+    TLxStringParser Parser("2.5;x;", ';');
+    EXPECT_DOUBLE_EQ(Parser.GetFloat(), 2.5);
+    EXPECT_THROW(Parser.GetInteger(), EConvertError);
+    EXPECT_THROW(Parser.GetInteger(), EConvertError); // an empty field is no number either
+}
+
+TEST(LxStringParser, TakesAndPeeksCharactersAndSkipsWhiteSpace) {
+    TLxStringParser Parser(" \t\r\nab", ',');
+    Parser.RemoveWhiteSpaces();
+    EXPECT_EQ(Parser.PeekChar(), 'a');
+    EXPECT_EQ(Parser.TakeChar(), 'a');
+    EXPECT_EQ(Parser.TakeChar(), 'b');
+    EXPECT_EQ(Parser.TakeChar(), '\0');
+}
+
+TEST(LxStringParser, EscapeCoding) {
+    struct Case {
+        const char* Coded;
+        const char* Decoded;
+    };
+    for (Case C :
+         {Case{"a#Tb#Lc#Cd##e", "a\tb\nc\rd#e"}, {"end#", "end#"}, {"#X", "#X"}, {"#c", "#c"}, {"", ""}})
+        EXPECT_EQ(TLxStringParser::DecodeStr(C.Coded), C.Decoded) << C.Coded;
+    for (const char* Text : {"a\tb\nc\rd#e", "##", "#T literal", "\r\n"})
+        EXPECT_EQ(TLxStringParser::DecodeStr(TLxStringParser::CodeStr(Text)), Text);
+}
+
+} // namespace

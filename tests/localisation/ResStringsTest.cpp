@@ -1,0 +1,138 @@
+#include "framework/Application.h"
+#include "framework/Buttons.h"
+#include "framework/Dialogs.h"
+#include "localisation/DictionaryFixture.h"
+#include "localisation/LxResStrings.h"
+#include "support/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KV_DICTIONARY_HOST(TResHost)
+KV_PUBLISHED(TResHost) {}
+
+class ResStrings : public kvtest::GuiTest {
+protected:
+    static void SetUpTestSuite() {
+        kvtest::RegisterFormResource(
+            "TResHost", kvtest::DictionaryFormBytes(
+                            "TResHost", kvtest::ThreeLanguageSource({
+                                            {"Abort", "Main.cpp", "Abort", "Annulla", "Annuler"},
+                                            {"Ok", "Tools.cpp", "Ok", "Ok", "Ok"},
+                                            {"ERROR: timeout", "Main.cpp", "ERROR: timeout",
+                                             "ERRORE: tempo scaduto", "ERREUR : temps termin\xE9"},
+                                            {"Ctrl+", "Keys", "65156", "Ctrl+", "Ctrl+"},
+                                            {"Del", "Keys", "65154", "Canc", "Suppr"},
+                                            {"Help", "Keys", "65122", "Aiuto", "Aide"},
+                                        })));
+    }
+    void SetUp() override {
+        GuiTest::SetUp();
+        Host = new TResHost(nullptr);
+        Dict = kvtest::NewEmbeddedDictionary(Host);
+        Dict->Open();
+    }
+    void TearDown() override {
+        Dict->Close();
+        delete Host;
+        GuiTest::TearDown();
+    }
+
+    AnsiString AbortCaption() {
+        auto* Button = new TBitBtn(Host);
+        Button->SetKind(bkAbort);
+        AnsiString Caption = Button->Caption();
+        delete Button;
+        return Caption;
+    }
+
+    TResHost* Host = nullptr;
+    TLxBinaryDictionary* Dict = nullptr;
+};
+
+TEST_F(ResStrings, FrameworkTextsFollowTheLanguageWhileTheDictionaryIsOpen) {
+    EXPECT_TRUE(vclFunctionsChanged);
+    EXPECT_EQ(AbortCaption(), "Abort");
+    Dict->SetLanguage(1);
+    EXPECT_EQ(AbortCaption(), "Annulla");
+    EXPECT_EQ(LoadResString(&SMsgDlgOK), "OK") << "the row Ok differs in case";
+    EXPECT_EQ(LoadResString(&SMsgDlgError), "Error");
+    EXPECT_EQ(LoadStr(SAbortButton.Identifier), "Annulla");
+    Dict->SetLanguage(2);
+    EXPECT_EQ(AbortCaption(), "Annuler");
+
+    Dict->Close();
+    EXPECT_FALSE(vclFunctionsChanged);
+    EXPECT_EQ(AbortCaption(), "Abort");
+    Dict->Close(); // a second close leaves the functions alone
+    EXPECT_EQ(LoadResString(&SAbortButton), "Abort");
+}
+
+TEST_F(ResStrings, ShortcutNames) {
+    struct Case {
+        TShortCut ShortCut;
+        const char* English;
+        const char* Italian;
+    };
+    const Case Cases[] = {
+        {0x4000 | 112, "Ctrl+F1", "Ctrl+F1"},   {0x2000 | 0x8000 | 112, "Shift+Alt+F1", "Shift+Alt+F1"},
+        {0x4000 | 46, "Ctrl+Del", "Ctrl+Canc"}, {'A', "A", "A"},
+        {0x8000 | 0x61, "Alt+1", "Alt+1"},      {0x4000 | 0x07, "", ""},
+    };
+    for (const Case& C : Cases) {
+        Dict->SetLanguage(0);
+        EXPECT_EQ(ShortCutToText(C.ShortCut), C.English);
+        Dict->SetLanguage(1);
+        EXPECT_EQ(ShortCutToText(C.ShortCut), C.Italian);
+    }
+}
+
+TEST_F(ResStrings, HandlerShowsTheTranslatedMessageWithAFullStop) {
+    struct Case {
+        int Language;
+        const char* Message;
+        const char* Shown;
+    };
+    const Case Cases[] = {
+        {1, "ERROR: timeout", "ERRORE: tempo scaduto."},
+        {0, "ERROR: timeout", "ERROR: timeout."},
+        {2, "ERROR: timeout", "ERREUR : temps termin\xE9."},
+        {1, "Stop!", "Stop!"},
+        {1, "Ends with a space ", "Ends with a space "},
+        {1, "(x)", "(x)"},
+        {1, "code:", "code:."},
+        {1, "", ""},
+    };
+    for (const Case& C : Cases) {
+        Dict->SetLanguage(C.Language);
+        kvtest::MessageBoxRecorder Boxes;
+        Exception E(C.Message);
+        TLxDictionary::HandleException(nullptr, E);
+        ASSERT_EQ(Boxes.Boxes.size(), 1u);
+        EXPECT_EQ(Boxes.Boxes[0].Text, C.Shown);
+        EXPECT_EQ(Boxes.Boxes[0].Caption, "Error");
+        EXPECT_EQ(Boxes.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+    }
+}
+
+TEST_F(ResStrings, ExceptionFromAnEventHandlerReachesTheDialogTranslated) {
+    TExceptionEvent Saved = Application->OnException;
+    Application->OnException = &TLxDictionary::HandleException;
+    Dict->SetLanguage(1);
+    auto* Form = new TForm(Host);
+    auto* Button = kvtest::NewControl<TButton>(Host, Form, "cmdGo", 10, 10, 80, 25);
+    Button->OnClick = [](TObject*) {
+        throw Exception("ERROR: timeout");
+    };
+    Form->Show();
+    kvtest::MessageBoxRecorder Boxes;
+    kvtest::Click(Button);
+    kvtest::Settle();
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "ERRORE: tempo scaduto.");
+    EXPECT_TRUE(Form->Visible()) << "the program goes on";
+    Application->OnException = Saved;
+}
+
+} // namespace

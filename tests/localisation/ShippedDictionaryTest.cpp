@@ -1,0 +1,165 @@
+#include "localisation/DictionaryFixture.h"
+#include "rtl/Format.h"
+#include "support/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+namespace {
+
+// The main window's class: the shipped dictionary lives in its form resource.
+KV_DICTIONARY_HOST(TfrmMain)
+KV_PUBLISHED(TfrmMain) {}
+
+class ShippedDictionary : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Main = new TfrmMain(nullptr);
+        Dict = kvtest::NewEmbeddedDictionary(Main);
+        Dict->Open();
+    }
+    void TearDown() override { delete Main; }
+
+    AnsiString In(int Language, const AnsiString& Text) {
+        Dict->SetLanguage(Language);
+        return TLxDictionary::Translate(Dict, Text);
+    }
+
+    TfrmMain* Main = nullptr;
+    TLxBinaryDictionary* Dict = nullptr;
+};
+
+TEST_F(ShippedDictionary, HoldsThreeLanguagesAndTheirRows) {
+    EXPECT_EQ(Dict->GetLanguageCount(), 3);
+    EXPECT_EQ(Dict->GetLocaleCount(), 0);
+    EXPECT_EQ(Dict->StoredTranslationCount(), 348);
+    EXPECT_EQ(Dict->GetTranslationCount(), 0) << "English keeps no rows";
+    Dict->SetLanguage(1);
+    EXPECT_EQ(Dict->GetTranslationCount(), 236);
+    Dict->SetLanguage(2);
+    EXPECT_EQ(Dict->GetTranslationCount(), 207);
+    EXPECT_EQ(Dict->ActiveLanguageData().NativeName, "fran\xE7"
+                                                     "ais");
+}
+
+TEST_F(ShippedDictionary, TextsInEachLanguage) {
+    struct Case {
+        const char* Native;
+        const char* Italian;
+        const char* French;
+    };
+    const Case Cases[] = {
+        {"Downloading Kernel (%d bytes)", "Programmazione del Kernel (%d bytes)",
+         "Programmation du Kernel (%d octets)"},
+        {"ERROR: timeout", "ERRORE: tempo scaduto", "ERREUR : temps termin\xE9"},
+        {"Scanning...", "Ricerca in corso...", "Scanning..."},
+        {"Source", "Sorgente", "Source"},
+        {"Clear", "&Cancella", "&Effacer"},
+        {"E&xit", "&Uscita", "&Quitter"},
+        {"Ok", "Ok", "Ok"},
+        {"OK", "OK", "OK"},
+        {"Expiry Date ( DD / MM / YY ) ", "Data di Scadenza ( GG / MM / AA )",
+         "Date d\x92"
+         "Expiration ( JJ / MM / AA )"},
+        {"Expiry Date ( DD / MM / YY )", "Data di Scadenza ( GG / MM / AA )",
+         "Date d\x92"
+         "Expiration ( JJ / MM / AA )"},
+        {"PCMCIA", "PCMCIA", "PCMCIA"},
+        {"KIT WKZ-380 BLUE", "KIT WKZ-380 BLUE", "KIT WKZ-380 BLUE"},
+        {"...connect the Blue Tooth module to port ", "...connettere il modulo Blue Tooth alla porta ",
+         "...connecter le module Blue Tooth \xE0 la porte "},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(In(0, C.Native), C.Native);
+        EXPECT_EQ(In(1, C.Native), C.Italian);
+        EXPECT_EQ(In(2, C.Native), C.French);
+    }
+    for (int Port = 17; Port <= 32; ++Port)
+        for (int Language : {1, 2})
+            EXPECT_EQ(In(Language, "COM" + std::to_string(Port)), "COM" + std::to_string(Port));
+    EXPECT_EQ(Format(In(1, "Downloading Kernel (%d bytes)"), 8192), "Programmazione del Kernel (8192 bytes)");
+}
+
+// The source table as committed: what the build embeds.
+std::vector<TLxSourceRow> SourceRows() {
+    std::vector<TLxSourceRow> Rows;
+    LoadTranslationTable(KV_SOURCE_DIR "/data/dictionary/translations.tsv", 3, Rows);
+    return Rows;
+}
+
+int Accelerators(const AnsiString& Text) {
+    int Count = 0;
+    for (size_t I = 0; I < Text.size(); ++I)
+        if (Text[I] == '&') {
+            if (I + 1 < Text.size() && Text[I + 1] == '&')
+                ++I; // "&&" shows an ampersand
+            else
+                ++Count;
+        }
+    return Count;
+}
+
+std::multiset<std::string> Placeholders(const AnsiString& Text) {
+    static const std::regex Directive("%[-0-9.:]*[a-zA-Z%]");
+    std::multiset<std::string> Found;
+    for (auto It = std::sregex_iterator(Text.begin(), Text.end(), Directive); It != std::sregex_iterator();
+         ++It)
+        Found.insert(It->str());
+    return Found;
+}
+
+TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAndAccelerators) {
+    std::vector<TLxSourceRow> Rows = SourceRows();
+    ASSERT_EQ(Rows.size(), 348u);
+    std::map<AnsiString, std::vector<AnsiString>> ByNative;
+    for (const TLxSourceRow& Row : Rows) {
+        const AnsiString& Italian = Row.Texts[0];
+        const AnsiString& French = Row.Texts[1];
+        SCOPED_TRACE(Row.FormContext + " / " + Row.ComponentContext + " / " + Row.Native);
+        for (const AnsiString* Text :
+             {&Row.Native, &Row.FormContext, &Row.ComponentContext, &Italian, &French})
+            for (unsigned char C : *Text) {
+                EXPECT_GE(C, 0x20) << "a control character";
+                for (unsigned char Undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+                    EXPECT_NE(C, Undefined) << "a byte that Windows-1252 leaves undefined";
+                EXPECT_NE(C, '#') << "no text needs the escape character";
+            }
+        EXPECT_FALSE(Italian.empty() && !French.empty()) << "French without Italian";
+        EXPECT_FALSE(Row.FormContext.empty());
+        EXPECT_FALSE(Row.ComponentContext.empty());
+        for (const AnsiString* Text : {&Italian, &French}) {
+            if (Text->empty())
+                continue;
+            EXPECT_EQ(Placeholders(*Text), Placeholders(Row.Native)) << *Text;
+            EXPECT_LE(Accelerators(*Text), 1) << *Text;
+            if (Accelerators(Row.Native) == 1) {
+                EXPECT_EQ(Accelerators(*Text), 1) << *Text;
+            }
+        }
+        if (!Italian.empty() && !French.empty()) {
+            EXPECT_EQ(Accelerators(Italian), Accelerators(French));
+        }
+        auto [Known, Inserted] = ByNative.emplace(Row.Native, Row.Texts);
+        for (size_t L = 0; !Inserted && L < 2; ++L) {
+            if (!Known->second[L].empty() && !Row.Texts[L].empty()) {
+                EXPECT_EQ(Known->second[L], Row.Texts[L]) << "rows of one native text disagree";
+            }
+        }
+    }
+    EXPECT_EQ(ByNative.size(), 217u);
+}
+
+TEST_F(ShippedDictionary, FormRowsAreFoundWithTheirContexts) {
+    Dict->SetLanguage(1);
+    for (const TLxSourceRow& Row : SourceRows()) {
+        AnsiString Expected = Row.Texts[0].empty() ? Row.Native : Row.Texts[0];
+        EXPECT_EQ(TLxDictionary::TranslateContext(Dict, Row.Native, Row.FormContext, Row.ComponentContext),
+                  Expected)
+            << Row.Native;
+    }
+}
+
+} // namespace
