@@ -41,14 +41,13 @@ int CompareNative(std::string_view RowNative, std::string_view Native) {
     return (RowShorter ? (0x7F < Next) : (Next < 0x7F)) ? -1 : 1;
 }
 
-} // namespace
-
-int TLxCustomDictionary::Find(const AnsiString& Native) const {
-    int Lo = 0, Hi = static_cast<int>(FTranslations.size()) - 1;
+// The index of the row that Compare (row index) answers 0 for, by halving; -1 when none does.
+template <class Comparison>
+int HalvingSearch(int Count, Comparison&& Compare) {
+    int Lo = 0, Hi = Count - 1;
     while (Lo <= Hi) {
         int Mid = (Lo + Hi) / 2;
-        const AnsiString& RowNative = FTranslations[static_cast<size_t>(Mid)]->Native;
-        int C = HasContexts() ? CompareNative(RowNative, Native) : Compare(RowNative, Native);
+        int C = Compare(static_cast<size_t>(Mid));
         if (C == 0)
             return Mid;
         if (C < 0)
@@ -59,23 +58,21 @@ int TLxCustomDictionary::Find(const AnsiString& Native) const {
     return -1;
 }
 
+} // namespace
+
+int TLxCustomDictionary::Find(const AnsiString& Native) const {
+    return HalvingSearch(GetTranslationCount(), [&](size_t Row) {
+        const AnsiString& RowNative = FTranslations[Row]->Native;
+        return HasContexts() ? CompareNative(RowNative, Native) : Compare(RowNative, Native);
+    });
+}
+
 int TLxCustomDictionary::FindContext(const AnsiString& Native, const AnsiString& FormContext,
                                      const AnsiString& ComponentContext) const {
     if (!HasContexts())
         return Find(Native);
     AnsiString Key = TLxTranslation::ComposeKey(Native, FormContext, ComponentContext);
-    int Lo = 0, Hi = static_cast<int>(FTranslations.size()) - 1;
-    while (Lo <= Hi) {
-        int Mid = (Lo + Hi) / 2;
-        int C = Compare(FKeys[static_cast<size_t>(Mid)], Key);
-        if (C == 0)
-            return Mid;
-        if (C < 0)
-            Lo = Mid + 1;
-        else
-            Hi = Mid - 1;
-    }
-    return -1;
+    return HalvingSearch(GetTranslationCount(), [&](size_t Row) { return Compare(FKeys[Row], Key); });
 }
 
 bool TLxCustomDictionary::TranslateString(const AnsiString& Native, AnsiString& Translation) const {

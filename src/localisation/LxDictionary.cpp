@@ -108,17 +108,10 @@ void TLxDictionary::Open() {
             InitLanguage(FLanguage);
             InitLocale(FActiveLanguageData->GetActiveLocale());
             break;
-        case lxbiLanguageToLocale: {
+        case lxbiLanguageToLocale:
             InitLocale(FLocale);
-            int Index = LocaleToLanguage(FActiveLocale);
-            if (Index < 0) {
-                InitLanguage(GetDefaultLanguage());
-            } else {
-                InitLanguage(Index);
-                FCompareLocale = FActiveLocale;
-            }
+            LanguageFromLocale();
             break;
-        }
         }
         if (!Designing() && !vclFunctionsChanged && FOptions.Contains(lxdoTranslateResourceStrings))
             LxInstallTextHooks();
@@ -164,16 +157,19 @@ void TLxDictionary::SetLocale(int LocaleId) {
     FLocale = LocaleId;
     InitLocale(LocaleId);
     int OldLanguage = FActiveLanguageIndex;
-    if (FBinding == lxbiLanguageToLocale) {
-        int Index = LocaleToLanguage(FActiveLocale);
-        if (Index < 0) {
-            InitLanguage(GetDefaultLanguage());
-        } else {
-            InitLanguage(Index);
-            FCompareLocale = FActiveLocale;
-        }
-    }
+    if (FBinding == lxbiLanguageToLocale)
+        LanguageFromLocale();
     LanguageChanged(FActiveLanguageIndex != OldLanguage, true);
+}
+
+void TLxDictionary::LanguageFromLocale() {
+    int Index = LocaleToLanguage(FActiveLocale);
+    if (Index < 0) {
+        InitLanguage(GetDefaultLanguage());
+    } else {
+        InitLanguage(Index);
+        FCompareLocale = FActiveLocale;
+    }
 }
 
 void TLxDictionary::InitLanguage(int Index) {

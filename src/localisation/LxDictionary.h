@@ -149,6 +149,8 @@ protected:
     bool Designing() const { return ComponentState().Contains(csDesigning); }
     void InitLanguage(int Index);
     void InitLocale(int LocaleId);
+    // The language of the active locale, else the default language.
+    void LanguageFromLocale();
     void CopyLocaleVariables() const;
 
     bool FHasContexts = false;

@@ -7,11 +7,37 @@
 
 #include <algorithm>
 
+namespace {
+
+// The items of a list kept as one text, separated by ",".
+AnsiString Joined(const std::vector<AnsiString>& Items) {
+    AnsiString Result;
+    for (const AnsiString& Item : Items)
+        Result += (Result.empty() ? "" : ",") + Item;
+    return Result;
+}
+
+template <class Each>
+void ForEachItem(const AnsiString& Text, Each&& Read) {
+    if (Text.empty())
+        return;
+    TLxStringParser Parser(Text, ',');
+    while (!Parser.Eol())
+        Read(Parser);
+}
+
+} // namespace
+
 TLxLanguage::TLxLanguage(int Primary, int DefaultSub_, int CodePage_, const AnsiString& SubsText,
                          const AnsiString& English, const AnsiString& Native, const AnsiString& Font,
-                         int Size, int Options_)
-    : PrimaryLanguage(Primary), DefaultSub(DefaultSub_), EnglishName(English), NativeName(Native),
-      FontName(Font), FontSize(Size), Options(Options_) {
+                         int Size, int Options_) {
+    PrimaryLanguage = Primary;
+    DefaultSub = DefaultSub_;
+    EnglishName = English;
+    NativeName = Native;
+    FontName = Font;
+    FontSize = Size;
+    Options = Options_;
     SetCodePage(CodePage_);
     SetAllSubs(SubsText);
 }
@@ -28,7 +54,7 @@ void TLxLanguage::Init() {
         if (DefaultSub < 1)
             DefaultSub = Subs.empty() ? 1 : GetSubs(0);
         int Locale = GetLocale();
-        TSystemLocaleData Data;
+        TLxLocaleFields Data;
         bool Known = SystemLocale::Query(Locale, Data);
         TSystemLocaleNames Iso = SystemLocale::IsoNames(Locale);
         if (ISOLanguage.empty())
@@ -49,23 +75,6 @@ void TLxLanguage::Init() {
         ActiveSub = DefaultSub;
     if (Charset == 0)
         Charset = LxCodePageToCharset(CodePage);
-}
-
-void TLxLanguage::Assign(const TLxLanguage& Other) {
-    CodePage = Other.CodePage;
-    PrimaryLanguage = Other.PrimaryLanguage;
-    ActiveSub = Other.ActiveSub;
-    DefaultSub = Other.DefaultSub;
-    Subs = Other.Subs;
-    ISOLanguage = Other.ISOLanguage;
-    ISOCountry = Other.ISOCountry;
-    ISOCountries = Other.ISOCountries;
-    EnglishName = Other.EnglishName;
-    NativeName = Other.NativeName;
-    FontName = Other.FontName;
-    FontSize = Other.FontSize;
-    Options = Other.Options;
-    Charset = Other.Charset;
 }
 
 TLxLanguage* TLxLanguage::Copy() const {
@@ -146,20 +155,15 @@ void TLxLanguage::AddSub(int Sub) {
 }
 
 AnsiString TLxLanguage::GetAllSubs() const {
-    AnsiString Result;
-    for (const AnsiString& Sub : Subs)
-        Result += (Result.empty() ? "" : ",") + Sub;
-    return Result;
+    return Joined(Subs);
 }
 
 void TLxLanguage::SetAllSubs(const AnsiString& Text) {
     Subs.clear();
-    if (Text.empty())
-        return;
-    TLxStringParser Parser(Text, ',');
-    while (!Parser.Eol())
+    ForEachItem(Text, [this](TLxStringParser& Parser) {
         if (int Sub = Parser.GetInteger(); Sub >= 1)
             Subs.push_back(std::to_string(Sub));
+    });
 }
 
 int TLxLanguage::SubStrToSubId(const AnsiString& Text) {
@@ -188,19 +192,12 @@ void TLxLanguage::AddISOCountry(const AnsiString& Code) {
 }
 
 AnsiString TLxLanguage::GetISOAllCountries() const {
-    AnsiString Result;
-    for (const AnsiString& Country : ISOCountries)
-        Result += (Result.empty() ? "" : ",") + Country;
-    return Result;
+    return Joined(ISOCountries);
 }
 
 void TLxLanguage::SetISOAllCountries(const AnsiString& Text) {
     ISOCountries.clear();
-    if (Text.empty())
-        return;
-    TLxStringParser Parser(Text, ',');
-    while (!Parser.Eol())
-        ISOCountries.push_back(Parser.GetString());
+    ForEachItem(Text, [this](TLxStringParser& Parser) { ISOCountries.push_back(Parser.GetString()); });
 }
 
 void TLxLanguage::SetCodePage(int Value) {

@@ -11,22 +11,8 @@ class TLxDictionary;
 
 enum TLxLanguageOption { lxloTest, lxloPureASCII };
 
-class TLxLanguage : public TObject {
-public:
-    TLxLanguage() = default;
-    TLxLanguage(int Primary, int DefaultSub, int CodePage, const AnsiString& Subs,
-                const AnsiString& EnglishName, const AnsiString& NativeName, const AnsiString& FontName,
-                int FontSize, int Options);
-
-    // Completes what reading left empty from the operating system's locale data.
-    virtual void Init();
-    virtual void Assign(const TLxLanguage& Other);
-    virtual TLxLanguage* Copy() const;
-    // Same primary language and, for a language other than the native one, the same code page.
-    virtual bool PrimaryEquals(const TLxLanguage& Other) const;
-    virtual AnsiString GetDisplayName(TLxDisplayName Kind, const TLxDictionary* Dictionary) const;
-    virtual void SetSub(int Sub);
-
+// The fields of a language record, copied as a whole by Assign.
+struct TLxLanguageFields {
     int CodePage = 0;
     int PrimaryLanguage = 0;
     int ActiveSub = 0;
@@ -39,6 +25,23 @@ public:
     int FontSize = 0;
     int Options = 0; // bit 1 lxloTest, bit 2 lxloPureASCII
     uint8_t Charset = 0;
+};
+
+class TLxLanguage : public TObject, public TLxLanguageFields {
+public:
+    TLxLanguage() = default;
+    TLxLanguage(int Primary, int DefaultSub, int CodePage, const AnsiString& Subs,
+                const AnsiString& EnglishName, const AnsiString& NativeName, const AnsiString& FontName,
+                int FontSize, int Options);
+
+    // Completes what reading left empty from the operating system's locale data.
+    virtual void Init();
+    virtual void Assign(const TLxLanguage& Other) { static_cast<TLxLanguageFields&>(*this) = Other; }
+    virtual TLxLanguage* Copy() const;
+    // Same primary language and, for a language other than the native one, the same code page.
+    virtual bool PrimaryEquals(const TLxLanguage& Other) const;
+    virtual AnsiString GetDisplayName(TLxDisplayName Kind, const TLxDictionary* Dictionary) const;
+    virtual void SetSub(int Sub);
 
     bool HasOption(TLxLanguageOption Option) const { return (Options & (1 << Option)) != 0; }
     bool IsNative() const { return PrimaryLanguage == 0; }

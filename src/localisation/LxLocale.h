@@ -2,40 +2,18 @@
 #pragma once
 
 #include "localisation/LxCharsets.h"
+#include "localisation/LxLocaleFields.h"
 #include "rtl/Object.h"
-
-#include <array>
 
 class TLxDictionary;
 
-class TLxLocale : public TObject {
+class TLxLocale : public TObject, public TLxLocaleFields {
 public:
-    virtual void Assign(const TLxLocale& Other);
+    virtual void Assign(const TLxLocale& Other) { static_cast<TLxLocaleFields&>(*this) = Other; }
     virtual TLxLocale* Copy() const;
     // Fills empty names and a missing code page from the operating system, then the character set.
     virtual void Init();
     virtual AnsiString GetDisplayName(TLxDisplayName Kind, const TLxDictionary* Dictionary) const;
-
-    int PrimaryLanguage = 0;
-    int SubLanguage = 0;
-    int SortId = 0;
-    AnsiString ISOLanguage, ISOCountry;
-    int CodePage = 0;
-    bool Flag = false; // false for the operating system's locales
-    uint8_t Charset = 0;
-    AnsiString EnglishLanguage, EnglishCountry, NativeLanguage, NativeCountry, AbbreviatedLanguage,
-        LocalizedCountry;
-    AnsiString CurrencyString;
-    uint8_t CurrencyFormat = 0, NegativeCurrencyFormat = 0, CurrencyDecimals = 0;
-    char ThousandSeparator = '\0', DecimalSeparator = '\0', DateSeparator = '\0';
-    AnsiString ShortDateFormat, LongDateFormat;
-    char TimeSeparator = '\0';
-    AnsiString AmString, PmString;
-    bool LeadingZero = false;
-    uint8_t TimeFormat = 0, TimeMarkerPosition = 0, MeasurementSystem = 0, CalendarType = 0,
-            OptionalCalendar = 0, FirstDayOfWeek = 0, FirstWeekOfYear = 0;
-    std::array<AnsiString, 12> ShortMonthNames, LongMonthNames;
-    std::array<AnsiString, 7> ShortDayNames, LongDayNames; // Monday first
 
     int GetLangId() const;
     void SetLangId(int LangId);

@@ -21,32 +21,28 @@ void TLxModules::Add(std::unique_ptr<TLxModule> Module) {
     FModules.push_back(std::move(Module));
 }
 
-bool TLxModules::TranslateComponent(TLxTranslator& Translator, TComponent* Component) const {
+template <class Question>
+bool TLxModules::Ask(Question&& Handles) const {
     for (const auto& M : FModules)
-        if (M->TranslateComponent(Translator, Component))
+        if (Handles(*M))
             return true;
     return false;
+}
+
+bool TLxModules::TranslateComponent(TLxTranslator& Translator, TComponent* Component) const {
+    return Ask([&](TLxModule& M) { return M.TranslateComponent(Translator, Component); });
 }
 
 bool TLxModules::FlipControl(TLxTranslator& Translator, TControl* Control,
                              TLxBidirectionalState& State) const {
-    for (const auto& M : FModules)
-        if (M->FlipControl(Translator, Control, State))
-            return true;
-    return false;
+    return Ask([&](TLxModule& M) { return M.FlipControl(Translator, Control, State); });
 }
 
 bool TLxModules::UnFlipControl(TLxTranslator& Translator, TControl* Control,
                                TLxBidirectionalState& State) const {
-    for (const auto& M : FModules)
-        if (M->UnFlipControl(Translator, Control, State))
-            return true;
-    return false;
+    return Ask([&](TLxModule& M) { return M.UnFlipControl(Translator, Control, State); });
 }
 
 bool TLxModules::ChangeComponentReadingOrder(TLxTranslator& Translator, TComponent* Component) const {
-    for (const auto& M : FModules)
-        if (M->ChangeComponentReadingOrder(Translator, Component))
-            return true;
-    return false;
+    return Ask([&](TLxModule& M) { return M.ChangeComponentReadingOrder(Translator, Component); });
 }

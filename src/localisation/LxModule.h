@@ -35,6 +35,10 @@ public:
     bool ChangeComponentReadingOrder(TLxTranslator& Translator, TComponent* Component) const;
 
 private:
+    // True as soon as one module, asked in order, answers true.
+    template <class Question>
+    bool Ask(Question&& Handles) const;
+
     std::vector<std::unique_ptr<TLxModule>> FModules;
 };
 

@@ -113,15 +113,20 @@ int TLxReader::ReadListHeader(const char* What) {
     return Version;
 }
 
-int TLxReader::SkipLanguages() {
-    int Version = ReadListHeader("language");
+template <class Record>
+int TLxReader::SkipRecords(const char* What) {
+    int Version = ReadListHeader(What);
     int Count = FReader.ReadInteger();
     while (FReader.NextValue() != vaNull) {
-        TLxLanguage Scratch;
-        ReadLanguage(Scratch, Version);
+        Record Scratch;
+        ReadRecord(Scratch, Version);
     }
     FReader.ReadListEnd();
     return Count;
+}
+
+int TLxReader::SkipLanguages() {
+    return SkipRecords<TLxLanguage>("language");
 }
 
 int TLxReader::SkipTranslations(int LanguageCount) {
@@ -141,14 +146,7 @@ int TLxReader::SkipTranslations(int LanguageCount) {
 }
 
 int TLxReader::SkipLocales() {
-    int Version = ReadListHeader("locale");
-    int Count = FReader.ReadInteger();
-    while (FReader.NextValue() != vaNull) {
-        TLxLocale Scratch;
-        ReadLocale(Scratch, Version);
-    }
-    FReader.ReadListEnd();
-    return Count;
+    return SkipRecords<TLxLocale>("locale");
 }
 
 void TLxReader::ReadLanguage(TLxLanguage& L, int Version) {
@@ -210,40 +208,40 @@ void TLxReader::ReadLocale(TLxLocale& L, int Version) {
     FReader.ReadListEnd();
 }
 
-void TLxReader::ReadLanguageAt(TLxLanguage& Language, int Index) {
-    int Version = ReadListHeader("language");
+template <class Record>
+void TLxReader::ReadRecordAt(const char* What, Record& Item, int Index) {
+    int Version = ReadListHeader(What);
     FReader.ReadInteger();
     for (int I = 0; I <= Index; ++I)
-        ReadLanguage(Language, Version);
+        ReadRecord(Item, Version);
+}
+
+template <class Record>
+void TLxReader::ReadRecords(const char* What, std::vector<std::unique_ptr<Record>>& List) {
+    int Version = ReadListHeader(What);
+    FReader.ReadInteger(); // the count: the records themselves end the list
+    while (FReader.NextValue() != vaNull) {
+        auto Item = std::make_unique<Record>();
+        ReadRecord(*Item, Version);
+        List.push_back(std::move(Item));
+    }
+    FReader.ReadListEnd();
+}
+
+void TLxReader::ReadLanguageAt(TLxLanguage& Language, int Index) {
+    ReadRecordAt("language", Language, Index);
 }
 
 void TLxReader::ReadLocaleAt(TLxLocale& Locale, int Index) {
-    int Version = ReadListHeader("locale");
-    FReader.ReadInteger();
-    for (int I = 0; I <= Index; ++I)
-        ReadLocale(Locale, Version);
+    ReadRecordAt("locale", Locale, Index);
 }
 
 void TLxReader::DoGetLanguageDatas(TLxLanguages& List) {
-    int Version = ReadListHeader("language");
-    FReader.ReadInteger();
-    while (FReader.NextValue() != vaNull) {
-        auto Language = std::make_unique<TLxLanguage>();
-        ReadLanguage(*Language, Version);
-        List.push_back(std::move(Language));
-    }
-    FReader.ReadListEnd();
+    ReadRecords("language", List);
 }
 
 void TLxReader::DoGetLocaleDatas(TLxLocales& List) {
-    int Version = ReadListHeader("locale");
-    FReader.ReadInteger();
-    while (FReader.NextValue() != vaNull) {
-        auto Locale = std::make_unique<TLxLocale>();
-        ReadLocale(*Locale, Version);
-        List.push_back(std::move(Locale));
-    }
-    FReader.ReadListEnd();
+    ReadRecords("locale", List);
 }
 
 bool TLxReader::DoLoadTranslation(int ActiveIndex, int FallbackIndex, int LanguageCount,

@@ -62,6 +62,14 @@ public:
 private:
     // List begin and the version, refused above 2 with "Unknown <what> data version: <n>".
     int ReadListHeader(const char* What);
+    void ReadRecord(TLxLanguage& Language, int Version) { ReadLanguage(Language, Version); }
+    void ReadRecord(TLxLocale& Locale, int Version) { ReadLocale(Locale, Version); }
+    template <class Record>
+    int SkipRecords(const char* What);
+    template <class Record>
+    void ReadRecordAt(const char* What, Record& Item, int Index);
+    template <class Record>
+    void ReadRecords(const char* What, std::vector<std::unique_ptr<Record>>& List);
 
     TReader& FReader;
 };

@@ -95,13 +95,13 @@ char FirstChar(const AnsiString& Text) {
 }
 
 // The Windows numbering of currency layouts from the position of the symbol and the space.
-int CurrencyFormat(bool SymbolFirst, bool Space) {
-    return (SymbolFirst ? 0 : 1) + (Space ? 2 : 0);
+uint8_t CurrencyFormat(bool SymbolFirst, bool Space) {
+    return static_cast<uint8_t>((SymbolFirst ? 0 : 1) + (Space ? 2 : 0));
 }
 
-int NegativeCurrencyFormat(bool SymbolFirst, bool Space, int SignPosition) {
+uint8_t NegativeCurrencyFormat(bool SymbolFirst, bool Space, int SignPosition) {
     // Rows: sign position 0 (parentheses) to 4; columns: symbol first/last, without/with a space.
-    static constexpr int Table[5][4] = {
+    static constexpr uint8_t Table[5][4] = {
         {0, 4, 14, 15}, // ($1)   (1$)   ($ 1)  (1 $)
         {1, 5, 9, 8},   // -$1    -1$    -$ 1   -1 $
         {3, 7, 11, 10}, // $1-    1$-    $ 1-   1 $-
@@ -184,14 +184,17 @@ TSystemLocaleNames IsoNames(int LocaleId) {
     return {Language, Country};
 }
 
-bool Query(int LocaleId, TSystemLocaleData& Data) {
+bool Query(int LocaleId, TLxLocaleFields& Data) {
     AnsiString Posix = PosixName(LocaleId);
     if (Posix.empty())
         return false;
     TLoadedLocale L(Posix);
     if (!L.Loaded())
         return false;
-    Data.Iso = IsoNames(LocaleId);
+    TSystemLocaleNames Iso = IsoNames(LocaleId);
+    Data.ISOLanguage = Iso.Language;
+    Data.ISOCountry = Iso.Country;
+    Data.LocalizedCountry = L.Text(_NL_IDENTIFICATION_TERRITORY);
     Data.EnglishLanguage = L.Text(_NL_IDENTIFICATION_LANGUAGE);
     Data.EnglishCountry = L.Text(_NL_IDENTIFICATION_TERRITORY);
     Data.NativeLanguage = L.Text(_NL_ADDRESS_LANG_NAME);
@@ -199,13 +202,13 @@ bool Query(int LocaleId, TSystemLocaleData& Data) {
     Data.AbbreviatedLanguage = L.Text(_NL_ADDRESS_LANG_TERM);
     for (char& C : Data.AbbreviatedLanguage)
         C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
-    Data.Measurement = L.Byte(_NL_MEASUREMENT_MEASUREMENT) == 2 ? 1 : 0;
-    Data.Currency = L.Text(__CURRENCY_SYMBOL);
+    Data.MeasurementSystem = L.Byte(_NL_MEASUREMENT_MEASUREMENT) == 2 ? 1 : 0;
+    Data.CurrencyString = L.Text(__CURRENCY_SYMBOL);
     Data.CurrencyFormat = CurrencyFormat(L.Byte(__P_CS_PRECEDES) == 1, L.Byte(__P_SEP_BY_SPACE) != 0);
     Data.NegativeCurrencyFormat = NegativeCurrencyFormat(
         L.Byte(__N_CS_PRECEDES) == 1, L.Byte(__N_SEP_BY_SPACE) != 0, L.Byte(__N_SIGN_POSN));
     int Digits = L.Byte(__FRAC_DIGITS);
-    Data.CurrencyDecimals = Digits == 127 ? 2 : Digits;
+    Data.CurrencyDecimals = static_cast<uint8_t>(Digits == 127 ? 2 : Digits);
     Data.ThousandSeparator = FirstChar(L.Text(__THOUSANDS_SEP));
     Data.DecimalSeparator = FirstChar(L.Text(__DECIMAL_POINT));
 
@@ -245,7 +248,7 @@ bool Query(int LocaleId, TSystemLocaleData& Data) {
     Data.CalendarType = 1;
     Data.OptionalCalendar = 0;
     // glibc counts from Sunday = 1 (weeks starting on 1997-11-30, a Sunday); Windows from Monday = 0.
-    Data.FirstDayOfWeek = (L.Byte(_NL_TIME_FIRST_WEEKDAY) + 5) % 7;
+    Data.FirstDayOfWeek = static_cast<uint8_t>((L.Byte(_NL_TIME_FIRST_WEEKDAY) + 5) % 7);
     int MinimalDays = L.Byte(_NL_TIME_WEEK_1STWEEK);
     Data.FirstWeekOfYear = MinimalDays >= 7 ? 1 : MinimalDays >= 4 ? 2 : 0;
     for (int M = 0; M < 12; ++M) {

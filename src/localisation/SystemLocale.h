@@ -3,7 +3,7 @@
 // are the dictionary's (Lxi18n.h); each one that names a country maps to a POSIX locale name.
 #pragma once
 
-#include "rtl/Object.h"
+#include "localisation/LxLocaleFields.h"
 
 #include <array>
 #include <vector>
@@ -11,24 +11,6 @@
 struct TSystemLocaleNames {
     AnsiString Language; // ISO 639, "it"
     AnsiString Country;  // ISO 3166, "IT"
-};
-
-// What glibc's locale data says of one locale, in Windows-1252 and in the terms the locale records use.
-struct TSystemLocaleData {
-    TSystemLocaleNames Iso;
-    AnsiString EnglishLanguage, EnglishCountry, NativeLanguage, NativeCountry, AbbreviatedLanguage;
-    int Measurement = 0; // 0 metric, 1 US
-    AnsiString Currency;
-    int CurrencyFormat = 0, NegativeCurrencyFormat = 0, CurrencyDecimals = 2;
-    char ThousandSeparator = ' ', DecimalSeparator = ' ', DateSeparator = ' ', TimeSeparator = ' ';
-    AnsiString ShortDateFormat, LongDateFormat;
-    AnsiString AmString, PmString;
-    bool LeadingZero = false;
-    int TimeFormat = 0;         // 0 12-hour, 1 24-hour
-    int TimeMarkerPosition = 0; // 0 after the time, 1 before
-    int CalendarType = 1, OptionalCalendar = 0, FirstDayOfWeek = 0, FirstWeekOfYear = 0;
-    std::array<AnsiString, 12> ShortMonthNames, LongMonthNames;
-    std::array<AnsiString, 7> ShortDayNames, LongDayNames; // Monday first
 };
 
 namespace SystemLocale {
@@ -42,8 +24,9 @@ int UserDefaultLocaleId();
 // From LANG alone: the locale the session was started with, whatever overrides the user set.
 int SystemDefaultLocaleId();
 TSystemLocaleNames IsoNames(int LocaleId);
-// False when glibc has no compiled locale for the id.
-bool Query(int LocaleId, TSystemLocaleData& Data);
+// Fills the names, conventions and ISO codes from glibc's locale data, in Windows-1252; false (nothing
+// filled) when glibc has no compiled locale for the id.
+bool Query(int LocaleId, TLxLocaleFields& Data);
 // The ids whose locale glibc can load, in ascending order.
 std::vector<int> SupportedLocaleIds();
 // Windows-1252 is the ANSI code page of this system.

@@ -10,19 +10,16 @@ namespace {
 KV_DICTIONARY_HOST(TComponentHost)
 KV_PUBLISHED(TComponentHost) {}
 
-class DictionaryComponent : public kvtest::GuiTest {
+class DictionaryComponent : public kvtest::EmbeddedDictionaryTest<TComponentHost> {
 protected:
     static void SetUpTestSuite() {
-        kvtest::RegisterFormResource(
-            "TComponentHost",
-            kvtest::DictionaryFormBytes("TComponentHost", kvtest::ThreeLanguageSource({
-                                                              {"Idle", "Main.cpp", "Idle", "Pausa", "Pause"},
-                                                          })));
+        kvtest::RegisterThreeLanguageForm("TComponentHost",
+                                          {
+                                              {"Idle", "Main.cpp", "Idle", "Pausa", "Pause"},
+                                          });
     }
     void SetUp() override {
-        GuiTest::SetUp();
-        Host = new TComponentHost(nullptr);
-        Dict = kvtest::NewEmbeddedDictionary(Host);
+        EmbeddedDictionaryTest::SetUp();
         Dict->OnLanguageChange = [this](TObject*) {
             ++LanguageChanges;
         };
@@ -30,13 +27,6 @@ protected:
             ++LocaleChanges;
         };
     }
-    void TearDown() override {
-        delete Host;
-        GuiTest::TearDown();
-    }
-
-    TComponentHost* Host = nullptr;
-    TLxBinaryDictionary* Dict = nullptr;
     int LanguageChanges = 0;
     int LocaleChanges = 0;
 };

@@ -78,6 +78,11 @@ void RegisterFormResource(const AnsiString& FormClass, std::string Bytes) {
                      Kept.back().size());
 }
 
+void RegisterThreeLanguageForm(const AnsiString& FormClass,
+                               const std::vector<std::vector<AnsiString>>& Rows) {
+    RegisterFormResource(FormClass, DictionaryFormBytes(FormClass, ThreeLanguageSource(Rows)));
+}
+
 TLxBinaryDictionary* NewEmbeddedDictionary(TComponent* Host) {
     auto* D = new TLxBinaryDictionary(Host);
     D->SetName("lxDict");

@@ -5,6 +5,7 @@
 #include "framework/Forms.h"
 #include "localisation/LxBinaryDictionary.h"
 #include "localisation/LxDictionarySource.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,27 @@ TLxDictionarySource ThreeLanguageSource(const std::vector<std::vector<AnsiString
 std::string DictionaryFormBytes(const AnsiString& FormClass, const TLxDictionarySource& Source);
 // Registers the bytes as the form resource of FormClass; the bytes live until the process ends.
 void RegisterFormResource(const AnsiString& FormClass, std::string Bytes);
+// Registers the form resource of FormClass with a dictionary of ThreeLanguageSource(Rows).
+void RegisterThreeLanguageForm(const AnsiString& FormClass, const std::vector<std::vector<AnsiString>>& Rows);
 // A binary dictionary "lxDict" on the host, read from the host's resource as the form builder does.
 TLxBinaryDictionary* NewEmbeddedDictionary(TComponent* Host);
+
+// A GUI test with a new form of class Host carrying the dictionary of its resource.
+template <class Host>
+class EmbeddedDictionaryTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        HostForm = new Host(nullptr);
+        Dict = NewEmbeddedDictionary(HostForm);
+    }
+    void TearDown() override {
+        delete HostForm;
+        GuiTest::TearDown();
+    }
+
+    Host* HostForm = nullptr;
+    TLxBinaryDictionary* Dict = nullptr;
+};
 
 } // namespace kvtest

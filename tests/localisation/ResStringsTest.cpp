@@ -12,43 +12,36 @@ namespace {
 KV_DICTIONARY_HOST(TResHost)
 KV_PUBLISHED(TResHost) {}
 
-class ResStrings : public kvtest::GuiTest {
+class ResStrings : public kvtest::EmbeddedDictionaryTest<TResHost> {
 protected:
     static void SetUpTestSuite() {
-        kvtest::RegisterFormResource(
-            "TResHost", kvtest::DictionaryFormBytes(
-                            "TResHost", kvtest::ThreeLanguageSource({
-                                            {"Abort", "Main.cpp", "Abort", "Annulla", "Annuler"},
-                                            {"Ok", "Tools.cpp", "Ok", "Ok", "Ok"},
-                                            {"ERROR: timeout", "Main.cpp", "ERROR: timeout",
-                                             "ERRORE: tempo scaduto", "ERREUR : temps termin\xE9"},
-                                            {"Ctrl+", "Keys", "65156", "Ctrl+", "Ctrl+"},
-                                            {"Del", "Keys", "65154", "Canc", "Suppr"},
-                                            {"Help", "Keys", "65122", "Aiuto", "Aide"},
-                                        })));
+        kvtest::RegisterThreeLanguageForm("TResHost",
+                                          {
+                                              {"Abort", "Main.cpp", "Abort", "Annulla", "Annuler"},
+                                              {"Ok", "Tools.cpp", "Ok", "Ok", "Ok"},
+                                              {"ERROR: timeout", "Main.cpp", "ERROR: timeout",
+                                               "ERRORE: tempo scaduto", "ERREUR : temps termin\xE9"},
+                                              {"Ctrl+", "Keys", "65156", "Ctrl+", "Ctrl+"},
+                                              {"Del", "Keys", "65154", "Canc", "Suppr"},
+                                              {"Help", "Keys", "65122", "Aiuto", "Aide"},
+                                          });
     }
     void SetUp() override {
-        GuiTest::SetUp();
-        Host = new TResHost(nullptr);
-        Dict = kvtest::NewEmbeddedDictionary(Host);
+        EmbeddedDictionaryTest::SetUp();
         Dict->Open();
     }
     void TearDown() override {
         Dict->Close();
-        delete Host;
-        GuiTest::TearDown();
+        EmbeddedDictionaryTest::TearDown();
     }
 
     AnsiString AbortCaption() {
-        auto* Button = new TBitBtn(Host);
+        auto* Button = new TBitBtn(HostForm);
         Button->SetKind(bkAbort);
         AnsiString Caption = Button->Caption();
         delete Button;
         return Caption;
     }
-
-    TResHost* Host = nullptr;
-    TLxBinaryDictionary* Dict = nullptr;
 };
 
 TEST_F(ResStrings, FrameworkTextsFollowTheLanguageWhileTheDictionaryIsOpen) {
@@ -120,8 +113,8 @@ TEST_F(ResStrings, ExceptionFromAnEventHandlerReachesTheDialogTranslated) {
     TExceptionEvent Saved = Application->OnException;
     Application->OnException = &TLxDictionary::HandleException;
     Dict->SetLanguage(1);
-    auto* Form = new TForm(Host);
-    auto* Button = kvtest::NewControl<TButton>(Host, Form, "cmdGo", 10, 10, 80, 25);
+    auto* Form = new TForm(HostForm);
+    auto* Button = kvtest::NewControl<TButton>(HostForm, Form, "cmdGo", 10, 10, 80, 25);
     Button->OnClick = [](TObject*) {
         throw Exception("ERROR: timeout");
     };

@@ -13,23 +13,17 @@ namespace {
 KV_DICTIONARY_HOST(TfrmMain)
 KV_PUBLISHED(TfrmMain) {}
 
-class ShippedDictionary : public kvtest::GuiTest {
+class ShippedDictionary : public kvtest::EmbeddedDictionaryTest<TfrmMain> {
 protected:
     void SetUp() override {
-        GuiTest::SetUp();
-        Main = new TfrmMain(nullptr);
-        Dict = kvtest::NewEmbeddedDictionary(Main);
+        EmbeddedDictionaryTest::SetUp();
         Dict->Open();
     }
-    void TearDown() override { delete Main; }
 
     AnsiString In(int Language, const AnsiString& Text) {
         Dict->SetLanguage(Language);
         return TLxDictionary::Translate(Dict, Text);
     }
-
-    TfrmMain* Main = nullptr;
-    TLxBinaryDictionary* Dict = nullptr;
 };
 
 TEST_F(ShippedDictionary, HoldsThreeLanguagesAndTheirRows) {

@@ -9,45 +9,36 @@ namespace {
 KV_DICTIONARY_HOST(TStoreHost)
 KV_PUBLISHED(TStoreHost) {}
 
-class TranslationStore : public kvtest::GuiTest {
+class TranslationStore : public kvtest::EmbeddedDictionaryTest<TStoreHost> {
 protected:
     static void SetUpTestSuite() {
-        kvtest::RegisterFormResource(
-            "TStoreHost",
-            kvtest::DictionaryFormBytes(
-                "TStoreHost",
-                kvtest::ThreeLanguageSource({
-                    {"Ok", "Tools.cpp", "Ok", "Ok", "Ok"},
-                    {"Expiry Date ( DD / MM / YY ) ", "Tools.cpp", "Expiry Date ( DD / MM / YY ) ",
-                     "Data di Scadenza ( GG / MM / AA )", "Date d'Expiration ( JJ / MM / AA )"},
-                    {"Expiry Date ( DD / MM / YY )", "TfrmTool", "grpExpiryDate",
-                     "Data di Scadenza ( GG / MM / AA )", "Date d'Expiration ( JJ / MM / AA )"},
-                    {"Source", "TfrmLogo", "SourceGroupBox", "Sorgente", ""},
-                    {"Clear", "TfrmTool", "cmdCustomClear", "&Cancella", "&Effacer"},
-                    {"Read", "TfrmTool", "cmdSNRead", "Leggi", "Lire"},
-                    {"Read", "TfrmTool", "cmdExpRead", "Leggi", "Lire"},
-                    {"Downloading Kernel (%d bytes)", "Main.cpp", "Downloading Kernel (%d bytes)",
-                     "Programmazione del Kernel (%d bytes)", "Programmation du Kernel (%d octets)"},
-                    {"COM17", "TfrmMain", "cmbxCOMPortSelection", "", ""},
-                    {"Idle", "Tools.cpp", "Idle", "Pausa", "Pause"},
-                    {"Idle\x7F"
-                     "x",
-                     "Tools.cpp",
-                     "Idle\x7F"
-                     "x",
-                     "Pausa\x7F", "Pause\x7F"},
-                })));
+        kvtest::RegisterThreeLanguageForm(
+            "TStoreHost", {
+                              {"Ok", "Tools.cpp", "Ok", "Ok", "Ok"},
+                              {"Expiry Date ( DD / MM / YY ) ", "Tools.cpp", "Expiry Date ( DD / MM / YY ) ",
+                               "Data di Scadenza ( GG / MM / AA )", "Date d'Expiration ( JJ / MM / AA )"},
+                              {"Expiry Date ( DD / MM / YY )", "TfrmTool", "grpExpiryDate",
+                               "Data di Scadenza ( GG / MM / AA )", "Date d'Expiration ( JJ / MM / AA )"},
+                              {"Source", "TfrmLogo", "SourceGroupBox", "Sorgente", ""},
+                              {"Clear", "TfrmTool", "cmdCustomClear", "&Cancella", "&Effacer"},
+                              {"Read", "TfrmTool", "cmdSNRead", "Leggi", "Lire"},
+                              {"Read", "TfrmTool", "cmdExpRead", "Leggi", "Lire"},
+                              {"Downloading Kernel (%d bytes)", "Main.cpp", "Downloading Kernel (%d bytes)",
+                               "Programmazione del Kernel (%d bytes)", "Programmation du Kernel (%d octets)"},
+                              {"COM17", "TfrmMain", "cmbxCOMPortSelection", "", ""},
+                              {"Idle", "Tools.cpp", "Idle", "Pausa", "Pause"},
+                              {"Idle\x7F"
+                               "x",
+                               "Tools.cpp",
+                               "Idle\x7F"
+                               "x",
+                               "Pausa\x7F", "Pause\x7F"},
+                          });
     }
     void SetUp() override {
-        GuiTest::SetUp();
-        Host = new TStoreHost(nullptr);
-        Dict = kvtest::NewEmbeddedDictionary(Host);
+        EmbeddedDictionaryTest::SetUp();
         Dict->Open();
     }
-    void TearDown() override { delete Host; }
-
-    TStoreHost* Host = nullptr;
-    TLxBinaryDictionary* Dict = nullptr;
 };
 
 TEST_F(TranslationStore, LooksUpByExactOrdinalText) {

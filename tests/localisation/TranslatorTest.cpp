@@ -80,36 +80,28 @@ std::vector<AnsiString> ItemsOf(TStrings* Items) {
     return Result;
 }
 
-class Translator : public kvtest::GuiTest {
+class Translator : public kvtest::EmbeddedDictionaryTest<TTranslatedDictHost> {
 protected:
     static void SetUpTestSuite() {
-        kvtest::RegisterFormResource(
+        kvtest::RegisterThreeLanguageForm(
             "TTranslatedDictHost",
-            kvtest::DictionaryFormBytes(
-                "TTranslatedDictHost",
-                kvtest::ThreeLanguageSource({
-                    {"Title", "TTranslatedForm", "", "Titolo della finestra", "Titre de la fen\xEAtre"},
-                    {"Title", "TTranslatedForm", "lblTitle", "Titolo", "Titre"},
-                    {"Hello", "TTranslatedForm", "lblHello", "Ciao", "Bonjour"},
-                    {"A hint", "TTranslatedForm", "lblHello", "Un suggerimento", "Une indication"},
-                    {"Port", "TTranslatedForm", "grpPort", "Porta", "Port"},
-                    {"One", "Main.cpp", "One", "Uno", "Un"},
-                    {"Two", "Main.cpp", "Two", "Due", "Deux"},
-                    {"Three", "Main.cpp", "Three", "Tre", "Trois"},
-                    {"Memo text", "TTranslatedForm", "memNotes", "Testo", "Texte"},
-                    {"Ready", "Main.cpp", "Ready", "Pronto", "Pr\xEAt"},
-                    {"lblHello", "TTranslatedForm", "lblHello", "Nome", "Nom"},
-                })));
+            {
+                {"Title", "TTranslatedForm", "", "Titolo della finestra", "Titre de la fen\xEAtre"},
+                {"Title", "TTranslatedForm", "lblTitle", "Titolo", "Titre"},
+                {"Hello", "TTranslatedForm", "lblHello", "Ciao", "Bonjour"},
+                {"A hint", "TTranslatedForm", "lblHello", "Un suggerimento", "Une indication"},
+                {"Port", "TTranslatedForm", "grpPort", "Porta", "Port"},
+                {"One", "Main.cpp", "One", "Uno", "Un"},
+                {"Two", "Main.cpp", "Two", "Due", "Deux"},
+                {"Three", "Main.cpp", "Three", "Tre", "Trois"},
+                {"Memo text", "TTranslatedForm", "memNotes", "Testo", "Texte"},
+                {"Ready", "Main.cpp", "Ready", "Pronto", "Pr\xEAt"},
+                {"lblHello", "TTranslatedForm", "lblHello", "Nome", "Nom"},
+            });
     }
     void SetUp() override {
-        GuiTest::SetUp();
-        DictHost = new TTranslatedDictHost(nullptr);
-        Dict = kvtest::NewEmbeddedDictionary(DictHost);
+        EmbeddedDictionaryTest::SetUp();
         Dict->SetDictionaryName("TestDict");
-    }
-    void TearDown() override {
-        delete DictHost;
-        GuiTest::TearDown();
     }
 
     void ExpectNative(TTranslatedForm* F) {
@@ -121,9 +113,6 @@ protected:
         EXPECT_EQ(ItemsOf(F->cmbItems->Items()), (std::vector<AnsiString>{"One", "Two", "Three"}));
         EXPECT_EQ(F->memNotes->Text(), "Memo text");
     }
-
-    TTranslatedDictHost* DictHost = nullptr;
-    TLxBinaryDictionary* Dict = nullptr;
 };
 
 TEST_F(Translator, TranslatesWhenLoadedAndAtEveryLanguageChange) {
@@ -220,8 +209,8 @@ TEST_F(Translator, UnknownDictionaryNameTakesTheFirstDictionary) {
 TEST_F(Translator, DictionaryFreedFirstLeavesTheWindowUsable) {
     auto* F = new TTranslatedForm(nullptr);
     Dict->SetLanguage(1);
-    delete DictHost;
-    DictHost = nullptr;
+    delete HostForm;
+    HostForm = nullptr;
     EXPECT_FALSE(F->Translator->IsBound());
     EXPECT_EQ(F->Translator->Dictionary(), nullptr);
     try {
@@ -233,7 +222,6 @@ TEST_F(Translator, DictionaryFreedFirstLeavesTheWindowUsable) {
     }
     EXPECT_EQ(F->lblHello->Caption(), "Ciao");
     delete F;
-    DictHost = new TTranslatedDictHost(nullptr);
 }
 
 TEST_F(Translator, EmptyTargetListLeavesTheWindowUnbound) {
@@ -279,7 +267,7 @@ public:
 };
 KV_PUBLISHED(TLayoutForm) {}
 
-class TranslatorLayout : public kvtest::GuiTest {
+class TranslatorLayout : public kvtest::EmbeddedDictionaryTest<TLayoutDictHost> {
 protected:
     static void SetUpTestSuite() {
         TLxDictionarySource Source;
@@ -294,18 +282,9 @@ protected:
                                      kvtest::DictionaryFormBytes("TLayoutDictHost", Source));
     }
     void SetUp() override {
-        GuiTest::SetUp();
-        DictHost = new TLayoutDictHost(nullptr);
-        Dict = kvtest::NewEmbeddedDictionary(DictHost);
+        EmbeddedDictionaryTest::SetUp();
         Dict->SetDictionaryName("LayoutDict");
     }
-    void TearDown() override {
-        delete DictHost;
-        GuiTest::TearDown();
-    }
-
-    TLayoutDictHost* DictHost = nullptr;
-    TLxBinaryDictionary* Dict = nullptr;
 };
 
 TEST_F(TranslatorLayout, RightToLeftLanguageMirrorsEachControlOnceAndBack) {
