@@ -1,5 +1,5 @@
-// The process's locale and format variables: what a dictionary's locale change copies from its active
-// locale, and what number, date and time formatting of the program read.
+// The process's locale and format variables, as a dictionary's locale change copies them from its active
+// locale (lxdoUpdateLocaleVariables).
 #pragma once
 
 #include "rtl/Object.h"
