@@ -157,3 +157,6 @@ private:
     bool FLoadingPass = false;
     std::vector<std::unique_ptr<TLxBidirectionalState>> FStates;
 };
+
+// Centres Control over Parent, or on the screen without a parent; never to a negative position.
+void LmCenterControl(TControl* Parent, TControl* Control);

@@ -173,3 +173,17 @@ void TLxTranslator::UpdateMirroredBit() {
     if (auto* Host = dynamic_cast<TControl*>(GetHost()))
         Host->Invalidate();
 }
+
+void LmCenterControl(TControl* Parent, TControl* Control) {
+    int Left, Top;
+    if (Parent != nullptr) {
+        Left = Parent->Left() + (Parent->Width() - Control->Width()) / 2;
+        Top = Parent->Top() + (Parent->Height() - Control->Height()) / 2;
+    } else {
+        int ScreenWidth = Screen != nullptr ? Screen->Width() : 0;
+        int ScreenHeight = Screen != nullptr ? Screen->Height() : 0;
+        Left = (ScreenWidth - Control->Width()) / 2;
+        Top = (ScreenHeight - Control->Height()) / 2;
+    }
+    Control->SetBounds(std::max(Left, 0), std::max(Top, 0), Control->Width(), Control->Height());
+}

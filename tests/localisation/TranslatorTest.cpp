@@ -224,6 +224,39 @@ TEST_F(Translator, DictionaryFreedFirstLeavesTheWindowUsable) {
     delete F;
 }
 
+TEST_F(Translator, RowsOfAFreedControlAreDropped) {
+    // A later control at the same address must not inherit the freed one's native texts.
+    auto* F = new TTranslatedForm(nullptr);
+    Dict->SetLanguage(1);
+    auto RowsOf = [F](const TObject* Object) {
+        const auto& Table = F->Translator->Table();
+        return std::count_if(Table.begin(), Table.end(),
+                             [Object](const auto& Row) { return Row.Object == Object; });
+    };
+    TLabel* Label = F->lblHello;
+    EXPECT_EQ(RowsOf(Label), 2); // caption and hint
+    delete Label;
+    EXPECT_EQ(RowsOf(Label), 0);
+    Dict->SetLanguage(2);
+    EXPECT_EQ(F->lblTitle->Caption(), "Titre");
+    delete F;
+}
+
+TEST(LmCenterControl, CentresOverTheParentAndNeverGoesNegative) {
+    kvtest::EnsureApplication();
+    auto* Form = new TForm(nullptr);
+    auto* Parent = NewControl<TPanel>(Form, Form, "Parent", 10, 20, 200, 100);
+    auto* Small = NewControl<TButton>(Form, Form, "Small", 0, 0, 50, 30);
+    LmCenterControl(Parent, Small);
+    EXPECT_EQ(Small->Left(), 10 + 75);
+    EXPECT_EQ(Small->Top(), 20 + 35);
+    auto* Large = NewControl<TPanel>(Form, Form, "Large", 0, 0, 300, 300);
+    LmCenterControl(Parent, Large);
+    EXPECT_EQ(Large->Left(), 0);
+    EXPECT_EQ(Large->Top(), 0);
+    delete Form;
+}
+
 TEST_F(Translator, EmptyTargetListLeavesTheWindowUnbound) {
     auto* F = new TTranslatedForm(nullptr);
     F->Translator->Unbind();
