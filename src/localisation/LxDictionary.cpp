@@ -58,6 +58,8 @@ TLxDictionary::TLxDictionary(TComponent* AOwner)
 }
 
 TLxDictionary::~TLxDictionary() {
+    // The framework's texts must not keep passing through a hook of a dictionary that is gone.
+    LxRemoveTextHooksOf(this);
     UnbindTranslators();
     if (Dictionaries != nullptr)
         Dictionaries->Remove(this);
@@ -114,7 +116,7 @@ void TLxDictionary::Open() {
             break;
         }
         if (!Designing() && !vclFunctionsChanged && FOptions.Contains(lxdoTranslateResourceStrings))
-            LxInstallTextHooks();
+            LxInstallTextHooks(this);
         FOpen = true;
         LanguageChanged(true, true);
     } catch (...) {

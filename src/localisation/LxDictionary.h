@@ -37,7 +37,8 @@ class TLxDictionary : public TComponent {
     KV_CLASS(TLxDictionary, TComponent)
 public:
     explicit TLxDictionary(TComponent* AOwner);
-    // Unbinds the translators and leaves the list of dictionaries; does not close.
+    // Unbinds the translators, gives back the framework's text functions when it took them over, and leaves
+    // the list of dictionaries.
     ~TLxDictionary() override;
 
     bool Enabled() const { return FEnabled; }

@@ -27,14 +27,25 @@ AnsiString TranslateName(const AnsiString& Loaded) {
 
 } // namespace
 
-void LxInstallTextHooks() {
+namespace {
+const TLxDictionary* HooksOwner = nullptr;
+}
+
+void LxInstallTextHooks(const TLxDictionary* Owner) {
     SetTextFunctionHooks({TranslateLoadResString, TranslateLoadStr, TranslateShortCutToText});
     vclFunctionsChanged = true;
+    HooksOwner = Owner;
 }
 
 void LxRemoveTextHooks() {
     SetTextFunctionHooks({});
     vclFunctionsChanged = false;
+    HooksOwner = nullptr;
+}
+
+void LxRemoveTextHooksOf(const TLxDictionary* Owner) {
+    if (vclFunctionsChanged && HooksOwner == Owner)
+        LxRemoveTextHooks();
 }
 
 AnsiString TranslateLoadResString(const TResStringRec* ResString) {

@@ -11,8 +11,13 @@ extern bool vclFunctionsChanged;
 // translated again.
 extern bool resStrTranslationEnabled;
 
-void LxInstallTextHooks();
+class TLxDictionary;
+
+// Owner is the dictionary that installs them: its destruction removes them too.
+void LxInstallTextHooks(const TLxDictionary* Owner);
 void LxRemoveTextHooks();
+// Removes them when Owner installed them.
+void LxRemoveTextHooksOf(const TLxDictionary* Owner);
 
 AnsiString TranslateLoadResString(const TResStringRec* ResString);
 AnsiString TranslateLoadStr(int Ident);

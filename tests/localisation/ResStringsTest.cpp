@@ -62,6 +62,21 @@ TEST_F(ResStrings, FrameworkTextsFollowTheLanguageWhileTheDictionaryIsOpen) {
     EXPECT_EQ(LoadResString(&SAbortButton), "Abort");
 }
 
+TEST_F(ResStrings, FreeingTheDictionaryGivesTheFrameworkTextsBack) {
+    Dict->SetLanguage(1);
+    ASSERT_EQ(AbortCaption(), "Annulla");
+    auto* Other = new TResHost(nullptr);
+    TLxBinaryDictionary* Second = kvtest::NewEmbeddedDictionary(Other);
+    Second->Open(); // finds the texts already taken over
+    delete Other;
+    EXPECT_TRUE(vclFunctionsChanged) << "only the dictionary that took them over gives them back";
+    delete HostForm;
+    HostForm = new TResHost(nullptr);
+    Dict = kvtest::NewEmbeddedDictionary(HostForm);
+    EXPECT_FALSE(vclFunctionsChanged);
+    EXPECT_EQ(LoadResString(&SAbortButton), "Abort");
+}
+
 TEST_F(ResStrings, ShortcutNames) {
     struct Case {
         TShortCut ShortCut;
