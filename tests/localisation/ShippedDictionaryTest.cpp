@@ -1,3 +1,5 @@
+#include "framework/Reader.h"
+#include "framework/Resources.h"
 #include "localisation/DictionaryFixture.h"
 #include "rtl/Format.h"
 #include "support/GuiHarness.h"
@@ -144,6 +146,22 @@ TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAn
         }
     }
     EXPECT_EQ(ByNative.size(), 217u);
+}
+
+TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
+    auto* Main = new TfrmMain(nullptr);
+    auto* Read = new TLxBinaryDictionary(Main);
+    Read->SetName("lxDict");
+    TResourceStream Stream("TfrmMain", RT_RCDATA);
+    ReadComponentFromStream(Stream, Main);
+    EXPECT_EQ(Read->DictionaryName(), "Dictionary1");
+    EXPECT_EQ(Read->Storage(), lxsEmbedded);
+    EXPECT_EQ(Read->CheckLevel(), lxclNone);
+    EXPECT_EQ(Read->SubLanguage(), 0);
+    EXPECT_EQ(Read->GetLanguageCount(), 3);
+    EXPECT_EQ(Read->StoredTranslationCount(), 348);
+    EXPECT_EQ(Read->GetLocaleCount(), 0);
+    delete Main;
 }
 
 TEST_F(ShippedDictionary, FormRowsAreFoundWithTheirContexts) {

@@ -2,6 +2,7 @@
 #include "framework/Writer.h"
 #include "localisation/LxDictionary.h"
 #include "localisation/LxTargets.h"
+#include "localisation/LxTranslator.h"
 #include "rtl/Stream.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,29 @@ TEST(LxTargets, StreamRoundTripWithStarsAndNoDuplicates) {
     EXPECT_EQ(Read.GetItems(2).PropertyName, "");
     EXPECT_EQ(Read.GetItems(2).Type, lxttExclude);
     EXPECT_FALSE(Read.IsPropertyInTargets("TLabel", "Caption"));
+}
+
+TEST(LxTargets, TranslatorStoresItsTargetsInItsComponentStream) {
+    TLxTranslator Written(nullptr);
+    Written.SetName("LxTranslator1");
+    Written.SetDictionaryName("Dictionary1");
+    Written.Targets()->Add({"", "Caption", lxttInclude});
+    Written.Targets()->Add({"TMemo", "Text", lxttInclude});
+    TMemoryStream Stream;
+    WriteComponentToStream(Stream, &Written);
+    Stream.SetPosition(0);
+    TLxTranslator Read(nullptr);
+    ReadComponentFromStream(Stream, &Read);
+    EXPECT_EQ(Read.DictionaryName(), "Dictionary1");
+    EXPECT_TRUE(Read.Targets()->IsEqual(*Written.Targets()));
+
+    TLxTranslator Empty(nullptr);
+    TMemoryStream Nothing;
+    WriteComponentToStream(Nothing, &Empty);
+    const auto& Bytes = Nothing.Bytes();
+    EXPECT_EQ(std::search(Bytes.begin(), Bytes.end(), std::begin("TargetsData"), std::end("TargetsData") - 1),
+              Bytes.end())
+        << "an empty list is not stored";
 }
 
 TEST(LxTargets, NewerStreamVersionIsRefused) {
