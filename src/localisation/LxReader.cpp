@@ -16,9 +16,37 @@ AnsiString Decoded(TReader& Reader) {
     return TLxStringParser::DecodeStr(Reader.ReadString());
 }
 
+// Nested lists, collections and components deeper than this are refused instead of exhausting the stack.
+constexpr int MaxNesting = 64;
+
+// A context code of the data, refused when it names none.
+TLxContextCode ContextCode(int Value) {
+    if (Value < lxccFlat || Value > lxccForm)
+        throw Exception("Unknown translation context code: " + std::to_string(Value));
+    return static_cast<TLxContextCode>(Value);
+}
+
 } // namespace
 
+// Counts one level of nesting for as long as it lives.
+class TLxReader::TNesting {
+public:
+    explicit TNesting(TLxReader& Reader) : FReader(Reader) {
+        if (++FReader.FDepth > MaxNesting) {
+            --FReader.FDepth;
+            throw EReadError("Stream nested too deeply");
+        }
+    }
+    ~TNesting() { --FReader.FDepth; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+private:
+    TLxReader& FReader;
+};
+
 void TLxReader::SkipValue() {
+    TNesting Level(*this);
     auto Type = static_cast<uint8_t>(FReader.NextValue());
     if (Type > vaWString)
         throw Exception("Unknown property value: " + std::to_string(Type));
@@ -76,6 +104,7 @@ void TLxReader::SkipComponentBody() {
 }
 
 void TLxReader::SkipComponent() {
+    TNesting Level(*this);
     SkipComponentHeader();
     SkipComponentBody();
 }
@@ -131,7 +160,7 @@ int TLxReader::SkipLanguages() {
 
 int TLxReader::SkipTranslations(int LanguageCount) {
     int Version = ReadListHeader("translation");
-    auto Code = static_cast<TLxContextCode>(Version >= 2 ? FReader.ReadInteger() : lxccFlat);
+    auto Code = Version >= 2 ? ContextCode(FReader.ReadInteger()) : lxccFlat;
     int Count = FReader.ReadInteger();
     int Strings = 1 + (TLxDictionary::HasFormContext(Code) ? 1 : 0) +
                   (TLxDictionary::HasComponentContext(Code) ? 1 : 0) + std::max(LanguageCount - 1, 0);
@@ -247,7 +276,7 @@ void TLxReader::DoGetLocaleDatas(TLxLocales& List) {
 bool TLxReader::DoLoadTranslation(int ActiveIndex, int FallbackIndex, int LanguageCount,
                                   TLxTranslations& Rows) {
     int Version = ReadListHeader("translation");
-    auto Code = static_cast<TLxContextCode>(Version >= 2 ? FReader.ReadInteger() : lxccFlat);
+    auto Code = Version >= 2 ? ContextCode(FReader.ReadInteger()) : lxccFlat;
     FReader.ReadInteger(); // the row count: the rows themselves end the list
     while (FReader.NextValue() != vaNull) {
         FReader.ReadListBegin();

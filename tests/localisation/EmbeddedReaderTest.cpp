@@ -244,6 +244,34 @@ TEST(EmbeddedReader, RefusesNewerVersionsAndUnknownValueTypes) {
     }
 }
 
+TEST(EmbeddedReader, DeepNestingAndUnknownContextCodesAreRefused) {
+    auto Deep = Form([](TWriter& W) {
+        W.WriteStr("Deep");
+        for (int I = 0; I < 100000; ++I)
+            W.WriteListBegin();
+        for (int I = 0; I < 100000; ++I)
+            W.WriteListEnd();
+    });
+    TReader DeepValues(*Deep);
+    TLxReader DeepReader(DeepValues);
+    EXPECT_THROW(DeepReader.FindPropertyData("TLxBinaryDictionary", "lxDict", "Languages"), EReadError);
+
+    auto Odd = Form([](TWriter& W) {
+        W.WriteStr("Translations");
+        W.WriteListBegin();
+        W.WriteInteger(2);
+        W.WriteInteger(59);
+        W.WriteInteger(0);
+        W.WriteListEnd();
+    });
+    try {
+        Load(*Odd, 1, 0, 3);
+        FAIL();
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message, "Unknown translation context code: 59");
+    }
+}
+
 TEST(EmbeddedReader, LanguageAndLocaleRecordsRoundTrip) {
     TLxLanguage Italian(16, 1, 1252, "", "Italian", "italiano", "Arial", 9, 0);
     TLxLocale Locale;
