@@ -32,22 +32,12 @@ constexpr int MaxNesting = 64;
 
 } // namespace
 
-// Counts one level of nesting for as long as it lives.
-class TReader::TNesting {
-public:
-    explicit TNesting(TReader& Reader) : FReader(Reader) {
-        if (++FReader.FDepth > MaxNesting) {
-            --FReader.FDepth;
-            throw EReadError("Stream nested too deeply");
-        }
+TReader::TNesting::TNesting(TReader& Reader) : FReader(Reader) {
+    if (++FReader.FDepth > MaxNesting) {
+        --FReader.FDepth;
+        throw EReadError("Stream nested too deeply");
     }
-    ~TNesting() { --FReader.FDepth; }
-    TNesting(const TNesting&) = delete;
-    TNesting& operator=(const TNesting&) = delete;
-
-private:
-    TReader& FReader;
-};
+}
 
 TComponent* ReadComponentFromStream(TStream& Stream, TComponent* Instance) {
     return TReader(Stream).ReadRootComponent(Instance);

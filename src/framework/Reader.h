@@ -57,6 +57,20 @@ public:
 
     TComponent* Root() const { return FRoot; }
 
+    // Counts one level of nested lists, collections or components for as long as it lives; deeper than the
+    // reader allows raises EReadError instead of exhausting the stack. Readers built on this one use it for
+    // their own nesting too.
+    class TNesting {
+    public:
+        explicit TNesting(TReader& Reader);
+        ~TNesting() { --FReader.FDepth; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+    private:
+        TReader& FReader;
+    };
+
 private:
     struct TFixup {
         TPersistent* Instance;
@@ -67,7 +81,6 @@ private:
         TComponent* Component;
         bool Created;
     };
-    class TNesting;
 
     // A new component of a registered class, with no owner yet.
     static std::unique_ptr<TComponent> CreateComponent(const AnsiString& ClassName);

@@ -16,9 +16,6 @@ AnsiString Decoded(TReader& Reader) {
     return TLxStringParser::DecodeStr(Reader.ReadString());
 }
 
-// Nested lists, collections and components deeper than this are refused instead of exhausting the stack.
-constexpr int MaxNesting = 64;
-
 // A context code of the data, refused when it names none.
 TLxContextCode ContextCode(int Value) {
     if (Value < lxccFlat || Value > lxccForm)
@@ -28,25 +25,8 @@ TLxContextCode ContextCode(int Value) {
 
 } // namespace
 
-// Counts one level of nesting for as long as it lives.
-class TLxReader::TNesting {
-public:
-    explicit TNesting(TLxReader& Reader) : FReader(Reader) {
-        if (++FReader.FDepth > MaxNesting) {
-            --FReader.FDepth;
-            throw EReadError("Stream nested too deeply");
-        }
-    }
-    ~TNesting() { --FReader.FDepth; }
-    TNesting(const TNesting&) = delete;
-    TNesting& operator=(const TNesting&) = delete;
-
-private:
-    TLxReader& FReader;
-};
-
 void TLxReader::SkipValue() {
-    TNesting Level(*this);
+    TReader::TNesting Level(FReader);
     auto Type = static_cast<uint8_t>(FReader.NextValue());
     if (Type > vaWString)
         throw Exception("Unknown property value: " + std::to_string(Type));
@@ -104,7 +84,7 @@ void TLxReader::SkipComponentBody() {
 }
 
 void TLxReader::SkipComponent() {
-    TNesting Level(*this);
+    TReader::TNesting Level(FReader);
     SkipComponentHeader();
     SkipComponentBody();
 }

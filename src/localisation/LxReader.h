@@ -71,7 +71,5 @@ private:
     template <class Record>
     void ReadRecords(const char* What, std::vector<std::unique_ptr<Record>>& List);
 
-    class TNesting;
     TReader& FReader;
-    int FDepth = 0;
 };
