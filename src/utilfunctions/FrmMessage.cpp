@@ -1,0 +1,107 @@
+#include "utilfunctions/FrmMessage.h"
+
+#include "framework/Dialogs.h"
+#include "framework/Font.h"
+
+TfrmMessage* frmMessage = nullptr;
+
+KV_PUBLISHED(TfrmMessage) {}
+
+TfrmMessage::TfrmMessage(const AnsiString& Caption) : TForm(nullptr) {
+    BeginLoading();
+    CreateControls();
+    EndLoading();
+    SetCaption(Caption);
+}
+
+// The form's resource.
+void TfrmMessage::CreateControls() {
+    SetName("frmMessage");
+    SetTag(102);
+    SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
+    SetBorderStyle(bsSingle);
+    SetClientWidth(366);
+    SetClientHeight(146);
+    SetColor(static_cast<TColor>(8434740));
+    Font()->SetName("Arial");
+    Font()->SetHeight(-11);
+    Font()->SetStyle(TFontStyles{fsBold});
+    SetPosition(poScreenCenter);
+    SetScaled(false);
+
+    MessageLabel = new TLabel(this);
+    MessageLabel->SetName("MessageLabel");
+    MessageLabel->SetParent(this);
+    MessageLabel->SetTag(304);
+    MessageLabel->SetAutoSize(false);
+    MessageLabel->SetBounds(15, 20, 336, 51);
+    MessageLabel->SetAlignment(taCenter);
+    MessageLabel->SetWordWrap(true);
+    MessageLabel->SetParentColor(false);
+    MessageLabel->SetColor(static_cast<TColor>(5271552));
+    MessageLabel->SetParentFont(false);
+    MessageLabel->Font()->SetName("Arial");
+    MessageLabel->Font()->SetHeight(-11);
+    MessageLabel->Font()->SetStyle(TFontStyles{fsBold});
+    MessageLabel->Font()->SetColor(clWhite);
+
+    cmdOk = new TButton(this); // the brand's colour button where the display controls exist
+    cmdOk->SetName("cmdOk");
+    cmdOk->SetParent(this);
+    cmdOk->SetTag(507);
+    cmdOk->SetBounds(140, 95, 95, 37);
+    cmdOk->SetCaption("OK");
+    cmdOk->SetParentFont(false);
+    cmdOk->Font()->SetName("Arial");
+    cmdOk->Font()->SetHeight(-13);
+    cmdOk->Font()->SetStyle(TFontStyles{fsBold});
+    cmdOk->SetTabOrder(0);
+    cmdOk->SetColor(static_cast<TColor>(2017023));
+    cmdOk->OnClick = [this](TObject* Sender) {
+        cmdOkClick(Sender);
+    };
+}
+
+void TfrmMessage::cmdOkClick(TObject*) {
+    Close();
+}
+
+void TfrmMessage::LayOut(const AnsiString& Text) {
+    // The label takes the size of the text, one line per line break, with a margin of the font's size.
+    MessageLabel->SetWordWrap(false);
+    MessageLabel->SetAutoSize(true);
+    MessageLabel->SetCaption(Text);
+    MessageLabel->SetAutoSize(false);
+    const int FontSize = MessageLabel->Font()->Size();
+    MessageLabel->SetWidth(MessageLabel->Width() + FontSize);
+    MessageLabel->SetHeight(MessageLabel->Height() + FontSize / 4);
+    if (MessageLabel->Width() > MaxTextWidth) {
+        MessageLabel->SetWordWrap(true);
+        MessageLabel->SetWidth(MaxTextWidth);
+        MessageLabel->SetAutoSize(true);
+        // Wrapped lines may come out narrower; the label keeps the full width so that the box stays centred.
+        MessageLabel->SetAutoSize(false);
+        MessageLabel->SetWidth(MaxTextWidth);
+    }
+    const int Centre = MessageLabel->Left() + MessageLabel->Width() / 2;
+    cmdOk->SetLeft(Centre - cmdOk->Width() / 2);
+    cmdOk->SetTop(MessageLabel->Top() + MessageLabel->Height() + 20);
+    // Equal margins left and right of the label; the button's height and 20 pixels under it.
+    SetClientWidth(2 * Centre);
+    SetClientHeight(cmdOk->Top() + cmdOk->Height() + 20);
+}
+
+void TfrmMessage::ShowText(const AnsiString& Text) {
+    if (!frmMessage) {
+        ::ShowMessage(Text);
+        return;
+    }
+    frmMessage->LayOut(Text);
+    frmMessage->SetPosition(poScreenCenter);
+    frmMessage->ShowModal();
+}
+
+void TfrmMessage::BeepShowText(const AnsiString& Text) {
+    MessageBeep(MB_ICONASTERISK);
+    ShowText(Text);
+}

@@ -1,0 +1,107 @@
+#include "utilfunctions/FrmMessage.h"
+
+#include "framework/Dialogs.h"
+#include "framework/Font.h"
+#include "support/GuiHarness.h"
+#include "support/ShippedBrands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The box as start-up makes it: in the brand's colours, the text in 14 points.
+class MessageBox : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        frmMessage = new TfrmMessage("Kestrovane Ver. 0.1.0.0");
+        frmMessage->MessageLabel->Font()->SetSize(14);
+        frmMessage->MessageLabel->Font()->SetColor(clWhite);
+    }
+    void TearDown() override {
+        delete frmMessage;
+        frmMessage = nullptr;
+        GuiTest::TearDown();
+    }
+
+    // Shows the text, renders the box once it is up, answers it with OK.
+    void Show(const AnsiString& Text, const std::string& Render = "") {
+        kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
+            if (!Render.empty())
+                kvtest::RenderToPng(Form, Render);
+            kvtest::Click(Form, "cmdOk");
+        });
+        TfrmMessage::ShowText(Text);
+        EXPECT_TRUE(Answer.Answered());
+    }
+
+    // The label and the button stand centred in the box, the button 20 pixels under the label.
+    void ExpectCentred() {
+        TLabel* Label = frmMessage->MessageLabel;
+        TButton* Ok = frmMessage->cmdOk;
+        EXPECT_EQ(Label->Left(), 15);
+        EXPECT_EQ(frmMessage->ClientWidth(), 2 * (15 + Label->Width() / 2));
+        EXPECT_EQ(Ok->Left(), 15 + Label->Width() / 2 - Ok->Width() / 2);
+        EXPECT_EQ(Ok->Top(), Label->Top() + Label->Height() + 20);
+        EXPECT_GE(frmMessage->ClientHeight(), Ok->Top() + Ok->Height());
+    }
+};
+
+TEST_F(MessageBox, ShortTextGrowsTheLabelByTheFontSize) {
+    Show("ERROR: opening COM port", "message-short");
+    const int OneLine = frmMessage->MessageLabel->Height();
+    EXPECT_LT(frmMessage->MessageLabel->Width(), 640);
+    EXPECT_GT(frmMessage->MessageLabel->Width(), 14);
+    ExpectCentred();
+
+    Show("first line\nsecond line\nthird line", "message-lines");
+    EXPECT_GE(frmMessage->MessageLabel->Height(), 3 * (OneLine - 3));
+    ExpectCentred();
+}
+
+TEST_F(MessageBox, LongTextWrapsAt640Pixels) {
+    AnsiString Long;
+    for (int i = 0; i < 12; ++i)
+        Long += "ERROR: please update Kestrovane to update this device ";
+    Show("short");
+    const int OneLine = frmMessage->MessageLabel->Height();
+    Show(Long, "message-long");
+    EXPECT_EQ(frmMessage->MessageLabel->Width(), 640);
+    EXPECT_EQ(frmMessage->ClientWidth(), 670);
+    EXPECT_GT(frmMessage->MessageLabel->Height(), 2 * OneLine);
+    ExpectCentred();
+}
+
+TEST_F(MessageBox, EmptyTextStillGivesABox) {
+    Show("");
+    EXPECT_GE(frmMessage->MessageLabel->Width(), 14);
+    ExpectCentred();
+}
+
+TEST_F(MessageBox, CloseBoxEndsItLikeOk) {
+    kvtest::ModalAnswer Answer("TfrmMessage", [](TCustomForm* Form) { kvtest::ClickCloseBox(Form); });
+    TfrmMessage::ShowText("closed by the title bar");
+    EXPECT_TRUE(Answer.Answered());
+    EXPECT_FALSE(frmMessage->Visible());
+}
+
+TEST_F(MessageBox, WithoutTheBoxThePlainDialogShowsTheText) {
+    delete frmMessage;
+    frmMessage = nullptr;
+    kvtest::MessageBoxRecorder Recorder;
+    TfrmMessage::ShowText("ERROR: unable to open file /opt/kv/full.per");
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_EQ(Recorder.Boxes[0].Text, "ERROR: unable to open file /opt/kv/full.per");
+}
+
+TEST_F(MessageBox, BrandColours) {
+    for (const char* Brand : {"Tavrosyn", "DARVEK"}) {
+        TPersonalizzazione& Pers = kvtest::ShippedBrand(Brand);
+        Pers.Colora(frmMessage);
+        Show("Device programmed successfully", std::string("message-") + Brand);
+        EXPECT_EQ(frmMessage->Color(), Pers.GetColoreMarchio(static_cast<Colore>(1)));
+        EXPECT_EQ(frmMessage->MessageLabel->Color(), Pers.GetColoreMarchio(static_cast<Colore>(3)));
+    }
+}
+
+} // namespace
