@@ -36,13 +36,15 @@ const char* const ErrorTexts[] = {
     "Registry error",
 };
 
-std::string ErrorMessage(std::int32_t code, std::int32_t winCode) {
+std::string ErrorMessage(std::int32_t code, std::int32_t winCode, const std::string& detail) {
     std::string text = code > 0 && code < std::int32_t(std::size(ErrorTexts)) ? ErrorTexts[code] : "";
     if (winCode != -1) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, " (win error code: %d)", winCode);
         text += suffix;
     }
+    if (!detail.empty())
+        text += ": " + detail;
     return text;
 }
 
@@ -64,8 +66,8 @@ struct AsyncScope {
 
 } // namespace
 
-ESerialPort::ESerialPort(std::int32_t code, std::int32_t winCode)
-    : Exception(ErrorMessage(code, winCode)), WinCode(winCode), Code(code) {}
+ESerialPort::ESerialPort(std::int32_t code, std::int32_t winCode, const AnsiString& detail)
+    : Exception(ErrorMessage(code, winCode, detail)), WinCode(winCode), Code(code) {}
 
 void InitAsync(PAsync& AsyncPtr) {
     AsyncPtr = new TAsync;
@@ -186,7 +188,7 @@ void TCustomSerialPort::Close() {
     FConnected = false;
     if (FSession)
         FSession->Alive = false;
-    guarded([&] { DoAfterClose(); });
+    guarded([&] { CallAfterClose(); });
     if (failure)
         SerialEventQueue().Post([failure] { std::rethrow_exception(failure); });
 }
@@ -334,9 +336,16 @@ std::int32_t TCustomSerialPort::WriteAsync(const void* Buffer, std::int32_t Coun
     if (!AsyncPtr)
         throw ESerialPort(4);
     AsyncPtr->Kind = okWrite;
-    AsyncPtr->Transfer = Device(2).StartWrite(Buffer, std::size_t(std::max(Count, 0)));
+    const auto size = std::size_t(std::max(Count, 0));
+    AsyncPtr->Transfer = Device(2).StartWrite(Buffer, size);
+    const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
+    if (FLinks.empty())
+        AsyncPtr->Data.clear();
+    else
+        AsyncPtr->Data.assign(bytes, bytes + size);
     const auto& transfer = *AsyncPtr->Transfer;
     Check(transfer.Error(), 2);
+    SendSignalToLink(leTx, true);
     return transfer.Completed() ? std::int32_t(transfer.Done()) : 0;
 }
 
@@ -346,6 +355,7 @@ std::int32_t TCustomSerialPort::WriteStrAsync(const AnsiString& Str, PAsync& Asy
             throw ESerialPort(4);
         AsyncPtr->Kind = okWrite;
         AsyncPtr->Transfer.reset();
+        AsyncPtr->Data.clear();
         return 0;
     }
     return WriteAsync(Str.data(), std::int32_t(Str.size()), AsyncPtr);
@@ -355,6 +365,7 @@ std::int32_t TCustomSerialPort::ReadAsync(void* Buffer, std::int32_t Count, PAsy
     if (!AsyncPtr)
         throw ESerialPort(4);
     AsyncPtr->Kind = okRead;
+    AsyncPtr->Data.clear();
     AsyncPtr->Transfer = Device(3).StartRead(Buffer, std::size_t(std::max(Count, 0)));
     const auto& transfer = *AsyncPtr->Transfer;
     Check(transfer.Error(), 3);
@@ -382,6 +393,15 @@ std::int32_t TCustomSerialPort::WaitForAsync(PAsync& AsyncPtr) {
     // A closed port has completed every transfer it had.
     const std::size_t done = FHandle ? FHandle->Wait(*transfer) : transfer->Done();
     Check(transfer->Error(), AsyncPtr->Kind == okWrite ? 2 : 3);
+    // Only for the links: asking for the queue also clears the line errors that OnError would report.
+    if (!FLinks.empty()) {
+        if (AsyncPtr->Kind == okRead) {
+            if (FHandle && InputCount() == 0)
+                SendSignalToLink(leRx, false);
+        } else if (!AsyncPtr->Data.empty()) {
+            TxNotifyLink(AsyncPtr->Data.data(), std::int32_t(AsyncPtr->Data.size()));
+        }
+    }
     return std::int32_t(done);
 }
 
@@ -518,18 +538,30 @@ void TCustomSerialPort::WaitForEvent(TSerialEvents& Events, SignalEvent* StopEve
 }
 
 void TCustomSerialPort::CallAfterOpen() {
+    SendSignalToLink(leConn, true);
     DoAfterOpen();
     const auto signals = Signals();
+    SendSignalToLink(leCTS, signals.Contains(csCTS));
     DoCTSChange(signals.Contains(csCTS));
+    SendSignalToLink(leDSR, signals.Contains(csDSR));
     DoDSRChange(signals.Contains(csDSR));
+    SendSignalToLink(leRLSD, signals.Contains(csRLSD));
     DoRLSDChange(signals.Contains(csRLSD));
 }
 
 void TCustomSerialPort::CallBeforeClose() {
+    SendSignalToLink(leCTS, false);
+    SendSignalToLink(leDSR, false);
+    SendSignalToLink(leRLSD, false);
     DoCTSChange(false);
     DoDSRChange(false);
     DoRLSDChange(false);
     DoBeforeClose();
+}
+
+void TCustomSerialPort::CallAfterClose() {
+    SendSignalToLink(leConn, false);
+    DoAfterClose();
 }
 
 void TCustomSerialPort::CallError() {
@@ -540,39 +572,64 @@ void TCustomSerialPort::CallError() {
 
 void TCustomSerialPort::CallRxChar() {
     std::int32_t count = InputCount();
-    if (count > 0 && !FTriggersOnRxChar) {
-        std::vector<std::uint8_t> buffer(std::size_t(count), 0);
-        const std::int32_t got = Read(buffer.data(), count);
-        DoRxBuf(buffer.data(), got);
-        count = 0;
-    }
-    if (count > 0)
+    if (count <= 0)
+        return;
+    SendSignalToLink(leRx, true);
+    if (TriggersOnRxChar()) {
         DoRxChar(count);
+        return;
+    }
+    // The bytes are read once, here, and handed to OnRxBuf and to every link that takes them.
+    std::vector<std::uint8_t> buffer(std::size_t(count), 0);
+    std::int32_t got = -1;
+    auto readOnce = [&] {
+        if (got < 0) {
+            got = Read(buffer.data(), count);
+            DoRxBuf(buffer.data(), got);
+        }
+    };
+    for (std::size_t i = 0; i < FLinks.size(); ++i) {
+        if (const auto& take = FLinks[i]->OnLinkRxBuf) {
+            readOnce();
+            take(this, buffer.data(), got);
+        }
+    }
+    readOnce();
 }
 
 void TCustomSerialPort::CallTxEmpty() {
+    SendSignalToLink(leTx, false);
+    NotifyLink(leTxEmpty);
     DoTxEmpty();
 }
 void TCustomSerialPort::CallBreak() {
     DoBreak();
 }
 void TCustomSerialPort::CallRing() {
+    NotifyLink(leRing);
     DoRing();
 }
 void TCustomSerialPort::CallRxFlag() {
+    NotifyLink(leRxFlag);
     DoRxFlag();
 }
 void TCustomSerialPort::CallRx80Full() {
     DoRx80Full();
 }
 void TCustomSerialPort::CallCTSChange() {
-    DoCTSChange(Signals().Contains(csCTS));
+    const bool on = Signals().Contains(csCTS);
+    SendSignalToLink(leCTS, on);
+    DoCTSChange(on);
 }
 void TCustomSerialPort::CallDSRChange() {
-    DoDSRChange(Signals().Contains(csDSR));
+    const bool on = Signals().Contains(csDSR);
+    SendSignalToLink(leDSR, on);
+    DoDSRChange(on);
 }
 void TCustomSerialPort::CallRLSDChange() {
-    DoRLSDChange(Signals().Contains(csRLSD));
+    const bool on = Signals().Contains(csRLSD);
+    SendSignalToLink(leRLSD, on);
+    DoRLSDChange(on);
 }
 
 void TCustomSerialPort::WindowMethod(unsigned Msg, std::uint32_t WParam) {

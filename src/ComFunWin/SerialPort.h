@@ -2,6 +2,7 @@
 // transfers, line control and the events of its event thread. Every failure raises ESerialPort.
 #pragma once
 
+#include "ComFunWin/SerialLink.h"
 #include "ComFunWin/SerialSettings.h"
 #include "ComFunWin/SerialTypes.h"
 #include "framework/Component.h"
@@ -12,11 +13,17 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class TIniFile;
+class TRegistry;
+class TStrings;
 
 class ESerialPort : public Exception {
 public:
-    // winCode -1: no system error goes with the failure.
-    ESerialPort(std::int32_t code, std::int32_t winCode = -1);
+    // winCode -1: no system error goes with the failure. A detail, when given, follows the code's text after
+    // ": " and says what went wrong in particular.
+    explicit ESerialPort(std::int32_t code, std::int32_t winCode = -1, const AnsiString& detail = "");
 
     std::int32_t WinCode;
     std::int32_t Code;
@@ -26,6 +33,7 @@ public:
 struct TAsync {
     SerialTransferPtr Transfer;
     TOperationKind Kind = okWrite;
+    std::vector<std::uint8_t> Data; // the bytes of a write, kept for the links
 };
 using PAsync = TAsync*;
 
@@ -33,6 +41,10 @@ void InitAsync(PAsync& AsyncPtr);
 void DoneAsync(PAsync& AsyncPtr);
 
 class TSerialThread;
+
+KV_ENUM(TStoreType, stRegistry, stIniFile)
+KV_ENUM(TStoredProp, spBasic, spFlowControl, spBuffer, spTimeouts, spParity, spOthers)
+using TStoredProps = TSet<TStoredProp>;
 
 // Lives from one Open to the next Close; hand-overs of a closed session are dropped.
 struct TSerialSession {
@@ -52,6 +64,30 @@ public:
     // While loading or designing only stores the value; Loaded opens a port stored as connected.
     void SetConnected(bool value);
     void Loaded() override;
+
+    // The settings of the StoredProps groups, in the section (INI file) or key (registry) named after the
+    // component. A registry location is "ROOT\path\" with ROOT HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER (any
+    // other first part keeps the current user's root). A store that fails raises code 16; a load that fails
+    // raises code 17 after applying whatever it could read.
+    void StoreSettings(TStoreType StoreType, const AnsiString& StoreTo);
+    void LoadSettings(TStoreType StoreType, const AnsiString& LoadFrom);
+    virtual void StoreRegistry(TRegistry& Reg);
+    virtual void StoreIniFile(TIniFile& IniFile);
+    virtual void LoadRegistry(TRegistry& Reg);
+    virtual void LoadIniFile(TIniFile& IniFile);
+    TStoredProps StoredProps() const { return FStoredProps; }
+    void SetStoredProps(TStoredProps value) { FStoredProps = value; }
+
+    // A link registered twice, or unregistered without being registered, raises code 18.
+    void RegisterLink(TSerialLink* Link);
+    void UnRegisterLink(TSerialLink* Link);
+    // Some registered link takes the received bytes (has OnLinkRxBuf); decided at (un)registration.
+    bool HasLink() const { return FHasLink; }
+    // leConn, leCTS, leDSR, leRLSD, leRx and leTx.
+    void SendSignalToLink(TSerialLinkEvent Event, bool OnOff);
+    // leRing, leTxEmpty and leRxFlag.
+    void NotifyLink(TSerialLinkEvent Event);
+    void TxNotifyLink(const void* Buffer, std::int32_t Count);
 
     void BeginUpdate();
     void EndUpdate();
@@ -109,8 +145,9 @@ public:
     // Taken by the event thread of the next Open; cannot change while connected.
     TThreadPriority EventThreadPriority() const { return FEventThreadPriority; }
     void SetEventThreadPriority(TThreadPriority value);
-    bool TriggersOnRxChar() const { return FTriggersOnRxChar; }
-    void SetTriggersOnRxChar(bool value) { FTriggersOnRxChar = value; }
+    // False while a link takes the received bytes; setting it then raises code 22.
+    bool TriggersOnRxChar() const { return FTriggersOnRxChar && !FHasLink; }
+    void SetTriggersOnRxChar(bool value);
     TSerialBuffer* Buffer() const { return FBuffer.get(); }
     TSerialParity* Parity() const { return FParity.get(); }
     TSerialTimeouts* Timeouts() const { return FTimeouts.get(); }
@@ -192,6 +229,9 @@ private:
     SerialDevice& Device(std::int32_t code) const;
     void CallAfterOpen();
     void CallBeforeClose();
+    void CallAfterClose();
+    template <typename Slot, typename... Args>
+    void CallLinks(Slot TSerialLink::*slot, Args... args);
     void StopEventThread();
     template <typename T>
     void SetFixedWhileConnected(T& field, T value);
@@ -201,6 +241,8 @@ private:
     std::shared_ptr<SerialDevice> FHandle;
     std::shared_ptr<TSerialSession> FSession;
     std::int32_t FUpdateCount = 0;
+    std::vector<TSerialLink*> FLinks;
+    bool FHasLink = false;
     bool FTriggersOnRxChar = true;
     bool FConnected = false;
     TBaudRate FBaudRate = br9600;
@@ -218,6 +260,7 @@ private:
     std::unique_ptr<TSerialFlowControl> FFlowControl;
     TSyncMethod FSyncMethod = smThreadSync;
     TThreadPriority FEventThreadPriority = tpNormal;
+    TStoredProps FStoredProps = {spBasic};
 };
 
 // The component as forms hold it: the same port with its properties published.

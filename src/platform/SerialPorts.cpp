@@ -13,21 +13,26 @@ const char* const SerialMapKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
 // Numbering new devices reads and rewrites the map; one opening at a time in this process does it.
 std::mutex MapMutex;
 
-SerialMap ReadMap() {
+// Raises ERegistryException when the store cannot be read.
+SerialMap ReadMapOrRaise() {
     SerialMap map;
-    try {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (!registry.OpenKeyReadOnly(SerialMapKey))
-            return map;
-        TStringList names;
-        registry.GetValueNames(&names);
-        for (int i = 0; i < names.Count(); ++i)
-            map.push_back({names.Get(i), registry.ReadString(names.Get(i))});
-    } catch (const ERegistryException&) {
-        // A store that cannot be read names no port.
-    }
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(SerialMapKey))
+        return map;
+    TStringList names;
+    registry.GetValueNames(&names);
+    for (int i = 0; i < names.Count(); ++i)
+        map.push_back({names.Get(i), registry.ReadString(names.Get(i))});
     return map;
+}
+
+SerialMap ReadMap() {
+    try {
+        return ReadMapOrRaise();
+    } catch (const ERegistryException&) {
+        return {}; // a store that cannot be read names no port
+    }
 }
 
 void WriteEntries(const SerialMap& entries) {
@@ -38,6 +43,18 @@ void WriteEntries(const SerialMap& entries) {
     registry.OpenKey(SerialMapKey, true);
     for (const auto& entry : entries)
         registry.WriteString(entry.DevicePath, entry.PortName);
+}
+
+// Under MapMutex.
+SerialMap NumberDevices(SerialMap map) {
+    const auto added = NewSerialEntries(map, FindSerialDevices());
+    try {
+        WriteEntries(added);
+    } catch (const ERegistryException&) {
+        // The numbers hold for this look; they are offered again next time.
+    }
+    map.insert(map.end(), added.begin(), added.end());
+    return map;
 }
 
 } // namespace
@@ -59,19 +76,16 @@ void SetSerialMapEntry(const std::string& devicePath, const std::string& portNam
     registry.WriteString(devicePath, portName);
 }
 
+SerialMap NumberSerialDevices() {
+    std::lock_guard lock(MapMutex);
+    return NumberDevices(ReadMapOrRaise());
+}
+
 std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& error) {
     std::string path;
     {
         std::lock_guard lock(MapMutex);
-        auto map = ReadMap();
-        const auto added = NewSerialEntries(map, FindSerialDevices());
-        try {
-            WriteEntries(added);
-        } catch (const ERegistryException&) {
-            // The numbers hold for this opening; they are offered again next time.
-        }
-        map.insert(map.end(), added.begin(), added.end());
-        path = SerialPathOf(map, portName);
+        path = SerialPathOf(NumberDevices(ReadMap()), portName);
     }
     if (path.empty()) {
         error = ENOENT;

@@ -19,4 +19,7 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& devicePath, in
 // the device path, data the port name), and a way to name a device by hand (tests and simulated devices); the
 // latter raises ERegistryException when the store refuses.
 SerialMap ReadSerialMap();
+// The map after the serial devices present have been numbered (the new entries are written back when the
+// store takes them). Raises ERegistryException when the store cannot be read; no map at all is an empty one.
+SerialMap NumberSerialDevices();
 void SetSerialMapEntry(const std::string& devicePath, const std::string& portName);
