@@ -1,0 +1,56 @@
+// What the setting selectors (combo box and radio group) share: which setting of which port they choose, the
+// list of its texts, and the value chosen but not yet applied.
+#pragma once
+
+#include "ComFunWin/SerialTypes.h"
+#include "rtl/Object.h"
+
+#include <span>
+
+class TCustomSerialPort;
+class TStrings;
+
+KV_ENUM(TSerialProperty, cpNone, cpPort, cpBaudRate, cpDataBits, cpStopBits, cpParity, cpFlowControl)
+
+class TSerialSelect : public TObject {
+public:
+    // Items: the control's item list, which the select fills.
+    explicit TSerialSelect(TStrings* Items) : FItems(Items) {}
+
+    TSerialProperty SerialProperty() const { return FSerialProperty; }
+    // Fills the items with the property's texts (the machine's ports for cpPort, nothing for cpNone).
+    void SetSerialProperty(TSerialProperty Value);
+    TCustomSerialPort* SerialPort() const { return FSerialPort; }
+    void SetSerialPort(TCustomSerialPort* Value) { FSerialPort = Value; }
+    bool AutoApply = false;
+
+    void SelectPort();
+    void SelectBaudRate();
+    void SelectDataBits();
+    void SelectStopBits();
+    void SelectParity();
+    void SelectFlowControl();
+
+    // An item was chosen: its text becomes the pending value, applied at once with AutoApply.
+    void Change(const AnsiString& Text);
+    // The pending value goes to the port.
+    void ApplySettings();
+    // The pending value becomes the port's current one; ItemIndex its item, or -1 when the list lacks it.
+    void UpdateSettings(int& ItemIndex);
+    // The port's current value as a text of the list.
+    AnsiString CurrentText() const;
+
+private:
+    void Fill(std::span<const char* const> texts);
+    void SetPending(const AnsiString& Text);
+
+    TStrings* FItems;
+    TSerialProperty FSerialProperty = cpNone;
+    TCustomSerialPort* FSerialPort = nullptr;
+    AnsiString FPort;
+    TBaudRate FBaudRate = br9600;
+    TDataBits FDataBits = dbEight;
+    TStopBits FStopBits = sbOneStopBit;
+    TParityBits FParity = prNone;
+    TFlowControl FFlowControl = fcNone;
+};
