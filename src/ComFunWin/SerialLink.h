@@ -13,6 +13,13 @@ KV_ENUM(TSerialLinkEvent, leConn, leCTS, leDSR, leRLSD, leRing, leRx, leTx, leTx
 
 class TSerialLink : public TObject {
 public:
+    // Every slot unassigned.
+    void Unbind() {
+        OnLinkConn = OnLinkCTS = OnLinkDSR = OnLinkRLSD = OnLinkTx = OnLinkRx = nullptr;
+        OnLinkRxBuf = OnLinkTxBuf = nullptr;
+        OnLinkTxEmpty = OnLinkRxFlag = OnLinkRing = nullptr;
+    }
+
     TSerialSignalEvent OnLinkConn;   // the port opened (true) or closed (false)
     TSerialLinkBufEvent OnLinkRxBuf; // the port read received bytes itself
     TSerialLinkBufEvent OnLinkTxBuf; // a write that was waited for completed: the bytes written

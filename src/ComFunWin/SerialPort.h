@@ -89,6 +89,9 @@ public:
     void NotifyLink(TSerialLinkEvent Event);
     void TxNotifyLink(const void* Buffer, std::int32_t Count);
 
+    // Runs the setup dialog on this port.
+    void ShowSetupDialog();
+
     void BeginUpdate();
     void EndUpdate();
 

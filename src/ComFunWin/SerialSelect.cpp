@@ -5,6 +5,25 @@
 #include "ComFunWin/SerialTexts.h"
 #include "rtl/Strings.h"
 
+TSerialSelect::TSerialSelect(TStrings* Items, TComponent* Control, std::function<int()> GetItemIndex,
+                             std::function<void(int)> SetItemIndex)
+    : FItems(Items), FControl(Control), FGetItemIndex(std::move(GetItemIndex)),
+      FSetItemIndex(std::move(SetItemIndex)) {}
+
+TSerialSelect::~TSerialSelect() {
+    if (FSerialPort && FControl)
+        FSerialPort->RemoveFreeNotification(FControl);
+}
+
+void TSerialSelect::SetSerialPort(TCustomSerialPort* Value) {
+    if (FSerialPort && FControl)
+        FSerialPort->RemoveFreeNotification(FControl);
+    FSerialPort = Value;
+    if (FSerialPort && FControl)
+        FSerialPort->FreeNotification(FControl);
+    SelectCurrent();
+}
+
 void TSerialSelect::Fill(std::span<const char* const> texts) {
     TStringsUpdate update(*FItems);
     FItems->Clear();
@@ -56,6 +75,30 @@ void TSerialSelect::SetSerialProperty(TSerialProperty Value) {
         SelectFlowControl();
         break;
     }
+    SelectCurrent();
+}
+
+void TSerialSelect::SelectCurrent() {
+    if (!FSetItemIndex)
+        return;
+    if (FSerialPort) {
+        int index = -1;
+        UpdateSettings(index);
+        FSetItemIndex(index);
+    } else if (FItems->Count() > 0) {
+        FSetItemIndex(0);
+    }
+}
+
+void TSerialSelect::ItemChosen() {
+    const int index = FGetItemIndex ? FGetItemIndex() : -1;
+    if (index >= 0 && index < FItems->Count())
+        Change(FItems->Get(index));
+}
+
+void TSerialSelect::PortDestroyed() {
+    FSerialPort = nullptr;
+    SelectCurrent();
 }
 
 void TSerialSelect::Change(const AnsiString& Text) {
