@@ -9,20 +9,11 @@ KV_PUBLISHED(TSerialComboBox) {
     KV_PROPERTY(Text);
 }
 
-TSerialComboBox::TSerialComboBox(TComponent* AOwner)
-    : TComboBox(AOwner),
-      FSelect(std::make_unique<TSerialSelect>(
-          Items(), this, [this] { return ItemIndex(); }, [this](int Index) { SetItemIndex(Index); })) {
+TSerialComboBox::TSerialComboBox(TComponent* AOwner) : TSerialSelectControl(AOwner) {
     SetStyle(csDropDownList);
 }
 
 void TSerialComboBox::Click() {
     FSelect->ItemChosen();
     TComboBox::Click();
-}
-
-void TSerialComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-    TComboBox::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == SerialPort())
-        FSelect->PortDestroyed();
 }

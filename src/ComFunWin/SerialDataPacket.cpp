@@ -31,17 +31,7 @@ TSerialDataPacket::~TSerialDataPacket() {
 }
 
 void TSerialDataPacket::SetSerialPort(TCustomSerialPort* value) {
-    if (value == FSerialPort)
-        return;
-    if (FSerialPort) {
-        FSerialPort->UnRegisterLink(FLink.get());
-        FSerialPort->RemoveFreeNotification(this);
-    }
-    FSerialPort = value;
-    if (FSerialPort) {
-        FSerialPort->RegisterLink(FLink.get());
-        FSerialPort->FreeNotification(this);
-    }
+    MoveSerialLink(FLink.get(), this, FSerialPort, value);
 }
 
 void TSerialDataPacket::Notification(TComponent* AComponent, TOperation Operation) {

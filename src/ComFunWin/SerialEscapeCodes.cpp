@@ -10,6 +10,67 @@ bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The sequences without parameters, as they follow ESC: what the generators write and the parsers know.
+struct Sequence {
+    TEscapeCode Code;
+    const char* Text;
+};
+
+const Sequence Vt52Sequences[] = {
+    {ecCursorUp, "A"},   {ecCursorDown, "B"},      {ecCursorRight, "C"},     {ecCursorLeft, "D"},
+    {ecCursorHome, "H"}, {ecReverseLineFeed, "I"}, {ecEraseScreenFrom, "J"}, {ecEraseLineFrom, "K"},
+    {ecIdentify, "Z"},   {ecIdentResponse, "/Z"},
+};
+
+const Sequence Vt100Sequences[] = {
+    {ecCursorUp, "[A"},
+    {ecCursorDown, "[B"},
+    {ecCursorRight, "[C"},
+    {ecCursorLeft, "[D"},
+    {ecCursorHome, "[H"},
+    {ecAppCursorLeft, "OD"},
+    {ecAppCursorRight, "OC"},
+    {ecAppCursorUp, "OA"},
+    {ecAppCursorDown, "OB"},
+    {ecEraseLineFrom, "[K"},
+    {ecEraseScreenFrom, "[J"},
+    {ecEraseLine, "[2K"},
+    {ecEraseScreen, "[2J"},
+    {ecSetTab, "H"},
+    {ecClearTab, "[g"},
+    {ecClearAllTabs, "[3g"},
+    {ecIdentify, "[c"},
+    {ecQueryDevice, "[5n"},
+    {ecReportDeviceOK, "[0n"},
+    {ecReportDeviceFailure, "[3n"},
+    {ecQueryCursorPos, "[6n"},
+    {ecAttributes, "[m"},
+    {ecSetMode, "[h"},
+    {ecResetMode, "[l"},
+    {ecReset, "c"},
+    {ecSaveCaretAndAttr, "7"},
+    {ecRestoreCaretAndAttr, "8"},
+    {ecSaveCaret, "[s"},
+    {ecRestoreCaret, "[u"},
+    {ecTest, "#8"},
+};
+
+template <std::size_t N>
+AnsiString FixedSequence(const Sequence (&table)[N], TEscapeCode code) {
+    for (const auto& s : table)
+        if (s.Code == code)
+            return Esc + AnsiString(s.Text);
+    return "";
+}
+
+template <std::size_t N>
+TEscapeCode CodeOf(const Sequence (&table)[N], const AnsiString& text) {
+    for (const auto& s : table)
+        if (text == s.Text)
+            return s.Code;
+    return ecUnknown;
+}
+
 } // namespace
 
 int TEscapeCodes::GetParam(int Index, const TStrings* AParams) {
@@ -46,85 +107,21 @@ TEscapeResult TEscapeCodesVT52::ProcessChar(char Ch) {
 }
 
 TEscapeCode TEscapeCodesVT52::Examine() {
-    if (Data.size() == 1) {
-        switch (Data[0]) {
-        case 'A':
-            return ecCursorUp;
-        case 'B':
-            return ecCursorDown;
-        case 'C':
-            return ecCursorRight;
-        case 'D':
-            return ecCursorLeft;
-        case 'H':
-            return ecCursorHome;
-        case 'I':
-            return ecReverseLineFeed;
-        case 'J':
-            return ecEraseScreenFrom;
-        case 'K':
-            return ecEraseLineFrom;
-        case 'Z':
-            return ecIdentify;
-        case '/':
-        case 'Y':
-            return ecNotCompleted;
-        default:
-            return ecUnknown;
-        }
-    }
-    if (Data[0] == '/')
-        return Data == "/Z" ? ecIdentResponse : ecUnknown;
-    if (Data[0] == 'Y') {
-        if (Data.size() < 3)
-            return ecNotCompleted;
+    if (Data == "/" || Data == "Y" || (Data.size() == 2 && Data[0] == 'Y'))
+        return ecNotCompleted;
+    if (Data.size() == 3 && Data[0] == 'Y') {
         Params.Clear();
         Params.Add(IntToStr(static_cast<unsigned char>(Data[1]) - 31));
         Params.Add(IntToStr(static_cast<unsigned char>(Data[2]) - 31));
         return ecCursorMove;
     }
-    return ecUnknown;
+    return CodeOf(Vt52Sequences, Data);
 }
 
 AnsiString TEscapeCodesVT52::EscCodeToStr(TEscapeCode Code, const TStrings* AParams) {
-    const char* tail = nullptr;
-    switch (Code) {
-    case ecCursorUp:
-        tail = "A";
-        break;
-    case ecCursorDown:
-        tail = "B";
-        break;
-    case ecCursorRight:
-        tail = "C";
-        break;
-    case ecCursorLeft:
-        tail = "D";
-        break;
-    case ecCursorHome:
-        tail = "H";
-        break;
-    case ecReverseLineFeed:
-        tail = "I";
-        break;
-    case ecEraseLineFrom:
-        tail = "K";
-        break;
-    case ecEraseScreenFrom:
-        tail = "J";
-        break;
-    case ecIdentify:
-        tail = "Z";
-        break;
-    case ecIdentResponse:
-        tail = "/Z";
-        break;
-    case ecCursorMove:
+    if (Code == ecCursorMove)
         return AnsiString{Esc, 'Y', char(GetParam(1, AParams) + 31), char(GetParam(2, AParams) + 31)};
-    default:
-        return "";
-    }
-    return Esc + AnsiString(tail);
+    return FixedSequence(Vt52Sequences, Code);
 }
 
 // VT100
@@ -140,27 +137,9 @@ TEscapeCode TEscapeCodesVT100::Examine() {
         FInExtSequence = true;
     if (FInExtSequence)
         return IsLetter(Data.back()) ? ExamineExtended() : ecNotCompleted;
-    if (Data == "7")
-        return ecSaveCaretAndAttr;
-    if (Data == "8")
-        return ecRestoreCaretAndAttr;
-    if (Data == "H")
-        return ecSetTab;
-    if (Data == "c")
-        return ecReset;
     if (Data == "#" || Data == "O")
         return ecNotCompleted;
-    if (Data == "#8")
-        return ecTest;
-    if (Data == "OA")
-        return ecAppCursorUp;
-    if (Data == "OB")
-        return ecAppCursorDown;
-    if (Data == "OC")
-        return ecAppCursorRight;
-    if (Data == "OD")
-        return ecAppCursorLeft;
-    return ecUnknown;
+    return CodeOf(Vt100Sequences, Data); // Data never starts with "[" here
 }
 
 TEscapeCode TEscapeCodesVT100::ExamineExtended() {
@@ -241,109 +220,14 @@ AnsiString TEscapeCodesVT100::EscCodeToStr(TEscapeCode Code, const TStrings* APa
     auto param = [&](int index) {
         return IntToStr(GetParam(index, AParams));
     };
-    AnsiString tail;
     switch (Code) {
-    case ecCursorUp:
-        tail = "[A";
-        break;
-    case ecCursorDown:
-        tail = "[B";
-        break;
-    case ecCursorRight:
-        tail = "[C";
-        break;
-    case ecCursorLeft:
-        tail = "[D";
-        break;
-    case ecCursorHome:
-        tail = "[H";
-        break;
     case ecCursorMove:
-        tail = "[" + param(1) + ";" + param(2) + "f";
-        break;
-    case ecAppCursorLeft:
-        tail = "OD";
-        break;
-    case ecAppCursorRight:
-        tail = "OC";
-        break;
-    case ecAppCursorUp:
-        tail = "OA";
-        break;
-    case ecAppCursorDown:
-        tail = "OB";
-        break;
-    case ecEraseLineFrom:
-        tail = "[K";
-        break;
-    case ecEraseScreenFrom:
-        tail = "[J";
-        break;
-    case ecEraseLine:
-        tail = "[2K";
-        break;
-    case ecEraseScreen:
-        tail = "[2J";
-        break;
-    case ecSetTab:
-        tail = "H";
-        break;
-    case ecClearTab:
-        tail = "[g";
-        break;
-    case ecClearAllTabs:
-        tail = "[3g";
-        break;
-    case ecIdentify:
-        tail = "[c";
-        break;
+        return Esc + ("[" + param(1) + ";" + param(2) + "f");
     case ecIdentResponse:
-        tail = "[?1;" + param(1) + "c";
-        break;
-    case ecQueryDevice:
-        tail = "[5n";
-        break;
-    case ecReportDeviceOK:
-        tail = "[0n";
-        break;
-    case ecReportDeviceFailure:
-        tail = "[3n";
-        break;
-    case ecQueryCursorPos:
-        tail = "[6n";
-        break;
+        return Esc + ("[?1;" + param(1) + "c");
     case ecReportCursorPos:
-        tail = "[" + param(1) + ";" + param(2) + "R";
-        break;
-    case ecAttributes:
-        tail = "[m";
-        break;
-    case ecSetMode:
-        tail = "[h";
-        break;
-    case ecResetMode:
-        tail = "[l";
-        break;
-    case ecReset:
-        tail = "c";
-        break;
-    case ecSaveCaretAndAttr:
-        tail = "7";
-        break;
-    case ecRestoreCaretAndAttr:
-        tail = "8";
-        break;
-    case ecSaveCaret:
-        tail = "[s";
-        break;
-    case ecRestoreCaret:
-        tail = "[u";
-        break;
-    case ecTest:
-        tail = "#8";
-        break;
+        return Esc + ("[" + param(1) + ";" + param(2) + "R");
     default:
-        return "";
+        return FixedSequence(Vt100Sequences, Code);
     }
-    return Esc + tail;
 }

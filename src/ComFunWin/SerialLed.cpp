@@ -3,7 +3,6 @@
 #include "ComFunWin/SerialPort.h"
 #include "framework/Bitmap.h"
 #include "framework/ExtCtrls.h"
-#include "framework/GuiThread.h"
 
 #include <algorithm>
 
@@ -20,8 +19,7 @@ KV_PUBLISHED(TSerialLed) {
 
 TSerialLed::TSerialLed(TComponent* AOwner)
     : TGraphicControl(AOwner), FLink(std::make_unique<TSerialLink>()), FGlyphOn(std::make_unique<TBitmap>()),
-      FGlyphOff(std::make_unique<TBitmap>()), FTimer(new TTimer(this)),
-      FAlive(std::make_shared<TSerialLed*>(this)) {
+      FGlyphOff(std::make_unique<TBitmap>()), FTimer(new TTimer(this)) {
     SetBounds(0, 0, 25, 25);
     FGlyphOn->SetTransparent(true);
     FGlyphOff->SetTransparent(true);
@@ -34,11 +32,7 @@ TSerialLed::TSerialLed(TComponent* AOwner)
 }
 
 TSerialLed::~TSerialLed() {
-    *FAlive = nullptr;
-    if (FSerialPort) {
-        FSerialPort->UnRegisterLink(FLink.get());
-        FSerialPort->RemoveFreeNotification(this);
-    }
+    MoveSerialLink(FLink.get(), this, FSerialPort, nullptr);
 }
 
 void TSerialLed::Notification(TComponent* AComponent, TOperation Operation) {
@@ -53,17 +47,11 @@ void TSerialLed::Notification(TComponent* AComponent, TOperation Operation) {
 void TSerialLed::SetSerialPort(TCustomSerialPort* Value) {
     if (Value == FSerialPort)
         return;
-    if (FSerialPort) {
-        FSerialPort->UnRegisterLink(FLink.get());
-        FSerialPort->RemoveFreeNotification(this);
-    }
-    FSerialPort = Value;
+    MoveSerialLink(FLink.get(), this, FSerialPort, Value);
     if (!FSerialPort) {
         ChangeState(lsOff);
         return;
     }
-    FSerialPort->RegisterLink(FLink.get());
-    FSerialPort->FreeNotification(this);
     const bool settled = !ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading);
     if (!FSerialPort->Connected() || !settled)
         return;
@@ -162,19 +150,8 @@ void TSerialLed::ChangeState(TLedState Value) {
     Invalidate();
 }
 
-void TSerialLed::OnGuiThread(std::function<void()> Change) {
-    if (IsGuiThread()) {
-        Change();
-        return;
-    }
-    RunQueued([alive = std::weak_ptr<TSerialLed*>(FAlive), Change = std::move(Change)] {
-        if (auto led = alive.lock(); led && *led)
-            Change();
-    });
-}
-
 void TSerialLed::SignalChange(TObject*, bool OnOff) {
-    OnGuiThread([this, OnOff] {
+    FHandOver.Run([this, OnOff] {
         ChangeState(OnOff ? lsOn : lsOff);
         // Shown at once, also in the middle of a long exchange.
         Repaint();
@@ -182,7 +159,7 @@ void TSerialLed::SignalChange(TObject*, bool OnOff) {
 }
 
 void TSerialLed::RingDetect(TObject*) {
-    OnGuiThread([this] {
+    FHandOver.Run([this] {
         FTimer->SetEnabled(false);
         FTimer->SetEnabled(true);
         ChangeState(lsOn);

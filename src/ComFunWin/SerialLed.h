@@ -1,6 +1,7 @@
 // An LED that follows one line signal of a serial port: the connection, a modem line, ringing, or traffic.
 #pragma once
 
+#include "ComFunWin/GuiHandOver.h"
 #include "ComFunWin/SerialLedGlyphs.h"
 #include "ComFunWin/SerialLink.h"
 #include "framework/Controls.h"
@@ -56,7 +57,6 @@ protected:
 
 private:
     void ChangeState(TLedState Value);
-    void OnGuiThread(std::function<void()> Change);
     void LoadGlyphs();
 
     std::unique_ptr<TSerialLink> FLink;
@@ -68,6 +68,5 @@ private:
     TLedKind FKind = lkRedLight;
     TLedState FState = lsOff;
     int FRingDuration = 1000;
-    // Lets a change handed over from another thread find out that the LED has gone meanwhile.
-    std::shared_ptr<TSerialLed*> FAlive;
+    TGuiHandOver FHandOver;
 };

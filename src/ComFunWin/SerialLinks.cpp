@@ -76,3 +76,18 @@ void TCustomSerialPort::SetTriggersOnRxChar(bool value) {
         throw ESerialPort(22);
     FTriggersOnRxChar = value;
 }
+
+void MoveSerialLink(TSerialLink* Link, TComponent* Holder, TCustomSerialPort*& Port,
+                    TCustomSerialPort* NewPort) {
+    if (NewPort == Port)
+        return;
+    if (Port) {
+        Port->UnRegisterLink(Link);
+        Port->RemoveFreeNotification(Holder);
+    }
+    Port = NewPort;
+    if (Port) {
+        Port->RegisterLink(Link);
+        Port->FreeNotification(Holder);
+    }
+}

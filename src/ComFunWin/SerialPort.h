@@ -266,6 +266,11 @@ private:
     TStoredProps FStoredProps = {spBasic};
 };
 
+// Moves Link from Port to NewPort (either may be null), and with it Holder's request to be told when the
+// port is destroyed; Port becomes NewPort.
+void MoveSerialLink(TSerialLink* Link, TComponent* Holder, TCustomSerialPort*& Port,
+                    TCustomSerialPort* NewPort);
+
 // The component as forms hold it: the same port with its properties published.
 class TSerialPort : public TCustomSerialPort {
     KV_CLASS(TSerialPort, TCustomSerialPort)

@@ -2,7 +2,6 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "ComFunWin/SerialTrmSetForm.h"
-#include "framework/GuiThread.h"
 
 KV_PUBLISHED(TCustomSerialTerminal) {}
 
@@ -31,7 +30,7 @@ KV_PUBLISHED(TSerialTerminal) {
 
 TCustomSerialTerminal::TCustomSerialTerminal(TComponent* AOwner)
     : TCustomControl(AOwner), FLink(std::make_unique<TSerialLink>()), FHorzBar(new TScrollBar(this)),
-      FVertBar(new TScrollBar(this)), FAlive(std::make_shared<TCustomSerialTerminal*>(this)) {
+      FVertBar(new TScrollBar(this)) {
     SetTabStop(true);
     SetColor(clBlack);
     SetParentFont(false);
@@ -68,17 +67,11 @@ TCustomSerialTerminal::TCustomSerialTerminal(TComponent* AOwner)
     FScreen.OnUnhandledCode = [this](TEscapeCode code, const AnsiString& data) {
         DoUnhandledCode(code, data);
     };
+    // A port whose events run on its event thread hands the text over to the GUI thread.
     FLink->OnLinkRxBuf = [this](TObject*, const void* buffer, int count) {
-        if (IsGuiThread()) {
-            Received(buffer, count);
-            return;
-        }
-        // A port whose events run on its event thread: the text is shown on the GUI thread.
-        RunQueued(
-            [alive = std::weak_ptr(FAlive), text = AnsiString(static_cast<const char*>(buffer), count)] {
-                if (auto terminal = alive.lock(); terminal && *terminal)
-                    (*terminal)->Received(text.data(), int(text.size()));
-            });
+        FHandOver.Run([this, text = AnsiString(static_cast<const char*>(buffer), std::size_t(count))] {
+            Received(text.data(), int(text.size()));
+        });
     };
     CreateEscapeCodes();
     SetBounds(0, 0, 400, 250);
@@ -86,7 +79,6 @@ TCustomSerialTerminal::TCustomSerialTerminal(TComponent* AOwner)
 }
 
 TCustomSerialTerminal::~TCustomSerialTerminal() {
-    *FAlive = nullptr;
     SetSerialPort(nullptr);
 }
 
@@ -106,17 +98,7 @@ void TCustomSerialTerminal::Notification(TComponent* AComponent, TOperation Oper
 }
 
 void TCustomSerialTerminal::SetSerialPort(TCustomSerialPort* Value) {
-    if (Value == FSerialPort)
-        return;
-    if (FSerialPort) {
-        FSerialPort->UnRegisterLink(FLink.get());
-        FSerialPort->RemoveFreeNotification(this);
-    }
-    FSerialPort = Value;
-    if (FSerialPort) {
-        FSerialPort->RegisterLink(FLink.get());
-        FSerialPort->FreeNotification(this);
-    }
+    MoveSerialLink(FLink.get(), this, FSerialPort, Value);
 }
 
 bool TCustomSerialTerminal::Connected() const {

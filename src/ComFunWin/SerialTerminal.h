@@ -2,6 +2,7 @@
 // emulation and sends what the user types.
 #pragma once
 
+#include "ComFunWin/GuiHandOver.h"
 #include "ComFunWin/SerialLink.h"
 #include "ComFunWin/SerialTermScreen.h"
 #include "framework/Controls.h"
@@ -151,8 +152,7 @@ private:
     int FCharHeight = 16;
     int FTopColumn = 1;
     int FTopRow = 1;
-    // Lets received text handed over from another thread find out that the terminal has gone meanwhile.
-    std::shared_ptr<TCustomSerialTerminal*> FAlive;
+    TGuiHandOver FHandOver;
 };
 
 // The terminal as forms hold it, with its properties published.
