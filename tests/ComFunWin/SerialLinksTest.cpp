@@ -172,6 +172,18 @@ TEST_F(SerialLinks, ReceivedBytesAreReadOnceForEveryLinkThatTakesThem) {
         port.UnRegisterLink(&l->Link);
 }
 
+TEST_F(SerialLinks, ABlockingReadWithoutLinksLeavesLineErrorsForOnError) {
+    FakeLinePort port;
+    port.SetEvents({});
+    port.Open();
+    port.Line.Feed("ab");
+    port.Line.ReportErrors(CE_FRAME);
+    char bytes[2];
+    EXPECT_EQ(port.Read(bytes, 2), 2);
+    EXPECT_TRUE(port.LastErrors().Contains(ceFrame));
+    port.Close();
+}
+
 TEST_F(SerialLinks, AStreamReadsAndWritesThePort) {
     SimulatedDevice device;
     TSerialPort port(nullptr);

@@ -267,6 +267,13 @@ TEST(SerialPortList, NamesOfTheSerialMapSortedWithoutRegardToCase) {
     EXPECT_EQ(ports.IndexOf("stale"), -1);
 }
 
+TEST(SerialPortList, AStoreWithoutASerialMapListsOnlyTheDevicesPresent) {
+    std::filesystem::remove(std::getenv("KESTROVANE_REGISTRY"));
+    TStringList ports;
+    EXPECT_NO_THROW(EnumSerialPorts(&ports));
+    EXPECT_EQ(ports.Count(), int(FindSerialDevices().size()));
+}
+
 TEST(SerialPortList, AnUnreadableStoreIsCode23AndLeavesTheList) {
     const std::string store = std::getenv("KESTROVANE_REGISTRY");
     {
