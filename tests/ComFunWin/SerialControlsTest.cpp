@@ -16,6 +16,13 @@ namespace {
 using kvtest::PumpUntil;
 using kvtest::SimulatedDevice;
 
+// A port on a simulated device.
+struct DevicePort {
+    DevicePort() { Port.SetPort(Device.Name); }
+    SimulatedDevice Device;
+    TSerialPort Port{nullptr};
+};
+
 class SerialControls : public kvtest::GuiTest {
 protected:
     void SetUp() override {
@@ -32,23 +39,26 @@ protected:
     T* Add(const char* name, int x, int y, int w = 0, int h = 0) {
         return kvtest::NewControl<T>(Form.get(), Form.get(), name, x, y, w, h);
     }
+    // An LED on the form that follows Signal of Port.
+    TSerialLed* Led(const char* name, TSerialLedSignal signal, TCustomSerialPort* port, int x = 0) {
+        auto* led = Add<TSerialLed>(name, x, 0);
+        led->SetLedSignal(signal);
+        led->SetSerialPort(port);
+        return led;
+    }
     std::unique_ptr<TForm> Form;
 };
 
 TEST_F(SerialControls, LedsFollowTheModemLinesOfTheDevice) {
-    SimulatedDevice device;
+    DevicePort line;
+    auto& [device, port] = line;
     device.Sim.SetCts(true);
-    TSerialPort port(nullptr);
-    port.SetPort(device.Name);
-    auto* conn = Add<TSerialLed>("ledConn", 0, 0);
-    auto* cts = Add<TSerialLed>("ledCts", 30, 0);
-    auto* dcd = Add<TSerialLed>("ledDcd", 60, 0);
-    cts->SetLedSignal(lsCTS);
-    dcd->SetLedSignal(lsRLSD);
+    auto* conn = Led("ledConn", lsConn, &port);
+    auto* cts = Led("ledCts", lsCTS, &port, 30);
+    auto* dcd = Led("ledDcd", lsRLSD, nullptr, 60);
     dcd->SetState(lsOn);
     // A closed port leaves the state as it was.
-    for (auto* led : {conn, cts, dcd})
-        led->SetSerialPort(&port);
+    dcd->SetSerialPort(&port);
     EXPECT_EQ(dcd->State(), lsOn);
     EXPECT_EQ(cts->State(), lsOff);
     port.Open();
@@ -65,14 +75,11 @@ TEST_F(SerialControls, LedsFollowTheModemLinesOfTheDevice) {
 }
 
 TEST_F(SerialControls, LedOnAnOpenPortShowsItsStateAtOnce) {
-    SimulatedDevice device;
+    DevicePort line;
+    auto& [device, port] = line;
     device.Sim.SetCts(true);
-    TSerialPort port(nullptr);
-    port.SetPort(device.Name);
     port.Open();
-    auto* led = Add<TSerialLed>("ledCts", 0, 0);
-    led->SetLedSignal(lsCTS);
-    led->SetSerialPort(&port);
+    auto* led = Led("ledCts", lsCTS, &port);
     EXPECT_EQ(led->State(), lsOn);
     try {
         led->SetState(lsOff);
@@ -89,13 +96,10 @@ TEST_F(SerialControls, LedOnAnOpenPortShowsItsStateAtOnce) {
 
 TEST_F(SerialControls, ARingLightsTheLedForItsDuration) {
     std::vector<TLedState> changes;
-    SimulatedDevice device;
-    TSerialPort port(nullptr);
-    port.SetPort(device.Name);
-    auto* led = Add<TSerialLed>("ledRing", 0, 0);
-    led->SetLedSignal(lsRing);
+    DevicePort line;
+    auto& [device, port] = line;
+    auto* led = Led("ledRing", lsRing, &port);
     led->SetRingDuration(100);
-    led->SetSerialPort(&port);
     led->OnChange = [&](TObject*, TLedState s) {
         changes.push_back(s);
     };
@@ -109,13 +113,10 @@ TEST_F(SerialControls, ARingLightsTheLedForItsDuration) {
 
 TEST_F(SerialControls, LedOfAPortWhoseEventsRunOnTheEventThreadChangesOnTheGuiThread) {
     std::vector<bool> onGuiThread;
-    SimulatedDevice device;
-    TSerialPort port(nullptr);
-    port.SetPort(device.Name);
+    DevicePort line;
+    auto& [device, port] = line;
     port.SetSyncMethod(smNone);
-    auto* led = Add<TSerialLed>("ledDsr", 0, 0);
-    led->SetLedSignal(lsDSR);
-    led->SetSerialPort(&port);
+    auto* led = Led("ledDsr", lsDSR, &port);
     led->OnChange = [&](TObject*, TLedState) {
         onGuiThread.push_back(IsGuiThread());
     };
