@@ -22,6 +22,7 @@ KV_PUBLISHED(TSerialTerminal) {
     KV_PROPERTY(Caret).Default(tcBlock);
     KV_PROPERTY(WantTab).Default(false);
     KV_PROPERTY(WrapLines).Default(false);
+    KV_PROPERTY(AutoSize).Default(false);
     KV_EVENT(OnChar);
     KV_EVENT(OnGetEscapeCodes);
     KV_EVENT(OnStrRecieved);
@@ -170,6 +171,11 @@ void TCustomSerialTerminal::SetBorderStyle(TFormBorderStyle Value) {
     FBorderStyle = Value == bsNone ? bsNone : bsSingle;
     Arrange();
     Invalidate();
+}
+
+void TCustomSerialTerminal::SetAutoSize(bool Value) {
+    FAutoSize = Value;
+    Arrange();
 }
 
 void TCustomSerialTerminal::SetScrollBars(TScrollStyle Value) {

@@ -68,6 +68,9 @@ public:
     void SetWantTab(bool Value) { FWantTab = Value; }
     bool WrapLines() const { return FScreen.WrapLines; }
     void SetWrapLines(bool Value) { FScreen.WrapLines = Value; }
+    // The control takes the size of all its cells and its borders.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
 
     void ClearScreen() { FScreen.ClearScreen(); }
     void MoveCaret(int Column, int Row);
@@ -129,6 +132,7 @@ private:
     TRect CellArea() const;
     void PaintCells(TCanvas& Canvas);
     void PaintCaret(TCanvas& Canvas);
+    void PaintDesignCaption(TCanvas& Canvas);
     int BorderWidth() const { return FBorderStyle == bsNone ? 0 : 2; }
 
     TSerialTermScreen FScreen;
@@ -147,6 +151,8 @@ private:
     bool FSmoothScroll = false;
     TTermCaret FCaret = tcBlock;
     bool FWantTab = false;
+    bool FAutoSize = false;
+    bool FSizing = false;
     bool FHasFocus = false;
     int FCharWidth = 8;
     int FCharHeight = 16;

@@ -55,8 +55,15 @@ TRect TCustomSerialTerminal::CellArea() const {
 }
 
 void TCustomSerialTerminal::Arrange() {
-    if (!FHorzBar || !FVertBar)
+    if (!FHorzBar || !FVertBar || FSizing)
         return;
+    if (FAutoSize) {
+        // Every cell fits, so no bar is needed; the size change comes back here once.
+        FSizing = true;
+        SetClientWidth(Columns() * FCharWidth + 2 * BorderWidth());
+        SetClientHeight(Rows() * FCharHeight + 2 * BorderWidth());
+        FSizing = false;
+    }
     const int border = BorderWidth();
     const int width = ClientWidth() - 2 * border;
     const int height = ClientHeight() - 2 * border;
@@ -114,9 +121,27 @@ void TCustomSerialTerminal::Paint() {
     }
     canvas.SaveState();
     canvas.IntersectClipRect(CellArea());
-    PaintCells(canvas);
-    PaintCaret(canvas);
+    if (ComponentState().Contains(csDesigning)) {
+        PaintDesignCaption(canvas);
+    } else {
+        PaintCells(canvas);
+        PaintCaret(canvas);
+    }
     canvas.RestoreState();
+}
+
+// In a form designer: the first two rows inverted, holding the control's name, the second time in AltColor.
+void TCustomSerialTerminal::PaintDesignCaption(TCanvas& canvas) {
+    const TRect area = CellArea();
+    const AnsiString caption = Name().empty() ? AnsiString("Serial terminal") : Name() + " (serial terminal)";
+    canvas.SetFont(Font());
+    canvas.Brush()->SetColor(Font()->Color());
+    for (int row = 0; row < 2; ++row) {
+        canvas.FillRect(
+            Rect(area.Left, area.Top + row * FCharHeight, area.Right, area.Top + (row + 1) * FCharHeight));
+        canvas.Font()->SetColor(row == 0 ? Color() : AltColor());
+        canvas.TextOut(area.Left, area.Top + row * FCharHeight, caption);
+    }
 }
 
 void TCustomSerialTerminal::PaintCells(TCanvas& canvas) {

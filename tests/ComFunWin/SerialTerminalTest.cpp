@@ -143,6 +143,36 @@ TEST_F(SerialTerminalTest, TheViewScrollsOverAScreenLargerThanTheWindow) {
     EXPECT_EQ(Terminal->TopRow(), 1);
 }
 
+TEST_F(SerialTerminalTest, AutoSizeFitsEveryCell) {
+    Start(std::make_unique<kvsim::EchoModel>());
+    Terminal->SetAutoSize(true);
+    Terminal->SetColumns(30);
+    Terminal->SetRows(6);
+    const int cellWidth = (Terminal->ClientWidth() - 4) / 30;
+    const int cellHeight = (Terminal->ClientHeight() - 4) / 6;
+    EXPECT_GT(cellWidth, 4);
+    EXPECT_EQ(Terminal->ClientWidth(), 30 * cellWidth + 4);
+    EXPECT_EQ(Terminal->ClientHeight(), 6 * cellHeight + 4);
+    Terminal->SetColumns(40);
+    EXPECT_EQ(Terminal->ClientWidth(), 40 * cellWidth + 4);
+    for (int i = 0; i < Terminal->ControlCount(); ++i)
+        EXPECT_FALSE(Terminal->Controls(i)->Visible());
+}
+
+TEST_F(SerialTerminalTest, InADesignerItShowsItsName) {
+    Start(std::make_unique<kvsim::EchoModel>());
+    Terminal->SetDesigning(true);
+    Terminal->SetColumns(40);
+    Terminal->SetRows(6);
+    Terminal->SetAutoSize(true);
+    const auto image = kvtest::RenderToPng(Terminal, "serial-terminal-design");
+    // The two inverted rows: mostly the font's colour.
+    int white = 0;
+    for (int x = 2; x < image.Width - 2; ++x)
+        white += image.Pixel(x, 4) == clWhite;
+    EXPECT_GT(white, (image.Width - 4) / 2);
+}
+
 TEST_F(SerialTerminalTest, RendersTextColoursAndCaret) {
     Start(std::make_unique<kvsim::EchoModel>());
     Terminal->SetColumns(48);
