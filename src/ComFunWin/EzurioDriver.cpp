@@ -1,0 +1,386 @@
+#include "ComFunWin/EzurioDriver.h"
+#include "ComFunWin/FrameText.h"
+
+#include "ComFunWin/EzurioReplies.h"
+#include "ComFunWin/Free2MoveDriver.h"
+#include "ComFunWin/Free2MoveReplies.h"
+#include "rtl/SysUtils.h"
+#include "utilfunctions/MessagePump.h"
+
+KV_PUBLISHED(TBTEzurio) {}
+
+namespace {
+
+constexpr std::size_t BufferCapacity = 4096;
+constexpr int FoundRecords = 16;
+constexpr int CommandPauseMs = 100;
+constexpr const char* EscapeText = "!<PVRU>!\r";
+constexpr int WKZ380SlaveType = 21;
+
+struct TRate {
+    std::uint8_t Index;
+    int Rate;
+};
+constexpr TRate Rates[] = {{5, 2400},   {6, 4800},   {7, 9600},    {9, 19200},
+                           {10, 38400}, {12, 57600}, {13, 115200}, {BTCustomBaudIndex, BTCustomBaudRate}};
+
+} // namespace
+
+TBTEzurio::TBTEzurio(TComponent* AOwner) : TBTDriver(AOwner, "Ezurio", 13, BufferCapacity, FoundRecords) {}
+
+void TBTEzurio::SetupPort(TSerialPort& Port) {
+    Port.SetEvents({evRxChar, evRing, evBreak, evCTS, evDSR, evError, evRLSD});
+    Port.Buffer()->SetInputSize(32768);
+    Port.Buffer()->SetOutputSize(65520);
+    TSerialTimeouts& T = *Port.Timeouts();
+    T.SetReadInterval(-1);
+    T.SetReadTotalConstant(0);
+    T.SetReadTotalMultiplier(0);
+    T.SetWriteTotalConstant(0);
+    T.SetWriteTotalMultiplier(0);
+}
+
+void TBTEzurio::SetBaudRate(std::uint8_t Index) {
+    if (TSerialPort* P = Port()) {
+        P->BeginUpdate();
+        TBTDriver::SetBaudRate(Index);
+        P->EndUpdate();
+    } else {
+        TBTDriver::SetBaudRate(Index);
+    }
+}
+
+bool TBTEzurio::Exchange(const AnsiString& Text, bool Query, int TimeoutMs) {
+    if (!IsOpen() || Text.size() >= BufferCapacity)
+        return false;
+    Pause(CommandPauseMs);
+    ClearReceive();
+    FReplyError = false;
+    FReplyLines.clear();
+    Port()->OnRxChar = [this, Query](TObject*, int Count) {
+        if (Query)
+            ReceivedLines(Count);
+        else
+            ReceivedReply(Count);
+    };
+    if (!Query)
+        FLastReply.clear();
+    FCommand = Text;
+    Send(Text);
+    // An "ERROR nn" answer completes the wait, but the command failed.
+    return WaitReply(TimeoutMs) && !FReplyError;
+}
+
+bool TBTEzurio::SendCommand(const AnsiString& Text) {
+    return Exchange(Text, false, QueryTimeout);
+}
+
+bool TBTEzurio::SendQuery(const AnsiString& Text) {
+    return Exchange(Text, true, FQueryTimeout);
+}
+
+bool TBTEzurio::QueryLine(const AnsiString& Text, AnsiString& Line) {
+    Line.clear();
+    if (!SendQuery(Text) || ReplyLineCount() == 0)
+        return false;
+    Line = FReplyLines[0];
+    return true;
+}
+
+void TBTEzurio::ReceivedReply(int Count) {
+    const AnsiString Bytes = ReadAvailable(Count);
+    std::size_t First = 0;
+    // NULs before anything else are line noise of a module waking up.
+    while (FReceive.empty() && First < Bytes.size() && Bytes[First] == '\0')
+        ++First;
+    Append(Bytes.data() + First, Bytes.size() - First);
+    const TEzurioReply Reply = ParseEzurioReply(FReceive, FCommand);
+    if (!Reply.Complete)
+        return;
+    FLastReply = Reply.Text;
+    if (Reply.Error)
+        Error(Reply.Text);
+    FReplyComplete = true;
+}
+
+void TBTEzurio::ReceivedLines(int Count) {
+    const AnsiString Bytes = ReadAvailable(Count);
+    Append(Bytes.data(), Bytes.size());
+    const TEzurioReply Reply = ParseEzurioLines(FReceive, FCommand);
+    FReplyLines = Reply.Lines;
+    if (Reply.Error) {
+        Error(Reply.Lines.back());
+    } else if (FInquiring && !Reply.Lines.empty()) {
+        PublishScan();
+    }
+    if (Reply.Complete)
+        FReplyComplete = true;
+}
+
+void TBTEzurio::Error(const AnsiString& Line) {
+    FReplyError = true;
+    if (OnError)
+        OnError(this, EzurioErrorText(Line));
+}
+
+void TBTEzurio::FillFound(int Index, const AnsiString& Line) {
+    const TEzurioModuleLine Module = ParseEzurioModuleLine(Line);
+    TBTDevice& Found = FFound[std::size_t(Index)];
+    Found.LocalAddress = Module.Address;
+    TextToAddress(LowerCase(Line), Found.LocalAddressBytes);
+    Found.LocalName = Module.Name;
+}
+
+void TBTEzurio::PublishScan() {
+    if (!OnDeviceList)
+        return;
+    FFoundCount = ReplyLineCount() - 1;
+    TStringList List;
+    for (int i = 0; i < ReplyLineCount() - 1 && i < FoundCapacity(); ++i) {
+        if (FReplyLines[std::size_t(i)].size() <= 12)
+            continue;
+        FillFound(i, FReplyLines[std::size_t(i)]);
+        const TBTDevice& Found = FFound[std::size_t(i)];
+        List.Add(ScanLine(Found.LocalAddressBytes, Found.LocalName));
+    }
+    FireDeviceList(&List);
+}
+
+bool TBTEzurio::Inquiry() {
+    FFoundCount = 0;
+    if (!SendQuery("AT+BTIN\r"))
+        return false;
+    FFoundCount = ReplyLineCount() - 1;
+    for (int i = 0; i < FFoundCount && i < FoundCapacity(); ++i)
+        FillFound(i, FReplyLines[std::size_t(i)]);
+    return true;
+}
+
+bool TBTEzurio::SetEcho(bool On) {
+    return SendCommand(On ? "ATE1\r" : "ATE0\r");
+}
+
+bool TBTEzurio::ReadVersion() {
+    return QueryLine("ATI3\r", FDevice.Version);
+}
+
+bool TBTEzurio::ReadLocalAddress() {
+    AnsiString Line;
+    if (!QueryLine("ATI4\r", Line))
+        return false;
+    TextToAddress(LowerCase(Line), FDevice.LocalAddressBytes);
+    FDevice.LocalAddress = AddressToText(FDevice.LocalAddressBytes, false);
+    return true;
+}
+
+bool TBTEzurio::ReadSRegister(int Number, AnsiString& Value) {
+    return QueryLine("ATS" + IntToStr(Number) + "?\r", Value);
+}
+
+bool TBTEzurio::WriteSRegister(int Number, const AnsiString& Value) {
+    return SendCommand("ATS" + IntToStr(Number) + "=" + Value + "\r");
+}
+
+bool TBTEzurio::ReadRole() {
+    AnsiString Line;
+    const bool Ok = ReadSRegister(512, Line);
+    FDevice.Role = Line == "1" ? 1 : (Line == "4" || Line == "0") ? 2 : 0;
+    return Ok;
+}
+
+bool TBTEzurio::ReadUart() {
+    FDevice.BaudIndex = 100;
+    AnsiString Line;
+    const bool Ok = ReadSRegister(520, Line);
+    const int Rate = StrToIntDef(Line, 9600);
+    for (const TRate& R : Rates)
+        if (Ok && R.Rate == Rate)
+            FDevice.BaudIndex = R.Index;
+    AnsiString Version;
+    if (QueryLine("ATI3\r", Version))
+        FDevice.Version = Version;
+    return Ok;
+}
+
+bool TBTEzurio::WriteUart(std::uint8_t Index) {
+    if (!SendCommand("ATS526=2\r"))
+        return false;
+    for (const TRate& R : Rates)
+        if (R.Index == Index)
+            return SendCommand("ATS521=" + IntToStr(R.Rate) + "\r");
+    return false;
+}
+
+bool TBTEzurio::ReadRemoteAddress() {
+    if (!QueryLine("AT+BTR?\r", FDevice.RemoteAddress))
+        return false;
+    TextToAddress(LowerCase(FDevice.RemoteAddress), FDevice.RemoteAddressBytes);
+    return true;
+}
+
+bool TBTEzurio::WriteRemoteAddress(bool Clear) {
+    if (Clear)
+        return SendCommand("AT+BTR\r");
+    if (!IsAddressText(FDevice.RemoteAddress))
+        return false;
+    return SendCommand("AT+BTR" + FDevice.RemoteAddress + "\r");
+}
+
+bool TBTEzurio::ReadName() {
+    AnsiString Line;
+    const bool Ok = QueryLine("AT+BTN?\r", Line);
+    FDevice.LocalName = EzurioUnquote(Line);
+    return Ok;
+}
+
+bool TBTEzurio::WriteQuoted(const AnsiString& Stem, const AnsiString& Text) {
+    if (!IsPlainText(Text))
+        return false;
+    return SendCommand(Stem + EzurioQuote(Text) + "\r");
+}
+
+bool TBTEzurio::WriteName() {
+    return WriteQuoted("AT+BTN=", FDevice.LocalName);
+}
+
+bool TBTEzurio::WriteFriendlyName(const AnsiString& Name) {
+    return WriteQuoted("AT+BTF=", Name);
+}
+
+bool TBTEzurio::ReadService() {
+    AnsiString Line;
+    const bool Ok = QueryLine("AT+BTS?\r", Line);
+    FDevice.ServiceName = EzurioUnquote(Line);
+    return Ok;
+}
+
+bool TBTEzurio::WriteService() {
+    return WriteQuoted("AT+BTS=", FDevice.ServiceName);
+}
+
+bool TBTEzurio::SetPin(const AnsiString& Pin) {
+    return WriteQuoted("AT+BTK=", Pin);
+}
+
+bool TBTEzurio::FactoryDefaults() {
+    return SendCommand("AT&F\r");
+}
+
+bool TBTEzurio::StoreSettings() {
+    return SendCommand("AT&W\r");
+}
+
+bool TBTEzurio::Reset() {
+    return SendCommand("ATZ\r");
+}
+
+void TBTEzurio::WriteRaw(const AnsiString& Bytes) {
+    if (Port())
+        Send(Bytes);
+}
+
+bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
+    FAbort = false;
+    if (!IsOpen())
+        return false;
+    ClearReceive();
+    FReplyError = false;
+    FCommand = EscapeText;
+    Port()->OnRxChar = [this](TObject*, int Count) {
+        ReceivedReply(Count);
+    };
+    FLastReply.clear();
+    TSerialPort& P = *Port();
+    P.BeginUpdate();
+    P.SetBaudRate(br9600);
+    P.EndUpdate();
+    if (!Pause(100))
+        return false;
+    int TimeoutMs = 1000;
+    // A module may answer the escape while a pause still runs: that answer counts.
+    FReplyComplete = false;
+    if (WithReset) {
+        P.SetDTR(true);
+        P.SetDTR(true);
+        P.SetDTR(false);
+        P.SetBreak(true);
+        const bool Held = Pause(1000);
+        P.SetBreak(false);
+        if (!Held || !Pause(800))
+            return false;
+        WriteRaw(EscapeText);
+        if (!Pause(315))
+            return false;
+        WriteRaw(EscapeText);
+        if (!Pause(315))
+            return false;
+        WriteRaw(EscapeText);
+        const bool Waited = Pause(210);
+        P.SetDTR(true);
+        if (!Waited)
+            return false;
+        TimeoutMs = 500;
+    } else {
+        if (!Pause(800))
+            return false;
+        WriteRaw(EscapeText);
+        if (!Pause(315))
+            return false;
+        WriteRaw(EscapeText);
+        if (!Pause(315))
+            return false;
+        WriteRaw(EscapeText);
+        if (FAbort)
+            return false;
+    }
+    if (!AwaitReply(TimeoutMs) || FReplyError)
+        return false;
+    return Pause(500);
+}
+
+bool TBTEzurio::SetupRole(std::uint8_t Role, bool StandardSlave) {
+    bool Ok = true;
+    // Every step runs, whatever an earlier one answered.
+    auto Step = [&Ok](bool Result) {
+        Ok = Result && Ok;
+    };
+    if (Role == 1) {
+        Step(FactoryDefaults());
+        Step(WriteSRegister(512, "1"));
+        Step(WriteSRegister(504, "1"));
+        Step(WriteSRegister(507, "1"));
+        Step(WriteSRegister(530, "2000"));
+        Step(WriteSRegister(535, "4"));
+        Step(SetEcho(false));
+        Step(StoreSettings());
+    } else if (Role == 2) {
+        Step(FactoryDefaults());
+        Step(ClearRemoteAddress());
+        Step(WriteSRegister(512, StandardSlave ? "4" : "0"));
+        Step(WriteSRegister(0, "-1"));
+        Step(WriteSRegister(538, "1"));
+        Step(SetEcho(false));
+        Step(StoreSettings());
+        Step(ClearRemoteAddress());
+    }
+    return Ok;
+}
+
+TBTDevice TBTEzurio::LoadType(std::uint8_t Type) {
+    return BTModuleTypeSetup(Type, "Serial_BISM2");
+}
+
+bool TBTEzurio::ConfigureByType(std::uint8_t Type, bool UseConfigBaud) {
+    const TBTDevice Setup = LoadType(Type);
+    const std::uint8_t Rate = UseConfigBaud ? ConfigBaudRate() : Setup.BaudIndex;
+    FDevice.LocalName = Setup.LocalName;
+    FDevice.ServiceName = Setup.ServiceName;
+    bool Ok = SetupRole(Setup.Role, Type != WKZ380SlaveType);
+    Ok = WriteName() && Ok;
+    Ok = WriteFriendlyName(Setup.LocalName) && Ok;
+    Ok = WriteService() && Ok;
+    Ok = SetPin(BTModulePin) && Ok;
+    // The module answers the rate change at its old rate or not at all: its answer does not count.
+    WriteUart(Rate);
+    return Ok;
+}

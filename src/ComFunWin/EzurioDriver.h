@@ -1,0 +1,76 @@
+// The Ezurio module driver: AT commands and S-registers, replies framed by CR LF after the echo.
+#pragma once
+
+#include "ComFunWin/BTDriver.h"
+
+#include <functional>
+#include <vector>
+
+using TEzurioTextEvent = std::function<void(TObject* Sender, const AnsiString& Text)>;
+
+class TBTEzurio : public TBTDriver {
+    KV_CLASS(TBTEzurio, TBTDriver)
+public:
+    explicit TBTEzurio(TComponent* AOwner);
+
+    static constexpr int QueryTimeout = 4000;
+
+    // Each returns true when the module answered without an error.
+    bool SetEcho(bool On);
+    bool ReadVersion();
+    bool ReadLocalAddress() override;
+    bool ReadSRegister(int Number, AnsiString& Value);
+    bool WriteSRegister(int Number, const AnsiString& Value);
+    bool ReadRole() override;
+    bool ReadUart() override;
+    bool WriteUart(std::uint8_t Index);
+    bool ReadRemoteAddress() override;
+    // Sends the record's remote address, which must be twelve hexadecimal digits; Clear sends none.
+    bool WriteRemoteAddress(bool Clear);
+    bool ClearRemoteAddress() { return WriteRemoteAddress(true); }
+    bool ReadName() override;
+    bool WriteName();
+    bool WriteFriendlyName(const AnsiString& Name);
+    bool ReadService() override;
+    bool WriteService();
+    bool SetPin(const AnsiString& Pin);
+    bool FactoryDefaults();
+    bool StoreSettings();
+    bool Reset();
+    bool Inquiry();
+    void WriteRaw(const AnsiString& Bytes);
+    bool EscapeToCommandMode(bool WithReset);
+    bool SetupRole(std::uint8_t Role, bool StandardSlave);
+    bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud);
+    static TBTDevice LoadType(std::uint8_t Type);
+
+    void SetBaudRate(std::uint8_t Index) override;
+    void SetQueryTimeout(int Milliseconds) { FQueryTimeout = Milliseconds; }
+    void SetInquiring(bool On) { FInquiring = On; }
+    const AnsiString& LastReply() const { return FLastReply; }
+    int ReplyLineCount() const { return static_cast<int>(FReplyLines.size()); }
+
+    TEzurioTextEvent OnError;
+
+protected:
+    void SetupPort(TSerialPort& Port) override;
+
+private:
+    bool SendCommand(const AnsiString& Text);
+    bool SendQuery(const AnsiString& Text);
+    bool Exchange(const AnsiString& Text, bool Query, int TimeoutMs);
+    bool QueryLine(const AnsiString& Text, AnsiString& Line);
+    void ReceivedReply(int Count);
+    void ReceivedLines(int Count);
+    void Error(const AnsiString& Line);
+    void PublishScan();
+    void FillFound(int Index, const AnsiString& Line);
+    bool WriteQuoted(const AnsiString& Stem, const AnsiString& Text);
+
+    AnsiString FCommand;
+    AnsiString FLastReply;
+    std::vector<AnsiString> FReplyLines;
+    bool FInquiring = false;
+    bool FReplyError = false;
+    int FQueryTimeout = QueryTimeout;
+};

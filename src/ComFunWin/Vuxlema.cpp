@@ -1,0 +1,112 @@
+#include "ComFunWin/Vuxlema.h"
+#include "ComFunWin/FrameText.h"
+
+#include "ComFunWin/BTDevice.h"
+#include "ComFunWin/ConditionWait.h"
+#include "ComFunWin/PortHelpers.h"
+
+KV_PUBLISHED(TvuxlEMA) {}
+
+namespace {
+
+constexpr int Tries = 3;
+
+} // namespace
+
+TvuxlEMA::TvuxlEMA(TComponent* AOwner, const AnsiString& PortName) : TComponent(AOwner) {
+    FPort = new TSerialPort(this);
+    FPort->SetPort(PortName);
+    FPort->SetBaudRate(br9600);
+    FPort->Parity()->SetBits(prNone);
+    FPort->SetStopBits(sbOneStopBit);
+    FPort->Buffer()->SetInputSize(256);
+    FPort->Buffer()->SetOutputSize(256);
+    TSerialTimeouts& T = *FPort->Timeouts();
+    T.SetReadInterval(50);
+    T.SetReadTotalConstant(500);
+    T.SetReadTotalMultiplier(0);
+    T.SetWriteTotalConstant(1000);
+    T.SetWriteTotalMultiplier(0);
+    FPort->OnRxChar = [this](TObject*, int Count) {
+        FReceive.Add(ReadArrived(*FPort, Count));
+    };
+}
+
+TvuxlEMA::~TvuxlEMA() {
+    Close();
+}
+
+void TvuxlEMA::Open() {
+    FPort->Open();
+}
+
+void TvuxlEMA::Close() noexcept {
+    CloseQuietly(*FPort);
+}
+
+void TvuxlEMA::SetAddress(const AnsiString& Address) {
+    FAddress = Address.size() >= 2 ? Address.substr(0, 2) : "00";
+}
+
+std::uint8_t TvuxlEMA::SendCommand(const AnsiString& Code, const AnsiString& Data) {
+    FReceive.Clear();
+    AnsiString Blanked = Data;
+    for (char& c : Blanked)
+        if (static_cast<unsigned char>(c) < 0x10)
+            c = ' ';
+    const AnsiString Frame = DeviceDataFrame::Request(FAddress, Code + Blanked);
+    TDeviceDataResult Result = ddTimeout;
+    for (int Try = 0; Try < Tries; ++Try) {
+        FReceive.Restart();
+        FPort->WriteStr(Frame);
+        if (WaitForCondition([this] { return FReceive.Complete(); }, nullptr, FReplyTimeout * 10))
+            Result = DeviceDataFrame::Classify(FReceive.Reply(), Code, nullptr);
+        else
+            Result = ddTimeout;
+        if (Result == ddOk)
+            break;
+    }
+    return FLastResult = Result;
+}
+
+bool TvuxlEMA::Read(const char* Code, char Selector, std::size_t Width, AnsiString& Text) {
+    if (SendCommand(Code, AnsiString(1, Selector)) != ddOk)
+        return false;
+    const AnsiString Field = FReceive.At(DeviceDataFrame::DataOffset, Width);
+    Text = Field.substr(0, Field.find('\0'));
+    return true;
+}
+
+bool TvuxlEMA::Write(const char* Code, char Selector, std::size_t Width, const AnsiString& Text) {
+    const AnsiString Field = Text.substr(0, Width);
+    if (!IsPlainText(AnsiString(1, Selector) + Field)) {
+        FLastResult = ddTextRefused;
+        return false;
+    }
+    // Short texts are padded with NULs, which go out as spaces.
+    return SendCommand(Code, Selector + Field + AnsiString(Width - Field.size(), '\0')) == ddOk;
+}
+
+bool TvuxlEMA::ReadSerialNumber(char Selector, AnsiString& Serial) {
+    return Read("000", Selector, 12, Serial);
+}
+
+bool TvuxlEMA::WriteSerialNumber(char Selector, const AnsiString& Serial) {
+    return Write("001", Selector, 12, Serial);
+}
+
+bool TvuxlEMA::ReadCustomerData(char Row, AnsiString& Text) {
+    return Read("004", Row, 24, Text);
+}
+
+bool TvuxlEMA::WriteCustomerData(char Row, const AnsiString& Text) {
+    return Write("005", Row, 24, Text);
+}
+
+bool TvuxlEMA::ReadExpiryDate(char Selector, AnsiString& Text) {
+    return Read("020", Selector, 15, Text);
+}
+
+bool TvuxlEMA::WriteExpiryDate(char Selector, const AnsiString& Text) {
+    return Write("021", Selector, 15, Text);
+}

@@ -1,0 +1,158 @@
+// The Ezurio adapter end to end: a real serial port on a pseudo-terminal whose far end plays the module.
+#include "ComFunWin/Ezurio.h"
+#include "ServedModel.h"
+#include "sim/EzurioModule.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvsim::EzurioModule;
+using kvsim::EzurioSetup;
+
+class EzurioAdapter : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        kvtest::GuiTest::SetUp();
+        Adapter = std::make_unique<IEzurio>(nullptr);
+        Adapter->SetPort(Module.Name());
+    }
+    void OpenInCommandMode() {
+        ASSERT_TRUE(Adapter->Open_Vuxl());
+        ASSERT_TRUE(Adapter->EnterCommandMode(2)); // the escape without the reset
+    }
+    EzurioSetup Seen() const { return Module.Served->Setup(); }
+
+    kvtest::ServedModel<EzurioModule> Module;
+    std::unique_ptr<IEzurio> Adapter;
+};
+
+TEST_F(EzurioAdapter, EscapesWithTheResetAndReadsTheWholeSetup) {
+    ASSERT_TRUE(Adapter->Open_Vuxl());
+    bool breakSeen = false;
+    std::thread watch(
+        [&] { breakSeen = Module.Sim().WaitFor([&] { return Module.Sim().BreakOn(); }, 3000); });
+    const bool entered = Adapter->StartConfig(24, 0);
+    watch.join();
+    ASSERT_TRUE(entered);
+    EXPECT_TRUE(breakSeen);
+    EXPECT_EQ(Module.Sim().Line().BaudRate, 9600u);
+    ASSERT_TRUE(Adapter->ReadSetup(true, true, true, true, true));
+    const TBTDevice& d = *Adapter->GetLocalDevice();
+    EXPECT_EQ(d.Role, 2);
+    EXPECT_EQ(d.BaudIndex, 7);
+    EXPECT_EQ(d.Version, "11.4.2");
+    EXPECT_EQ(d.LocalName, "NK160");
+    EXPECT_EQ(d.ServiceName, "Serial_BISM2");
+    EXPECT_EQ(d.LocalAddress, "0016A4001122");
+    EXPECT_TRUE(Adapter->ExitConfigMode());
+    EXPECT_EQ(Seen().Resets, 1);
+}
+
+TEST_F(EzurioAdapter, ConfiguresASlaveType) {
+    OpenInCommandMode();
+    ASSERT_TRUE(Adapter->ConfigureByType(5, false)); // V-ZEY: slave at 57600
+    const EzurioSetup s = Seen();
+    EXPECT_EQ(s.Registers.at(512), "4");
+    EXPECT_EQ(s.Registers.at(0), "-1");
+    EXPECT_EQ(s.Registers.at(538), "1");
+    EXPECT_EQ(s.Registers.at(521), "57600");
+    EXPECT_EQ(s.Name, "V-ZEY");
+    EXPECT_EQ(s.FriendlyName, "V-ZEY");
+    EXPECT_EQ(s.Service, "Serial_BISM2");
+    EXPECT_EQ(s.Pin, "7461");
+    EXPECT_EQ(s.Stores, 1);
+    EXPECT_FALSE(s.Echo);
+    ASSERT_TRUE(Adapter->ReadSetup(true, true, true, false, false));
+    EXPECT_EQ(Adapter->GetLocalDevice()->BaudIndex, 12);
+    EXPECT_EQ(Adapter->GetLocalDevice()->LocalName, "V-ZEY");
+}
+
+TEST_F(EzurioAdapter, ErrorAnswersFailTheirStep) {
+    OpenInCommandMode();
+    EzurioSetup s = Seen();
+    s.FailPrefix = "AT+BTN=";
+    Module.Served->Preset(s);
+    AnsiString error;
+    Adapter->Driver()->OnError = [&](TObject*, const AnsiString& text) {
+        error = text;
+    };
+    EXPECT_FALSE(Adapter->ConfigureByType(24, false));
+    EXPECT_EQ(error, "Syntax Error");
+    // The steps after the refused one still ran.
+    EXPECT_EQ(Seen().Pin, "7461");
+
+    s = Seen();
+    s.FailPrefix = "ATS520?";
+    s.ErrorNumber = "01";
+    Module.Served->Preset(s);
+    EXPECT_FALSE(Adapter->ReadSetup(false, true, false, false, false));
+    EXPECT_EQ(Adapter->Driver()->Device().BaudIndex, 100);
+}
+
+TEST_F(EzurioAdapter, ScanFindsTheModulesInRange) {
+    EzurioSetup s;
+    s.InRange = {{{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, "WKZ380_S"}, {{0, 0x16, 0xA4, 0, 0, 1}, "V-ZEY"}};
+    Module.Served->Preset(s);
+    std::vector<AnsiString> lines;
+    Adapter->SetOnDeviceList([&](TObject*, TStringList* List) {
+        lines.clear();
+        for (int i = 0; i < List->Count(); ++i)
+            lines.push_back(List->Strings(i));
+    });
+    OpenInCommandMode();
+    ASSERT_TRUE(Adapter->Scan());
+    EXPECT_EQ(Adapter->GetDeviceCount(), 2);
+    EXPECT_EQ(Adapter->GetFoundDevice(0)->LocalName, "WKZ380_S");
+    EXPECT_EQ(Adapter->GetFoundDevice(1)->LocalAddress, "0016A4000001");
+    EXPECT_EQ(Adapter->GetFoundDevice(1)->LocalAddressBytes, (TBTAddress{0, 0x16, 0xA4, 0, 0, 1}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "(12:34:56:78:9A:BC) WKZ380_S");
+}
+
+TEST_F(EzurioAdapter, RemoteAddressMustBeTwelveDigits) {
+    OpenInCommandMode();
+    TBTDevice rec;
+    rec.RemoteAddress = "0016A4001122";
+    ASSERT_TRUE(Adapter->SetRemote(&rec, false, true));
+    EXPECT_EQ(Seen().Remote, "0016A4001122");
+    ASSERT_TRUE(Adapter->ReadRemoteAddress());
+    EXPECT_EQ(Adapter->GetLocalDevice()->RemoteAddressBytes, (TBTAddress{0, 0x16, 0xA4, 0, 0x11, 0x22}));
+
+    const std::size_t before = Seen().Commands.size();
+    for (const char* bad : {"0016A4001122\rAT&F", "0016A40011", "\"0016A4001122\""}) {
+        rec.RemoteAddress = bad;
+        EXPECT_FALSE(Adapter->SetRemote(&rec, false, false)) << bad;
+    }
+    EXPECT_EQ(Seen().Commands.size(), before);
+    EXPECT_EQ(Seen().Remote, "0016A4001122");
+}
+
+TEST_F(EzurioAdapter, QuotedNamesCannotCarryControlBytes) {
+    OpenInCommandMode();
+    TBTEzurio& driver = *Adapter->Driver();
+    ASSERT_TRUE(driver.WriteFriendlyName("say \"hi\""));
+    EXPECT_EQ(Seen().FriendlyName, "say \"hi\"");
+    const std::size_t before = Seen().Commands.size();
+    EXPECT_FALSE(driver.WriteFriendlyName("x\"\rAT&F\r"));
+    EXPECT_FALSE(driver.SetPin("74\n61"));
+    EXPECT_EQ(Seen().Commands.size(), before);
+}
+
+TEST_F(EzurioAdapter, BaudRateChangesAtOnceWhileOpen) {
+    ASSERT_TRUE(Adapter->Open_Vuxl());
+    EXPECT_EQ(Module.Sim().Line().BaudRate, 115200u);
+    Adapter->SetBaudRate(BTCustomBaudIndex);
+    EXPECT_TRUE(Module.Sim().WaitFor([&] { return Module.Sim().Line().BaudRate == 125000u; }, 1000));
+}
+
+TEST_F(EzurioAdapter, SilentModuleDoesNotEnterCommandMode) {
+    ASSERT_TRUE(Adapter->Open_Vuxl());
+    kvsim::Faults faults;
+    faults.Silent = true;
+    Module.Device.SetFaults(faults);
+    EXPECT_FALSE(Adapter->StartConfig(21, 0)); // without the reset
+    EXPECT_EQ(Seen().Commands.size(), 3u);     // the three escapes, and nothing after them
+}
+
+} // namespace

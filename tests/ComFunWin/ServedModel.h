@@ -1,0 +1,61 @@
+// A simulated module or instrument served on its own port name, and a clock that lets long waits of the
+// drivers pass at once while the program's events are still handled.
+#pragma once
+
+#include "SerialTestSupport.h"
+#include "framework/Application.h"
+#include "platform/Clock.h"
+#include "sim/SimDevice.h"
+#include "utilfunctions/MessagePump.h"
+
+#include <chrono>
+#include <memory>
+
+namespace kvtest {
+
+template <class Model>
+class ServedModel {
+public:
+    template <class... Args>
+    explicit ServedModel(Args&&... args)
+        : Served(new Model(std::forward<Args>(args)...)),
+          Device(Port.Sim, std::unique_ptr<kvsim::DeviceModel>(Served)) {}
+
+    const std::string& Name() const { return Port.Name; }
+    kvsim::SimPort& Sim() { return Port.Sim; }
+
+    SimulatedDevice Port;
+    Model* Served; // owned by Device
+    kvsim::SimDevice Device;
+};
+
+// Waits in the event loop last a few real milliseconds, enough for a reply on a pseudo-terminal, and move a
+// test clock on by the time they would have waited.
+class FastClock {
+public:
+    FastClock() : FScoped(FClock) {
+        SetMessagePump([this](int64_t MaxWaitMs) {
+            Application->HandleMessage(static_cast<unsigned>(std::min<int64_t>(MaxWaitMs, 5)));
+            FClock.AdvanceMs(std::max<int64_t>(MaxWaitMs, 1));
+        });
+    }
+    ~FastClock() { SetMessagePump(nullptr); }
+    FastClock(const FastClock&) = delete;
+    FastClock& operator=(const FastClock&) = delete;
+
+    platform::TestClock& Clock() { return FClock; }
+
+private:
+    platform::TestClock FClock;
+    platform::ScopedClock FScoped;
+};
+
+// Milliseconds a call took on the steady clock.
+template <class F>
+double MillisecondsOf(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace kvtest
