@@ -59,6 +59,8 @@ public:
     virtual bool ReadService() = 0;
     virtual bool ReadLocalAddress() = 0;
     virtual bool ReadRemoteAddress() = 0;
+    // Programs role, UART rate, names and PIN of a module type; true only if every step succeeded.
+    virtual bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud) = 0;
 
     TDeviceListEvent OnDeviceList;
 

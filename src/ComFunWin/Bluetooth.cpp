@@ -110,6 +110,10 @@ bool IBluetooth::ReadRemoteAddress() {
     return true;
 }
 
+bool IBluetooth::ConfigureByType(std::uint8_t Type, bool UseConfigBaud) {
+    return FDriver->ConfigureByType(Type, UseConfigBaud);
+}
+
 bool IBluetooth::IsCTSOff() {
     return !FDriver->GetCTS();
 }

@@ -39,7 +39,7 @@ public:
     virtual bool SetRemote(TBTDevice* Rec, bool SetBaud, bool Raw) = 0;
     virtual bool Pair(TBTDevice* Rec, bool Raw) = 0;
     virtual bool ExitConfigMode() = 0;
-    virtual bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud) = 0;
+    virtual bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud);
     virtual bool SetTargetName(const AnsiString& Unused, const AnsiString& Name, int, const AnsiString&);
     virtual bool StartConfig(std::uint8_t Type, int Tag) = 0;
     virtual void LoadTypeSetup(std::uint8_t Type);

@@ -56,10 +56,6 @@ bool IEzurio::ExitConfigMode() {
     return FModule->Reset();
 }
 
-bool IEzurio::ConfigureByType(std::uint8_t Type, bool UseConfigBaud) {
-    return FModule->ConfigureByType(Type, UseConfigBaud);
-}
-
 bool IEzurio::StartConfig(std::uint8_t Type, int Tag) {
     DoConfigBegin(Tag);
     const bool Ok = EnterCommandMode(Type == WKZ380SlaveType ? 0 : 1);

@@ -279,6 +279,19 @@ void TBTEzurio::WriteRaw(const AnsiString& Bytes) {
         Send(Bytes);
 }
 
+bool TBTEzurio::SendEscapes() {
+    if (!Pause(800))
+        return false;
+    WriteRaw(EscapeText);
+    if (!Pause(315))
+        return false;
+    WriteRaw(EscapeText);
+    if (!Pause(315))
+        return false;
+    WriteRaw(EscapeText);
+    return !FAbort;
+}
+
 bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
     FAbort = false;
     if (!IsOpen())
@@ -306,32 +319,15 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
         P.SetBreak(true);
         const bool Held = Pause(1000);
         P.SetBreak(false);
-        if (!Held || !Pause(800))
+        if (!Held || !SendEscapes())
             return false;
-        WriteRaw(EscapeText);
-        if (!Pause(315))
-            return false;
-        WriteRaw(EscapeText);
-        if (!Pause(315))
-            return false;
-        WriteRaw(EscapeText);
         const bool Waited = Pause(210);
         P.SetDTR(true);
         if (!Waited)
             return false;
         TimeoutMs = 500;
-    } else {
-        if (!Pause(800))
-            return false;
-        WriteRaw(EscapeText);
-        if (!Pause(315))
-            return false;
-        WriteRaw(EscapeText);
-        if (!Pause(315))
-            return false;
-        WriteRaw(EscapeText);
-        if (FAbort)
-            return false;
+    } else if (!SendEscapes()) {
+        return false;
     }
     if (!AwaitReply(TimeoutMs) || FReplyError)
         return false;

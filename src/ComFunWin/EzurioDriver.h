@@ -41,7 +41,7 @@ public:
     void WriteRaw(const AnsiString& Bytes);
     bool EscapeToCommandMode(bool WithReset);
     bool SetupRole(std::uint8_t Role, bool StandardSlave);
-    bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud);
+    bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud) override;
     static TBTDevice LoadType(std::uint8_t Type);
 
     void SetBaudRate(std::uint8_t Index) override;
@@ -66,6 +66,8 @@ private:
     void PublishScan();
     void FillFound(int Index, const AnsiString& Line);
     bool WriteQuoted(const AnsiString& Stem, const AnsiString& Text);
+    // The escape sequence: a quiet 800 ms, then the escape text three times 315 ms apart; false on abort.
+    bool SendEscapes();
 
     AnsiString FCommand;
     AnsiString FLastReply;

@@ -65,11 +65,18 @@ int EzurioReplyStart(const AnsiString& Received, const AnsiString& Command) {
     return Received.size() < Command.size() ? -1 : static_cast<int>(Command.size());
 }
 
+namespace {
+
+// Where the reply after the echo starts; -1 while too little has arrived to tell.
+int BodyStart(const AnsiString& Received, const AnsiString& Command) {
+    return Received.size() < MinimumReply ? -1 : EzurioReplyStart(Received, Command);
+}
+
+} // namespace
+
 TEzurioReply ParseEzurioReply(const AnsiString& Received, const AnsiString& Command) {
     TEzurioReply Reply;
-    if (Received.size() < MinimumReply)
-        return Reply;
-    const int Start = EzurioReplyStart(Received, Command);
+    const int Start = BodyStart(Received, Command);
     if (Start < 0)
         return Reply;
     const AnsiString Body = Received.substr(std::size_t(Start));
@@ -83,9 +90,7 @@ TEzurioReply ParseEzurioReply(const AnsiString& Received, const AnsiString& Comm
 
 TEzurioReply ParseEzurioLines(const AnsiString& Received, const AnsiString& Command) {
     TEzurioReply Reply;
-    if (Received.size() < MinimumReply)
-        return Reply;
-    const int Start = EzurioReplyStart(Received, Command);
+    const int Start = BodyStart(Received, Command);
     if (Start < 0)
         return Reply;
     enum { WaitCR, ExpectLF, InLine, LineCR } State = WaitCR;

@@ -79,10 +79,6 @@ bool IFree2Move::ExitConfigMode() {
     return FModule->ExitConfig();
 }
 
-bool IFree2Move::ConfigureByType(std::uint8_t Type, bool UseConfigBaud) {
-    return FModule->ConfigureByType(Type, UseConfigBaud);
-}
-
 bool IFree2Move::StartConfig(std::uint8_t Type, int Tag) {
     DoConfigBegin(Tag);
     int Tries = 4;

@@ -17,7 +17,6 @@ public:
     bool SetRemote(TBTDevice* Rec, bool SetBaud, bool Raw) override;
     bool Pair(TBTDevice* Rec, bool Raw) override;
     bool ExitConfigMode() override;
-    bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud) override;
     bool StartConfig(std::uint8_t Type, int Tag) override;
 
     TBTFree2Move* Driver() const { return FModule; }

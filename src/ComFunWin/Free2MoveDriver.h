@@ -35,7 +35,7 @@ public:
     bool Inquiry();
     bool SetPin(const AnsiString& Pin);
     bool Pair(const TBTAddress& Address);
-    bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud);
+    bool ConfigureByType(std::uint8_t Type, bool UseConfigBaud) override;
     static TBTDevice LoadType(std::uint8_t Type);
 
 protected:

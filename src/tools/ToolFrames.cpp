@@ -142,12 +142,16 @@ AnsiString TToolLink::Exchange(const AnsiString& Request, std::size_t Length, st
     return Reply;
 }
 
-bool TToolLink::KhReadSerial(AnsiString& Serial) {
-    const AnsiString Reply = Exchange(KhRequest(KhReadSerialCmd, ""), 15);
-    if (!KhReadReplyOk(Reply, KhReadSerialCmd, 15))
+bool TToolLink::KhRead(std::uint8_t Command, std::size_t Length, AnsiString& Data) {
+    const AnsiString Reply = Exchange(KhRequest(Command, ""), Length);
+    if (!KhReadReplyOk(Reply, Command, Length))
         return false;
-    Serial = ShownText(Reply.substr(2, 12));
+    Data = ShownText(Reply.substr(2, Length - 3));
     return true;
+}
+
+bool TToolLink::KhReadSerial(AnsiString& Serial) {
+    return KhRead(KhReadSerialCmd, 15, Serial);
 }
 
 bool TToolLink::KhWriteSerial(const AnsiString& Serial) {
@@ -155,11 +159,7 @@ bool TToolLink::KhWriteSerial(const AnsiString& Serial) {
 }
 
 bool TToolLink::KhReadDate(AnsiString& Date) {
-    const AnsiString Reply = Exchange(KhRequest(KhReadDateCmd, ""), 9);
-    if (!KhReadReplyOk(Reply, KhReadDateCmd, 9))
-        return false;
-    Date = ShownText(Reply.substr(2, 6));
-    return true;
+    return KhRead(KhReadDateCmd, 9, Date);
 }
 
 bool TToolLink::KhWriteDate(const AnsiString& Date) {

@@ -74,6 +74,7 @@ public:
 private:
     // Drains, writes the request, waits WaitMs, reads Length bytes; empty when the request is.
     AnsiString Exchange(const AnsiString& Request, std::size_t Length, std::uint32_t WaitMs = 0);
+    bool KhRead(std::uint8_t Command, std::size_t Length, AnsiString& Data);
     bool PfRead(char Item, std::size_t Length, std::uint32_t WaitMs, AnsiString& Data, std::size_t Width);
     bool PfWrite(char Item, const AnsiString& Data, std::uint32_t WaitMs);
 

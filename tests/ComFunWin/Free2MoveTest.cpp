@@ -190,7 +190,7 @@ TEST_F(Free2MoveAdapter, SilentModuleFailsAfterItsTries) {
     Module.Device.SetFaults(faults);
     const double ms = kvtest::MillisecondsOf([&] { EXPECT_FALSE(Adapter->StartConfig(21, 0)); });
     EXPECT_EQ(Seen().Pings, 2);
-    EXPECT_GE(ms, 400);
+    EXPECT_GE(ms, 380); // two tries of 200 ms, on a millisecond clock
     EXPECT_LT(ms, 1500);
 }
 

@@ -52,13 +52,11 @@ std::string AtQuote(const std::string& text) {
 }
 
 EzurioSetup EzurioModule::Setup() const {
-    std::lock_guard lock(FState->Mutex);
-    return FState->Setup;
+    return FState.Copy();
 }
 
 void EzurioModule::Preset(const EzurioSetup& setup) {
-    std::lock_guard lock(FState->Mutex);
-    FState->Setup = setup;
+    FState.Assign(setup);
 }
 
 std::string EzurioModule::Receive(const std::string& bytes) {
@@ -68,27 +66,26 @@ std::string EzurioModule::Receive(const std::string& bytes) {
     while ((end = FPending.find('\r')) != std::string::npos) {
         const std::string command = FPending.substr(0, end);
         FPending.erase(0, end + 1);
-        std::lock_guard lock(FState->Mutex);
-        EzurioSetup& s = FState->Setup;
-        s.Commands.push_back(command);
-        // The escape answers once, after its third repetition; the module does not echo it.
-        if (command.find(Escape) != std::string::npos) {
-            if (++FEscapes == 3) {
-                FEscapes = 0;
-                s.CommandMode = true;
-                replies += Ok;
-            }
-            continue;
-        }
-        FEscapes = 0;
-        // Dropping the link ("^^^" and ATH) is heard as a command of its own.
-        if (!s.CommandMode && !StartsWith(command, "^"))
-            continue;
-        if (s.Echo)
-            replies += command + "\r";
-        replies += Answer(command, s);
+        replies += FState.Use([&](EzurioSetup& s) { return Command(command, s); });
     }
     return replies;
+}
+
+std::string EzurioModule::Command(const std::string& command, EzurioSetup& s) {
+    s.Commands.push_back(command);
+    // The escape answers once, after its third repetition; the module does not echo it.
+    if (command.find(Escape) != std::string::npos) {
+        if (++FEscapes < 3)
+            return "";
+        FEscapes = 0;
+        s.CommandMode = true;
+        return Ok;
+    }
+    FEscapes = 0;
+    // Dropping the link ("^^^" and ATH) is heard as a command of its own.
+    if (!s.CommandMode && !StartsWith(command, "^"))
+        return "";
+    return (s.Echo ? command + "\r" : "") + Answer(command, s);
 }
 
 std::string EzurioModule::Answer(const std::string& c, EzurioSetup& s) {

@@ -4,10 +4,9 @@
 
 #include "sim/DeviceModel.h"
 #include "sim/Free2MoveModule.h"
+#include "sim/Guarded.h"
 
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,21 +34,16 @@ struct EzurioSetup {
 
 class EzurioModule : public DeviceModel {
 public:
-    EzurioModule() : FState(std::make_shared<State>()) {}
     std::string Receive(const std::string& bytes) override;
 
     EzurioSetup Setup() const;
     void Preset(const EzurioSetup& setup);
 
-    struct State {
-        std::mutex Mutex;
-        EzurioSetup Setup;
-    };
-
 private:
     std::string Answer(const std::string& command, EzurioSetup& s);
+    std::string Command(const std::string& command, EzurioSetup& s);
 
-    std::shared_ptr<State> FState;
+    Guarded<EzurioSetup> FState;
     std::string FPending;
     int FEscapes = 0;
 };

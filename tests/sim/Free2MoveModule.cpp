@@ -27,13 +27,11 @@ std::string UpToNul(const std::string& text) {
 } // namespace
 
 Free2MoveSetup Free2MoveModule::Setup() const {
-    std::lock_guard lock(FSetup->Mutex);
-    return FSetup->Setup;
+    return FSetup.Copy();
 }
 
 void Free2MoveModule::Preset(const Free2MoveSetup& setup) {
-    std::lock_guard lock(FSetup->Mutex);
-    FSetup->Setup = setup;
+    FSetup.Assign(setup);
 }
 
 std::string Free2MoveModule::Receive(const std::string& bytes) {
@@ -46,9 +44,10 @@ std::string Free2MoveModule::Receive(const std::string& bytes) {
         const auto code = std::uint8_t(FPending[0]);
         const std::string payload = FPending.substr(2, length);
         FPending.erase(0, length + 2);
-        std::lock_guard lock(FSetup->Mutex);
-        FSetup->Setup.Commands.push_back(code);
-        replies += Answer(code, payload, FSetup->Setup);
+        replies += FSetup.Use([&](Free2MoveSetup& s) {
+            s.Commands.push_back(code);
+            return Answer(code, payload, s);
+        });
     }
     return replies;
 }

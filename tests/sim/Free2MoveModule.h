@@ -3,11 +3,10 @@
 #pragma once
 
 #include "sim/DeviceModel.h"
+#include "sim/Guarded.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,23 +41,16 @@ struct Free2MoveSetup {
 
 class Free2MoveModule : public DeviceModel {
 public:
-    Free2MoveModule() : FSetup(std::make_shared<State>()) {}
     std::string Receive(const std::string& bytes) override;
 
     // The module's setup, shared with the tests while the model serves.
     Free2MoveSetup Setup() const;
     void Preset(const Free2MoveSetup& setup);
 
-    struct State {
-        std::mutex Mutex;
-        Free2MoveSetup Setup;
-    };
-    std::shared_ptr<State> Shared() const { return FSetup; }
-
 private:
     std::string Answer(std::uint8_t code, const std::string& payload, Free2MoveSetup& s);
 
-    std::shared_ptr<State> FSetup;
+    Guarded<Free2MoveSetup> FSetup;
     std::string FPending;
 };
 

@@ -1,6 +1,6 @@
 #include "sim/ServiceDataInstrument.h"
 
-#include <cstdio>
+#include "sim/FrameBytes.h"
 
 namespace kvsim {
 
@@ -8,40 +8,23 @@ namespace {
 
 constexpr char ENQ = 0x05, STX = 0x02, ETX = 0x03, EOT = 0x04, ACK = 0x06, NAK = 0x15;
 
-std::string HexSum(const std::string& bytes) {
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += std::uint8_t(c);
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", sum & 0xFF);
-    return digits;
-}
-
-std::string Fixed(const std::string& text, std::size_t width) {
-    std::string field = text.substr(0, width);
-    field.resize(width, ' ');
-    return field;
-}
-
 } // namespace
 
 ServiceDataInstrument::ServiceDataInstrument(ServiceFamily family, std::string address)
-    : FFamily(family), FAddress(std::move(address)), FState(std::make_shared<State>()) {}
+    : FFamily(family), FAddress(std::move(address)) {}
 
 ServiceData ServiceDataInstrument::Data() const {
-    std::lock_guard lock(FState->Mutex);
-    return FState->Data;
+    return FState.Copy();
 }
 
 void ServiceDataInstrument::Preset(const ServiceData& data) {
-    std::lock_guard lock(FState->Mutex);
-    FState->Data = data;
+    FState.Assign(data);
 }
 
 std::string ServiceDataInstrument::Frame(char lead, const std::string& address, const std::string& code,
                                          const std::string& data) {
     const std::string head = std::string(1, lead) + address + STX + code + data + ETX;
-    return head + HexSum(head) + EOT;
+    return head + HexByte(ByteSum(head)) + EOT;
 }
 
 std::string ServiceDataInstrument::Receive(const std::string& bytes) {
@@ -56,16 +39,17 @@ std::string ServiceDataInstrument::Receive(const std::string& bytes) {
             continue;
         const std::string address = frame.substr(1, 2);
         const std::string body = frame.substr(4, frame.size() - 8);
-        std::lock_guard lock(FState->Mutex);
-        ServiceData& d = FState->Data;
-        if (HexSum(frame.substr(0, frame.size() - 3)) != frame.substr(frame.size() - 3, 2)) {
-            replies += Frame(NAK, address, body.substr(0, 3), "");
-            continue;
-        }
-        d.Requests.push_back(body);
-        replies += Answer(address, body, d);
+        replies += FState.Use([&](ServiceData& d) { return Answer(frame, address, body, d); });
     }
     return replies;
+}
+
+std::string ServiceDataInstrument::Answer(const std::string& frame, const std::string& address,
+                                          const std::string& body, ServiceData& d) {
+    if (HexByte(ByteSum(frame.substr(0, frame.size() - 3))) != frame.substr(frame.size() - 3, 2))
+        return Frame(NAK, address, body.substr(0, 3), "");
+    d.Requests.push_back(body);
+    return Answer(address, body, d);
 }
 
 std::string ServiceDataInstrument::Answer(const std::string& address, const std::string& body,
@@ -84,7 +68,7 @@ std::string ServiceDataInstrument::Answer(const std::string& address, const std:
         else if (code == "001")
             d.Serial = value;
         else if (code == "004" && row >= 0 && row <= 5)
-            reply = Fixed(d.Rows[std::size_t(row)], 24);
+            reply = FixedField(d.Rows[std::size_t(row)], 24);
         else if (code == "005" && row >= 0 && row <= 5)
             d.Rows[std::size_t(row)] = value;
         else if (code == "020")
@@ -105,13 +89,13 @@ std::string ServiceDataInstrument::Answer(const std::string& address, const std:
             d.Serial = data;
         } else if (address == "90" && code == "900" && row >= 1 && row <= 5) {
             mine = true;
-            reply = Fixed(d.Rows[std::size_t(row)], 24);
+            reply = FixedField(d.Rows[std::size_t(row)], 24);
         } else if (address == "90" && code == "901" && row >= 1 && row <= 5) {
             mine = true;
             d.Rows[std::size_t(row)] = data.substr(1);
         } else if (address == "90" && code == "902") {
             mine = true;
-            reply = Fixed(d.Rows[0], 24);
+            reply = FixedField(d.Rows[0], 24);
         } else if (address == "90" && code == "903") {
             mine = true;
             d.Rows[0] = data;

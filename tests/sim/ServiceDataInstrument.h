@@ -4,10 +4,9 @@
 #pragma once
 
 #include "sim/DeviceModel.h"
+#include "sim/Guarded.h"
 
 #include <array>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,15 +42,13 @@ public:
                              const std::string& data);
 
 private:
+    std::string Answer(const std::string& frame, const std::string& address, const std::string& body,
+                       ServiceData& d);
     std::string Answer(const std::string& address, const std::string& body, ServiceData& d);
 
-    struct State {
-        std::mutex Mutex;
-        ServiceData Data;
-    };
     ServiceFamily FFamily;
     std::string FAddress;
-    std::shared_ptr<State> FState;
+    Guarded<ServiceData> FState;
     std::string FPending;
 };
 

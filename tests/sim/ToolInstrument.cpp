@@ -1,7 +1,6 @@
 #include "sim/ToolInstrument.h"
 
-#include <cctype>
-#include <cstdio>
+#include "sim/FrameBytes.h"
 
 namespace kvsim {
 
@@ -9,49 +8,29 @@ namespace {
 
 constexpr char STX = 0x02, ETX = 0x03;
 
-std::uint8_t Sum(const std::string& bytes) {
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += std::uint8_t(c);
-    return std::uint8_t(sum);
-}
-
-std::string Hex(std::uint8_t byte, bool lower = false) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, lower ? "%02x" : "%02X", byte);
-    return digits;
-}
-
-std::string Fixed(const std::string& text, std::size_t width) {
-    std::string field = text.substr(0, width);
-    field.resize(width, ' ');
-    return field;
-}
-
 } // namespace
 
 ToolData ToolInstrument::Data() const {
-    std::lock_guard lock(FState->Mutex);
-    return FState->Data;
+    return FState.Copy();
 }
 
 void ToolInstrument::Preset(const ToolData& data) {
-    std::lock_guard lock(FState->Mutex);
-    FState->Data = data;
+    FState.Assign(data);
 }
 
 std::string ToolInstrument::Receive(const std::string& bytes) {
     FPending += bytes;
-    std::lock_guard lock(FState->Mutex);
-    switch (FKind) {
-    case ToolKind::Kh9400:
-        return Kh(FState->Data);
-    case ToolKind::Pf9700:
-        return Pf(FState->Data);
-    case ToolKind::Vavi:
-        return Vavi(FState->Data);
-    }
-    return "";
+    return FState.Use([this](ToolData& d) {
+        switch (FKind) {
+        case ToolKind::Kh9400:
+            return Kh(d);
+        case ToolKind::Pf9700:
+            return Pf(d);
+        case ToolKind::Vavi:
+            return Vavi(d);
+        }
+        return std::string();
+    });
 }
 
 // 03, command, data, sum of command and data: 3 bytes for reads, 15 and 9 for the writes.
@@ -74,16 +53,16 @@ std::string ToolInstrument::Kh(ToolData& d) {
         d.Date = request.substr(2, 6);
         return std::string{0x03, command, 0};
     case 0x02:
-        data = Fixed(d.Serial, 12);
+        data = FixedField(d.Serial, 12);
         break;
     case 0x09:
-        data = Fixed(d.Date, 6);
+        data = FixedField(d.Date, 6);
         break;
     default:
         return "";
     }
     const std::string body = std::string(1, command) + data;
-    return std::string(1, 0x03) + body + char(Sum(body));
+    return std::string(1, 0x03) + body + char(ByteSum(body));
 }
 
 // STX, operation, item, data, two digits, ETX.
@@ -110,15 +89,15 @@ std::string ToolInstrument::Pf(ToolData& d) {
     }
     std::string value;
     if (item == 'S')
-        value = Fixed(d.Serial, 12);
+        value = FixedField(d.Serial, 12);
     else if (item == 'D')
-        value = Fixed(d.Date, 10);
+        value = FixedField(d.Date, 10);
     else if (item == 't')
-        value = Fixed(d.Examiner, 24);
+        value = FixedField(d.Examiner, 24);
     else if (item == 'T')
         for (const std::string& line : d.Lines)
-            value += Fixed(line, 24);
-    return std::string{STX, op, item} + value + Hex(Sum(value), d.LowerCaseDigits) + ETX;
+            value += FixedField(line, 24);
+    return std::string{STX, op, item} + value + HexByte(ByteSum(value), d.LowerCaseDigits) + ETX;
 }
 
 // STX, prefix, 17 17, "AD", 17, address, two digits, ETX; the echo carries the address after the prefix.
@@ -136,7 +115,7 @@ std::string ToolInstrument::Vavi(ToolData& d) {
     const std::string head = request.substr(0, 5) + address +
                              "\x17"
                              "AD";
-    return head + Hex(Sum(head.substr(1))) + ETX;
+    return head + HexByte(ByteSum(head.substr(1))) + ETX;
 }
 
 } // namespace kvsim

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "sim/DeviceModel.h"
+#include "sim/Guarded.h"
 
 #include <array>
-#include <memory>
-#include <mutex>
 #include <string>
 
 namespace kvsim {
@@ -26,7 +25,7 @@ struct ToolData {
 
 class ToolInstrument : public DeviceModel {
 public:
-    explicit ToolInstrument(ToolKind kind) : FKind(kind), FState(std::make_shared<State>()) {}
+    explicit ToolInstrument(ToolKind kind) : FKind(kind) {}
     std::string Receive(const std::string& bytes) override;
 
     ToolData Data() const;
@@ -37,12 +36,8 @@ private:
     std::string Pf(ToolData& d);
     std::string Vavi(ToolData& d);
 
-    struct State {
-        std::mutex Mutex;
-        ToolData Data;
-    };
     ToolKind FKind;
-    std::shared_ptr<State> FState;
+    Guarded<ToolData> FState;
     std::string FPending;
 };
 
