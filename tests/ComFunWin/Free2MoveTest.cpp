@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -181,6 +182,17 @@ TEST_F(Free2MoveAdapter, LostRepliesCostOneTryEach) {
     EXPECT_TRUE(Adapter->StartConfig(21, 0)); // two tries of 200 ms allowed
     EXPECT_EQ(Seen().Pings, 3);
     EXPECT_EQ(Adapter->Driver()->ShortTimeout(), TBTFree2Move::DefaultShortTimeout);
+}
+
+TEST_F(Free2MoveAdapter, BatteryModuleLinkIsDroppedFirst) {
+    Open();
+    bool pulsed = false;
+    std::thread watch([&] { pulsed = Module.Sim().WaitFor([&] { return Module.Sim().Dtr(); }, 2000); });
+    const bool entered = Adapter->StartConfig(15, 7);
+    watch.join();
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(pulsed);
+    EXPECT_FALSE(Module.Sim().Dtr());
 }
 
 TEST_F(Free2MoveAdapter, SilentModuleFailsAfterItsTries) {
