@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& entry : walk.Entries)
             if (entry.Name.size() > reply.size() || entry.Name.find('\0') != AnsiString::npos)
                 std::abort();
-        if (Free2MoveReplyComplete(reply) != (reply.size() >= 2 && reply.size() >= std::uint8_t(reply[1]) + 2u))
+        if (Free2MoveReplyComplete(reply) !=
+            (reply.size() >= 2 && reply.size() >= std::uint8_t(reply[1]) + 2u))
             std::abort();
         break;
     }
