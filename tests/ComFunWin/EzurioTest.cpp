@@ -128,6 +128,34 @@ TEST_F(EzurioAdapter, RemoteAddressMustBeTwelveDigits) {
     EXPECT_EQ(Seen().Remote, "0016A4001122");
 }
 
+TEST_F(EzurioAdapter, MasterLinksToItsPeerWhenItLeavesCommandMode) {
+    EzurioSetup s;
+    s.Radio.Peers.push_back({{0x00, 0x16, 0xA4, 0x00, 0x00, 0x07}, std::make_shared<kvsim::EchoModel>()});
+    bool linked = false;
+    s.Radio.OnLink = [&](bool up) {
+        linked = up;
+    };
+    Module.Served->Preset(s);
+    OpenInCommandMode();
+    ASSERT_TRUE(Adapter->ConfigureByType(20, false)); // MASTER
+    TBTDevice& own = *Adapter->GetLocalDevice();
+    own.RemoteAddress = "0016A4000007";
+    ASSERT_TRUE(Adapter->SetRemote(&own, false, false));
+    ASSERT_TRUE(Adapter->ExitConfigMode());
+    EXPECT_TRUE(Module.Sim().WaitFor([&] { return Module.Served->Setup().Radio.Linked != nullptr; }, 1000));
+    EXPECT_TRUE(linked);
+    Adapter.reset();
+
+    TSerialPort port(nullptr);
+    port.SetPort(Module.Name());
+    port.Timeouts()->SetReadTotalConstant(1000);
+    port.Open();
+    port.WriteStr("through the air");
+    AnsiString echo;
+    port.ReadStr(echo, 15);
+    EXPECT_EQ(echo, "through the air");
+}
+
 TEST_F(EzurioAdapter, QuotedNamesCannotCarryControlBytes) {
     OpenInCommandMode();
     TBTEzurio& driver = *Adapter->Driver();

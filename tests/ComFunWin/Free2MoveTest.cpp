@@ -1,8 +1,10 @@
 // The Free2Move adapter end to end: a real serial port on a pseudo-terminal whose far end plays the module.
 #include "ComFunWin/Free2Move.h"
+#include "ComFunWin/SerialeDriver.h"
 #include "ServedModel.h"
 #include "framework/ExtCtrls.h"
 #include "sim/Free2MoveModule.h"
+#include "sim/ServiceDataInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,38 @@ TEST_F(Free2MoveAdapter, RemoteAddressIsWrittenOnlyWhenValid) {
     rec.RemoteAddressBytes = {9, 8, 7, 6, 5, 4};
     EXPECT_TRUE(Adapter->SetRemote(&rec, false, true));
     EXPECT_EQ(Seen().Remote, (kvsim::ModuleAddress{9, 8, 7, 6, 5, 4}));
+}
+
+TEST_F(Free2MoveAdapter, MasterLinksToItsPeerAndCarriesItsData) {
+    const kvsim::ModuleAddress peer{0x00, 0x16, 0xA4, 0x00, 0x00, 0x07};
+    Free2MoveSetup s;
+    s.Radio.Peers.push_back(
+        {peer, std::make_shared<kvsim::ServiceDataInstrument>(kvsim::ServiceFamily::Zaq)});
+    // The cable's module drops CTS while its link is up.
+    s.Radio.OnLink = [this](bool up) {
+        Module.Sim().SetCts(!up);
+    };
+    Module.Sim().SetCts(true);
+    Configure(s);
+    Open();
+    ASSERT_TRUE(Adapter->ConfigureByType(0, false)); // PCMASTER
+    TBTDevice& own = *Adapter->GetLocalDevice();
+    own.BaudIndex = 12;
+    own.RemoteAddress = "0016A4000007";
+    ASSERT_TRUE(Adapter->SetRemote(&own, true, false));
+    EXPECT_FALSE(Adapter->IsCTSOff());
+    ASSERT_TRUE(Adapter->ExitConfigMode());
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return Adapter->IsCTSOff(); }));
+    Adapter.reset();
+
+    // Through the link the instrument answers as over a wire.
+    TZaqSeriale gas(nullptr, 150, 0x11, 12, std::stoi(Module.Name().substr(3)));
+    gas.Open();
+    AnsiString serial;
+    EXPECT_EQ(gas.ReadSerialNumber(serial), ddOk);
+    EXPECT_EQ(serial, "050614123456");
+    Module.Served->EndLink();
+    EXPECT_TRUE(kvtest::PumpUntil([&] { return gas.Port()->Signals().Contains(csCTS); }));
 }
 
 TEST_F(Free2MoveAdapter, NamesAreCutAndControlBytesRefused) {

@@ -59,7 +59,13 @@ void EzurioModule::Preset(const EzurioSetup& setup) {
     FState.Assign(setup);
 }
 
+void EzurioModule::EndLink() {
+    FState.Use([](EzurioSetup& s) { s.Radio.Disconnect(); });
+}
+
 std::string EzurioModule::Receive(const std::string& bytes) {
+    if (auto peer = FState.Use([](EzurioSetup& s) { return s.Radio.Linked; }))
+        return peer->Receive(bytes);
     FPending += bytes;
     std::string replies;
     std::size_t end;
@@ -149,6 +155,9 @@ std::string EzurioModule::Answer(const std::string& c, EzurioSetup& s) {
     if (c == "ATZ") {
         ++s.Resets;
         s.CommandMode = false;
+        for (const RadioPeer& peer : s.Radio.Peers)
+            if (s.Registers[512] == "1" && HexAddress(peer.Address) == s.Remote)
+                s.Radio.Connect(peer.Address);
         return Ok;
     }
     if (c == "AT+BTIN") {

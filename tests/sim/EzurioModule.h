@@ -3,8 +3,8 @@
 #pragma once
 
 #include "sim/DeviceModel.h"
-#include "sim/Free2MoveModule.h"
 #include "sim/Guarded.h"
+#include "sim/Radio.h"
 
 #include <map>
 #include <string>
@@ -24,6 +24,7 @@ struct EzurioSetup {
     std::string Service = "Serial_BISM2";
     std::string Pin;
     std::vector<RemoteModule> InRange;
+    RadioLink Radio; // a master (S512=1) links when ATZ ends command mode
     // Commands starting with this text answer "ERROR " + ErrorNumber.
     std::string FailPrefix;
     std::string ErrorNumber = "05";
@@ -38,6 +39,8 @@ public:
 
     EzurioSetup Setup() const;
     void Preset(const EzurioSetup& setup);
+    // The link drops; the module waits for the escape again.
+    void EndLink();
 
 private:
     std::string Answer(const std::string& command, EzurioSetup& s);

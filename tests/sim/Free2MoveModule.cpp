@@ -34,7 +34,13 @@ void Free2MoveModule::Preset(const Free2MoveSetup& setup) {
     FSetup.Assign(setup);
 }
 
+void Free2MoveModule::EndLink() {
+    FSetup.Use([](Free2MoveSetup& s) { s.Radio.Disconnect(); });
+}
+
 std::string Free2MoveModule::Receive(const std::string& bytes) {
+    if (auto peer = FSetup.Use([](Free2MoveSetup& s) { return s.Radio.Linked; }))
+        return peer->Receive(bytes);
     FPending += bytes;
     std::string replies;
     while (FPending.size() >= 2) {
@@ -100,6 +106,8 @@ std::string Free2MoveModule::Answer(std::uint8_t code, const std::string& payloa
         return Reply(code, Bytes(s.Local));
     case 80:
         ++s.Exits;
+        if (s.Role == 1)
+            s.Radio.Connect(s.Remote);
         return Reply(code);
     case 105:
         s.Pin = UpToNul(payload);

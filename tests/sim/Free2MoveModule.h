@@ -1,24 +1,16 @@
 // A simulated Free2Move serial Bluetooth module: its byte-oriented command set, a setup the tests can read
-// and preset, and the modules its inquiry finds.
+// and preset, the modules its inquiry finds and the radio link of a master.
 #pragma once
 
 #include "sim/DeviceModel.h"
 #include "sim/Guarded.h"
+#include "sim/Radio.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kvsim {
-
-using ModuleAddress = std::array<std::uint8_t, 6>;
-
-// A module in radio range.
-struct RemoteModule {
-    ModuleAddress Address{};
-    std::string Name;
-};
 
 struct Free2MoveSetup {
     std::uint8_t Role = 2;
@@ -32,6 +24,7 @@ struct Free2MoveSetup {
     ModuleAddress Remote{};
     ModuleAddress Aux{};
     std::vector<RemoteModule> InRange;
+    RadioLink Radio; // a master links when it leaves command mode
     // An inquiry entry with this status instead of 1 (0: none).
     std::uint8_t BadInquiryStatus = 0;
     int Pings = 0;
@@ -46,6 +39,8 @@ public:
     // The module's setup, shared with the tests while the model serves.
     Free2MoveSetup Setup() const;
     void Preset(const Free2MoveSetup& setup);
+    // The link drops and the module takes commands again.
+    void EndLink();
 
 private:
     std::string Answer(std::uint8_t code, const std::string& payload, Free2MoveSetup& s);
