@@ -27,12 +27,13 @@ uint32_t GetMilliseconds() {
 
 uint32_t WaitMilliseconds(uint32_t N) {
     const int64_t Start = NowMs();
-    for (;;) {
-        const int64_t Elapsed = NowMs() - Start;
-        if (Elapsed > N)
-            return static_cast<uint32_t>(Elapsed);
-        WaitForMessages(N + 1 - Elapsed);
-    }
+    WaitUntilMs(Start + N + 1);
+    return static_cast<uint32_t>(NowMs() - Start);
+}
+
+void WaitUntilMs(int64_t DeadlineMs) {
+    for (int64_t Now = NowMs(); Now < DeadlineMs; Now = NowMs())
+        WaitForMessages(DeadlineMs - Now);
 }
 
 void StartTimeout(uint8_t Slot, int32_t Duration) {

@@ -9,6 +9,8 @@
 uint32_t GetMilliseconds();
 // Waits more than N milliseconds in the event loop and answers the milliseconds that passed.
 uint32_t WaitMilliseconds(uint32_t N);
+// Waits in the event loop, without spinning, until the clock's milliseconds reach DeadlineMs.
+void WaitUntilMs(int64_t DeadlineMs);
 
 constexpr int NumTimeouts = 20;
 // Slots from 20 up are ignored.
