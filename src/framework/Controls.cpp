@@ -2,6 +2,7 @@
 
 #include "framework/ControlCanvas.h"
 #include "framework/ControlWidgets.h"
+#include "framework/CursorTable.h"
 #include "framework/Dispatch.h"
 #include "framework/Forms.h"
 #include "framework/GuiThread.h"
@@ -10,6 +11,7 @@
 #include "framework/WidgetReaper.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -281,7 +283,7 @@ void TControl::ApplyPalette() {
 
 void TControl::SetCursor(TCursor Value) {
     FCursor = Value;
-    FWidget->setCursor(CursorShape(Value));
+    FWidget->setCursor(QtCursor(Value));
 }
 
 void TControl::Invalidate() {

@@ -1,6 +1,7 @@
 #include "framework/Forms.h"
 
 #include "framework/ControlWidgets.h"
+#include "framework/CursorTable.h"
 #include "framework/Dispatch.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -630,7 +632,7 @@ void TScreen::SetCursor(TCursor Value) {
     }
     FCursor = Value;
     if (Value != crDefault) {
-        QApplication::setOverrideCursor(QCursor(CursorShape(Value)));
+        QApplication::setOverrideCursor(QtCursor(Value));
     }
 }
 
