@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/Bitmap.h"
+#include "framework/Clipboard.h"
 #include "framework/Graphic.h"
 #include "imaging/GIFFrame.h"
 #include "imaging/GIFTypes.h"
@@ -18,6 +19,9 @@ struct TGIFData {
     int ColorResolution = 1;
     TGIFColorTable ColorTable;
 };
+
+// The clipboard format "GIF Image": a 32-bit little-endian byte count, then the GIF file.
+extern const TClipboardFormat CF_GIF;
 
 class TGIFImage : public TGraphic {
     KV_CLASS(TGIFImage, TGraphic)
@@ -94,6 +98,13 @@ public:
     // Turns every frame and the background colour into shades of grey.
     void Grayscale(bool Force);
     void Clear() { Assign(nullptr); }
+
+    // Puts frame 0 on the clipboard as a picture (Format receives CF_BITMAP) and, when every frame has its
+    // compressed data, the whole GIF under CF_GIF and "image/gif". Nothing for a picture without frames.
+    void SaveToClipboardFormat(TClipboardFormat& Format);
+    // The GIF held under CF_GIF, frame 0 showing the clipboard's picture when it has one; without such data,
+    // the clipboard's picture in Format.
+    void LoadFromClipboardFormat(TClipboardFormat Format);
 
 protected:
     void AssignTo(TPersistent* Dest) override;
