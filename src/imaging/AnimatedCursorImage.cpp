@@ -3,6 +3,7 @@
 #include "framework/Canvas.h"
 #include "framework/FilerExceptions.h"
 #include "imaging/BitmapConversion.h"
+#include "imaging/CursorFile.h"
 #include "imaging/GIFImage.h"
 #include "imaging/IconList.h"
 #include "imaging/NotImplemented.h"
@@ -28,10 +29,6 @@ constexpr size_t MaxInfoText = 255;
 
 uint32_t Le32(const uint8_t* P) {
     return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
-}
-
-uint16_t Le16(const uint8_t* P) {
-    return uint16_t(P[0] | P[1] << 8);
 }
 
 // One chunk: its 4-letter identifier, and its data, which lies wholly inside the file.
@@ -68,19 +65,6 @@ AnsiString InfoText(const TChunk& Chunk) {
     const size_t Length = std::min(MaxInfoText, Chunk.Size);
     const auto* Text = reinterpret_cast<const char*>(Chunk.Data);
     return AnsiString(Text, strnlen(Text, Length));
-}
-
-uint16_t ColorCountOf(int BitCount) {
-    switch (BitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -223,18 +207,17 @@ void TAnimatedCursorImage::ReadData(const std::vector<uint8_t>& Data) {
                     const TChunk& Item = *NextItem;
                     if (!Item.Is("icon"))
                         continue;
-                    TPoint HotSpot;
-                    bool IsIcon = false;
-                    std::unique_ptr<TIcon> Icon = LoadCursorImage(Item.Data, Item.Size, HotSpot, IsIcon);
-                    if (!Icon)
+                    const TCursorFile Image = ReadCursorFile(Item.Data, Item.Size);
+                    if (!Image.Icon)
                         break;
+                    FSourceColorCount = std::max(FSourceColorCount, Image.ColorCount);
                     const auto Attach = [&](TIconFrame& Frame) {
                         Frame.FIcon = std::make_unique<TIcon>();
-                        Frame.FIcon->Assign(Icon.get());
+                        Frame.FIcon->Assign(Image.Icon.get());
                         std::copy_n(Item.Tag, 4, Frame.FTag.begin());
                         std::copy_n(Item.Tag + 4, 4, Frame.FTag.begin() + 4);
-                        Frame.FHotSpot = HotSpot;
-                        Frame.FIsIcon = IsIcon;
+                        Frame.FHotSpot = Image.HotSpot;
+                        Frame.FIsIcon = Image.IsIcon;
                     };
                     bool Shown = false;
                     for (auto& Frame : FFrames)
@@ -272,40 +255,6 @@ void TAnimatedCursorImage::ReadData(const std::vector<uint8_t>& Data) {
         Clear();
         Fail();
     }
-}
-
-std::unique_ptr<TIcon> TAnimatedCursorImage::LoadCursorImage(const uint8_t* Data, size_t Size,
-                                                             TPoint& HotSpot, bool& IsIcon) {
-    if (Size < 6 || Le16(Data) != 0)
-        return nullptr;
-    const uint16_t Type = Le16(Data + 2);
-    if (Type != 1 && Type != 2)
-        return nullptr;
-    IsIcon = Type == 1;
-    std::vector<uint8_t> File(Data, Data + Size);
-    File[2] = 1; // the icon class reads cursor images as icons
-    const size_t Count = Le16(Data + 4);
-    for (size_t i = 0; i < Count && 6 + (i + 1) * 16 <= Size; ++i) {
-        const uint8_t* Entry = Data + 6 + i * 16;
-        HotSpot = TPoint{Le16(Entry + 4), Le16(Entry + 6)};
-        const size_t ImageSize = Le32(Entry + 8);
-        const size_t Offset = Le32(Entry + 12);
-        // The image's own header holds its bit count; PNG images and short data count no colours.
-        if (Offset <= Size && ImageSize >= 16 && ImageSize <= Size - Offset && Le32(Data + Offset) == 40)
-            FSourceColorCount = std::max(FSourceColorCount, ColorCountOf(Le16(Data + Offset + 14)));
-    }
-    auto Icon = std::make_unique<TIcon>();
-    try {
-        TMemoryStream Stream;
-        Stream.WriteBuffer(File.data(), int64_t(File.size()));
-        Stream.SetPosition(0);
-        Icon->LoadFromStream(Stream);
-    } catch (const EInvalidGraphic&) {
-        return nullptr;
-    }
-    if (IsIcon)
-        HotSpot = TPoint{Icon->Width() / 2, Icon->Height() / 2};
-    return Icon;
 }
 
 void TAnimatedCursorImage::AssignToBitmap(TBitmap* Bitmap, TColor BackColor, bool Vertical,

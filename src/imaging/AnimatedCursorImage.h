@@ -96,8 +96,6 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    std::unique_ptr<TIcon> LoadCursorImage(const uint8_t* Data, size_t Size, TPoint& HotSpot, bool& IsIcon);
-
     TAniHeader FHeader;
     AnsiString FTitle;
     AnsiString FCreator;

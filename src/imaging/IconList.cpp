@@ -2,16 +2,11 @@
 
 #include "framework/Filer.h"
 #include "framework/Resources.h"
+#include "imaging/ResourceHelpers.h"
 
 #include <algorithm>
 
 KV_PUBLISHED(TIconList) {}
-
-namespace {
-
-constexpr const char* RT_ICON = "ICON";
-
-} // namespace
 
 TIconList::TIconList() = default;
 TIconList::~TIconList() = default;
@@ -96,7 +91,7 @@ int TIconList::AddResource(const AnsiString& Name) {
 }
 
 void TIconList::InsertResource(int Index, const AnsiString& Name) {
-    TResourceStream Stream(Name, RT_ICON);
+    TResourceStream Stream(Name, Imutils::RT_ICON);
     TIcon Icon;
     Icon.LoadFromStream(Stream);
     Insert(Index, &Icon);

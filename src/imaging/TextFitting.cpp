@@ -1,0 +1,93 @@
+#include "imaging/TextFitting.h"
+
+#include "rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Imutils {
+
+AnsiString MinimizeText(const AnsiString& Text, TCanvas* Canvas, int MaxWidth) {
+    if (Canvas->TextWidth(Text) <= MaxWidth)
+        return Text;
+    AnsiString Shortened = "...";
+    for (size_t Dropped = 2; Dropped <= Text.size() + 1; ++Dropped) {
+        Shortened = Text.substr(0, Text.size() - std::min(Dropped, Text.size())) + "...";
+        if (Canvas->TextWidth(Shortened) <= MaxWidth)
+            break;
+    }
+    return Shortened;
+}
+
+TPoint GetAveCharSize(TCanvas* Canvas) {
+    AnsiString Letters;
+    for (char C = 'A'; C <= 'Z'; ++C)
+        Letters += C;
+    for (char C = 'a'; C <= 'z'; ++C)
+        Letters += C;
+    const TSize Extent = Canvas->TextExtent(Letters);
+    return TPoint{Extent.cx / 52, Extent.cy};
+}
+
+void WriteText(TCanvas* Canvas, const TRect& R, int Dx, int Dy, const AnsiString& Text, TAlignment Alignment,
+               bool WordWrap) {
+    if (WordWrap || Text.find('\r') != AnsiString::npos) {
+        static constexpr uint32_t AlignmentFlags[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+        Canvas->FillRect(R);
+        const TBrushStyle Style = Canvas->Brush()->Style();
+        Canvas->Brush()->SetStyle(bsClear);
+        TRect TextArea{R.Left + Dx, R.Top + Dy, R.Right - 1, R.Bottom - 1};
+        Canvas->DrawText(Text, TextArea,
+                         AlignmentFlags[Alignment] | DT_EXPANDTABS | DT_NOPREFIX |
+                             (WordWrap ? DT_WORDBREAK : 0));
+        Canvas->Brush()->SetStyle(Style);
+        return;
+    }
+    const int Width = Canvas->TextWidth(Text);
+    int X = R.Left + Dx;
+    if (Alignment == taRightJustify)
+        X = R.Right - Width - 3;
+    else if (Alignment == taCenter)
+        X = R.Left + R.Width() / 2 - Width / 2;
+    Canvas->TextRect(R, X, R.Top + Dy, Text);
+}
+
+void DrawCellTextEx(TCanvas* Canvas, const TRect& R, const AnsiString& Text, TAlignment Alignment,
+                    TVertAlignment VertAlignment, bool WordWrap) {
+    int Dy = 2;
+    if (VertAlignment == vaCenter)
+        Dy = std::max(1, (R.Height() - Canvas->TextHeight("W")) / 2);
+    else if (VertAlignment == vaBottomJustify)
+        Dy = std::max(2, R.Height() - Canvas->TextHeight("W"));
+    WriteText(Canvas, R, 2, Dy, Text, Alignment, WordWrap);
+}
+
+void DrawCellText(TCanvas* Canvas, const TRect& R, const AnsiString& Text, TAlignment Alignment,
+                  TVertAlignment VertAlignment) {
+    DrawCellTextEx(Canvas, R, Text, Alignment, VertAlignment, Alignment == taCenter);
+}
+
+void DrawCellBitmap(TCanvas* Canvas, const TRect& R, TGraphic* Graphic) {
+    if (Graphic == nullptr || Graphic->Empty())
+        return;
+    Canvas->Draw(R.Left + (R.Width() - Graphic->Width()) / 2, R.Top + (R.Height() - Graphic->Height()) / 2,
+                 Graphic);
+}
+
+AnsiString AnsiUpperFirstChar(const AnsiString& Text) {
+    AnsiString Result = AnsiLowerCase(Text);
+    if (!Result.empty())
+        Result = AnsiUpperCase(Result.substr(0, 1)) + Result.substr(1);
+    return Result;
+}
+
+AnsiString DropT(const AnsiString& Text) {
+    return Text.size() > 1 && (Text[0] == 'T' || Text[0] == 't') ? Text.substr(1) : Text;
+}
+
+AnsiString GetEnvVar(const AnsiString& Name) {
+    const char* Value = std::getenv(Name.c_str());
+    return Value ? AnsiString(Value) : AnsiString();
+}
+
+} // namespace Imutils
