@@ -1,0 +1,220 @@
+#include "imaging/ImTimer.h"
+
+#include "framework/Application.h"
+#include "framework/ExtCtrls.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+KV_PUBLISHED(TImTimer) {
+    KV_PROPERTY(Enabled).Default(true);
+    KV_PROPERTY(Interval).Default(1000);
+    KV_PROPERTY(SyncEvent).Default(true);
+    KV_PROPERTY(Threaded).Default(true);
+    KV_PROPERTY(OnTimer);
+}
+
+// What the timer thread and its ticks share with the timer. A tick runs only while its generation is the
+// current one: stopping the thread starts a new generation, so a tick still on its way does nothing.
+struct TTimerTicks {
+    std::mutex Lock;
+    std::condition_variable Wake;
+    TImTimer* Owner;
+    uint64_t Generation = 0;
+    uint32_t Interval = 1000;
+    bool SyncEvent = true;
+    bool Stop = false;
+    bool TickPending = false;
+
+    explicit TTimerTicks(TImTimer* AOwner) : Owner(AOwner) {}
+};
+
+class TTimerThread : public TThread {
+public:
+    TTimerThread(std::shared_ptr<TTimerTicks> Ticks, uint64_t Generation)
+        : TThread(true), FTicks(std::move(Ticks)), FGeneration(Generation) {}
+    ~TTimerThread() override { TerminateAndWait(); }
+
+protected:
+    void Execute() override;
+
+private:
+    void TickOnGuiThread();
+    void TickHere(TImTimer* Owner);
+
+    std::shared_ptr<TTimerTicks> FTicks;
+    const uint64_t FGeneration;
+};
+
+void TTimerThread::Execute() {
+    TTimerTicks& T = *FTicks;
+    std::unique_lock Guard(T.Lock);
+    for (;;) {
+        // The interval is read at every sleep; a stop ends the sleep at once.
+        const auto Due = std::chrono::steady_clock::now() + std::chrono::milliseconds(T.Interval);
+        if (T.Wake.wait_until(Guard, Due, [&] { return T.Stop; }))
+            return;
+        if (!T.SyncEvent) {
+            TImTimer* Owner = T.Owner;
+            Guard.unlock();
+            TickHere(Owner);
+            Guard.lock();
+            continue;
+        }
+        // One tick at a time: the next sleep starts once the GUI thread has run this one.
+        T.TickPending = true;
+        Guard.unlock();
+        TickOnGuiThread();
+        Guard.lock();
+        T.Wake.wait(Guard, [&] { return T.Stop || !T.TickPending; });
+        if (T.Stop)
+            return;
+    }
+}
+
+void TTimerThread::TickOnGuiThread() {
+    Queue([Ticks = FTicks, Generation = FGeneration] {
+        struct Done {
+            TTimerTicks& T;
+            ~Done() {
+                const std::lock_guard Guard(T.Lock);
+                T.TickPending = false;
+                T.Wake.notify_all();
+            }
+        } Finally{*Ticks};
+        TImTimer* Owner;
+        {
+            const std::lock_guard Guard(Ticks->Lock);
+            if (Ticks->Generation != Generation || Ticks->Stop)
+                return;
+            Owner = Ticks->Owner;
+        }
+        Owner->Timer();
+    });
+}
+
+// An event on the timer thread: its exception is reported on the GUI thread, where message boxes may open.
+void TTimerThread::TickHere(TImTimer* Owner) {
+    try {
+        Owner->Timer();
+    } catch (const EAbort&) {
+    } catch (const Exception&) {
+        Queue([Error = std::current_exception()] {
+            try {
+                std::rethrow_exception(Error);
+            } catch (Exception& E) {
+                if (Application)
+                    Application->HandleException(nullptr, E);
+            }
+        });
+    }
+}
+
+TImTimer::TImTimer(TComponent* AOwner) : TComponent(AOwner), FTicks(std::make_shared<TTimerTicks>(this)) {}
+
+TImTimer::~TImTimer() {
+    FDestroying = true;
+    FEnabled = false;
+    FOnTimer = nullptr;
+    StopThread();
+    FWindowTimer.reset();
+}
+
+void TImTimer::SetEnabled(bool Value) {
+    if (Value == FEnabled)
+        return;
+    FEnabled = Value;
+    UpdateTimer();
+}
+
+void TImTimer::SetInterval(uint32_t Value) {
+    if (Value == FInterval)
+        return;
+    FInterval = Value;
+    UpdateTimer();
+}
+
+void TImTimer::SetSyncEvent(bool Value) {
+    FSyncEvent = Value;
+    const std::lock_guard Guard(FTicks->Lock);
+    FTicks->SyncEvent = Value;
+}
+
+void TImTimer::SetThreaded(bool Value) {
+    if (Value == FThreaded)
+        return;
+    FThreaded = Value;
+    UpdateTimer();
+}
+
+void TImTimer::SetThreadPriority(TThreadPriority Value) {
+    if (Value == FThreadPriority)
+        return;
+    FThreadPriority = Value;
+    if (FThreaded && FThread) {
+        StopThread();
+        UpdateTimer();
+    }
+}
+
+void TImTimer::SetOnTimer(TNotifyEvent Value) {
+    const bool Changes = bool(Value) != bool(FOnTimer);
+    FOnTimer = std::move(Value);
+    if (Changes)
+        UpdateTimer();
+}
+
+void TImTimer::Timer() {
+    if (!FEnabled || FDestroying || !FOnTimer)
+        return;
+    // A copy: the handler may free the timer, and its own handler with it.
+    const TNotifyEvent Handler = FOnTimer;
+    Handler(this);
+}
+
+void TImTimer::StopThread() {
+    if (!FThread)
+        return;
+    {
+        const std::lock_guard Guard(FTicks->Lock);
+        FTicks->Stop = true;
+        ++FTicks->Generation;
+        FTicks->Wake.notify_all();
+    }
+    FThread.reset(); // joins
+    const std::lock_guard Guard(FTicks->Lock);
+    FTicks->Stop = false;
+}
+
+void TImTimer::UpdateTimer() {
+    if (!FThreaded || !Running())
+        StopThread();
+    if (FThreaded || !Running()) {
+        FWindowTimer.reset();
+    }
+    if (!Running())
+        return;
+    if (!FThreaded) {
+        if (!FWindowTimer) {
+            FWindowTimer = std::make_unique<TTimer>(nullptr);
+            FWindowTimer->OnTimer = [this](TObject*) {
+                Timer();
+            };
+        }
+        FWindowTimer->SetInterval(FInterval);
+        FWindowTimer->SetEnabled(true);
+        return;
+    }
+    uint64_t Generation;
+    {
+        const std::lock_guard Guard(FTicks->Lock);
+        FTicks->Interval = FInterval;
+        Generation = FTicks->Generation;
+    }
+    if (!FThread) {
+        FThread = std::make_unique<TTimerThread>(FTicks, Generation);
+        FThread->SetPriority(FThreadPriority);
+        FThread->Start();
+    }
+}
