@@ -43,7 +43,7 @@ void TGIFFrameComposer::Clear() {
 }
 
 TBitmap* TGIFFrameComposer::Compose(TGIFImage& Image, int Index, bool Transparent, TColor& TransparentColor) {
-    Index = std::min(Index, Image.Count() - 1);
+    Index = std::clamp(Index, 0, Image.Count() - 1);
     const bool Reuse = FBitmap && FIndex >= 0 && Index == FIndex + 1 &&
                        Image.GetFrame(FIndex)->DisposalMethod() != dmRestorePrevious;
     if (Reuse) {

@@ -10,7 +10,7 @@
 
 class TGIFFrameComposer {
 public:
-    // The picture's logical screen as it shows frame Index (limited to the last frame). TransparentColor
+    // The picture's logical screen as it shows frame Index (limited to the frames). The picture must have frames. TransparentColor
     // receives the colour that stands for "nothing here" (clNone when every pixel is opaque); with
     // Transparent the bitmap carries it as its transparent colour. The bitmap belongs to the composer and
     // lives until the next call or Clear.
