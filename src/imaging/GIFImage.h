@@ -53,6 +53,8 @@ public:
     void WriteData(TStream& Stream) override;
     // Another GIF picture that shares this one's global data.
     bool Equals(TGraphic* Graphic) override;
+    // As a property of a component: the binary property "Data", as ReadData and WriteData hold it.
+    void DefineProperties(TFiler& Filer) override;
 
     // A GIF held as a resource of the program, by name or by number (found under its decimal digits); the
     // module instance of the other platform has no meaning here.
