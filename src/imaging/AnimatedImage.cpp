@@ -1,0 +1,283 @@
+#include "imaging/AnimatedImage.h"
+
+#include "framework/GuiThread.h"
+#include "imaging/TransparentDraw.h"
+
+KV_PUBLISHED(TAnimatedImage) {
+    KV_PROPERTY(AutoSize).Default(true);
+    KV_PROPERTY(AsyncDrawing).Default(false);
+    KV_PROPERTY(Active).Default(false);
+    KV_PROPERTY(Center).Default(false);
+    KV_PROPERTY(Orientation).Default(goHorizontal);
+    KV_PROPERTY(Glyph);
+    KV_PROPERTY(GlyphNum).Default(0);
+    KV_PROPERTY(Interval).Default(100);
+    KV_PROPERTY(NumGlyphs).Default(1);
+    KV_PROPERTY(InactiveGlyph).Default(-1);
+    KV_PROPERTY(TransparentColor).Default(clNone);
+    KV_PROPERTY(Opaque).Default(false);
+    KV_PROPERTY(Stretch).Default(true);
+    KV_EVENT(OnFrameChanged);
+    KV_EVENT(OnStart);
+    KV_EVENT(OnStop);
+}
+
+TAnimatedImage::TAnimatedImage(TComponent* AOwner)
+    : TImImageControl(AOwner), FGlyph(std::make_unique<TBitmap>()),
+      FTimer(std::make_unique<TImTimer>(nullptr)) {
+    FTimer->SetEnabled(false);
+    FTimer->SetInterval(100);
+    FGlyph->OnChange = [this](TObject* Sender) {
+        ImageChanged(Sender);
+    };
+    SetCurrentGraphic(FGlyph.get());
+}
+
+TAnimatedImage::~TAnimatedImage() {
+    *FAlive = false;
+    Destroying();
+    OnFrameChanged = OnStart = OnStop = nullptr;
+    FGlyph->OnChange = nullptr;
+    SetActive(false);
+    FTimer.reset();
+}
+
+void TAnimatedImage::Raise(const TNotifyEvent& Event) {
+    if (!Event)
+        return;
+    const TNotifyEvent Handler = Event; // the handler may free the control
+    Handler(this);
+}
+
+void TAnimatedImage::ImageChanged(TObject*) {
+    {
+        const TImageLock Guard(this);
+        FTransparentColor = FGlyph->Empty() ? clNone : FGlyph->TransparentColor() & ~0x02000000;
+        DefineBitmapSize();
+    }
+    PictureChanged();
+}
+
+void TAnimatedImage::DefineBitmapSize() {
+    const TImageLock Guard(this);
+    FNumGlyphs = 1;
+    FGlyphNum = 0;
+    FFrameWidth = FFrameHeight = 0;
+    const int W = FGlyph->Width(), H = FGlyph->Height();
+    if (FOrientation == goHorizontal && H > 0 && W % H == 0)
+        FNumGlyphs = W / H;
+    else if (FOrientation == goVertical && W > 0 && H % W == 0)
+        FNumGlyphs = H / W;
+    ResetImageBounds();
+}
+
+void TAnimatedImage::ResetImageBounds() {
+    if (FNumGlyphs < 1)
+        FNumGlyphs = 1;
+    const int W = FGlyph->Width(), H = FGlyph->Height();
+    FFrameWidth = FOrientation == goHorizontal ? W / FNumGlyphs : W;
+    FFrameHeight = FOrientation == goHorizontal ? H : H / FNumGlyphs;
+}
+
+void TAnimatedImage::AdjustSize() {
+    if (Reading() || !FAutoSize || FFrameWidth <= 0 || FFrameHeight <= 0)
+        return;
+    SetBounds(Left(), Top(), FFrameWidth, FFrameHeight);
+}
+
+void TAnimatedImage::Loaded() {
+    TImImageControl::Loaded();
+    ResetImageBounds();
+    UpdateInactive();
+}
+
+void TAnimatedImage::UpdateInactive() {
+    if (FActive || FInactiveGlyph < 0 || FInactiveGlyph >= FNumGlyphs || FInactiveGlyph == FGlyphNum)
+        return;
+    const TImageLock Guard(this);
+    FGlyphNum = FInactiveGlyph;
+}
+
+void TAnimatedImage::SetAutoSize(bool Value) {
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    AdjustSize();
+}
+
+void TAnimatedImage::SetActive(bool Value) {
+    if (Value == FActive)
+        return;
+    if (Value) {
+        FTimer->SetOnTimer([this](TObject* Sender) { TimerExpired(Sender); });
+        FTimer->SetEnabled(true);
+        FActive = FTimer->Enabled();
+        if (!Reading())
+            Raise(OnStart);
+    } else {
+        FTimer->SetEnabled(false);
+        FTimer->SetOnTimer(nullptr);
+        FActive = false;
+        UpdateInactive();
+        Raise(OnFrameChanged);
+        if (!Reading())
+            Raise(OnStop);
+        PictureChanged();
+    }
+}
+
+void TAnimatedImage::SetAsyncDrawing(bool Value) {
+    if (Value == FAsyncDrawing)
+        return;
+    const TImageLock Guard(this);
+    FTimer->SetSyncEvent(!Value);
+    FAsyncDrawing = Value;
+}
+
+void TAnimatedImage::StoreSetting(bool& Field, bool Value) {
+    if (Field == Value)
+        return;
+    {
+        const TImageLock Guard(this);
+        Field = Value;
+    }
+    PictureChanged();
+    if (FActive)
+        DoPaintControl();
+}
+
+void TAnimatedImage::SetCenter(bool Value) {
+    StoreSetting(FCenter, Value);
+}
+
+void TAnimatedImage::SetStretch(bool Value) {
+    StoreSetting(FStretch, Value);
+}
+
+void TAnimatedImage::SetOpaque(bool Value) {
+    if (Value == FOpaque)
+        return;
+    {
+        const TImageLock Guard(this);
+        FOpaque = Value;
+    }
+    PictureChanged();
+}
+
+void TAnimatedImage::SetTransparentColor(TColor Value) {
+    if (Value == FTransparentColor)
+        return;
+    {
+        const TImageLock Guard(this);
+        FTransparentColor = Value;
+    }
+    PictureChanged();
+}
+
+void TAnimatedImage::SetOrientation(TGlyphOrientation Value) {
+    if (Value == FOrientation)
+        return;
+    {
+        const TImageLock Guard(this);
+        FOrientation = Value;
+    }
+    ImageChanged(this);
+}
+
+void TAnimatedImage::SetGlyph(TBitmap* Value) {
+    const TImageLock Guard(this);
+    FGlyph->Assign(Value);
+}
+
+void TAnimatedImage::SetGlyphNum(int Value) {
+    if (Value == FGlyphNum || Value < 0 || Value >= FNumGlyphs)
+        return;
+    {
+        const TImageLock Guard(this);
+        FGlyphNum = Value;
+    }
+    UpdateInactive();
+    Raise(OnFrameChanged);
+    PictureChanged();
+}
+
+void TAnimatedImage::SetInactiveGlyph(int Value) {
+    Value = Value < 0 ? -1 : Value;
+    if (Value == FInactiveGlyph || (Value >= FNumGlyphs && !Reading()))
+        return;
+    {
+        const TImageLock Guard(this);
+        FInactiveGlyph = Value;
+    }
+    UpdateInactive();
+    Raise(OnFrameChanged);
+    PictureChanged();
+}
+
+void TAnimatedImage::SetNumGlyphs(int Value) {
+    if (Value == FNumGlyphs)
+        return;
+    {
+        const TImageLock Guard(this);
+        FNumGlyphs = Value;
+        if (FInactiveGlyph < FNumGlyphs) {
+            UpdateInactive();
+        } else {
+            FInactiveGlyph = -1;
+            FGlyphNum = 0;
+        }
+        ResetImageBounds();
+    }
+    Raise(OnFrameChanged);
+    PictureChanged();
+}
+
+void TAnimatedImage::TimerExpired(TObject*) {
+    if (!Visible() || FNumGlyphs <= 1 || Parent() == nullptr)
+        return;
+    {
+        const TImageLock Guard(this);
+        const auto Next = [this](int Glyph) {
+            return Glyph + 1 >= FNumGlyphs ? 0 : Glyph + 1;
+        };
+        FGlyphNum = Next(FGlyphNum);
+        if (FGlyphNum == FInactiveGlyph)
+            FGlyphNum = Next(FGlyphNum);
+    }
+    // Handlers may free the control: nothing of it is touched once they have done so.
+    const std::shared_ptr<bool> Alive = FAlive;
+    if (FAsyncDrawing && OnFrameChanged)
+        RunSynchronized([this] { Raise(OnFrameChanged); });
+    else if (!FAsyncDrawing)
+        Raise(OnFrameChanged);
+    if (*Alive)
+        DoPaintControl();
+}
+
+void TAnimatedImage::Paint() {
+    PaintImage();
+    if (!FOpaque || FGlyph->Empty())
+        PaintDesignRect();
+}
+
+void TAnimatedImage::DoPaintImage() {
+    const TImageLock Guard(this);
+    int Index = FGlyphNum;
+    if (!FActive && FInactiveGlyph >= 0 && FInactiveGlyph < FNumGlyphs)
+        Index = FInactiveGlyph;
+    if (!FOpaque)
+        CopyParentImage(this, Canvas());
+    if (FFrameWidth <= 0 || FFrameHeight <= 0)
+        return;
+    const TRect Source = FOrientation == goHorizontal
+                             ? Bounds(Index * FFrameWidth, 0, FFrameWidth, FFrameHeight)
+                             : Bounds(0, Index * FFrameHeight, FFrameWidth, FFrameHeight);
+    TRect Dest = ClientRect();
+    if (!FStretch) {
+        const int X = FCenter ? (ClientWidth() - FFrameWidth) / 2 : 0;
+        const int Y = FCenter ? (ClientHeight() - FFrameHeight) / 2 : 0;
+        Dest = Bounds(X, Y, FFrameWidth, FFrameHeight);
+    }
+    Imutils::StretchBitmapRectTransparent(Canvas(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Source,
+                                          FGlyph.get(), FTransparentColor);
+}

@@ -1,0 +1,234 @@
+#include "imaging/ImGIFAnimator.h"
+
+#include "framework/GuiThread.h"
+#include "imaging/TransparentDraw.h"
+
+#include <algorithm>
+
+KV_PUBLISHED(TImGIFAnimator) {
+    KV_PROPERTY(AsyncDrawing).Default(false);
+    KV_PROPERTY(Animate).Default(false);
+    KV_PROPERTY(AutoSize).Default(true);
+    KV_PROPERTY(Center).Default(false);
+    KV_PROPERTY(FrameIndex).Default(0);
+    KV_PROPERTY(Image);
+    KV_PROPERTY(Loop).Default(true);
+    KV_PROPERTY(Stretch).Default(false);
+    KV_PROPERTY(Transparent).Default(true);
+    KV_EVENT(OnChange);
+    KV_EVENT(OnFrameChanged);
+    KV_EVENT(OnStart);
+    KV_EVENT(OnStop);
+}
+
+namespace {
+
+constexpr uint32_t ShortestDelay = 50;
+constexpr uint32_t LongestDelay = 10000;
+
+} // namespace
+
+TImGIFAnimator::TImGIFAnimator(TComponent* AOwner)
+    : TImImageControl(AOwner), FTimer(std::make_unique<TImTimer>(nullptr)),
+      FImage(std::make_unique<TGIFImage>()) {
+    FTimer->SetEnabled(false);
+    FImage->OnChange = [this](TObject* Sender) {
+        ImageChanged(Sender);
+    };
+    SetCurrentGraphic(FImage.get());
+}
+
+TImGIFAnimator::~TImGIFAnimator() {
+    *FAlive = false;
+    Destroying();
+    OnChange = OnFrameChanged = OnStart = OnStop = nullptr;
+    SetAnimate(false);
+    FTimer.reset();
+    FComposer.Clear();
+    FImage->OnChange = nullptr;
+}
+
+void TImGIFAnimator::Raise(const TNotifyEvent& Event) {
+    if (!Event)
+        return;
+    const TNotifyEvent Handler = Event; // the handler may free the control
+    Handler(this);
+}
+
+void TImGIFAnimator::Change() {
+    Raise(OnChange);
+}
+
+void TImGIFAnimator::FrameChanged() {
+    Raise(OnFrameChanged);
+}
+
+void TImGIFAnimator::Start() {
+    Raise(OnStart);
+}
+
+void TImGIFAnimator::Stop() {
+    Raise(OnStop);
+}
+
+uint32_t TImGIFAnimator::GetDelayTime() const {
+    if (FImage->Count() < 2 || FFrameIndex < 0 || FFrameIndex >= FImage->Count())
+        return 0;
+    return std::clamp<uint32_t>(FImage->GetFrame(FFrameIndex)->AnimateInterval(), ShortestDelay,
+                                LongestDelay);
+}
+
+void TImGIFAnimator::ImageChanged(TObject*) {
+    {
+        const TImageLock Guard(this);
+        FComposer.Clear();
+        FFrameIndex = FImage->FrameIndex();
+        if (FFrameIndex >= 0 && FImage->Count() > 0)
+            FTimer->SetInterval(GetDelayTime());
+    }
+    PictureChanged();
+    Change();
+}
+
+void TImGIFAnimator::SetImage(TGIFImage* Value) {
+    const TImageLock Guard(this);
+    FImage->Assign(Value);
+}
+
+void TImGIFAnimator::SetFrameIndex(int Value) {
+    if (Value == FFrameIndex || Value < 0 || Value >= FImage->Count())
+        return;
+    {
+        const TImageLock Guard(this);
+        FFrameIndex = Value;
+        FTimer->SetInterval(GetDelayTime());
+    }
+    FrameChanged();
+    PictureChanged();
+}
+
+void TImGIFAnimator::StoreSetting(bool& Field, bool Value) {
+    if (Field == Value)
+        return;
+    {
+        const TImageLock Guard(this);
+        Field = Value;
+    }
+    PictureChanged();
+    if (FAnimate)
+        DoPaintControl();
+}
+
+void TImGIFAnimator::SetCenter(bool Value) {
+    StoreSetting(FCenter, Value);
+}
+
+void TImGIFAnimator::SetStretch(bool Value) {
+    StoreSetting(FStretch, Value);
+}
+
+void TImGIFAnimator::SetTransparent(bool Value) {
+    if (Value != FTransparent)
+        FComposer.Clear(); // the composed bitmap carries the transparency it was made with
+    StoreSetting(FTransparent, Value);
+}
+
+void TImGIFAnimator::SetLoop(bool Value) {
+    FLoop = Value;
+}
+
+void TImGIFAnimator::SetAutoSize(bool Value) {
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    AdjustSize();
+}
+
+void TImGIFAnimator::SetAnimate(bool Value) {
+    if (Value == FAnimate)
+        return;
+    if (Value) {
+        FTimer->SetOnTimer([this](TObject* Sender) { TimerExpired(Sender); });
+        FTimer->SetEnabled(true);
+        FAnimate = FTimer->Enabled();
+        Start();
+    } else {
+        FTimer->SetEnabled(false);
+        FTimer->SetOnTimer(nullptr);
+        FAnimate = false;
+        Stop();
+        PictureChanged();
+    }
+}
+
+void TImGIFAnimator::SetAsyncDrawing(bool Value) {
+    if (Value == FAsyncDrawing)
+        return;
+    const TImageLock Guard(this);
+    FTimer->SetSyncEvent(!Value);
+    FAsyncDrawing = Value;
+}
+
+void TImGIFAnimator::TimerExpired(TObject*) {
+    if (!Visible() || Parent() == nullptr || FImage->Count() <= 1)
+        return;
+    {
+        const TImageLock Guard(this);
+        FFrameIndex = FFrameIndex + 1 >= FImage->Count() ? 0 : FFrameIndex + 1;
+    }
+    // Handlers may free the control: nothing of it is touched once they have done so.
+    const std::shared_ptr<bool> Alive = FAlive;
+    if (FAsyncDrawing && OnFrameChanged)
+        RunSynchronized([this] { FrameChanged(); });
+    else if (!FAsyncDrawing)
+        FrameChanged();
+    if (!*Alive)
+        return;
+    DoPaintControl();
+    bool Stopping;
+    {
+        const TImageLock Guard(this);
+        FTimer->SetInterval(GetDelayTime());
+        Stopping = !FLoop && FFrameIndex == 0;
+    }
+    if (Stopping) {
+        if (FAsyncDrawing)
+            RunSynchronized([this] { SetAnimate(false); });
+        else
+            SetAnimate(false);
+    }
+}
+
+void TImGIFAnimator::AdjustSize() {
+    if (ComponentState().Contains(csReading) || !FAutoSize || FImage->Empty())
+        return;
+    SetBounds(Left(), Top(), FImage->GetScreenWidth(), FImage->GetScreenHeight());
+}
+
+void TImGIFAnimator::Paint() {
+    PaintImage();
+    if (FImage->Transparent() || FImage->Empty())
+        PaintDesignRect();
+}
+
+void TImGIFAnimator::DoPaintImage() {
+    if (FImage->Transparent() || FImage->Empty())
+        CopyParentImage(this, Canvas());
+    if (FImage->Empty() || FImage->GetScreenWidth() < 1 || FImage->GetScreenHeight() < 1)
+        return;
+    const TImageLock Guard(this);
+    TColor Key = clNone;
+    TBitmap* Composed = FComposer.Compose(*FImage, std::max(FFrameIndex, 0), FTransparent, Key);
+    const int Width = Composed->Width(), Height = Composed->Height();
+    TRect Dest = ClientRect();
+    if (!FStretch) {
+        const int X = FCenter ? (ClientWidth() - Width) / 2 : 0;
+        const int Y = FCenter ? (ClientHeight() - Height) / 2 : 0;
+        Dest = Bounds(X, Y, Width, Height);
+    }
+    if (Key != clNone && FTransparent)
+        Imutils::StretchBitmapRectTransparent(Canvas(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(),
+                                              TRect{0, 0, Width, Height}, Composed, Key);
+    else
+        Canvas()->StretchDraw(Dest, Composed);
+}
