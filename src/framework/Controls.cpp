@@ -337,8 +337,50 @@ void TControl::Click() {
 
 intptr_t TControl::Perform(uint32_t Msg, intptr_t WParam, intptr_t LParam) {
     TMessage Message{Msg, WParam, LParam, 0};
-    WndProc(Message);
+    if (FMessageHooks.empty())
+        WndProc(Message);
+    else
+        PerformHooked(Message);
     return Message.Result;
+}
+
+int TControl::AddMessageHook(TMessageHook Hook) {
+    FMessageHooks.emplace_back(++FLastHookId, std::move(Hook));
+    return FLastHookId;
+}
+
+void TControl::RemoveMessageHook(int Id) {
+    std::erase_if(FMessageHooks, [Id](const auto& Entry) { return Entry.first == Id; });
+}
+
+void TControl::PerformHooked(TMessage& Message) {
+    // By number, newest first: hooks may come and go while a phase runs.
+    std::vector<int> Ids;
+    for (auto It = FMessageHooks.rbegin(); It != FMessageHooks.rend(); ++It)
+        Ids.push_back(It->first);
+    const auto RunPhase = [&](bool Before) {
+        for (int Id : Ids) {
+            const auto Entry = std::find_if(FMessageHooks.begin(), FMessageHooks.end(),
+                                            [Id](const auto& Hook) { return Hook.first == Id; });
+            if (Entry == FMessageHooks.end())
+                continue;
+            const auto Hook = Before ? Entry->second.Before : Entry->second.After;
+            bool Taken = false;
+            Guarded(this, [&] { Taken = Hook && Hook(Message); });
+            if (Taken)
+                return true;
+        }
+        return false;
+    };
+    if (!RunPhase(true) || Message.Msg == WM_DESTROY) {
+        try {
+            WndProc(Message);
+        } catch (...) {
+            RunPhase(false);
+            throw;
+        }
+    }
+    RunPhase(false);
 }
 
 void TControl::WndProc(TMessage& Message) {

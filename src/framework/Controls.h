@@ -151,8 +151,22 @@ public:
     // Raises OnClick, as a mouse click on the control does.
     virtual void Click();
 
-    // Hands the message to the control at once (through WndProc) and returns its result.
+    // Hands the message to the control at once (through its message hooks and WndProc) and returns its
+    // result.
     intptr_t Perform(uint32_t Msg, intptr_t WParam = 0, intptr_t LParam = 0);
+
+    // A hook on the messages the control receives, for watchers outside the control's class. Before sees a
+    // message first and takes it by answering true: the control then does not handle it (WM_DESTROY
+    // excepted). After sees it once handled. The hook added last is asked first in either phase, and a phase
+    // ends at the first hook that answers true. A hook's exception goes to the application's exception
+    // handling and the message goes on. Hooks go with the control.
+    struct TMessageHook {
+        std::function<bool(TMessage& Message)> Before;
+        std::function<bool(TMessage& Message)> After;
+    };
+    // Returns the hook's number for RemoveMessageHook.
+    int AddMessageHook(TMessageHook Hook);
+    void RemoveMessageHook(int Id);
     // Every message passes here first; an override sees each message before the handlers do.
     virtual void WndProc(TMessage& Message);
     // Calls the handler registered for the message's number, or DefaultHandler when there is none.
@@ -249,6 +263,10 @@ private:
     bool FMousePressed = false;
     std::vector<std::pair<uint32_t, TMessageHandler>> FMessageHandlers;
     AnsiString FPaintFailure; // the last paint failure reported
+    std::vector<std::pair<int, TMessageHook>> FMessageHooks;
+    int FLastHookId = 0;
+
+    void PerformHooked(TMessage& Message);
 };
 
 class TWinControl : public TControl {
