@@ -34,19 +34,11 @@ TAnimatedImage::TAnimatedImage(TComponent* AOwner)
 }
 
 TAnimatedImage::~TAnimatedImage() {
-    *FAlive = false;
     Destroying();
     OnFrameChanged = OnStart = OnStop = nullptr;
     FGlyph->OnChange = nullptr;
     SetActive(false);
     FTimer.reset();
-}
-
-void TAnimatedImage::Raise(const TNotifyEvent& Event) {
-    if (!Event)
-        return;
-    const TNotifyEvent Handler = Event; // the handler may free the control
-    Handler(this);
 }
 
 void TAnimatedImage::ImageChanged(TObject*) {
@@ -113,15 +105,15 @@ void TAnimatedImage::SetActive(bool Value) {
         FTimer->SetEnabled(true);
         FActive = FTimer->Enabled();
         if (!Reading())
-            Raise(OnStart);
+            RaiseEvent(OnStart);
     } else {
         FTimer->SetEnabled(false);
         FTimer->SetOnTimer(nullptr);
         FActive = false;
         UpdateInactive();
-        Raise(OnFrameChanged);
+        RaiseEvent(OnFrameChanged);
         if (!Reading())
-            Raise(OnStop);
+            RaiseEvent(OnStop);
         PictureChanged();
     }
 }
@@ -134,34 +126,16 @@ void TAnimatedImage::SetAsyncDrawing(bool Value) {
     FAsyncDrawing = Value;
 }
 
-void TAnimatedImage::StoreSetting(bool& Field, bool Value) {
-    if (Field == Value)
-        return;
-    {
-        const TImageLock Guard(this);
-        Field = Value;
-    }
-    PictureChanged();
-    if (FActive)
-        DoPaintControl();
-}
-
 void TAnimatedImage::SetCenter(bool Value) {
-    StoreSetting(FCenter, Value);
+    StoreSetting(FCenter, Value, FActive);
 }
 
 void TAnimatedImage::SetStretch(bool Value) {
-    StoreSetting(FStretch, Value);
+    StoreSetting(FStretch, Value, FActive);
 }
 
 void TAnimatedImage::SetOpaque(bool Value) {
-    if (Value == FOpaque)
-        return;
-    {
-        const TImageLock Guard(this);
-        FOpaque = Value;
-    }
-    PictureChanged();
+    StoreSetting(FOpaque, Value, false);
 }
 
 void TAnimatedImage::SetTransparentColor(TColor Value) {
@@ -197,7 +171,7 @@ void TAnimatedImage::SetGlyphNum(int Value) {
         FGlyphNum = Value;
     }
     UpdateInactive();
-    Raise(OnFrameChanged);
+    RaiseEvent(OnFrameChanged);
     PictureChanged();
 }
 
@@ -210,7 +184,7 @@ void TAnimatedImage::SetInactiveGlyph(int Value) {
         FInactiveGlyph = Value;
     }
     UpdateInactive();
-    Raise(OnFrameChanged);
+    RaiseEvent(OnFrameChanged);
     PictureChanged();
 }
 
@@ -228,7 +202,7 @@ void TAnimatedImage::SetNumGlyphs(int Value) {
         }
         ResetImageBounds();
     }
-    Raise(OnFrameChanged);
+    RaiseEvent(OnFrameChanged);
     PictureChanged();
 }
 
@@ -244,13 +218,7 @@ void TAnimatedImage::TimerExpired(TObject*) {
         if (FGlyphNum == FInactiveGlyph)
             FGlyphNum = Next(FGlyphNum);
     }
-    // Handlers may free the control: nothing of it is touched once they have done so.
-    const std::shared_ptr<bool> Alive = FAlive;
-    if (FAsyncDrawing && OnFrameChanged)
-        RunSynchronized([this] { Raise(OnFrameChanged); });
-    else if (!FAsyncDrawing)
-        Raise(OnFrameChanged);
-    if (*Alive)
+    if (NotifyStep([this] { RaiseEvent(OnFrameChanged); }, FAsyncDrawing, bool(OnFrameChanged)))
         DoPaintControl();
 }
 
@@ -272,12 +240,7 @@ void TAnimatedImage::DoPaintImage() {
     const TRect Source = FOrientation == goHorizontal
                              ? Bounds(Index * FFrameWidth, 0, FFrameWidth, FFrameHeight)
                              : Bounds(0, Index * FFrameHeight, FFrameWidth, FFrameHeight);
-    TRect Dest = ClientRect();
-    if (!FStretch) {
-        const int X = FCenter ? (ClientWidth() - FFrameWidth) / 2 : 0;
-        const int Y = FCenter ? (ClientHeight() - FFrameHeight) / 2 : 0;
-        Dest = Bounds(X, Y, FFrameWidth, FFrameHeight);
-    }
+    const TRect Dest = ImageRect(FFrameWidth, FFrameHeight, FStretch, FCenter);
     Imutils::StretchBitmapRectTransparent(Canvas(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Source,
                                           FGlyph.get(), FTransparentColor);
 }

@@ -69,8 +69,6 @@ private:
     void ResetImageBounds();
     void UpdateInactive();
     void TimerExpired(TObject* Sender);
-    void Raise(const TNotifyEvent& Event);
-    void StoreSetting(bool& Field, bool Value);
     bool Reading() const { return ComponentState().Contains(csReading); }
 
     bool FAutoSize = true;
@@ -88,6 +86,4 @@ private:
     int FFrameWidth = 0;
     int FFrameHeight = 0;
     std::unique_ptr<TImTimer> FTimer;
-    // False once the control is being freed; handlers that free it are seen by those that raised them.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -39,7 +39,6 @@ TImGIFAnimator::TImGIFAnimator(TComponent* AOwner)
 }
 
 TImGIFAnimator::~TImGIFAnimator() {
-    *FAlive = false;
     Destroying();
     OnChange = OnFrameChanged = OnStart = OnStop = nullptr;
     SetAnimate(false);
@@ -48,27 +47,20 @@ TImGIFAnimator::~TImGIFAnimator() {
     FImage->OnChange = nullptr;
 }
 
-void TImGIFAnimator::Raise(const TNotifyEvent& Event) {
-    if (!Event)
-        return;
-    const TNotifyEvent Handler = Event; // the handler may free the control
-    Handler(this);
-}
-
 void TImGIFAnimator::Change() {
-    Raise(OnChange);
+    RaiseEvent(OnChange);
 }
 
 void TImGIFAnimator::FrameChanged() {
-    Raise(OnFrameChanged);
+    RaiseEvent(OnFrameChanged);
 }
 
 void TImGIFAnimator::Start() {
-    Raise(OnStart);
+    RaiseEvent(OnStart);
 }
 
 void TImGIFAnimator::Stop() {
-    Raise(OnStop);
+    RaiseEvent(OnStop);
 }
 
 uint32_t TImGIFAnimator::GetDelayTime() const {
@@ -107,30 +99,18 @@ void TImGIFAnimator::SetFrameIndex(int Value) {
     PictureChanged();
 }
 
-void TImGIFAnimator::StoreSetting(bool& Field, bool Value) {
-    if (Field == Value)
-        return;
-    {
-        const TImageLock Guard(this);
-        Field = Value;
-    }
-    PictureChanged();
-    if (FAnimate)
-        DoPaintControl();
-}
-
 void TImGIFAnimator::SetCenter(bool Value) {
-    StoreSetting(FCenter, Value);
+    StoreSetting(FCenter, Value, FAnimate);
 }
 
 void TImGIFAnimator::SetStretch(bool Value) {
-    StoreSetting(FStretch, Value);
+    StoreSetting(FStretch, Value, FAnimate);
 }
 
 void TImGIFAnimator::SetTransparent(bool Value) {
     if (Value != FTransparent)
         FComposer.Clear(); // the composed bitmap carries the transparency it was made with
-    StoreSetting(FTransparent, Value);
+    StoreSetting(FTransparent, Value, FAnimate);
 }
 
 void TImGIFAnimator::SetLoop(bool Value) {
@@ -176,13 +156,7 @@ void TImGIFAnimator::TimerExpired(TObject*) {
         const TImageLock Guard(this);
         FFrameIndex = FFrameIndex + 1 >= FImage->Count() ? 0 : FFrameIndex + 1;
     }
-    // Handlers may free the control: nothing of it is touched once they have done so.
-    const std::shared_ptr<bool> Alive = FAlive;
-    if (FAsyncDrawing && OnFrameChanged)
-        RunSynchronized([this] { FrameChanged(); });
-    else if (!FAsyncDrawing)
-        FrameChanged();
-    if (!*Alive)
+    if (!NotifyStep([this] { FrameChanged(); }, FAsyncDrawing, bool(OnFrameChanged)))
         return;
     DoPaintControl();
     bool Stopping;
@@ -220,12 +194,7 @@ void TImGIFAnimator::DoPaintImage() {
     TColor Key = clNone;
     TBitmap* Composed = FComposer.Compose(*FImage, std::max(FFrameIndex, 0), FTransparent, Key);
     const int Width = Composed->Width(), Height = Composed->Height();
-    TRect Dest = ClientRect();
-    if (!FStretch) {
-        const int X = FCenter ? (ClientWidth() - Width) / 2 : 0;
-        const int Y = FCenter ? (ClientHeight() - Height) / 2 : 0;
-        Dest = Bounds(X, Y, Width, Height);
-    }
+    const TRect Dest = ImageRect(Width, Height, FStretch, FCenter);
     if (Key != clNone && FTransparent)
         Imutils::StretchBitmapRectTransparent(Canvas(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(),
                                               TRect{0, 0, Width, Height}, Composed, Key);

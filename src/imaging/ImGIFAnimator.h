@@ -62,9 +62,6 @@ protected:
 private:
     void ImageChanged(TObject* Sender);
     void TimerExpired(TObject* Sender);
-    void Raise(const TNotifyEvent& Event);
-    // Stores a display setting and shows its effect.
-    void StoreSetting(bool& Field, bool Value);
 
     bool FAsyncDrawing = false;
     bool FAnimate = false;
@@ -77,6 +74,4 @@ private:
     std::unique_ptr<TImTimer> FTimer;
     std::unique_ptr<TGIFImage> FImage;
     TGIFFrameComposer FComposer;
-    // False once the control is being freed; handlers that free it are seen by those that raised them.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

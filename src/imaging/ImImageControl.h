@@ -6,6 +6,8 @@
 #include "framework/Controls.h"
 #include "framework/Graphic.h"
 
+#include <functional>
+#include <memory>
 #include <mutex>
 
 class TImImageControl : public TGraphicControl {
@@ -13,6 +15,7 @@ class TImImageControl : public TGraphicControl {
 public:
     // 105 x 105, taking its parent's colour.
     explicit TImImageControl(TComponent* AOwner);
+    ~TImImageControl() override;
 
     // The control's picture state; re-entrant.
     void Lock() { FLock.lock(); }
@@ -34,10 +37,23 @@ protected:
     void SetCurrentGraphic(TGraphic* Graphic) { FGraphic = Graphic; }
     bool Drawing() const { return FDrawing; }
 
+    // Raises the event; the handler may free the control.
+    void RaiseEvent(const TNotifyEvent& Event);
+    // A timer step's notification: run here, or, when the control draws asynchronously, handed to the GUI
+    // thread when a handler is there to run. False when the handler freed the control, which must then not
+    // be touched.
+    bool NotifyStep(const std::function<void()>& Notify, bool Async, bool HasHandler);
+    // Stores a display setting under the lock and shows its effect, at once while animating.
+    void StoreSetting(bool& Field, bool Value, bool Animating);
+    // Where a picture of Width x Height goes: the client area stretched, else centred or at the top-left.
+    TRect ImageRect(int Width, int Height, bool Stretch, bool Center) const;
+
 private:
     std::recursive_mutex FLock;
     bool FDrawing = false;
     TGraphic* FGraphic = nullptr;
+    // False once the control is being freed, for the callers of handlers that free it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Holds a control's picture lock for a scope.
