@@ -3,6 +3,7 @@
 // on the clipboard, and the library's own cursors.
 #include "framework/Clipboard.h"
 #include "framework/CursorTable.h"
+#include "framework/ExtCtrls.h"
 #include "framework/FilerExceptions.h"
 #include "imaging/AnimatedCursorImage.h"
 #include "imaging/GIFImage.h"
@@ -13,6 +14,10 @@
 #include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstring>
 #include <functional>
@@ -312,6 +317,14 @@ TEST_F(AnimatedCursor, LibraryCursorsAreInstalledAtStartUp) {
     EXPECT_TRUE(ScreenCursorDefined(crImHand));
     EXPECT_TRUE(ScreenCursorDefined(crImDrag));
     EXPECT_FALSE(ScreenCursorDefined(14002));
+    // A control given the number shows the picture with its hot spot.
+    TPanel Panel(nullptr);
+    Panel.SetCursor(crImHand);
+    EXPECT_EQ(Panel.Widget()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Panel.Widget()->cursor().hotSpot(), QPoint(6, 16));
+    EXPECT_EQ(Panel.Widget()->cursor().pixmap().width(), 32);
+    Panel.SetCursor(crHourGlass);
+    EXPECT_EQ(Panel.Widget()->cursor().shape(), Qt::WaitCursor);
 }
 
 } // namespace
