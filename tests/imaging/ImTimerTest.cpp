@@ -142,7 +142,8 @@ TEST_F(ImTimerTest, WindowTimerModeAndEventsOnTheTimerThread) {
             throw Exception("from the timer thread");
     });
     Timer.SetEnabled(true);
-    ASSERT_TRUE(WaitUntil([&] { return ReportedOnGui.load() && Thrown >= 2; }));
+    // Nothing else wakes the event loop after the report: the wait ends at its time-out, the condition met.
+    ASSERT_TRUE(WaitUntil([&] { return ReportedOnGui.load() && Thrown >= 2; }, 500));
     Timer.SetEnabled(false);
     Application->OnException = nullptr;
 }
