@@ -23,10 +23,9 @@ KV_PUBLISHED(TAnimatedImage) {
 }
 
 TAnimatedImage::TAnimatedImage(TComponent* AOwner)
-    : TImImageControl(AOwner), FGlyph(std::make_unique<TBitmap>()),
-      FTimer(std::make_unique<TImTimer>(nullptr)) {
-    FTimer->SetEnabled(false);
-    FTimer->SetInterval(100);
+    : TImImageControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
+    StepTimer()->SetInterval(100);
+    SetStretchDefault(true);
     FGlyph->OnChange = [this](TObject* Sender) {
         ImageChanged(Sender);
     };
@@ -38,7 +37,6 @@ TAnimatedImage::~TAnimatedImage() {
     OnFrameChanged = OnStart = OnStop = nullptr;
     FGlyph->OnChange = nullptr;
     SetActive(false);
-    FTimer.reset();
 }
 
 void TAnimatedImage::ImageChanged(TObject*) {
@@ -72,7 +70,7 @@ void TAnimatedImage::ResetImageBounds() {
 }
 
 void TAnimatedImage::AdjustSize() {
-    if (Reading() || !FAutoSize || FFrameWidth <= 0 || FFrameHeight <= 0)
+    if (Reading() || !AutoSize() || FFrameWidth <= 0 || FFrameHeight <= 0)
         return;
     SetBounds(Left(), Top(), FFrameWidth, FFrameHeight);
 }
@@ -90,25 +88,15 @@ void TAnimatedImage::UpdateInactive() {
     FGlyphNum = FInactiveGlyph;
 }
 
-void TAnimatedImage::SetAutoSize(bool Value) {
-    if (Value == FAutoSize)
-        return;
-    FAutoSize = Value;
-    AdjustSize();
-}
-
 void TAnimatedImage::SetActive(bool Value) {
     if (Value == FActive)
         return;
     if (Value) {
-        FTimer->SetOnTimer([this](TObject* Sender) { TimerExpired(Sender); });
-        FTimer->SetEnabled(true);
-        FActive = FTimer->Enabled();
+        FActive = StartTimer();
         if (!Reading())
             RaiseEvent(OnStart);
     } else {
-        FTimer->SetEnabled(false);
-        FTimer->SetOnTimer(nullptr);
+        StopTimer();
         FActive = false;
         UpdateInactive();
         RaiseEvent(OnFrameChanged);
@@ -118,24 +106,8 @@ void TAnimatedImage::SetActive(bool Value) {
     }
 }
 
-void TAnimatedImage::SetAsyncDrawing(bool Value) {
-    if (Value == FAsyncDrawing)
-        return;
-    const TImageLock Guard(this);
-    FTimer->SetSyncEvent(!Value);
-    FAsyncDrawing = Value;
-}
-
-void TAnimatedImage::SetCenter(bool Value) {
-    StoreSetting(FCenter, Value, FActive);
-}
-
-void TAnimatedImage::SetStretch(bool Value) {
-    StoreSetting(FStretch, Value, FActive);
-}
-
 void TAnimatedImage::SetOpaque(bool Value) {
-    StoreSetting(FOpaque, Value, false);
+    StoreSetting(FOpaque, Value);
 }
 
 void TAnimatedImage::SetTransparentColor(TColor Value) {
@@ -206,7 +178,7 @@ void TAnimatedImage::SetNumGlyphs(int Value) {
     PictureChanged();
 }
 
-void TAnimatedImage::TimerExpired(TObject*) {
+void TAnimatedImage::TimerExpired() {
     if (!Visible() || FNumGlyphs <= 1 || Parent() == nullptr)
         return;
     {
@@ -218,7 +190,7 @@ void TAnimatedImage::TimerExpired(TObject*) {
         if (FGlyphNum == FInactiveGlyph)
             FGlyphNum = Next(FGlyphNum);
     }
-    if (NotifyStep([this] { RaiseEvent(OnFrameChanged); }, FAsyncDrawing, bool(OnFrameChanged)))
+    if (NotifyStep([this] { RaiseEvent(OnFrameChanged); }, bool(OnFrameChanged)))
         DoPaintControl();
 }
 
@@ -240,7 +212,7 @@ void TAnimatedImage::DoPaintImage() {
     const TRect Source = FOrientation == goHorizontal
                              ? Bounds(Index * FFrameWidth, 0, FFrameWidth, FFrameHeight)
                              : Bounds(0, Index * FFrameHeight, FFrameWidth, FFrameHeight);
-    const TRect Dest = ImageRect(FFrameWidth, FFrameHeight, FStretch, FCenter);
+    const TRect Dest = ImageRect(FFrameWidth, FFrameHeight);
     Imutils::StretchBitmapRectTransparent(Canvas(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Source,
                                           FGlyph.get(), FTransparentColor);
 }

@@ -29,9 +29,7 @@ constexpr uint32_t LongestDelay = 10000;
 } // namespace
 
 TImGIFAnimator::TImGIFAnimator(TComponent* AOwner)
-    : TImImageControl(AOwner), FTimer(std::make_unique<TImTimer>(nullptr)),
-      FImage(std::make_unique<TGIFImage>()) {
-    FTimer->SetEnabled(false);
+    : TImImageControl(AOwner), FImage(std::make_unique<TGIFImage>()) {
     FImage->OnChange = [this](TObject* Sender) {
         ImageChanged(Sender);
     };
@@ -42,7 +40,6 @@ TImGIFAnimator::~TImGIFAnimator() {
     Destroying();
     OnChange = OnFrameChanged = OnStart = OnStop = nullptr;
     SetAnimate(false);
-    FTimer.reset();
     FComposer.Clear();
     FImage->OnChange = nullptr;
 }
@@ -76,7 +73,7 @@ void TImGIFAnimator::ImageChanged(TObject*) {
         FComposer.Clear();
         FFrameIndex = FImage->FrameIndex();
         if (FFrameIndex >= 0 && FImage->Count() > 0)
-            FTimer->SetInterval(GetDelayTime());
+            StepTimer()->SetInterval(GetDelayTime());
     }
     PictureChanged();
     Change();
@@ -93,88 +90,58 @@ void TImGIFAnimator::SetFrameIndex(int Value) {
     {
         const TImageLock Guard(this);
         FFrameIndex = Value;
-        FTimer->SetInterval(GetDelayTime());
+        StepTimer()->SetInterval(GetDelayTime());
     }
     FrameChanged();
     PictureChanged();
 }
 
-void TImGIFAnimator::SetCenter(bool Value) {
-    StoreSetting(FCenter, Value, FAnimate);
-}
-
-void TImGIFAnimator::SetStretch(bool Value) {
-    StoreSetting(FStretch, Value, FAnimate);
-}
-
 void TImGIFAnimator::SetTransparent(bool Value) {
     if (Value != FTransparent)
         FComposer.Clear(); // the composed bitmap carries the transparency it was made with
-    StoreSetting(FTransparent, Value, FAnimate);
+    StoreSetting(FTransparent, Value);
 }
 
 void TImGIFAnimator::SetLoop(bool Value) {
     FLoop = Value;
 }
 
-void TImGIFAnimator::SetAutoSize(bool Value) {
-    if (Value == FAutoSize)
-        return;
-    FAutoSize = Value;
-    AdjustSize();
-}
-
 void TImGIFAnimator::SetAnimate(bool Value) {
     if (Value == FAnimate)
         return;
     if (Value) {
-        FTimer->SetOnTimer([this](TObject* Sender) { TimerExpired(Sender); });
-        FTimer->SetEnabled(true);
-        FAnimate = FTimer->Enabled();
+        FAnimate = StartTimer();
         Start();
     } else {
-        FTimer->SetEnabled(false);
-        FTimer->SetOnTimer(nullptr);
+        StopTimer();
         FAnimate = false;
         Stop();
         PictureChanged();
     }
 }
 
-void TImGIFAnimator::SetAsyncDrawing(bool Value) {
-    if (Value == FAsyncDrawing)
-        return;
-    const TImageLock Guard(this);
-    FTimer->SetSyncEvent(!Value);
-    FAsyncDrawing = Value;
-}
-
-void TImGIFAnimator::TimerExpired(TObject*) {
+void TImGIFAnimator::TimerExpired() {
     if (!Visible() || Parent() == nullptr || FImage->Count() <= 1)
         return;
     {
         const TImageLock Guard(this);
         FFrameIndex = FFrameIndex + 1 >= FImage->Count() ? 0 : FFrameIndex + 1;
     }
-    if (!NotifyStep([this] { FrameChanged(); }, FAsyncDrawing, bool(OnFrameChanged)))
+    if (!NotifyStep([this] { FrameChanged(); }, bool(OnFrameChanged)))
         return;
     DoPaintControl();
     bool Stopping;
     {
         const TImageLock Guard(this);
-        FTimer->SetInterval(GetDelayTime());
+        StepTimer()->SetInterval(GetDelayTime());
         Stopping = !FLoop && FFrameIndex == 0;
     }
-    if (Stopping) {
-        if (FAsyncDrawing)
-            RunSynchronized([this] { SetAnimate(false); });
-        else
-            SetAnimate(false);
-    }
+    if (Stopping)
+        OnGuiThread([this] { SetAnimate(false); });
 }
 
 void TImGIFAnimator::AdjustSize() {
-    if (ComponentState().Contains(csReading) || !FAutoSize || FImage->Empty())
+    if (ComponentState().Contains(csReading) || !AutoSize() || FImage->Empty())
         return;
     SetBounds(Left(), Top(), FImage->GetScreenWidth(), FImage->GetScreenHeight());
 }
@@ -194,7 +161,7 @@ void TImGIFAnimator::DoPaintImage() {
     TColor Key = clNone;
     TBitmap* Composed = FComposer.Compose(*FImage, std::max(FFrameIndex, 0), FTransparent, Key);
     const int Width = Composed->Width(), Height = Composed->Height();
-    const TRect Dest = ImageRect(Width, Height, FStretch, FCenter);
+    const TRect Dest = ImageRect(Width, Height);
     if (Key != clNone && FTransparent)
         Imutils::StretchBitmapRectTransparent(Canvas(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(),
                                               TRect{0, 0, Width, Height}, Composed, Key);

@@ -6,7 +6,6 @@
 #include "imaging/GIFFrameComposer.h"
 #include "imaging/GIFImage.h"
 #include "imaging/ImImageControl.h"
-#include "imaging/ImTimer.h"
 
 #include <memory>
 
@@ -16,16 +15,8 @@ public:
     explicit TImGIFAnimator(TComponent* AOwner);
     ~TImGIFAnimator() override;
 
-    // Steps on the timer thread, the frame shown at the GUI thread's next chance.
-    bool AsyncDrawing() const { return FAsyncDrawing; }
-    void SetAsyncDrawing(bool Value);
     bool Animate() const { return FAnimate; }
     void SetAnimate(bool Value);
-    // The control takes the picture's logical screen size.
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value);
-    bool Center() const { return FCenter; }
-    void SetCenter(bool Value);
     int FrameIndex() const { return FFrameIndex; }
     // An index outside the frames, or the current one, changes nothing.
     void SetFrameIndex(int Value);
@@ -35,15 +26,11 @@ public:
     // Start again after the last frame; without it the animation stops at frame 0.
     bool Loop() const { return FLoop; }
     void SetLoop(bool Value);
-    bool Stretch() const { return FStretch; }
-    void SetStretch(bool Value);
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
 
     // The current frame's delay, limited to 50 ... 10,000 ms; 0 for a picture of fewer than two frames.
     uint32_t GetDelayTime() const;
-    // Whether the animation's timer thread exists now (it does only while frames are stepping).
-    bool TimerRunning() const { return FTimer->ThreadRunning(); }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnFrameChanged;
@@ -61,17 +48,13 @@ protected:
 
 private:
     void ImageChanged(TObject* Sender);
-    void TimerExpired(TObject* Sender);
+    void TimerExpired() override;
+    bool Stepping() const override { return FAnimate; }
 
-    bool FAsyncDrawing = false;
     bool FAnimate = false;
-    bool FAutoSize = true;
-    bool FCenter = false;
     int FFrameIndex = 0;
     bool FLoop = true;
-    bool FStretch = false;
     bool FTransparent = true;
-    std::unique_ptr<TImTimer> FTimer;
     std::unique_ptr<TGIFImage> FImage;
     TGIFFrameComposer FComposer;
 };

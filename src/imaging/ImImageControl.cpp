@@ -4,13 +4,50 @@
 
 KV_PUBLISHED(TImImageControl) {}
 
-TImImageControl::TImImageControl(TComponent* AOwner) : TGraphicControl(AOwner) {
+TImImageControl::TImImageControl(TComponent* AOwner)
+    : TGraphicControl(AOwner), FTimer(std::make_unique<TImTimer>(nullptr)) {
+    FTimer->SetEnabled(false);
     SetBounds(Left(), Top(), 105, 105);
     SetParentColor(true);
 }
 
+// The derived class has stopped the timer by now; a tick still on its way finds it stopped.
 TImImageControl::~TImImageControl() {
     *FAlive = false;
+}
+
+bool TImImageControl::StartTimer() {
+    FTimer->SetOnTimer([this](TObject*) { TimerExpired(); });
+    FTimer->SetEnabled(true);
+    return FTimer->Enabled();
+}
+
+void TImImageControl::StopTimer() {
+    FTimer->SetEnabled(false);
+    FTimer->SetOnTimer(nullptr);
+}
+
+void TImImageControl::SetAutoSize(bool Value) {
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    AdjustSize();
+}
+
+void TImImageControl::SetAsyncDrawing(bool Value) {
+    if (Value == FAsyncDrawing)
+        return;
+    const TImageLock Guard(this);
+    FTimer->SetSyncEvent(!Value);
+    FAsyncDrawing = Value;
+}
+
+void TImImageControl::SetCenter(bool Value) {
+    StoreSetting(FCenter, Value);
+}
+
+void TImImageControl::SetStretch(bool Value) {
+    StoreSetting(FStretch, Value);
 }
 
 void TImImageControl::RaiseEvent(const TNotifyEvent& Event) {
@@ -20,16 +57,23 @@ void TImImageControl::RaiseEvent(const TNotifyEvent& Event) {
     Handler(this);
 }
 
-bool TImImageControl::NotifyStep(const std::function<void()>& Notify, bool Async, bool HasHandler) {
+bool TImImageControl::NotifyStep(const std::function<void()>& Notify, bool HasHandler) {
     const std::shared_ptr<bool> Alive = FAlive;
-    if (Async && HasHandler)
+    if (FAsyncDrawing && HasHandler)
         RunSynchronized(Notify);
-    else if (!Async)
+    else if (!FAsyncDrawing)
         Notify();
     return *Alive;
 }
 
-void TImImageControl::StoreSetting(bool& Field, bool Value, bool Animating) {
+void TImImageControl::OnGuiThread(const std::function<void()>& Change) {
+    if (FAsyncDrawing)
+        RunSynchronized(Change);
+    else
+        Change();
+}
+
+void TImImageControl::StoreSetting(bool& Field, bool Value) {
     if (Field == Value)
         return;
     {
@@ -37,14 +81,14 @@ void TImImageControl::StoreSetting(bool& Field, bool Value, bool Animating) {
         Field = Value;
     }
     PictureChanged();
-    if (Animating)
+    if (Stepping())
         DoPaintControl();
 }
 
-TRect TImImageControl::ImageRect(int Width, int Height, bool Stretch, bool Center) const {
-    if (Stretch)
+TRect TImImageControl::ImageRect(int Width, int Height) const {
+    if (FStretch)
         return ClientRect();
-    if (Center)
+    if (FCenter)
         return Bounds((ClientWidth() - Width) / 2, (ClientHeight() - Height) / 2, Width, Height);
     return Bounds(0, 0, Width, Height);
 }

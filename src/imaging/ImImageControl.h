@@ -1,10 +1,11 @@
-// The base of the picture controls that can change their picture from a timer: a lock that guards the picture
-// state against the timer thread, painting through the control's canvas, repainting from either thread, and
-// the reaction to a changed picture (new size, repaint).
+// The base of the picture controls that can change their picture from a timer: the timer with its thread, a
+// lock that guards the picture state against it, the placement settings, painting through the control's
+// canvas, repainting from either thread, and the reaction to a changed picture (new size, repaint).
 #pragma once
 
 #include "framework/Controls.h"
 #include "framework/Graphic.h"
+#include "imaging/ImTimer.h"
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,31 @@ public:
     void Lock() { FLock.lock(); }
     void Unlock() { FLock.unlock(); }
 
+    // The control takes its picture's size.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // Steps on the timer thread, the frame shown at the GUI thread's next chance.
+    bool AsyncDrawing() const { return FAsyncDrawing; }
+    void SetAsyncDrawing(bool Value);
+    // Centre the picture when it is not stretched.
+    bool Center() const { return FCenter; }
+    void SetCenter(bool Value);
+    // Stretch the picture over the control.
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    // Whether the timer's thread exists now (it does only while frames step).
+    bool TimerRunning() const { return FTimer->ThreadRunning(); }
+
 protected:
+    // One step of the animation, from the timer.
+    virtual void TimerExpired() = 0;
+    // Whether the control steps now.
+    virtual bool Stepping() const = 0;
+    // Starts the timer with TimerExpired as its handler and answers whether it runs; StopTimer stops it.
+    bool StartTimer();
+    void StopTimer();
+    TImTimer* StepTimer() const { return FTimer.get(); }
+
     // Fills the client area with Color, then lets the derived class draw its picture.
     void PaintImage();
     virtual void DoPaintImage() = 0;
@@ -42,14 +67,23 @@ protected:
     // A timer step's notification: run here, or, when the control draws asynchronously, handed to the GUI
     // thread when a handler is there to run. False when the handler freed the control, which must then not
     // be touched.
-    bool NotifyStep(const std::function<void()>& Notify, bool Async, bool HasHandler);
-    // Stores a display setting under the lock and shows its effect, at once while animating.
-    void StoreSetting(bool& Field, bool Value, bool Animating);
+    bool NotifyStep(const std::function<void()>& Notify, bool HasHandler);
+    // Runs a change of the animation on the GUI thread: at once, or handed there from the timer thread.
+    void OnGuiThread(const std::function<void()>& Change);
+    // Stores a display setting under the lock and shows its effect, at once while stepping.
+    void StoreSetting(bool& Field, bool Value);
     // Where a picture of Width x Height goes: the client area stretched, else centred or at the top-left.
-    TRect ImageRect(int Width, int Height, bool Stretch, bool Center) const;
+    TRect ImageRect(int Width, int Height) const;
+    // For the derived classes' own defaults.
+    void SetStretchDefault(bool Value) { FStretch = Value; }
 
 private:
     std::recursive_mutex FLock;
+    std::unique_ptr<TImTimer> FTimer;
+    bool FAutoSize = true;
+    bool FAsyncDrawing = false;
+    bool FCenter = false;
+    bool FStretch = false;
     bool FDrawing = false;
     TGraphic* FGraphic = nullptr;
     // False once the control is being freed, for the callers of handlers that free it.
