@@ -114,18 +114,25 @@ void TTimerThread::TickHere(TImTimer* Owner) {
 TImTimer::TImTimer(TComponent* AOwner) : TComponent(AOwner), FTicks(std::make_shared<TTimerTicks>(this)) {}
 
 TImTimer::~TImTimer() {
+    StopThread();
     FDestroying = true;
     FEnabled = false;
     FOnTimer = nullptr;
-    StopThread();
     FWindowTimer.reset();
 }
 
 void TImTimer::SetEnabled(bool Value) {
     if (Value == FEnabled)
         return;
+    StopUnsynchronised();
     FEnabled = Value;
     UpdateTimer();
+}
+
+// An unsynchronised event reads the state on the timer thread: the thread stops before the state changes.
+void TImTimer::StopUnsynchronised() {
+    if (!FSyncEvent)
+        StopThread();
 }
 
 void TImTimer::SetInterval(uint32_t Value) {
@@ -160,8 +167,9 @@ void TImTimer::SetThreadPriority(TThreadPriority Value) {
 
 void TImTimer::SetOnTimer(TNotifyEvent Value) {
     const bool Changes = bool(Value) != bool(FOnTimer);
+    StopUnsynchronised();
     FOnTimer = std::move(Value);
-    if (Changes)
+    if (Changes || !FSyncEvent)
         UpdateTimer();
 }
 

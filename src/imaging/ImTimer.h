@@ -48,6 +48,7 @@ private:
     bool Running() const { return FEnabled && FInterval != 0 && FOnTimer; }
     void UpdateTimer();
     void StopThread();
+    void StopUnsynchronised();
 
     bool FEnabled = true;
     uint32_t FInterval = 1000;
