@@ -8,9 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -104,17 +101,3 @@ void BM_Animation200x100At10FramesPerSecond(benchmark::State& State) {
 BENCHMARK(BM_Animation200x100At10FramesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int QtArgc = 1;
-    static char Name[] = "animation_bench";
-    char* QtArgv[] = {Name, nullptr};
-    {
-        TApplication App(QtArgc, QtArgv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
-}
