@@ -1,6 +1,7 @@
 #include "framework/Font.h"
 
 #include "framework/QtText.h"
+#include "rtl/SysUtils.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -71,11 +72,6 @@ std::string Resolve(const AnsiString& Name, TFontPitch Pitch) {
         return Name;
     return std::string(Pitch == fpFixed ? Available(Mono, "DejaVu Sans Mono")
                                         : Available(Sans, "DejaVu Sans"));
-}
-
-// Rounded a * b / c, halves away from zero.
-int MulDiv(int A, int B, int C) {
-    return int(std::lround(double(A) * B / C));
 }
 
 } // namespace

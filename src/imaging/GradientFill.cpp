@@ -1,21 +1,14 @@
 #include "imaging/GradientFill.h"
 
 #include "framework/Color.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace Imutils {
 
 namespace {
-
-// A * B / C rounded to the nearest integer, halves away from zero.
-int MulDiv(int A, int B, int C) {
-    const long long Product = static_cast<long long>(A) * B;
-    const long long Half = C / 2;
-    return static_cast<int>(Product >= 0 ? (Product + Half) / C : (Product - Half) / C);
-}
 
 std::array<int, 3> Channels(TColor Rgb) {
     return {int(Rgb & 0xFF), int((Rgb >> 8) & 0xFF), int((Rgb >> 16) & 0xFF)};

@@ -241,3 +241,13 @@ AnsiString StringReplace(const AnsiString& S, const AnsiString& OldPattern, cons
     out.append(S, from, AnsiString::npos);
     return out;
 }
+
+int MulDiv(int A, int B, int C) {
+    if (C == 0)
+        return -1;
+    const long long Product = static_cast<long long>(A) * B;
+    const long long Magnitude = Product < 0 ? -Product : Product;
+    const long long Divisor = C < 0 ? -static_cast<long long>(C) : C;
+    const long long Quotient = (Magnitude + Divisor / 2) / Divisor;
+    return static_cast<int>((Product < 0) != (C < 0) ? -Quotient : Quotient);
+}

@@ -50,3 +50,6 @@ enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // Replaces the first (or every) occurrence of OldPattern; rfIgnoreCase compares with AnsiUpperCase.
 AnsiString StringReplace(const AnsiString& S, const AnsiString& OldPattern, const AnsiString& NewPattern,
                          unsigned Flags);
+
+// A * B / C rounded to the nearest integer, halves away from zero, with no overflow on the way; -1 for C = 0.
+int MulDiv(int A, int B, int C);

@@ -105,3 +105,21 @@ TEST(SysUtils, StringReplace) {
     EXPECT_EQ(StringReplace("aaa", "aa", "a", rfReplaceAll), "aa") << "replaced text is not searched again";
     EXPECT_EQ(StringReplace("abc", "", "x", rfReplaceAll), "abc");
 }
+
+TEST(SysUtils, MulDivRoundsHalvesAwayFromZeroWithoutOverflow) {
+    struct Case {
+        int A, B, C, Expected;
+    };
+    const Case cases[] = {{5, 1, 2, 3},
+                          {-5, 1, 2, -3},
+                          {5, -1, 2, -3},
+                          {-5, -1, -2, -3},
+                          {7, 3, 4, 5},
+                          {255, 14, 15, 238},
+                          {0, 9, 7, 0},
+                          {4, 4, 0, -1},
+                          {100000, 100000, 1000, 10000000},
+                          {INT32_MAX, 2, 2, INT32_MAX}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.A, c.B, c.C), c.Expected) << c.A << "*" << c.B << "/" << c.C;
+}
