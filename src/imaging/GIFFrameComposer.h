@@ -10,10 +10,10 @@
 
 class TGIFFrameComposer {
 public:
-    // The picture's logical screen as it shows frame Index (limited to the frames). The picture must have frames. TransparentColor
-    // receives the colour that stands for "nothing here" (clNone when every pixel is opaque); with
-    // Transparent the bitmap carries it as its transparent colour. The bitmap belongs to the composer and
-    // lives until the next call or Clear.
+    // The picture's logical screen as it shows frame Index (limited to the frames). The picture must have
+    // frames. TransparentColor receives the colour that stands for "nothing here" (clNone when every pixel is
+    // opaque); with Transparent the bitmap carries it as its transparent colour. The bitmap belongs to the
+    // composer and lives until the next call or Clear.
     TBitmap* Compose(TGIFImage& Image, int Index, bool Transparent, TColor& TransparentColor);
     // Forgets the last result (after the picture changed).
     void Clear();

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     const char* key = "HKEY_CURRENT_USER\\Fuzz\\Key";
-    RegValue value{.Name = "Fuzz\"\\", .Kind = RegValueKind::Binary, .Text = {}, .DWord = 0, .Bytes = {0, 0xFF}};
+    RegValue value{
+        .Name = "Fuzz\"\\", .Kind = RegValueKind::Binary, .Text = {}, .DWord = 0, .Bytes = {0, 0xFF}};
     if (!document.CreateKey(key) || !document.SetValue(key, value))
         std::abort();
     const auto reread = RegistryDocument::Parse(document.Format());
