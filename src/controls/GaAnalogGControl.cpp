@@ -29,6 +29,11 @@ void TGaAnalogGControl::Loaded() {
     FLoaded = true;
 }
 
+void TGaAnalogGControl::DefineProperties(TFiler& Filer) {
+    TGaGraphicControl::DefineProperties(Filer);
+    GaDefineShowHint(Filer, this);
+}
+
 void TGaAnalogGControl::FontChanged() {
     TGaGraphicControl::FontChanged();
     if (FLoaded)

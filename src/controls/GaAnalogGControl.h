@@ -68,6 +68,7 @@ public:
     bool LowerLimitExceeded() const { return FLowerLimitExceeded; }
 
     void ParamChange(TObject* Sender) override;
+    void DefineProperties(TFiler& Filer) override;
 
 protected:
     void Loaded() override;

@@ -1,12 +1,29 @@
 #include "controls/GaControls.h"
 
+#include "controls/GaProfile.h"
+#include "framework/Reader.h"
+#include "framework/Writer.h"
+
+TWinControl* GaParentOf(TComponent* Owner) {
+    if (!Owner)
+        return nullptr;
+    auto* Parent = dynamic_cast<TWinControl*>(Owner);
+    if (!Parent)
+        throw EInvalidCast("Invalid class typecast");
+    return Parent;
+}
+
+void GaDefineShowHint(TFiler& Filer, TControl* Control) {
+    if (!GaInstallerBuild())
+        return;
+    Filer.DefineProperty(
+        "ShowHint", [Control](TReader& Reader) { Control->SetShowHint(Reader.ReadBoolean()); },
+        [Control](TWriter& Writer) { Writer.WriteBoolean(Control->ShowHint()); }, Control->ShowHint());
+}
+
 TGaGraphicControl::TGaGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner), FGaInfo(LoadGaugeInfo()) {
-    if (AOwner) {
-        auto* Parent = dynamic_cast<TWinControl*>(AOwner);
-        if (!Parent)
-            throw EInvalidCast("Invalid class typecast");
+    if (TWinControl* Parent = GaParentOf(AOwner))
         SetParent(Parent);
-    }
 }
 
 void TGaGraphicControl::BeginUpdate() {
@@ -39,6 +56,11 @@ void TGaGraphicControl::ShowDrawing() {
 }
 
 TGaCustomControl::TGaCustomControl(TComponent* AOwner) : TCustomControl(AOwner), FGaInfo(LoadGaugeInfo()) {}
+
+void TGaCustomControl::DefineProperties(TFiler& Filer) {
+    TCustomControl::DefineProperties(Filer);
+    GaDefineShowHint(Filer, this);
+}
 
 void TGaCustomControl::BeginUpdate() {
     ++FUpdateCount;

@@ -1,33 +1,65 @@
 #include "controls/GaFlash.h"
 
+#include "controls/GaFlashTimer.h"
+#include "controls/GaProfile.h"
+#include "framework/Application.h"
 #include "framework/Controls.h"
 #include "framework/ExtCtrls.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t SecondCode = 32;
-
 struct TFlashRecord {
     TControl* Control = nullptr;
     TFlashProc Proc = nullptr;
-    uint32_t Interval = 0;
-    uint32_t Due = 0;
+    int64_t Interval = 0;
+    int64_t Due = 0;
+    bool State = false; // the bit state last sent, installer profile
 };
 
-// The system's millisecond tick count, wrapping at 2^32 as the dispatcher's arithmetic expects.
-uint32_t TickCount() {
-    return uint32_t(platform::Clock().NowMs());
+// What a firing entry passes: to a control and to a procedure.
+struct TFire {
+    int32_t ControlState;
+    int32_t ProcState;
+};
+
+// The system's millisecond tick count: 32 bits wide in the full profile, whose arithmetic wraps with it.
+int64_t TickCount() {
+    const int64_t Now = platform::Clock().NowMs();
+    return GaInstallerBuild() ? Now : int64_t(uint32_t(Now));
+}
+
+bool ApplicationDestroying() {
+    return Application && Application->ComponentState().Contains(csDestroying);
+}
+
+// A period entry: when it is due, its next due time, kept in phase with a lateness of up to a second, and the
+// lateness; nothing when it is not due. Wide compares 64-bit due times, otherwise 32-bit ones that wrap.
+std::optional<int32_t> PeriodStep(TFlashRecord& Entry, int64_t Now, bool Wide) {
+    const int32_t D = int32_t(uint32_t(Now) - uint32_t(Entry.Due));
+    const uint32_t A = uint32_t(std::abs(int64_t(D)));
+    const bool Wrapped = A >= 2147483647u;
+    const bool Reached = Wide ? Now >= Entry.Due : uint32_t(Now) >= uint32_t(Entry.Due);
+    if (!Reached && !Wrapped)
+        return std::nullopt;
+    const int64_t Late = A <= 1000 ? A : 0;
+    const int64_t Next = Wrapped || D >= 0 ? Now + Entry.Interval - Late : Now + Entry.Interval + Late;
+    Entry.Due = Wide ? Next : int64_t(uint32_t(Next));
+    return int32_t(Late);
 }
 
 class TFlashDispatcher {
 public:
-    void Add(TControl* Control, TFlashProc Proc, uint32_t Interval) {
-        const uint32_t Due = TickCount() + Interval;
+    void Add(TControl* Control, TFlashProc Proc, int64_t Interval) {
+        if (!GaInstallerBuild())
+            Interval = uint32_t(Interval);
+        const int64_t Due =
+            GaInstallerBuild() ? TickCount() + Interval : int64_t(uint32_t(TickCount() + Interval));
         bool Found = false;
         for (auto& Entry : FEntries)
             if ((Control && Entry->Control == Control) || (!Control && Entry->Proc == Proc)) {
@@ -65,69 +97,106 @@ public:
 
     void Tick() {
         ++FCount;
-        const uint32_t Now = TickCount();
-        const bool SecondTick = Now >= FNextSecond;
-        if (SecondTick)
-            FNextSecond = Now + 1000;
-        // Entries appended during the tick wait for the next one; removed entries are never touched again.
-        const size_t Count = FEntries.size();
-        for (size_t I = 0; I < Count && I < FEntries.size(); ++I) {
-            TFlashRecord& Entry = *FEntries[I];
-            if (!Entry.Control && !Entry.Proc)
-                continue;
-            int32_t State = 0;
-            int32_t ControlState = 0;
-            if (Entry.Interval >= 1 && Entry.Interval <= 16) {
-                const uint32_t Bits = FCount & Entry.Interval;
-                const bool Fires = (Entry.Due & Entry.Interval) != Bits;
-                Entry.Due = FCount;
-                if (!Fires)
-                    continue;
-                State = ControlState = Bits != 0 ? -1 : 0;
-            } else if (Entry.Interval == SecondCode) {
-                if (!SecondTick)
-                    continue;
-            } else {
-                const int32_t D = int32_t(Now - Entry.Due);
-                const uint32_t A = uint32_t(std::abs(int64_t(D)));
-                const bool Wrapped = A >= 2147483647u;
-                if (!(Now >= Entry.Due || Wrapped))
-                    continue;
-                const uint32_t Late = A <= 1000 ? A : 0;
-                if (Wrapped || D >= 0)
-                    Entry.Due = Now + Entry.Interval - Late;
-                else
-                    Entry.Due = Now + Entry.Interval + Late;
-                ControlState = int32_t(Late);
-            }
-            Fire(Entry.Control, Entry.Proc, ControlState, State);
-        }
+        const int64_t Now = TickCount();
+        if (GaInstallerBuild())
+            InstallerTick(Now);
+        else
+            FullTick(Now);
     }
 
     int EntryCount() const { return int(FEntries.size()); }
-    bool TimerRunning() const { return FTimer && FTimer->Enabled(); }
+    bool TimerRunning() const {
+        return GaInstallerBuild() ? FFlashTimer != nullptr : FTimer && FTimer->Enabled();
+    }
 
     void Reset() {
         FEntries.clear();
         FCount = 0;
         FNextSecond = 0;
-        UpdateTimer();
+        FTimer.reset();
+        FFlashTimer.reset();
     }
 
 private:
+    void FullTick(int64_t Now) {
+        const bool SecondTick = uint32_t(Now) >= uint32_t(FNextSecond);
+        if (SecondTick)
+            FNextSecond = uint32_t(Now + 1000);
+        Walk([&](TFlashRecord& Entry) -> std::optional<TFire> {
+            const auto Code = uint32_t(Entry.Interval);
+            if (Code >= 1 && Code <= 16) {
+                const uint32_t Bits = FCount & Code;
+                const bool Fires = (uint32_t(Entry.Due) & Code) != Bits;
+                Entry.Due = FCount;
+                if (!Fires)
+                    return std::nullopt;
+                const int32_t State = Bits != 0 ? -1 : 0;
+                return TFire{State, State};
+            }
+            if (Code == GaSecondCode)
+                return SecondTick ? std::optional<TFire>(TFire{0, 0}) : std::nullopt;
+            const auto Late = PeriodStep(Entry, Now, false);
+            return Late ? std::optional<TFire>(TFire{*Late, 0}) : std::nullopt;
+        });
+    }
+
+    // The second mark moves by one second at a time, so seconds missed while the GUI thread was busy are
+    // delivered one per tick until the mark has caught up.
+    void InstallerTick(int64_t Now) {
+        const bool SecondTick = Now >= FNextSecond;
+        if (SecondTick)
+            FNextSecond += 1000;
+        Walk([&](TFlashRecord& Entry) -> std::optional<TFire> {
+            const auto Code = uint32_t(Entry.Interval);
+            if (Code >= 2 && Code <= 6) {
+                const bool State = ((FCount >> Code) & 1) != 0;
+                if (State == Entry.State)
+                    return std::nullopt;
+                Entry.State = State;
+                return TFire{State, State};
+            }
+            if (Code == GaSecondCode)
+                return SecondTick ? std::optional<TFire>(TFire{0, 0}) : std::nullopt;
+            const auto Late = PeriodStep(Entry, Now, true);
+            return Late ? std::optional<TFire>(TFire{*Late, *Late}) : std::nullopt;
+        });
+    }
+
+    // Entries appended during the tick wait for the next one; removed entries are never touched again.
+    template <class TRule>
+    void Walk(TRule&& Rule) {
+        const size_t Count = FEntries.size();
+        for (size_t I = 0; I < Count && I < FEntries.size(); ++I) {
+            if (GaInstallerBuild() && ApplicationDestroying())
+                return;
+            TFlashRecord& Entry = *FEntries[I];
+            if (!Entry.Control && !Entry.Proc)
+                continue;
+            if (const auto Fire = Rule(Entry))
+                Send(Entry.Control, Entry.Proc, *Fire);
+        }
+    }
+
     // A firing handler may remove its own entry, so the entry's fields are copied before the call; anything
     // the handler or the procedure raises stays with this entry.
-    void Fire(TControl* Control, TFlashProc Proc, int32_t ControlState, int32_t ProcState) {
+    void Send(TControl* Control, TFlashProc Proc, TFire Fire) {
         try {
             if (Control)
-                Control->Perform(WM_FLASH, intptr_t(FCount), ControlState);
+                Control->Perform(WM_FLASH, intptr_t(FCount), Fire.ControlState);
             else
-                Proc(int32_t(FCount), ProcState);
+                Proc(int32_t(FCount), Fire.ProcState);
         } catch (...) {
         }
     }
 
     void UpdateTimer() {
+        if (GaInstallerBuild())
+            UpdateFlashTimer();
+        else
+            UpdateFullTimer();
+    }
+
+    void UpdateFullTimer() {
         if (!FTimer) {
             if (FEntries.empty())
                 return;
@@ -140,10 +209,23 @@ private:
         FTimer->SetEnabled(!FEntries.empty());
     }
 
+    // Created by the first registration and kept while the program runs; freed when the last entry goes
+    // while the application object is being destroyed.
+    void UpdateFlashTimer() {
+        if (FEntries.empty()) {
+            if (ApplicationDestroying())
+                FFlashTimer.reset();
+        } else if (!FFlashTimer) {
+            FNextSecond = TickCount() + 1000;
+            FFlashTimer = std::make_unique<TGaFlashTimer>(nullptr);
+        }
+    }
+
     std::vector<std::unique_ptr<TFlashRecord>> FEntries;
     uint32_t FCount = 0;
-    uint32_t FNextSecond = 0;
+    int64_t FNextSecond = 0;
     std::unique_ptr<TTimer> FTimer;
+    std::unique_ptr<TGaFlashTimer> FFlashTimer;
 };
 
 TFlashDispatcher& Dispatcher() {
@@ -153,12 +235,12 @@ TFlashDispatcher& Dispatcher() {
 
 } // namespace
 
-void AddControl(TControl* Control, uint32_t Interval) {
+void AddControl(TControl* Control, int64_t Interval) {
     if (Control)
         Dispatcher().Add(Control, nullptr, Interval);
 }
 
-void AddProc(TFlashProc Proc, uint32_t Interval) {
+void AddProc(TFlashProc Proc, int64_t Interval) {
     if (Proc)
         Dispatcher().Add(nullptr, Proc, Interval);
 }
@@ -182,6 +264,11 @@ void DelProcNo(int Position) {
 
 void GaFlash() {
     Dispatcher().Tick();
+}
+
+int64_t GaFlashCode(TFlashFreq Frequency) {
+    // Full: the masks 1 .. 16; installer: the bit numbers 2 .. 6.
+    return GaInstallerBuild() ? int64_t(Frequency) + 2 : int64_t(1) << int(Frequency);
 }
 
 int GaFlashEntryCount() {

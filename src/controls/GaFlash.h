@@ -1,12 +1,18 @@
-// The library's time base: controls and procedures register with an interval code and are driven by a 50 ms
-// timer on the GUI thread. The timer runs only while something is registered, so an empty list costs
-// nothing.
+// The library's time base: controls and procedures register with an interval code and are driven by a
+// periodic tick on the GUI thread.
 //
-// Interval codes: 1 to 16 a bit mask on the tick counter (fires when the masked bits change, State -1 while
-// they are set, else 0); 32 once a second; any other value a period in milliseconds kept in phase when a
-// tick comes up to a second late (State = the lateness for a control, 0 for a procedure).
+// Full profile: a 50 ms timer that runs only while something is registered, so an empty list costs nothing.
+// Codes 1 to 16 are a bit mask on the tick counter (fires when the masked bits change, State -1 while they
+// are set, else 0); 32 once a second; any other value a period in milliseconds kept in phase when a tick
+// comes up to a second late (State = the lateness for a control, 0 for a procedure).
+//
+// Installer profile: a thread timer of 16 ms, created by the first registration. Codes 2 to 6 are a bit
+// number of the tick counter (fires when that bit changes, State 1 while it is set, else 0); 32 once a
+// second, missed seconds delivered one per tick; any other value a period as above, also passing the lateness
+// to procedures. Only the low 32 bits of a code select its kind.
 #pragma once
 
+#include "framework/EnumInfo.h"
 #include "framework/Messages.h"
 
 #include <cstdint>
@@ -15,14 +21,15 @@ class TControl;
 
 // A registered control receives WM_FLASH: WParam the tick counter, LParam the State.
 constexpr unsigned GaTickMs = 50;
+constexpr int64_t GaSecondCode = 32;
 
-enum TFlashFreq { ff8Hz, ff4Hz, ff2Hz, ff1Hz, ff05Hz };
+KV_ENUM(TFlashFreq, ff8Hz, ff4Hz, ff2Hz, ff1Hz, ff05Hz)
 
 using TFlashProc = void (*)(int32_t Count, int32_t State);
 
 // Registers the control (again, with a fresh due time, when it is already registered); nil is ignored.
-void AddControl(TControl* Control, uint32_t Interval);
-void AddProc(TFlashProc Proc, uint32_t Interval);
+void AddControl(TControl* Control, int64_t Interval);
+void AddProc(TFlashProc Proc, int64_t Interval);
 // Removes the first entry of the control / the last entry of the procedure; nothing when there is none.
 void DelControl(TControl* Control);
 void DelProc(TFlashProc Proc);
@@ -32,7 +39,11 @@ void DelProcNo(int Position);
 // One tick; the timer calls it, tests may call it directly.
 void GaFlash();
 
-// For tests: the number of entries, whether the timer runs, and a fresh start (empty list, counters 0).
+// The code a flashing control registers with for a blink rate, in the selected profile.
+int64_t GaFlashCode(TFlashFreq Frequency);
+
+// For tests: the number of entries, whether the timer runs, and a fresh start (empty list, no timer,
+// counters 0).
 int GaFlashEntryCount();
 bool GaFlashTimerRunning();
 void GaFlashReset();

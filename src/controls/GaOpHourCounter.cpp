@@ -2,6 +2,7 @@
 
 #include "controls/GaFlash.h"
 #include "controls/GaGeometry.h"
+#include "controls/GaProfile.h"
 #include "controls/GaRound.h"
 #include "framework/Bitmap.h"
 #include "framework/Messages.h"
@@ -10,7 +11,11 @@
 
 namespace {
 
-constexpr uint32_t EverySecond = 1000;
+// A period of 1000 ms in the full profile; the installer profile's second code follows its clock's second
+// marks and makes up seconds the GUI thread missed.
+int64_t EverySecond() {
+    return GaInstallerBuild() ? GaSecondCode : 1000;
+}
 
 } // namespace
 
@@ -58,7 +63,7 @@ void TGaOpHourCounter::SetCount(bool Value) {
     if (Designing())
         return;
     if (Value)
-        AddControl(this, EverySecond);
+        AddControl(this, EverySecond());
     else
         DelControl(this);
 }
@@ -69,7 +74,7 @@ void TGaOpHourCounter::SetCountDown(bool Value) {
     FCountDown = Value;
     // A counter that stopped at zero counting down starts again counting up.
     if (FCount && !Value && !Designing())
-        AddControl(this, EverySecond);
+        AddControl(this, EverySecond());
 }
 
 void TGaOpHourCounter::SetSeparator(int Index, const AnsiString& Value) {

@@ -1,6 +1,8 @@
 #include "controls/GaSBevel.h"
 
 #include "controls/GaGeometry.h"
+#include "controls/GaProfile.h"
+#include "framework/Writer.h"
 
 TGaSBevel::TGaSBevel()
     : FOffset(std::make_unique<TGaOffset>()), FSurfaceGrad(std::make_unique<TGaGradSettings>()) {
@@ -82,6 +84,22 @@ void TGaSBevel::AssignTo(TPersistent* Dest) {
     Target->FPenColor = FPenColor;
     Target->FSurfaceGrad->Assign(FSurfaceGrad.get());
     Target->Change();
+}
+
+void TGaSBevel::DefineProperties(TFiler& Filer) {
+    TGaPersistent::DefineProperties(Filer);
+    if (!GaInstallerBuild())
+        return;
+    // Published properties of these names read the values back.
+    const struct {
+        const char* Name;
+        int Value;
+        int Initial;
+    } Sizes[] = {{"Spacing", FSpacing, 5}, {"Width", FWidth, 2}};
+    for (const auto& Size : Sizes)
+        Filer.DefineProperty(
+            Size.Name, nullptr, [Value = Size.Value](TWriter& Writer) { Writer.WriteInteger(Value); },
+            Size.Value == Size.Initial);
 }
 
 KV_PUBLISHED(TGaSBevel) {

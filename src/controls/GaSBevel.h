@@ -53,6 +53,9 @@ public:
     void PaintBevel(TCanvas* Canvas, TRect& R);
     void PaintGradBevel(TCanvas* Canvas, TRect& R, bool Raised, bool Filled, TColor FaceColor);
 
+    // The installer profile stores Spacing and Width also when they hold their initial values.
+    void DefineProperties(TFiler& Filer) override;
+
 protected:
     void AssignTo(TPersistent* Dest) override;
 

@@ -1,20 +1,21 @@
 #include "controls/GaSignalSettings.h"
 
 #include "controls/GaNumbers.h"
+#include "controls/GaProfile.h"
 #include "controls/GaRound.h"
 
 void TSignalSettings::SetValueFrom(float Value) {
-    SetEnd(FValueFrom, FValueTo, Value);
+    SetEnd(FValueFrom, FValueTo, Value, GaInstallerBuild());
 }
 
 void TSignalSettings::SetValueTo(float Value) {
     SetEnd(FValueTo, FValueFrom, Value);
 }
 
-void TSignalSettings::SetEnd(float& End, const float& Other, float Value) {
+void TSignalSettings::SetEnd(float& End, const float& Other, float Value, bool ZeroAsTiny) {
     if (Value == End || Value == Other)
         return;
-    End = Value;
+    End = ZeroAsTiny && Value == 0 ? 1e-6f : Value;
     if (FLogScale) {
         int Exponent = 0;
         SetEnd(End, Other, float(GaRoundLogValue(Value, Exponent)));

@@ -19,7 +19,7 @@ public:
     void SetValueFormat(const AnsiString& Value) { Update(FValueFormat, Value); }
     float ValueFrom() const { return FValueFrom; }
     // Ignored when equal to either end, so the range never collapses; on a log scale the value becomes the
-    // nearest power of ten.
+    // nearest power of ten. The installer profile keeps a lower end of 0 as 0.000001.
     void SetValueFrom(float Value);
     float ValueTo() const { return FValueTo; }
     void SetValueTo(float Value);
@@ -46,7 +46,7 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    void SetEnd(float& End, const float& Other, float Value);
+    void SetEnd(float& End, const float& Other, float Value, bool ZeroAsTiny = false);
 
     int FDigitalFrom = 0;
     int FDigitalTo = 1000;

@@ -10,16 +10,24 @@ void GaGetTextSize(TCanvas* Canvas, int& Width, int& Height, TPoint& Half, const
 }
 
 void GaGetMaxTokenSize(TCanvas* Canvas, int& Width, int& Height, const AnsiString& Text) {
+    GaGetMaxTokenSize2(Canvas, Width, Height, Text, ';');
+}
+
+void GaGetMaxTokenSize2(TCanvas* Canvas, int& Width, int& Height, const AnsiString& Text, char Separator) {
     Height = Canvas->TextHeight(Text);
     Width = 0;
     AnsiString Rest = Text;
     bool More = true;
     while (More) {
-        More = Rest.find(';') != AnsiString::npos;
-        const AnsiString Token = GaStrToken(Rest, ';');
+        More = Rest.find(Separator) != AnsiString::npos;
+        const AnsiString Token = GaStrToken(Rest, Separator);
         if (!Token.empty())
             Width = std::max(Width, Canvas->TextWidth(Token));
     }
+}
+
+int GaCharCount(const AnsiString& Text, char Character) {
+    return int(std::count(Text.begin(), Text.end(), Character));
 }
 
 void GaTextOut(TCanvas* Canvas, int X, int Y, const AnsiString& Text, toPos Anchor) {
@@ -41,6 +49,40 @@ void GaTextOut3D(TCanvas* Canvas, int X, int Y, TColor Color, TColor Highlight, 
     }
     Canvas->Font()->SetColor(Color);
     GaTextOut(Canvas, X, Y, Text, Anchor);
+}
+
+namespace {
+
+// Calls WriteLine with each line's reference point.
+template <class TWriteLine>
+void ForEachLine(TCanvas* Canvas, int Y, int LineSpacing, const AnsiString& Text, toPos Anchor,
+                 TWriteLine&& WriteLine) {
+    const int LineHeight = Canvas->TextHeight("X") + LineSpacing;
+    const int BlockHeight = GaCharCount(Text, '|') * LineHeight;
+    const int Row = int(Anchor) / 3;
+    Y -= Row == 0 ? 0 : Row == 1 ? BlockHeight / 2 : BlockHeight;
+    AnsiString Rest = Text;
+    bool More = true;
+    while (More) {
+        More = Rest.find('|') != AnsiString::npos;
+        WriteLine(Y, GaStrToken(Rest, '|'));
+        Y += LineHeight;
+    }
+}
+
+} // namespace
+
+void GaTextOutMultiLine(TCanvas* Canvas, int X, int Y, int LineSpacing, const AnsiString& Text,
+                        toPos Anchor) {
+    ForEachLine(Canvas, Y, LineSpacing, Text, Anchor,
+                [&](int LineY, const AnsiString& Line) { GaTextOut(Canvas, X, LineY, Line, Anchor); });
+}
+
+void GaTextOutMultiLine3D(TCanvas* Canvas, int X, int Y, int LineSpacing, TColor Color, TColor Highlight,
+                          TColor Shadow, const AnsiString& Text, toPos Anchor, bool Raised) {
+    ForEachLine(Canvas, Y, LineSpacing, Text, Anchor, [&](int LineY, const AnsiString& Line) {
+        GaTextOut3D(Canvas, X, LineY, Color, Highlight, Shadow, Line, Anchor, Raised);
+    });
 }
 
 AnsiString GaStrToken(AnsiString& Text, char Separator) {
