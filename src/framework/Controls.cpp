@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -596,6 +597,12 @@ bool TControl::WidgetEvent(QEvent* Event) {
         auto* Mouse = static_cast<QMouseEvent*>(Event);
         const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
         MouseMove(ShiftStateOf(Event), P.x(), P.y());
+        return false;
+    }
+    case QEvent::Wheel: {
+        // The delta in the high half of WParam, as the desktop's wheel message carries it.
+        const int Delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+        Perform(WM_MOUSEWHEEL, intptr_t(uint32_t(uint16_t(int16_t(Delta))) << 16));
         return false;
     }
     case QEvent::Enter:
