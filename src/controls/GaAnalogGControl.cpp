@@ -29,11 +29,6 @@ void TGaAnalogGControl::Loaded() {
     FLoaded = true;
 }
 
-void TGaAnalogGControl::DefineProperties(TFiler& Filer) {
-    TGaGraphicControl::DefineProperties(Filer);
-    GaDefineShowHint(Filer, this);
-}
-
 void TGaAnalogGControl::FontChanged() {
     TGaGraphicControl::FontChanged();
     if (FLoaded)

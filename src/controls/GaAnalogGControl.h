@@ -68,7 +68,6 @@ public:
     bool LowerLimitExceeded() const { return FLowerLimitExceeded; }
 
     void ParamChange(TObject* Sender) override;
-    void DefineProperties(TFiler& Filer) override;
 
 protected:
     void Loaded() override;

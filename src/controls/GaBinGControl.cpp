@@ -171,11 +171,6 @@ void TGaBinGControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     StatusChanged();
 }
 
-void TGaBinGControl::DefineProperties(TFiler& Filer) {
-    TGraphicControl::DefineProperties(Filer);
-    GaDefineShowHint(Filer, this);
-}
-
 KV_PUBLISHED(TGaBinGControl) {
     KV_PROPERTY(GaInfo).Stored(false);
 }

@@ -52,8 +52,6 @@ public:
     TNotifyEvent OnStatusChanged;
     TNotifyEvent OnStatusIntChanged;
 
-    void DefineProperties(TFiler& Filer) override;
-
 protected:
     virtual void ParamChange(TObject*) {}
     virtual void StatusChanged() {}

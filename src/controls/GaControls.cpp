@@ -1,9 +1,5 @@
 #include "controls/GaControls.h"
 
-#include "controls/GaProfile.h"
-#include "framework/Reader.h"
-#include "framework/Writer.h"
-
 TWinControl* GaParentOf(TComponent* Owner) {
     if (!Owner)
         return nullptr;
@@ -11,14 +7,6 @@ TWinControl* GaParentOf(TComponent* Owner) {
     if (!Parent)
         throw EInvalidCast("Invalid class typecast");
     return Parent;
-}
-
-void GaDefineShowHint(TFiler& Filer, TControl* Control) {
-    if (!GaInstallerBuild())
-        return;
-    Filer.DefineProperty(
-        "ShowHint", [Control](TReader& Reader) { Control->SetShowHint(Reader.ReadBoolean()); },
-        [Control](TWriter& Writer) { Writer.WriteBoolean(Control->ShowHint()); }, Control->ShowHint());
 }
 
 TGaGraphicControl::TGaGraphicControl(TComponent* AOwner) : TGraphicControl(AOwner), FGaInfo(LoadGaugeInfo()) {
@@ -56,11 +44,6 @@ void TGaGraphicControl::ShowDrawing() {
 }
 
 TGaCustomControl::TGaCustomControl(TComponent* AOwner) : TCustomControl(AOwner), FGaInfo(LoadGaugeInfo()) {}
-
-void TGaCustomControl::DefineProperties(TFiler& Filer) {
-    TCustomControl::DefineProperties(Filer);
-    GaDefineShowHint(Filer, this);
-}
 
 void TGaCustomControl::BeginUpdate() {
     ++FUpdateCount;

@@ -13,9 +13,6 @@ KV_DECLARE_EXCEPTION(EInvalidCast, Exception);
 // else, nil without an owner.
 TWinControl* GaParentOf(TComponent* Owner);
 
-// The installer profile publishes the controls' ShowHint: their DefineProperties call this.
-void GaDefineShowHint(TFiler& Filer, TControl* Control);
-
 class TGaGraphicControl : public TGraphicControl {
     KV_CLASS(TGaGraphicControl, TGraphicControl)
 public:
@@ -56,7 +53,6 @@ class TGaCustomControl : public TCustomControl {
     KV_CLASS(TGaCustomControl, TCustomControl)
 public:
     explicit TGaCustomControl(TComponent* AOwner);
-    void DefineProperties(TFiler& Filer) override;
 
     int UpdateCount() const { return FUpdateCount; }
     void BeginUpdate();

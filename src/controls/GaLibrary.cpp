@@ -1,5 +1,6 @@
 #include "controls/GaLibrary.h"
 
+#include "controls/GaProfile.h"
 #include "platform/ProgramFolder.h"
 
 namespace {
@@ -45,7 +46,7 @@ const AnsiString& GaRoot() {
 }
 
 const AnsiString& VCLRoot() {
-    return Globals().VCLRoot;
+    return GaInstallerBuild() ? Globals().GaRoot : Globals().VCLRoot;
 }
 
 TGaInfo* LoadGaugeInfo() {

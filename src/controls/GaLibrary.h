@@ -13,7 +13,7 @@ inline constexpr const char* GaugeKeyPath = "SOFTWARE\\Gauge Controls\\Data\\";
 const AnsiString& AppPath();
 // The text value "RootDir" under HKEY_LOCAL_MACHINE "SOFTWARE\Gauge Controls\", empty when missing.
 const AnsiString& GaRoot();
-// GaRoot followed by "\CB4".
+// GaRoot followed by "\CB4"; the installer profile's is GaRoot itself.
 const AnsiString& VCLRoot();
 
 // The library's information texts, shown on every control as its GaInfo; never stored in form data.

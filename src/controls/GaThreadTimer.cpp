@@ -143,8 +143,11 @@ void TGaFlash::UpdateTimer() {
 }
 
 void TGaFlash::Timer() {
-    if (FEnabled && !FDestroying && FOnTimer)
-        FOnTimer(this);
+    if (!FEnabled || FDestroying || !FOnTimer)
+        return;
+    // A handler may free the component: it runs from a copy that outlives the component.
+    const TNotifyEvent Handler = FOnTimer;
+    Handler(this);
 }
 
 KV_PUBLISHED(TGaFlash) {
