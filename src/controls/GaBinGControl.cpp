@@ -35,17 +35,12 @@ void TGaBinGControl::SetChecked(bool Value) {
     if (Value == FChecked)
         return;
     FChecked = Value;
-    if (Value && FFlashing)
-        StartFlashing();
-    else
-        DelControl(this);
+    UpdateFlashing();
     if (Value)
         SetStatusInt(FMode == mRadioButton ? Bit(FStatusBit) : FStatusInt | Bit(FStatusBit));
     else if (FMode != mRadioButton)
         SetStatusInt(FStatusInt & ~Bit(FStatusBit)); // a radio button is cleared only by its group
-    StatusChanged();
-    if (OnStatusChanged)
-        OnStatusChanged(this);
+    NotifyStatus();
 }
 
 void TGaBinGControl::SetStatusInt(int32_t Value) {
@@ -103,17 +98,25 @@ void TGaBinGControl::SetFrequency(TFlashFreq Value) {
         StartFlashing();
 }
 
+void TGaBinGControl::UpdateFlashing() {
+    if (FChecked && FFlashing)
+        StartFlashing();
+    else
+        DelControl(this);
+}
+
+void TGaBinGControl::NotifyStatus() {
+    StatusChanged();
+    if (OnStatusChanged)
+        OnStatusChanged(this);
+}
+
 void TGaBinGControl::SetFlashing(bool Value) {
     if (Value == FFlashing)
         return;
     FFlashing = Value;
-    if (FChecked && Value)
-        StartFlashing();
-    else
-        DelControl(this);
-    StatusChanged();
-    if (OnStatusChanged)
-        OnStatusChanged(this);
+    UpdateFlashing();
+    NotifyStatus();
 }
 
 void TGaBinGControl::StartFlashing() {

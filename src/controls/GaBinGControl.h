@@ -67,6 +67,9 @@ protected:
 
 private:
     void GetGroupStatusInt();
+    // Registered with the dispatcher exactly while checked and flashing.
+    void UpdateFlashing();
+    void NotifyStatus();
     // The mode's action on the state when the left button goes down.
     void PressedAction();
 

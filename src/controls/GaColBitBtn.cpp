@@ -84,17 +84,19 @@ void TGaColBitBtn::Flash(bool On) {
 
 void TGaColBitBtn::MouseEnter() {
     TGaBinGControl::MouseEnter();
-    if (!FFlat || !Enabled())
-        return;
-    FMouseOver = true;
-    StatusChanged();
+    SetMouseOver(true);
 }
 
 void TGaColBitBtn::MouseLeave() {
     TGaBinGControl::MouseLeave();
+    SetMouseOver(false);
+}
+
+// Only a flat, enabled button follows the mouse.
+void TGaColBitBtn::SetMouseOver(bool Value) {
     if (!FFlat || !Enabled())
         return;
-    FMouseOver = false;
+    FMouseOver = Value;
     StatusChanged();
 }
 

@@ -104,6 +104,7 @@ private:
         StatusChanged();
     }
     bool Designing() const { return ComponentState().Contains(csDesigning); }
+    void SetMouseOver(bool Value);
     void DrawButton(TCanvas* Canvas, const TLook& Look);
     void DrawGlyphAndText(TCanvas* Canvas, const TLook& Look, TPoint Offset);
 

@@ -28,9 +28,8 @@ void TGaCustomScale::SetSubStepsVis(int Value) {
         Update(FSubStepsVis, Value);
 }
 
-KV_PUBLISHED(TGaCustomScale) {}
-
-KV_PUBLISHED(TGaScale) {
+// Both published forms show these; TGaScale adds its text, TGaFlexScale its steps and format.
+KV_PUBLISHED(TGaCustomScale) {
     KV_PROPERTY(Angle).Default(0);
     KV_PROPERTY(AngleMode).Default(amAuto);
     KV_PROPERTY(Font);
@@ -39,6 +38,9 @@ KV_PUBLISHED(TGaScale) {
     KV_PROPERTY(TextAlignment);
     KV_PROPERTY(TextOffsetX).Default(0);
     KV_PROPERTY(TextOffsetY).Default(0);
+}
+
+KV_PUBLISHED(TGaScale) {
     KV_PROPERTY(Text);
 }
 
@@ -46,13 +48,5 @@ KV_PUBLISHED(TGaFlexScale) {
     KV_PROPERTY(SubStepAt);
     KV_PROPERTY(StepMulti);
     KV_PROPERTY(SubStepsVis);
-    KV_PROPERTY(Angle).Default(0);
-    KV_PROPERTY(AngleMode).Default(amAuto);
-    KV_PROPERTY(Font);
     KV_PROPERTY(FormatStr);
-    KV_PROPERTY(StepLines);
-    KV_PROPERTY(SubStepLines);
-    KV_PROPERTY(TextAlignment);
-    KV_PROPERTY(TextOffsetX).Default(0);
-    KV_PROPERTY(TextOffsetY).Default(0);
 }

@@ -134,14 +134,23 @@ void TScaleSettings::Line(TCanvas* Canvas, int Width, TPoint From, TPoint To) co
     Canvas->LineTo(To.X, To.Y);
 }
 
-void TScaleSettings::HorizScala(TCanvas* Canvas, const TRect& R) {
+bool TScaleSettings::BeginRuler(TCanvas* Canvas, const TRect& R, bool Horizontal, double& Sub,
+                                double& Step) const {
     const int N = StepCount();
     if (N < 1 || !Paintable(R))
-        return;
+        return false;
     PrepareCanvas(Canvas);
     Canvas->Brush()->SetStyle(bsClear);
-    const double Sub = double(R.Right - R.Left) / (FSubSteps * N);
-    const double Step = FSubSteps * Sub;
+    Sub = double(Horizontal ? R.Right - R.Left : R.Bottom - R.Top) / (FSubSteps * N);
+    Step = FSubSteps * Sub;
+    return true;
+}
+
+void TScaleSettings::HorizScala(TCanvas* Canvas, const TRect& R) {
+    double Sub = 0, Step = 0;
+    if (!BeginRuler(Canvas, R, true, Sub, Step))
+        return;
+    const int N = StepCount();
     const int H = FMaxLabelHeight;
     FStartPos = R.Left;
     FEndPos = GaRound(N * Step + R.Left);
@@ -172,13 +181,10 @@ void TScaleSettings::HorizScala(TCanvas* Canvas, const TRect& R) {
 }
 
 void TScaleSettings::VertiScala(TCanvas* Canvas, const TRect& R) {
-    const int N = StepCount();
-    if (N < 1 || !Paintable(R))
+    double Sub = 0, Step = 0;
+    if (!BeginRuler(Canvas, R, false, Sub, Step))
         return;
-    PrepareCanvas(Canvas);
-    Canvas->Brush()->SetStyle(bsClear);
-    const double Sub = double(R.Bottom - R.Top) / (FSubSteps * N);
-    const double Step = FSubSteps * Sub;
+    const int N = StepCount();
     FStartPos = R.Bottom;
     FEndPos = GaRound(R.Bottom - N * Step);
     const int Base = FPosLeftTop ? R.Right : R.Left;

@@ -81,6 +81,8 @@ private:
     enum TShape { Vertical, Horizontal, Round };
     void Measure(TCanvas* Canvas, double From, double To, TShape Shape);
     void PrepareCanvas(TCanvas* Canvas) const;
+    // Prepares the canvas and the tick spacing along the ruler; false when nothing is painted.
+    bool BeginRuler(TCanvas* Canvas, const TRect& R, bool Horizontal, double& Sub, double& Step) const;
     int StepCount() const { return FLogScale ? FLogSteps : FSteps; }
     void Line(TCanvas* Canvas, int Width, TPoint From, TPoint To) const;
     void PaintRound(TCanvas* Canvas, TRect& R, double Start, double Sweep, bool Dial);
