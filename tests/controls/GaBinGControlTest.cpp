@@ -4,6 +4,7 @@
 #include "ProfileScope.h"
 #include "controls/GaArrowSettings.h"
 #include "controls/GaLED.h"
+#include "framework/Bitmap.h"
 #include "framework/Forms.h"
 #include "support/GuiHarness.h"
 
@@ -193,6 +194,23 @@ TEST_F(GaBinGControlTest, LEDSizesStayWithinEachProfilesRange) {
         EXPECT_EQ(Led.Width(), C.Kept) << C.Profile << " " << C.Size;
         EXPECT_EQ(Led.Height(), C.Kept) << C.Profile << " " << C.Size;
     }
+}
+
+TEST_F(GaBinGControlTest, ALEDIsDrawnInItsRectangleLitOrDark) {
+    TBitmap Picture;
+    Picture.SetSize(40, 20);
+    Picture.Canvas()->Brush()->SetColor(clWhite);
+    Picture.Canvas()->FillRect(Rect(0, 0, 40, 20));
+    TLED Led;
+    Led.SetShape(sRectangle);
+    Led.SetDrawRect(Rect(2, 2, 15, 15));
+    Led.Draw(Picture.Canvas(), true);
+    Led.SetDrawRect(Rect(22, 2, 35, 15));
+    Led.Draw(Picture.Canvas(), false);
+    EXPECT_EQ(Picture.Canvas()->Pixels(8, 8), clLime);
+    EXPECT_EQ(Picture.Canvas()->Pixels(28, 8), ColorToRGB(clBtnFace));
+    EXPECT_EQ(Picture.Canvas()->Pixels(2, 8), ColorToRGB(clBtnShadow)); // the outline
+    EXPECT_EQ(Picture.Canvas()->Pixels(17, 8), clWhite);                // nothing between them
 }
 
 TEST_F(GaBinGControlTest, ArrowSettingsCopyAllColoursAndNotifyOnce) {
