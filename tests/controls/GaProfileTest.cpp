@@ -2,11 +2,14 @@
 // the counter's registration; each case under the profile it belongs to, beside the other profile's answer.
 #include "MainWindowGauges.h"
 #include "ProfileScope.h"
+#include "controls/GaColBitBtn.h"
 #include "controls/GaFlash.h"
 #include "controls/GaLibrary.h"
 #include "controls/GaSignalSettings.h"
+#include "controls/GaSpinButton.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Forms.h"
+#include "framework/Reader.h"
 #include "framework/Writer.h"
 #include "platform/Clock.h"
 #include "rtl/Stream.h"
@@ -83,6 +86,58 @@ TEST_F(GaProfileTest, TheLibraryRootAndTheCounterSecondDifferByProfile) {
             ++Ticks;
         }
         EXPECT_EQ(Ticks, C.TicksToFirstStep) << C.Profile;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TfrmButtons : public TForm {
+    KV_CLASS(TfrmButtons, TForm)
+public:
+    explicit TfrmButtons(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+} // namespace
+
+KV_PUBLISHED(TfrmButtons) {}
+
+namespace {
+
+// The new controls by class name through a component stream, under both profiles; the stream is kept beside
+// the renders (a seed for the stream fuzzer).
+TEST_F(GaProfileTest, ButtonsSurviveAStreamUnderBothProfiles) {
+    RegisterClasses<TfrmButtons>();
+    for (TGaProfile Profile : {TGaProfile::Full, TGaProfile::Installer}) {
+        kvtest::ProfileScope Scope(Profile);
+        auto Source = std::make_unique<TfrmButtons>(nullptr);
+        Source->SetName("frmButtons");
+        auto* Button =
+            kvtest::NewControl<TGaColBitBtn>(Source.get(), Source.get(), "btnState", 10, 10, 90, 30);
+        Button->SetTextOn("ON");
+        Button->SetMode(mSwitch);
+        Button->SetFlashing(true);
+        Button->SetFrequency(ff2Hz);
+        auto* Spin =
+            kvtest::NewControl<TGaSpinButton>(Source.get(), Source.get(), "spnValue", 110, 10, 15, 24);
+        Spin->SetInterval(75);
+        TMemoryStream Stream;
+        WriteComponentToStream(Stream, Source.get());
+        TFileStream Seed(AnsiString(KV_BINARY_DIR) + "/renders/controls-buttons.stream", fmCreate);
+        Seed.Write(Stream.Memory(), Stream.Size());
+        Stream.SetPosition(0);
+        std::unique_ptr<TComponent> Copy(ReadComponentFromStream(Stream));
+        auto* Read = dynamic_cast<TGaColBitBtn*>(Copy->FindComponent("btnState"));
+        ASSERT_NE(Read, nullptr) << Profile;
+        EXPECT_EQ(Read->TextOn(), "ON") << Profile;
+        EXPECT_EQ(Read->Mode(), mSwitch) << Profile;
+        EXPECT_TRUE(Read->Flashing()) << Profile;
+        EXPECT_EQ(Read->Frequency(), ff2Hz) << Profile;
+        auto* ReadSpin = dynamic_cast<TGaSpinButton*>(Copy->FindComponent("spnValue"));
+        ASSERT_NE(ReadSpin, nullptr) << Profile;
+        EXPECT_EQ(ReadSpin->Interval(), 75) << Profile;
+        EXPECT_EQ(ReadSpin->DownButton()->Interval(), 75) << Profile;
     }
 }
 

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the component stream reader with the display controls registered, then paints
-// every control that was read. Whatever settings the bytes give (widths, sizes, ranges, digit counts,
-// styles), reading ends in EReadError or in controls that paint without fault.
+// every control that was read (two-state controls once more in their other flash phase). Whatever settings
+// the bytes give (widths, sizes, ranges, digit counts, styles), reading ends in EReadError or in controls
+// that paint without fault.
 #include "controls/ColorBitBtn.h"
 #include "controls/GaBar.h"
+#include "controls/GaBinGControl.h"
 #include "controls/GaOpHourCounter.h"
 #include "controls/Label3D.h"
 #include "framework/ClassRegistry.h"
@@ -64,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             Bar->SetValue(Bar->Value() + 1);
         if (auto* Counter = dynamic_cast<TGaOpHourCounter*>(Control))
             Counter->Perform(WM_FLASH);
+        if (auto* TwoState = dynamic_cast<TGaBinGControl*>(Control)) {
+            TwoState->Perform(WM_FLASH, 1, 1);
+            TwoState->Widget()->grab();
+        }
     }
     return 0;
 }
