@@ -258,12 +258,23 @@ TEST_F(GaAnalogCControlTest, FocusRepaintsFollowEachProfilesNotification) {
     } Cases[] = {{TGaProfile::Full, 0}, {TGaProfile::Installer, 2}};
     for (const auto& C : Cases) {
         kvtest::ProfileScope Scope(C.Profile);
+        Form = std::make_unique<TForm>(nullptr);
         TSlider* S = NewSlider();
         S->Repaints = 0;
         S->Perform(WM_SETFOCUS);
         S->Perform(WM_KILLFOCUS);
         EXPECT_EQ(S->Repaints, C.OnFocusMessages) << C.Profile;
-        delete S;
+        // Real focus changes repaint in both: through the form's active control or the focus messages.
+        TSlider* Other = NewSlider();
+        Other->SetTop(40);
+        Form->Show();
+        S->Repaints = 0;
+        S->SetFocus();
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return S->Focused(); })) << C.Profile;
+        Other->SetFocus();
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return Other->Focused(); })) << C.Profile;
+        EXPECT_EQ(S->Repaints, 2) << C.Profile;
+        Form->Hide();
     }
 }
 
