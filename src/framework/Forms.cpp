@@ -288,7 +288,8 @@ void TCustomForm::FocusReached(TWinControl* Control) {
     TWinControl* Left = FEnteredControl;
     FEnteredControl = Control;
     Control->FreeNotification(this);
-    if (Left != nullptr) {
+    // A control being freed gives the focus away from inside its destructor: its derived parts are gone.
+    if (Left != nullptr && !Left->ComponentState().Contains(csDestroying)) {
         Left->DoExit();
     }
     if (FEnteredControl == Control) { // OnExit may have moved the focus on

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,31 @@ TEST_F(LifetimeTest, FreeingTheActiveControlClearsItOnTheForm) {
     Form->Show(); // would focus the freed control
     kvtest::Settle();
     delete Other;
+    delete Form;
+}
+
+// Freeing the control that has the focus moves the focus on while the control is half destroyed: the form
+// must not run its exit handling on it.
+TEST_F(LifetimeTest, FreeingTheFocusedControlRunsNoExitOnIt) {
+    auto* Form = new TForm(nullptr);
+    auto* First = kvtest::NewControl<TEdit>(Form, Form, "edtFirst", 10, 10);
+    auto* Second = kvtest::NewControl<TEdit>(Form, Form, "edtSecond", 10, 40);
+    std::vector<std::string> Log;
+    First->OnExit = [&Log](TObject*) {
+        Log.push_back("exit first");
+    };
+    Second->OnEnter = [&Log](TObject*) {
+        Log.push_back("enter second");
+    };
+    Form->Show();
+    First->SetFocus();
+    kvtest::Settle();
+    delete First;
+    kvtest::Settle();
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "exit first"), 0);
+    Second->SetFocus();
+    kvtest::Settle();
+    EXPECT_EQ(Form->ActiveControl(), Second);
     delete Form;
 }
 
