@@ -1,5 +1,7 @@
 #include "localisation/LxParser.h"
 
+#include "localisation/LxFieldCoding.h"
+
 #include "rtl/Exceptions.h"
 #include "rtl/SysUtils.h"
 
@@ -37,23 +39,7 @@ char TLxStringParser::PeekChar() const {
 }
 
 AnsiString TLxStringParser::Field(int& Next) const {
-    if (FText.empty()) {
-        Next = FPosition;
-        return {};
-    }
-    size_t Start = static_cast<size_t>(FPosition - 1);
-    if (Start >= FText.size()) {
-        Next = FSize;
-        return {};
-    }
-    size_t End = FText.find(FSeparator, Start);
-    if (End == AnsiString::npos) {
-        Next = FSize;
-        End = FText.size();
-    } else {
-        Next = static_cast<int>(End) + 2;
-    }
-    AnsiString Result = FText.substr(Start, End - Start);
+    AnsiString Result = LxFieldAt(FText, FPosition, FSeparator, Next);
     if (FDecode && Result.find('#') != AnsiString::npos)
         Result = DecodeStr(Result);
     return Result;
@@ -93,7 +79,11 @@ int TLxStringParser::GetIntegerDef(int Default) {
 }
 
 double TLxStringParser::GetFloat() {
-    AnsiString S = Trim(GetString());
+    return StrToFloat(GetString());
+}
+
+double TLxStringParser::StrToFloat(const AnsiString& Text) {
+    AnsiString S = Trim(Text);
     double Value = 0;
     // from_chars always takes "." and never the process locale's separator.
     auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), Value);
@@ -107,7 +97,10 @@ double TLxStringParser::GetFloatDef(double Default) {
 }
 
 bool TLxStringParser::GetBoolean() {
-    AnsiString S = GetString();
+    return StrToBoolean(GetString());
+}
+
+bool TLxStringParser::StrToBoolean(const AnsiString& S) {
     if (S == "0" || SameText(S, "false") || SameText(S, "no"))
         return false;
     if (S == "1" || SameText(S, "true") || SameText(S, "yes"))
@@ -120,56 +113,9 @@ bool TLxStringParser::GetBooleanDef(bool Default) {
 }
 
 AnsiString TLxStringParser::CodeStr(const AnsiString& Text) {
-    AnsiString Result;
-    Result.reserve(Text.size());
-    for (char C : Text) {
-        switch (C) {
-        case '\t':
-            Result += "#T";
-            break;
-        case '\n':
-            Result += "#L";
-            break;
-        case '\r':
-            Result += "#C";
-            break;
-        case '#':
-            Result += "##";
-            break;
-        default:
-            Result += C;
-        }
-    }
-    return Result;
+    return LxCodeEscapes(Text);
 }
 
 AnsiString TLxStringParser::DecodeStr(const AnsiString& Text) {
-    AnsiString Result;
-    Result.reserve(Text.size());
-    for (size_t I = 0; I < Text.size(); ++I) {
-        if (Text[I] != '#' || I + 1 == Text.size()) {
-            Result += Text[I];
-            continue;
-        }
-        char Next = Text[I + 1];
-        switch (Next) {
-        case '#':
-            Result += '#';
-            break;
-        case 'C':
-            Result += '\r';
-            break;
-        case 'L':
-            Result += '\n';
-            break;
-        case 'T':
-            Result += '\t';
-            break;
-        default:
-            Result += '#';
-            Result += Next;
-        }
-        ++I;
-    }
-    return Result;
+    return LxDecodeEscapes(Text);
 }

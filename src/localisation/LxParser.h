@@ -37,6 +37,9 @@ public:
     void SetDecodeFields(bool Value) { FDecode = Value; }
     char Separator() const { return FSeparator; }
 
+    // The conversions of GetFloat and GetBoolean, for a text already taken.
+    static double StrToFloat(const AnsiString& Text);
+    static bool StrToBoolean(const AnsiString& Text);
     static AnsiString CodeStr(const AnsiString& Text);
     static AnsiString DecodeStr(const AnsiString& Text);
 
