@@ -1,0 +1,109 @@
+// The LXD dictionary file: a 42-byte header ("LXD", version, byte order, character set, context code, the
+// counts and offsets of the language, translation and locale sections and of the information section), then
+// the sections. Words and double words follow the file's byte order; text is 8-bit or UTF-16 in that order;
+// a string is a word count of characters and the characters. Version 3 records start with their length.
+//
+// Nothing in a file is trusted: every count, length and offset is checked against the bytes that remain
+// before anything is read or allocated, and a short or lying file ends in EReadError.
+#pragma once
+
+#include "localisation/LxCustomDictionary.h"
+#include "localisation/Lxcommon.h"
+
+#include <array>
+#include <memory>
+
+class TStream;
+class TStrings;
+
+struct TLxDateTimeFields {
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+
+class TLxDictFile : public TObject {
+public:
+    TLxDictFile();
+    ~TLxDictFile() override;
+
+    // Raises the stream's open error for a file that cannot be opened, Exception for a bad header.
+    void OpenFile(const AnsiString& FileName);
+    // Reads the header of a stream handed over; the object owns it from now on.
+    void Open(std::unique_ptr<TStream> Stream);
+    void Close();
+    bool IsOpen() const { return FStream != nullptr; }
+    static bool IsDictFile(const AnsiString& FileName);
+
+    int GetVersion() const { return FHeader[3]; }
+    TLxByteOrder GetByteOrder() const { return FHeader[4] == 0 ? lxboBigEndian : lxboLittleEndian; }
+    TLxCharacterSet GetCharacterSet() const;
+    TLxContextCode GetContextCode() const;
+    bool UseFormContext() const { return TLxDictionary::HasFormContext(GetContextCode()); }
+    bool UseComponentContext() const { return TLxDictionary::HasComponentContext(GetContextCode()); }
+    int GetLanguageCount() const { return HeaderWord(12); }
+    int GetTranslationCount() const { return HeaderWord(18); }
+    int GetLocaleCount() const { return HeaderWord(24); }
+    // The code page of the texts no record names one for: the first language's after OpenFile.
+    int CodePage = 0;
+
+    // Each raises Exception "Invalid language offset" / "Invalid translation offset" for offset 0 while the
+    // section has entries; the locale section "No custom locales" when there is none.
+    void GoLanguageSection();
+    void GoTranslationSection();
+    void GoLocaleSection();
+    void GoInfoSection();
+
+    // Records 0 to Index read in turn; the last one given back. Complete runs the record's own completion
+    // from the system; without it the fields are those of the file.
+    TLxLanguage& GetLanguage(int Index, bool Complete = true);
+    TLxLocale& GetLocale(int Index);
+    TLxLanguage& GetCurrentLanguage(bool Complete = true);
+    TLxLocale& GetCurrentLocale();
+
+    // The next row: the native text and contexts in the conversion code page, the active and the fallback
+    // language's texts each with its own language's code page. Answers where the translation came from.
+    TLxTranslationSource GetTranslation(TLxTranslation& Row, int ActiveIndex, int FallbackIndex,
+                                        int ActiveCodePage, int FallbackCodePage);
+    // The next row whole: native text, then each further language's text (converted with CodePages[i] when
+    // given, else the conversion code page) appended to Texts.
+    void GetTranslations(AnsiString& FormContext, AnsiString& ComponentContext,
+                         std::vector<AnsiString>& Texts, const std::vector<int>& CodePages = {});
+    void GetAnsiKey(AnsiString& Native, AnsiString& FormContext, AnsiString& ComponentContext);
+    AnsiString GetAnsiNative();
+
+    // Version 1 files have no information: empty texts. Without a section the outputs stay as they were;
+    // the date only from version 3.
+    void GetInfo(AnsiString& Description, AnsiString& Owner, TStrings* Users, TLxDateTimeFields* Date);
+    bool HasInfo() const { return GetVersion() >= 2 && InfoOffset() != 0; }
+
+    uint8_t ReadByte();
+    bool ReadBoolean() { return ReadByte() != 0; }
+    int ReadWord();
+    uint32_t ReadDWord();
+    // Fixed-length fields; a character 0 ends the text.
+    AnsiString ReadChars(int Count, int CodePage);
+    char ReadChar(int CodePage);
+    AnsiString ReadString(int CodePage);
+    void SkipString();
+    void SkipBytes(int64_t Count);
+    void SetBlockSize();
+    void MoveToBlockEnd();
+
+private:
+    void ReadHeader();
+    int HeaderWord(int Offset) const;
+    uint32_t HeaderDWord(int Offset) const;
+    uint32_t InfoOffset() const { return GetVersion() == 1 ? 0 : HeaderDWord(32); }
+    void Seek(uint32_t Offset);
+    // Count bytes into Buffer, refused with EReadError when fewer remain.
+    void ReadRaw(void* Buffer, int64_t Count);
+    std::u16string ReadWideChars(int Count);
+    AnsiString ReadText(int Count, int CodePage);
+    void ReadLanguageRecord(TLxLanguage& Language);
+    void ReadLocaleRecord(TLxLocale& Locale);
+
+    std::unique_ptr<TLxLanguage> FLanguage;
+    std::unique_ptr<TLxLocale> FLocale;
+    std::array<uint8_t, 42> FHeader{};
+    std::unique_ptr<TStream> FStream;
+    int64_t FBlockLeft = 0;
+};

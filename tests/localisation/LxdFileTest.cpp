@@ -1,0 +1,178 @@
+// The LXD file reader against files of every version, byte order, character set and context code, and
+// against truncated and lying files.
+#include "localisation/LxdBuilder.h"
+#include "localisation/Lxdictfil.h"
+#include "localisation/tool/DictDump.h"
+#include "rtl/Stream.h"
+#include "rtl/Strings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace kvtest;
+
+namespace {
+
+std::unique_ptr<TLxDictFile> OpenBytes(const std::string& Bytes) {
+    auto File = std::make_unique<TLxDictFile>();
+    File->Open(std::make_unique<TStringStream>(Bytes));
+    return File;
+}
+
+struct Shape {
+    int Version;
+    bool BigEndian, Unicode;
+    int Context;
+};
+
+std::string Name(const Shape& S) {
+    return "v" + std::to_string(S.Version) + (S.BigEndian ? " big" : " little") +
+           (S.Unicode ? " unicode" : " codepage") + " context " + std::to_string(S.Context);
+}
+
+TEST(LxdFile, ReadsEveryVersionByteOrderCharacterSetAndContextCode) {
+    for (int Version : {1, 2, 3})
+        for (bool Big : {false, true})
+            for (bool Unicode : {false, true})
+                for (int Context : {0, 1, 2, 3}) {
+                    const Shape S{Version, Big, Unicode, Context};
+                    LxdFile F = ThreeLanguageLxd();
+                    F.Version = Version, F.BigEndian = Big, F.Unicode = Unicode, F.Context = Context;
+                    auto File = OpenBytes(F.Bytes());
+                    SCOPED_TRACE(Name(S));
+                    EXPECT_EQ(File->GetVersion(), Version);
+                    EXPECT_EQ(File->GetByteOrder(), Big ? lxboBigEndian : lxboLittleEndian);
+                    EXPECT_EQ(File->GetCharacterSet(), Unicode ? lxcsUnicode : lxcsCodePage);
+                    ASSERT_EQ(File->GetLanguageCount(), 3);
+                    ASSERT_EQ(File->GetTranslationCount(), 2);
+
+                    const TLxLanguage& Russian = File->GetLanguage(2, false);
+                    EXPECT_EQ(Russian.PrimaryLanguage, 25);
+                    EXPECT_EQ(Russian.CodePage, 1251);
+                    EXPECT_EQ(Russian.NativeName, "\xF0\xF3\xF1\xF1\xEA\xE8\xE9"); // in code page 1251
+                    EXPECT_EQ(Russian.ISOLanguage, Version >= 2 ? "ru" : "");
+                    EXPECT_EQ(Russian.FontSize, 9);
+                    EXPECT_EQ(Russian.GetOptionsAsInt(), 2);
+
+                    const TLxLocale& Italy = File->GetLocale(0);
+                    EXPECT_EQ(Italy.NativeCountry, "Italia");
+                    EXPECT_EQ(Italy.CurrencyString, "\x80");
+                    EXPECT_EQ(Italy.DecimalSeparator, ',');
+                    EXPECT_EQ(Italy.LongDayNames[6], "day7");
+
+                    File->GoTranslationSection();
+                    TLxTranslation Row;
+                    EXPECT_EQ(File->GetTranslation(Row, 1, 2, 1252, 1251), lxtsActive);
+                    EXPECT_EQ(Row.Translation, "Programma");
+                    EXPECT_EQ(Row.FormContext, Context == 1 || Context == 3 ? "TfrmMain" : "");
+                    EXPECT_EQ(Row.ComponentContext, Context == 1 || Context == 2 ? "cmdProgramAbort" : "");
+                    // The fallback text keeps its own language's code page.
+                    EXPECT_EQ(File->GetTranslation(Row, 1, 2, 1252, 1251), lxtsFallback);
+                    EXPECT_EQ(Row.Translation, "\xCE\xF2\xEC\xE5\xED\xE0");
+
+                    AnsiString Description = "kept", Owner;
+                    TStringList Users;
+                    TLxDateTimeFields Date;
+                    File->GetInfo(Description, Owner, &Users, &Date);
+                    EXPECT_EQ(Description, Version >= 2 ? "Workshop texts" : "");
+                    EXPECT_EQ(Users.Count(), Version >= 2 ? 2 : 0);
+                    EXPECT_EQ(Date.Year, Version >= 3 ? 2024 : 0);
+                }
+}
+
+TEST(LxdFile, VersionOneTakesTheCharacterSetFromByteSevenAndHasNoInformation) {
+    LxdFile F = ThreeLanguageLxd();
+    F.Version = 1, F.Unicode = false;
+    std::string Bytes = F.Bytes();
+    Bytes[5] = 0; // would mean UTF-16 in later versions
+    auto File = OpenBytes(Bytes);
+    EXPECT_EQ(File->GetCharacterSet(), lxcsCodePage);
+    EXPECT_FALSE(File->HasInfo());
+    EXPECT_EQ(File->GetLanguage(1, false).EnglishName, "Italian");
+}
+
+TEST(LxdFile, SkipsWhatAVersionThreeRecordCarriesBeyondItsFields) {
+    LxdFile F = ThreeLanguageLxd();
+    F.ExtraRecordBytes = 4;
+    auto File = OpenBytes(F.Bytes());
+    EXPECT_EQ(File->GetLanguage(2, false).EnglishName, "Russian");
+    EXPECT_EQ(File->GetLocale(0).LongMonthNames[11], "month12");
+}
+
+TEST(LxdFile, AFileWithoutLocalesOrRowsReads) {
+    LxdFile F = ThreeLanguageLxd();
+    F.Locales.clear();
+    F.Rows.clear();
+    TempDir Dir;
+    std::ofstream(Dir.Path("empty.lxd"), std::ios::binary) << F.Bytes();
+    const std::string Json = LxdFileToJson(Dir.Path("empty.lxd"));
+    EXPECT_NE(Json.find("\"locales\": [], \"rows\": []"), std::string::npos) << Json;
+}
+
+TEST(LxdFile, RefusesBadHeadersAndSectionOffsets) {
+    struct Case {
+        const char* Name;
+        size_t At;
+        char Byte;
+        const char* Message;
+    };
+    for (Case C : {Case{"signature", 0, 'X', "The stream is not a valid LXD stream"},
+                   {"language offset", 14, 0, "Invalid language offset"},
+                   {"translation offset", 20, 0, "Invalid translation offset"},
+                   {"locale offset", 26, 0, "Invalid locale offset"}}) {
+        std::string Bytes = ThreeLanguageLxd().Bytes();
+        // Offsets are below 65536 here: zeroing their low word zeroes them.
+        Bytes[C.At] = C.Byte;
+        if (C.At != 0)
+            Bytes[C.At + 1] = 0;
+        try {
+            auto File = OpenBytes(Bytes);
+            if (C.At == 14)
+                File->GetLanguage(0);
+            if (C.At == 20)
+                File->GoTranslationSection();
+            if (C.At == 26)
+                File->GetLocale(0);
+            ADD_FAILURE() << C.Name << " accepted";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message, C.Message) << C.Name;
+        }
+    }
+}
+
+// Reads everything the way kv-dict does.
+void ReadAll(const std::string& Bytes) {
+    TempDir Dir;
+    std::ofstream(Dir.Path("d.lxd"), std::ios::binary) << Bytes;
+    LxdFileToJson(Dir.Path("d.lxd"));
+}
+
+TEST(LxdFile, EveryTruncationEndsInAReadError) {
+    const std::string Bytes = ThreeLanguageLxd().Bytes();
+    for (size_t Length = 42; Length < Bytes.size(); ++Length)
+        EXPECT_THROW(ReadAll(Bytes.substr(0, Length)), EReadError) << Length;
+    EXPECT_THROW(ReadAll(Bytes.substr(0, 41)), Exception);
+}
+
+TEST(LxdFile, LyingCountsLengthsAndOffsetsAreRefusedBeforeReading) {
+    const std::string Good = ThreeLanguageLxd().Bytes();
+    struct Case {
+        const char* Name;
+        size_t At;
+        std::string Bytes;
+    };
+    const size_t FirstString = 42 + 2 + 2 + 4 + 2 + 4; // block, primary, ISO, sub, ISO of language 0
+    for (const Case& C : {Case{"string length", FirstString, "\xFF\xFF"},
+                          {"language count", 12, "\xFF\xFF"},
+                          {"row count", 18, "\xFF\xFF"},
+                          {"info offset", 32, "\xFF\xFF\xFF\x7F"},
+                          {"language offset", 14, "\xF0\xFF\xFF\x7F"}}) {
+        std::string Bytes = Good;
+        Bytes.replace(C.At, C.Bytes.size(), C.Bytes);
+        EXPECT_THROW(ReadAll(Bytes), EReadError) << C.Name;
+    }
+}
+
+} // namespace
