@@ -43,6 +43,10 @@ void Info(TDictJson& Json, TLxDictFile& File) {
 std::string LxdFileToJson(const AnsiString& FileName) {
     TLxDictFile File;
     File.OpenFile(FileName);
+    return LxdToJson(File);
+}
+
+std::string LxdToJson(TLxDictFile& File) {
     File.CodePage = 0;
     TDictJson Json;
     Json.BeginObject();

@@ -1,0 +1,217 @@
+#include "localisation/LxTextDictionary.h"
+
+#include "framework/Resources.h"
+#include "rtl/FileUtils.h"
+
+KV_PUBLISHED(TLxTextDictionary) {
+    KV_PROPERTY(LanguageFileName);
+    KV_PROPERTY(LocaleFileName);
+    KV_PROPERTY(Convert).Default(true);
+    KV_PROPERTY(Format).Default(lxtfDetect);
+    KV_PROPERTY(ByteOrder).Default(lxboLittleEndian);
+    KV_PROPERTY(ByteOrderMark).Default(true);
+}
+
+KV_PUBLISHED(TLxFileDictionary) {}
+
+namespace {
+
+const char* const ResourceNames[] = {"LmLanguage", "LmTranslation", "LmLocale"};
+const char* const TableWords[] = {"Language", "Translation", "Locale"};
+
+} // namespace
+
+AnsiString TLxTextDictionary::LanguageFileName() {
+    if (!Designing())
+        FLanguageFileName = ExpandFileName(FLanguageFileName);
+    return FLanguageFileName;
+}
+
+AnsiString TLxTextDictionary::LocaleFileName() {
+    if (!Designing())
+        FLocaleFileName = ExpandFileName(FLocaleFileName);
+    return FLocaleFileName;
+}
+
+TLxTextFormat TLxTextDictionary::GetFileFormat(const AnsiString& FileName) const {
+    return FFormat != lxtfDetect ? FFormat : LxDetectFileFormat(FileName);
+}
+
+TLxTextFormat TLxTextDictionary::GetResourceFormat(const AnsiString& ResourceName) const {
+    return FFormat != lxtfDetect ? FFormat : LxDetectResourceFormat(ResourceName);
+}
+
+AnsiString TLxTextDictionary::TableName(TTable Table) const {
+    if (FStorage == lxsResource)
+        return ResourceNames[Table];
+    const AnsiString& Name = Table == ttLanguage ? FLanguageFileName
+                             : Table == ttLocale ? FLocaleFileName
+                                                 : FFileName;
+    return ExpandFileName(Name);
+}
+
+std::unique_ptr<TLxBaseReader> TLxTextDictionary::TableReader(TTable Table) const {
+    const AnsiString Name = TableName(Table);
+    const bool Resource = FStorage == lxsResource;
+    const TLxTextFormat Format = Resource ? GetResourceFormat(Name) : GetFileFormat(TableName(ttLanguage));
+    return LxNewTableReader(Format, FByteOrder, Resource, Name);
+}
+
+void TLxTextDictionary::CheckFile(TTable Table) const {
+    if (FStorage != lxsFile)
+        return;
+    const AnsiString Name = TableName(Table);
+    if (Name.empty() && Table != ttLocale)
+        throw ELxError(AnsiString("No ") + (Table == ttLanguage ? "language" : "translation") +
+                       " file given");
+    if (!FileExists(Name))
+        throw ELxError(AnsiString(TableWords[Table]) + " file \"" + Name + "\" not found");
+}
+
+int TLxTextDictionary::CountLines(TTable Table) const {
+    auto Reader = TableReader(Table);
+    int Count = 0;
+    Reader->Open();
+    while (!Reader->Eof()) {
+        Reader->ReadLine();
+        ++Count;
+    }
+    Reader->Close();
+    return Count;
+}
+
+void TLxTextDictionary::ParseLineAt(TTable Table, int Index,
+                                    const std::function<void(const TLxTableLine&)>& Parse) const {
+    auto Reader = TableReader(Table);
+    int Line = 0;
+    bool Found = false;
+    LxForEachTableLine(*Reader, [&](const TLxTableLine& Cells) {
+        if (Line++ == Index && !Found) {
+            Parse(Cells);
+            Found = true;
+        }
+    });
+    if (!Found)
+        throw ERangeError(Table == ttLanguage ? "Out of language range" : "Out of locale range");
+}
+
+bool TLxTextDictionary::HasLocaleTable() const {
+    if (FLocaleFileName.empty())
+        return false;
+    return FStorage != lxsResource || FindResource(ResourceNames[ttLocale], "LXDICT") != nullptr;
+}
+
+int TLxTextDictionary::GetLanguageCount() const {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::GetLanguageCount();
+    if (FStorage == lxsFile && (FLanguageFileName.empty() || !FileExists(TableName(ttLanguage))))
+        return 0;
+    return CountLines(ttLanguage);
+}
+
+int TLxTextDictionary::GetLocaleCount() const {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::GetLocaleCount();
+    if (!HasLocaleTable() || (FStorage == lxsFile && !FileExists(TableName(ttLocale))))
+        return 0;
+    return CountLines(ttLocale);
+}
+
+void TLxTextDictionary::GetLanguageData(int Index, TLxLanguage& Language) const {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::GetLanguageData(Index, Language);
+    CheckFile(ttLanguage);
+    ParseLineAt(ttLanguage, Index, [&](const TLxTableLine& Line) { LxParseLanguageLine(Line, Language); });
+    Language.Init();
+}
+
+void TLxTextDictionary::GetLanguageDatas(TLxLanguages& List) const {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::GetLanguageDatas(List);
+    CheckFile(ttLanguage);
+    auto Reader = TableReader(ttLanguage);
+    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
+        auto Language = std::make_unique<TLxLanguage>();
+        LxParseLanguageLine(Line, *Language);
+        Language->Init();
+        List.push_back(std::move(Language));
+    });
+}
+
+void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::GetLocaleData(Index, Locale);
+    if (FStorage == lxsFile && FLocaleFileName.empty())
+        return;
+    CheckFile(ttLocale);
+    ParseLineAt(ttLocale, Index, [&](const TLxTableLine& Line) { LxParseLocaleLine(Line, Locale); });
+    Locale.Init();
+}
+
+void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::GetLocaleDatas(List);
+    if (FStorage == lxsFile && FLocaleFileName.empty())
+        return;
+    if (FStorage == lxsResource && FindResource(ResourceNames[ttLocale], "LXDICT") == nullptr)
+        return;
+    CheckFile(ttLocale);
+    auto Reader = TableReader(ttLocale);
+    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
+        auto Locale = std::make_unique<TLxLocale>();
+        LxParseLocaleLine(Line, *Locale);
+        Locale->Init();
+        List.push_back(std::move(Locale));
+    });
+}
+
+void TLxTextDictionary::LoadTranslation() {
+    if (FStorage == lxsEmbedded)
+        return TLxBinaryDictionary::LoadTranslation();
+    ClearTranslations();
+    CheckFile(ttTranslation);
+    const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
+    const int Count = GetLanguageCount();
+    // Each kept cell converts with its own language's code page.
+    std::vector<int> CodePages(static_cast<size_t>(std::max(Count, 1)), 0);
+    for (int Index : {Active, Fallback})
+        if (Index > 0 && Index < Count)
+            CodePages[static_cast<size_t>(Index)] = GetLanguage(Index).CodePage;
+    auto Reader = TableReader(ttTranslation);
+    bool First = true;
+    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
+        if (First)
+            FHasContexts = LxHasContexts(Line, Count);
+        First = false;
+        TLxSourceRow Cells;
+        LxParseTranslationLine(Line, FHasContexts, CodePages, FConvert, Cells);
+        auto Row = std::make_unique<TLxTranslation>();
+        Row->Native = Cells.Native;
+        Row->FormContext = Cells.FormContext;
+        Row->ComponentContext = Cells.ComponentContext;
+        auto Cell = [&](int Index) {
+            return Index > 0 && static_cast<size_t>(Index) <= Cells.Texts.size()
+                       ? Cells.Texts[static_cast<size_t>(Index - 1)]
+                       : AnsiString();
+        };
+        if (Active == 0) {
+            Row->Translation = Row->Native;
+        } else if (AnsiString Text = Cell(Active); !Text.empty()) {
+            Row->Translation = Text;
+        } else if (Text = Cell(Fallback); !Text.empty()) {
+            Row->Translation = Text;
+            Row->Source = lxtsFallback;
+        } else {
+            return;
+        }
+        FTranslations.push_back(std::move(Row));
+    });
+    Sort();
+}
+
+bool TLxTextDictionary::CanBeOpened() const {
+    if (FStorage != lxsFile)
+        return true;
+    const AnsiString Name = TableName(ttLanguage);
+    return !FLanguageFileName.empty() && FileExists(Name);
+}
