@@ -3,6 +3,11 @@
 #include "framework/QtText.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeView>
 
 KV_PUBLISHED(TCommonDialog) {}
 
@@ -32,7 +37,103 @@ QStringList NameFilters(const AnsiString& Filter) {
     return Result;
 }
 
+// "&&" stands for "&"; any other "&" marks the accelerator that follows it.
+QString StripAccelerator(const QString& Text) {
+    QString Result;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        if (Text[I] == '&' && I + 1 < Text.size())
+            ++I;
+        Result += Text[I];
+    }
+    return Result;
+}
+
+TCommonDialogHook& DialogHook() {
+    static TCommonDialogHook Hook;
+    return Hook;
+}
+
+// The file list with column titles of its own.
+class TitledColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QStringList Titles;
+
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
+        if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
+            Section < Titles.size())
+            return Titles[Section];
+        return QIdentityProxyModel::headerData(Section, Orientation, Role);
+    }
+};
+
+const std::pair<int, QFileDialog::DialogLabel> LabelControls[] = {{1, QFileDialog::Accept},
+                                                                  {2, QFileDialog::Reject},
+                                                                  {1089, QFileDialog::FileType},
+                                                                  {1090, QFileDialog::FileName},
+                                                                  {1091, QFileDialog::LookIn}};
+const std::pair<int, const char*> ToolButtons[] = {{40961, "toParentButton"},
+                                                   {40962, "newFolderButton"},
+                                                   {40963, "listModeButton"},
+                                                   {40964, "detailModeButton"},
+                                                   {40971, "backButton"}};
+
+// Offers the dialog's texts to the hook and shows what it leaves.
+void ApplyDialogHook(TCommonDialog& Owner, QFileDialog& Dialog) {
+    if (!DialogHook())
+        return;
+    std::vector<TDialogText> Texts;
+    Texts.push_back({TDialogTextKind::Caption, 0, QStringToAnsi(Dialog.windowTitle())});
+    for (const auto& [Identifier, Label] : LabelControls)
+        Texts.push_back({TDialogTextKind::Control, Identifier, QStringToAnsi(Dialog.labelText(Label))});
+    auto* Files = Dialog.findChild<QTreeView*>("treeView");
+    const int Columns = Files != nullptr && Files->model() != nullptr ? Files->model()->columnCount() : 0;
+    for (int Column = 0; Column < Columns; ++Column)
+        Texts.push_back({TDialogTextKind::Column, Column,
+                         QStringToAnsi(Files->model()->headerData(Column, Qt::Horizontal).toString())});
+    for (const auto& [Identifier, Name] : ToolButtons)
+        if (auto* Button = Dialog.findChild<QToolButton*>(Name))
+            Texts.push_back({TDialogTextKind::ToolTip, Identifier, QStringToAnsi(Button->toolTip())});
+
+    DialogHook()(Owner, Texts);
+
+    auto* Titles = new TitledColumns(&Dialog);
+    for (const TDialogText& T : Texts) {
+        const QString Text = AnsiToQString(T.Text);
+        switch (T.Kind) {
+        case TDialogTextKind::Caption:
+            Dialog.setWindowTitle(Text);
+            break;
+        case TDialogTextKind::Control:
+            for (const auto& [Identifier, Label] : LabelControls)
+                if (Identifier == T.Identifier)
+                    Dialog.setLabelText(Label, Text);
+            break;
+        case TDialogTextKind::Column:
+            if (T.Identifier >= Titles->Titles.size())
+                Titles->Titles.resize(T.Identifier + 1);
+            Titles->Titles[T.Identifier] = Text;
+            break;
+        case TDialogTextKind::ToolTip:
+            for (const auto& [Identifier, Name] : ToolButtons)
+                if (Identifier == T.Identifier)
+                    if (auto* Button = Dialog.findChild<QToolButton*>(Name))
+                        Button->setToolTip(Text);
+            break;
+        }
+    }
+    Dialog.setProxyModel(Titles);
+    // A label without a buddy shows an accelerator's "&" as it stands: such labels show none.
+    for (auto* Label : Dialog.findChildren<QLabel*>())
+        if (Label->buddy() == nullptr && Label->text().contains('&'))
+            Label->setText(StripAccelerator(Label->text()));
+}
+
 } // namespace
+
+void SetCommonDialogHook(TCommonDialogHook Hook) {
+    DialogHook() = std::move(Hook);
+}
 
 TOpenDialog::TOpenDialog(TComponent* AOwner)
     : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
@@ -67,6 +168,7 @@ bool TOpenDialog::Execute() {
     if (!FFileName.empty()) {
         Dialog.selectFile(AnsiToQString(FFileName));
     }
+    ApplyDialogHook(*this, Dialog);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
         return false;
     }

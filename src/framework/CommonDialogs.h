@@ -4,7 +4,9 @@
 #include "framework/Component.h"
 #include "rtl/Strings.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 KV_ENUM(TOpenOption, ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate,
         ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt,
@@ -70,6 +72,21 @@ public:
 protected:
     bool Saving() const override { return true; }
 };
+
+// A text a common dialog shows, named as the dialog tables name it: the caption, a control by its control
+// identifier (1 accept, 2 cancel, 1089 type label, 1090 name label, 1091 folder label), a column of the file
+// list by its index, or a tool button's tip by its command identifier (40961 up one level, 40962 new
+// folder, 40963 list, 40964 details, 40971 last folder visited).
+enum class TDialogTextKind { Caption, Control, Column, ToolTip };
+struct TDialogText {
+    TDialogTextKind Kind;
+    int Identifier;
+    AnsiString Text;
+};
+// Called as a common dialog is about to appear, with the texts it would show; it shows what the hook leaves
+// in them. One hook at a time; an empty one removes it.
+using TCommonDialogHook = std::function<void(TCommonDialog& Dialog, std::vector<TDialogText>& Texts)>;
+void SetCommonDialogHook(TCommonDialogHook Hook);
 
 // The folder-choice dialog: starts in Directory and, when accepted, puts the chosen folder there.
 bool SelectDirectory(const AnsiString& Caption, const AnsiString& Root, AnsiString& Directory);
