@@ -104,6 +104,13 @@ uint8_t LxCodePageToCharset(int CodePage) {
     return 1;
 }
 
+int LxCharsetToCodePage(uint8_t Charset) {
+    for (const TLxCharsetInfo& Info : CharsetTable)
+        if (Info.Charset == Charset)
+            return Info.CodePage;
+    return 0;
+}
+
 uint8_t LxCharsetToCode(int Charset) {
     int Index = Charset % 128;
     if (Index < 0 || Index >= static_cast<int>(std::size(FontCharsetCodes)))

@@ -47,6 +47,8 @@ TLxCharsetInfo LxGetCharsetInfo(int LangId);
 uint8_t LxLangIdToCharset(int LangId);
 // The character set of the first table entry with that code page; DEFAULT_CHARSET (1) when none has it.
 uint8_t LxCodePageToCharset(int CodePage);
+// The code page of a font character set; 0 for one without (default, symbol, OEM, Mac).
+int LxCharsetToCodePage(uint8_t Charset);
 // The byte of a TLxFontCharset value (taken modulo 128).
 uint8_t LxCharsetToCode(int Charset);
 // The first TLxFontCharset value with that byte; raises Exception "Invalid charset code" for any other.

@@ -145,6 +145,13 @@ public:
     static void GetSystemLocales(TLxLocales& List);
     void GetLocales(TLxLocales& List) const;
     void GetLocaleIds(std::vector<int>& List) const;
+    // By the collation of CompareLocale, ignoring case or not; -1, 0 or 1.
+    int CompareText(const AnsiString& A, const AnsiString& B) const;
+    int CompareStr(const AnsiString& A, const AnsiString& B) const;
+    // The country variants of the language among GetLocales: those of its listed sublanguages, or every
+    // locale of its primary language when it lists none; each once, its locale id as the item's object,
+    // named by its native or English country name.
+    void GetSubLanguages(const TLxLanguage& Language, TStrings& Strings, bool Native) const;
 
 protected:
     bool Designing() const { return ComponentState().Contains(csDesigning); }

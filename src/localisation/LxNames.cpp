@@ -1,6 +1,10 @@
 #include "localisation/LxNames.h"
 
+#include "localisation/LxCharsets.h"
 #include "localisation/LxDictionary.h"
+#include "localisation/Lxcommon.h"
+#include "localisation/Lxi18n.h"
+#include "localisation/SystemLocale.h"
 
 namespace {
 
@@ -94,4 +98,46 @@ AnsiString ComposeLocaleName(const AnsiString& LanguageName, const AnsiString& C
 
 AnsiString GetLocaleName(const AnsiString& Language, const AnsiString& Country) {
     return Language + " (" + Country + ")";
+}
+
+AnsiString TranslateDateFormat(const AnsiString& Format, int CalendarType, int Primary, int CodePage) {
+    if (CalendarType >= 3 && CalendarType <= 5) {
+        AnsiString Result;
+        for (size_t I = 0; I < Format.size(); ++I) {
+            const char C = Format[I];
+            // A byte that does not convert alone starts a two-byte character.
+            if (I + 1 < Format.size() && LxStrToWStr(AnsiString(1, C), CodePage).empty()) {
+                Result += Format.substr(I, 2);
+                ++I;
+            } else if (Format.compare(I, 2, "gg") == 0) {
+                Result += "ggg";
+                ++I;
+            } else if (Format.compare(I, 4, "yyyy") == 0) {
+                Result += "ee";
+                I += 3;
+            } else if (Format.compare(I, 2, "yy") == 0) {
+                Result += "ee";
+                ++I;
+            } else {
+                Result += C == 'y' || C == 'Y' ? 'e' : C;
+            }
+        }
+        return Result;
+    }
+    if (Primary == 4 || Primary == 17 || Primary == 18) {
+        AnsiString Result;
+        for (char C : Format)
+            if (C != 'G' && C != 'g')
+                Result += C;
+        return Result;
+    }
+    return Format;
+}
+
+AnsiString TranslateDateFormat(const AnsiString& Format) {
+    const int Locale = SystemLocale::UserDefaultLocaleId();
+    TLxLocaleFields Data;
+    SystemLocale::Query(Locale, Data);
+    return TranslateDateFormat(Format, Data.CalendarType, GetPrimaryFromLocale(Locale),
+                               LxLangIdToCodePage(Locale & 0xFFFF));
 }

@@ -14,3 +14,10 @@ AnsiString ComposeCountryName(const AnsiString& Name, int Primary, int CodePage,
 AnsiString ComposeLocaleName(const AnsiString& LanguageName, const AnsiString& CountryName, int CodePage,
                              int Sub, int Primary, bool Translate, const TLxDictionary* Dictionary);
 AnsiString GetLocaleName(const AnsiString& Language, const AnsiString& Country);
+
+// A date format for the user's calendar: under an era calendar (types 3, 4, 5) "gg" becomes "ggg", "yyyy" and
+// "yy" become "ee" and any other single "y" or "Y" "e", two-byte characters copied whole; with Chinese,
+// Japanese or Korean as the user's language every "G" and "g" is dropped; otherwise the format unchanged.
+AnsiString TranslateDateFormat(const AnsiString& Format);
+// The same for a given calendar type, primary language and code page of the format.
+AnsiString TranslateDateFormat(const AnsiString& Format, int CalendarType, int Primary, int CodePage);

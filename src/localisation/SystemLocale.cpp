@@ -262,6 +262,13 @@ bool Query(int LocaleId, TLxLocaleFields& Data) {
     return true;
 }
 
+std::vector<int> KnownLocaleIds() {
+    std::vector<int> Ids;
+    for (const TLocaleName& Entry : LocaleNames)
+        Ids.push_back(Entry.Id);
+    return Ids;
+}
+
 std::vector<int> SupportedLocaleIds() {
     std::vector<int> Ids;
     for (const TLocaleName& Entry : LocaleNames)

@@ -27,6 +27,8 @@ TSystemLocaleNames IsoNames(int LocaleId);
 // Fills the names, conventions and ISO codes from glibc's locale data, in Windows-1252; false (nothing
 // filled) when glibc has no compiled locale for the id.
 bool Query(int LocaleId, TLxLocaleFields& Data);
+// Every locale id this system maps to a POSIX locale, in the order of its table.
+std::vector<int> KnownLocaleIds();
 // The ids whose locale glibc can load, in ascending order.
 std::vector<int> SupportedLocaleIds();
 // Windows-1252 is the ANSI code page of this system.

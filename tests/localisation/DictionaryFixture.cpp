@@ -19,9 +19,10 @@ public:
 } // namespace
 
 // glibc keeps a new copy of the LOCPATH folder list on every newlocale call while LOCPATH is set, and never
-// frees it; the tests set LOCPATH, the programs do not.
+// frees it; the tests set LOCPATH, the programs do not. Fontconfig keeps its font cache for the life of the
+// process, referenced in a way the leak checker does not follow.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
+    return "leak:__argz_add_sep\nleak:libfontconfig.so\n";
 }
 
 namespace kvtest {
