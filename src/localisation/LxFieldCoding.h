@@ -25,6 +25,18 @@ std::basic_string<Char> LxFieldAt(const std::basic_string<Char>& Text, int Posit
     return Text.substr(Start, Stop - Start);
 }
 
+// The position (counted from 1) after the tabs, line feeds, carriage returns and spaces at Position.
+template <class Char>
+int LxSkipWhiteSpace(const std::basic_string<Char>& Text, int Position) {
+    while (static_cast<size_t>(Position) <= Text.size()) {
+        const Char C = Text[static_cast<size_t>(Position - 1)];
+        if (C != '\t' && C != '\n' && C != ' ' && C != '\r')
+            break;
+        ++Position;
+    }
+    return Position;
+}
+
 template <class Char>
 std::basic_string<Char> LxCodeEscapes(const std::basic_string<Char>& Text) {
     std::basic_string<Char> Result;

@@ -19,12 +19,7 @@ void TLxStringParser::SetValue(const AnsiString& Text) {
 }
 
 void TLxStringParser::RemoveWhiteSpaces() {
-    while (!Eol()) {
-        char C = FText[FPosition - 1];
-        if (C != '\t' && C != '\n' && C != ' ' && C != '\r')
-            break;
-        ++FPosition;
-    }
+    FPosition = LxSkipWhiteSpace(FText, FPosition);
 }
 
 char TLxStringParser::TakeChar() {

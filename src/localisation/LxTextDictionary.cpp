@@ -19,18 +19,26 @@ namespace {
 const char* const ResourceNames[] = {"LmLanguage", "LmTranslation", "LmLocale"};
 const char* const TableWords[] = {"Language", "Translation", "Locale"};
 
+// One completed record per line of the table.
+template <class Record>
+void ReadRecords(TLxBaseReader& Reader, void (*Parse)(const TLxTableLine&, Record&),
+                 std::vector<std::unique_ptr<Record>>& List) {
+    LxForEachTableLine(Reader, [&](const TLxTableLine& Line) {
+        auto Item = std::make_unique<Record>();
+        Parse(Line, *Item);
+        Item->Init();
+        List.push_back(std::move(Item));
+    });
+}
+
 } // namespace
 
 AnsiString TLxTextDictionary::LanguageFileName() {
-    if (!Designing())
-        FLanguageFileName = ExpandFileName(FLanguageFileName);
-    return FLanguageFileName;
+    return Expanded(FLanguageFileName);
 }
 
 AnsiString TLxTextDictionary::LocaleFileName() {
-    if (!Designing())
-        FLocaleFileName = ExpandFileName(FLocaleFileName);
-    return FLocaleFileName;
+    return Expanded(FLocaleFileName);
 }
 
 TLxTextFormat TLxTextDictionary::GetFileFormat(const AnsiString& FileName) const {
@@ -129,13 +137,7 @@ void TLxTextDictionary::GetLanguageDatas(TLxLanguages& List) const {
     if (FStorage == lxsEmbedded)
         return TLxBinaryDictionary::GetLanguageDatas(List);
     CheckFile(ttLanguage);
-    auto Reader = TableReader(ttLanguage);
-    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
-        auto Language = std::make_unique<TLxLanguage>();
-        LxParseLanguageLine(Line, *Language);
-        Language->Init();
-        List.push_back(std::move(Language));
-    });
+    ReadRecords(*TableReader(ttLanguage), LxParseLanguageLine, List);
 }
 
 void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
@@ -156,13 +158,7 @@ void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
     if (FStorage == lxsResource && FindResource(ResourceNames[ttLocale], "LXDICT") == nullptr)
         return;
     CheckFile(ttLocale);
-    auto Reader = TableReader(ttLocale);
-    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
-        auto Locale = std::make_unique<TLxLocale>();
-        LxParseLocaleLine(Line, *Locale);
-        Locale->Init();
-        List.push_back(std::move(Locale));
-    });
+    ReadRecords(*TableReader(ttLocale), LxParseLocaleLine, List);
 }
 
 void TLxTextDictionary::LoadTranslation() {

@@ -16,12 +16,7 @@ void TLxWideParser::SetValue(const std::u16string& Text) {
 }
 
 void TLxWideParser::RemoveWhiteSpaces() {
-    while (!Eol()) {
-        char16_t C = FText[static_cast<size_t>(FPosition - 1)];
-        if (C != u'\t' && C != u'\n' && C != u' ' && C != u'\r')
-            break;
-        ++FPosition;
-    }
+    FPosition = LxSkipWhiteSpace(FText, FPosition);
 }
 
 char16_t TLxWideParser::TakeChar() {

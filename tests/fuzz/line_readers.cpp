@@ -1,26 +1,14 @@
 // Feeds arbitrary bytes to every line reader, as a file and as a resource: the first byte picks the reader,
 // the rest is the data. Each line must move the reader on, so a reader that stalls shows as a time-out.
 #include "framework/Resources.h"
+#include "fuzz/FuzzFile.h"
 #include "localisation/LxAnsiReader.h"
 #include "localisation/LxWideReader.h"
-#include "rtl/Stream.h"
 
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-const std::string& ReaderFile() {
-    static const std::string Path = [] {
-        std::string Template = "/tmp/kv-fuzz-lines-XXXXXX";
-        int Fd = mkstemp(Template.data());
-        if (Fd >= 0)
-            ::close(Fd);
-        return Template;
-    }();
-    return Path;
-}
 
 // The program's resources are fixed at start-up; the harness points its one resource at each new input.
 void SetResource(const std::string& Bytes) {
@@ -62,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         SetResource(Bytes);
         Reader->Name = "FuzzTable";
     } else {
-        TFileStream File(ReaderFile(), fmCreate);
-        File.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-        Reader->Name = ReaderFile();
+        Reader->Name = WriteFuzzFile(Bytes.data(), Bytes.size());
     }
     try {
         Reader->Open();
