@@ -2,6 +2,7 @@
 
 #include "framework/Resources.h"
 #include "localisation/LxReader.h"
+#include "localisation/Lxdictfil.h"
 #include "platform/ProgramFolder.h"
 #include "rtl/FileUtils.h"
 
@@ -13,9 +14,13 @@ KV_PUBLISHED(TLxCustomFileDictionary) {
 KV_PUBLISHED(TLxBinaryDictionary) {}
 
 AnsiString TLxCustomFileDictionary::FileName() {
+    return Expanded(FFileName);
+}
+
+AnsiString TLxCustomFileDictionary::Expanded(AnsiString& Name) {
     if (!Designing())
-        FFileName = ExpandFileName(FFileName);
-    return FFileName;
+        Name = ExpandFileName(Name);
+    return Name;
 }
 
 AnsiString TLxCustomFileDictionary::ExpandFileName(const AnsiString& Name) const {
@@ -87,31 +92,48 @@ void TLxBinaryDictionary::ReadEmbeddedData() {
     Count("Locales", [this](TLxReader& R) { ReadLocales(R); });
 }
 
-void TLxBinaryDictionary::CheckEmbedded() const {
-    if (FStorage != lxsEmbedded)
-        throw ELxError("Dictionary files are not read by this program: set Storage to lxsEmbedded");
+std::unique_ptr<TLxDictFile> TLxBinaryDictionary::OpenFile() const {
+    if (FFileName.empty())
+        throw Exception("No FileName property set");
+    auto File = std::make_unique<TLxDictFile>();
+    if (FStorage == lxsFile)
+        File->OpenFile(ExpandFileName(FFileName));
+    else
+        File->Open(std::make_unique<TResourceStream>("LmDictionary", "LXDICT"));
+    return File;
 }
 
 int TLxBinaryDictionary::GetLanguageCount() const {
-    return FStorage == lxsEmbedded ? FLanguageCount : 0;
+    if (IsEmbedded())
+        return FLanguageCount;
+    return CanBeOpened() ? OpenFile()->GetLanguageCount() : 0;
 }
 
 int TLxBinaryDictionary::GetLocaleCount() const {
-    return FStorage == lxsEmbedded ? FLocaleCount : 0;
+    if (IsEmbedded())
+        return FLocaleCount;
+    return CanBeOpened() ? OpenFile()->GetLocaleCount() : 0;
 }
 
 void TLxBinaryDictionary::GetLanguageData(int Index, TLxLanguage& Language) const {
-    CheckEmbedded();
-    TLxReader::GetLanguageData(ResourceName(), ClassName(), Name(), Language, Index);
+    if (IsEmbedded())
+        return TLxReader::GetLanguageData(ResourceName(), ClassName(), Name(), Language, Index);
+    Language.Assign(OpenFile()->GetLanguage(Index));
 }
 
 void TLxBinaryDictionary::GetLanguageDatas(TLxLanguages& List) const {
-    CheckEmbedded();
-    TLxReader::GetLanguageDatas(ResourceName(), ClassName(), Name(), List);
+    if (IsEmbedded())
+        return TLxReader::GetLanguageDatas(ResourceName(), ClassName(), Name(), List);
+    auto File = OpenFile();
+    if (File->GetLanguageCount() > 0)
+        File->GoLanguageSection();
+    for (int I = 0; I < File->GetLanguageCount(); ++I)
+        List.emplace_back(File->GetCurrentLanguage().Copy());
 }
 
 void TLxBinaryDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
-    CheckEmbedded();
+    if (!IsEmbedded())
+        return Locale.Assign(OpenFile()->GetLocale(Index));
     try {
         TLxReader::GetLocaleData(ResourceName(), ClassName(), Name(), Locale, Index);
     } catch (const std::exception&) {
@@ -120,14 +142,39 @@ void TLxBinaryDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
 }
 
 void TLxBinaryDictionary::GetLocaleDatas(TLxLocales& List) const {
-    if (FStorage == lxsEmbedded && FLocaleCount > 0)
-        TLxReader::GetLocaleDatas(ResourceName(), ClassName(), Name(), List);
+    if (IsEmbedded()) {
+        if (FLocaleCount > 0)
+            TLxReader::GetLocaleDatas(ResourceName(), ClassName(), Name(), List);
+        return;
+    }
+    auto File = OpenFile();
+    if (File->GetLocaleCount() == 0)
+        return;
+    File->GoLocaleSection();
+    for (int I = 0; I < File->GetLocaleCount(); ++I)
+        List.emplace_back(File->GetCurrentLocale().Copy());
 }
 
 void TLxBinaryDictionary::LoadTranslation() {
     ClearTranslations();
-    CheckEmbedded();
-    FHasContexts = TLxReader::LoadTranslation(ResourceName(), ClassName(), Name(), ActiveLanguageIndex(),
-                                              FallbackLanguageIndex(), GetLanguageCount(), FTranslations);
+    if (IsEmbedded()) {
+        FHasContexts = TLxReader::LoadTranslation(ResourceName(), ClassName(), Name(), ActiveLanguageIndex(),
+                                                  FallbackLanguageIndex(), GetLanguageCount(), FTranslations);
+        Sort();
+        return;
+    }
+    auto File = OpenFile();
+    FHasContexts = File->GetContextCode() != lxccFlat;
+    const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
+    // Each kept text converts with its own language's code page.
+    const int ActiveCodePage = ActiveLanguageData().CodePage;
+    const int FallbackCodePage = Fallback > 0 ? GetLanguage(Fallback).CodePage : 0;
+    if (File->GetTranslationCount() > 0)
+        File->GoTranslationSection();
+    for (int I = 0; I < File->GetTranslationCount(); ++I) {
+        auto Row = std::make_unique<TLxTranslation>();
+        if (File->GetTranslation(*Row, Active, Fallback, ActiveCodePage, FallbackCodePage) != lxtsNone)
+            FTranslations.push_back(std::move(Row));
+    }
     Sort();
 }

@@ -5,6 +5,7 @@
 #include "localisation/LxCustomDictionary.h"
 
 class TLxReader;
+class TLxDictFile;
 
 KV_ENUM(TLxStorage, lxsFile, lxsEmbedded, lxsResource)
 
@@ -25,6 +26,9 @@ public:
     bool CanBeOpened() const override;
 
 protected:
+    // Outside design time the name is expanded and kept expanded.
+    AnsiString Expanded(AnsiString& Name);
+
     AnsiString FFileName;
     TLxStorage FStorage = lxsFile;
 };
@@ -55,8 +59,11 @@ public:
     int StoredTranslationCount() const { return FTranslationCount; }
 
 private:
-    // The embedded lists are read only from the form; dictionary files are not read by this program.
-    void CheckEmbedded() const;
+    // Embedded storage reads the lists of the owner form's resource; file and resource storage read the LXD
+    // file, or the LXD bytes linked in as the resource "LmDictionary" of type "LXDICT".
+    bool IsEmbedded() const { return FStorage == lxsEmbedded; }
+    // Raises Exception "No FileName property set" without a file name. Sets HasContexts by the file.
+    std::unique_ptr<TLxDictFile> OpenFile() const;
     AnsiString ResourceName() const;
 
     int FLanguageCount = 0;

@@ -1,5 +1,7 @@
 // The LXD file reader against files of every version, byte order, character set and context code, and
 // against truncated and lying files.
+#include "framework/Resources.h"
+#include "localisation/DictionaryFixture.h"
 #include "localisation/LxdBuilder.h"
 #include "localisation/Lxdictfil.h"
 #include "localisation/tool/DictDump.h"
@@ -173,6 +175,76 @@ TEST(LxdFile, LyingCountsLengthsAndOffsetsAreRefusedBeforeReading) {
         Bytes.replace(C.At, C.Bytes.size(), C.Bytes);
         EXPECT_THROW(ReadAll(Bytes), EReadError) << C.Name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The binary dictionary over an LXD file, and over the same bytes linked in as its resource.
+class LxdStorage : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Dict = new TLxBinaryDictionary(nullptr);
+        Dict->SetSubLanguage(0);
+        Dict->SetLanguage(0);
+        Dict->SetCheckLevel(lxclNone);
+    }
+    void TearDown() override {
+        delete Dict;
+        GuiTest::TearDown();
+    }
+    void CheckTranslations() {
+        Dict->Open();
+        EXPECT_EQ(Dict->GetLanguageCount(), 3);
+        EXPECT_EQ(Dict->GetLocaleCount(), 1);
+        EXPECT_EQ(Dict->GetLanguage(1).NativeName, "italiano");
+        Dict->SetLanguage(1);
+        EXPECT_TRUE(Dict->HasContexts());
+        EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Program", "TfrmMain", "cmdProgramAbort"),
+                  "Programma");
+        // Without an Italian text and without a fallback language the row is not kept.
+        EXPECT_EQ(Dict->GetTranslationCount(), 1);
+        TLxLocales Locales;
+        Dict->GetLocaleDatas(Locales);
+        ASSERT_EQ(Locales.size(), 1u);
+        EXPECT_EQ(Locales[0]->NativeCountry, "Italia");
+    }
+
+    TLxBinaryDictionary* Dict = nullptr;
+};
+
+TEST_F(LxdStorage, ReadsAnLxdFile) {
+    TempDir Dir;
+    std::ofstream(Dir.Path("Kestrovane.lxd"), std::ios::binary) << ThreeLanguageLxd().Bytes();
+    Dict->SetFileName(Dir.Path("Kestrovane.lxd"));
+    CheckTranslations();
+}
+
+TEST_F(LxdStorage, ReadsTheLinkedResource) {
+    static const std::string Bytes = [] {
+        LxdFile F = ThreeLanguageLxd();
+        F.BigEndian = true;
+        return F.Bytes();
+    }();
+    RegisterResource("LmDictionary", "LXDICT", reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    Dict->SetStorage(lxsResource);
+    Dict->SetFileName("Kestrovane.lxd");
+    CheckTranslations();
+}
+
+TEST_F(LxdStorage, NeedsAFileName) {
+    Dict->SetStorage(lxsResource);
+    try {
+        TLxLanguages List;
+        Dict->GetLanguageDatas(List);
+        FAIL() << "read without a file name";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message, "No FileName property set");
+    }
+    Dict->SetStorage(lxsFile);
+    EXPECT_EQ(Dict->GetLanguageCount(), 0);
 }
 
 } // namespace
