@@ -192,6 +192,19 @@ TEST(KvDict, PrintsAnLxdFile) {
               std::string::npos)
         << Two.Out;
     EXPECT_NE(Two.Out.find("\"users\": [\"Anna\", \"Luc\"]}}"), std::string::npos) << Two.Out;
+
+    // Fields a file does not hold are left out: no information section, no ISO codes in version 1.
+    F.Version = 1;
+    F.Unicode = false;
+    Write(Dir.Path("v1.lxd"), F.Bytes());
+    const Result One = RunShell(Quoted(Driver) + " lxd " + Quoted(Dir.Path("v1.lxd")));
+    EXPECT_EQ(One.Status, 0);
+    EXPECT_NE(One.Out.find("{\"version\": 1, \"byte_order\": \"big\", \"charset\": \"codepage\""),
+              std::string::npos)
+        << One.Out;
+    EXPECT_NE(One.Out.find("\"native_name\": \"русский\""), std::string::npos) << One.Out;
+    for (const char* Absent : {"\"info\"", "\"iso_language\""})
+        EXPECT_EQ(One.Out.find(Absent), std::string::npos) << Absent;
 }
 
 TEST(KvDict, BrokenFilesExitWithStatusOneAndTheMessage) {
