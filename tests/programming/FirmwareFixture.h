@@ -1,0 +1,61 @@
+// Firmware files and kernels made for a test: sections laid end to end as the programs' files have them
+// ("B", type, 14-byte name, 7-byte version, big-endian length, five more header bytes for type "A", the
+// data, two trailing bytes), with data from a seeded generator.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes SeededBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 generator(seed);
+    Bytes bytes(size);
+    for (auto& b : bytes)
+        b = std::uint8_t(generator());
+    return bytes;
+}
+
+struct FirmwareSection {
+    std::string Name;
+    Bytes Data;
+    std::string Version = "01.000";
+    char Type = 'B';
+    // The length written into the header when it should differ from the data's.
+    std::int64_t DeclaredLength = -1;
+};
+
+inline Bytes FirmwareBytes(const std::vector<FirmwareSection>& sections) {
+    Bytes file;
+    for (const FirmwareSection& section : sections) {
+        file.push_back('B');
+        file.push_back(std::uint8_t(section.Type));
+        std::string name = section.Name, version = section.Version;
+        name.resize(14, '\0');
+        version.resize(7, '\0');
+        file.insert(file.end(), name.begin(), name.end());
+        file.insert(file.end(), version.begin(), version.end());
+        const auto length = std::uint32_t(section.DeclaredLength >= 0 ? section.DeclaredLength
+                                                                      : std::int64_t(section.Data.size()));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(std::uint8_t(length >> shift));
+        if (section.Type == 'A')
+            file.insert(file.end(), 5, 0xA5);
+        file.insert(file.end(), section.Data.begin(), section.Data.end());
+        file.push_back(0x0D);
+        file.push_back(0x0A);
+    }
+    return file;
+}
+
+inline void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace kvtest
