@@ -16,12 +16,15 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class IBluetooth;
 
 // A kernel command's data on the way out and its answer on the way back (from the answer's length field on).
 using TKernelBuffer = std::array<std::uint8_t, 1100>;
+// The kernel layer's answer for a missing, malformed or unexpected answer (and for Abort).
+constexpr std::uint8_t KernelFailed = 113;
 
 class ProgrammingProcedure : public TThread {
 public:
@@ -82,6 +85,8 @@ public:
     bool ReadSectionImage(int section, bool report);
     // Reads count bytes at the file's position; what lies past the end of the file goes out as erased
     // flash (0xFF).
+    // The header size of the section's own type (32 for "A", 27 for "B").
+    int SectionHeaderSize(int section);
     static void ReadPadded(std::FILE* file, std::uint8_t* buffer, int count);
 
     // The cable's radio module.
@@ -125,6 +130,36 @@ private:
     bool RunJX4600();
     // A region, then the section writer over the same section; a memory card instead when allowed.
     bool RunRegionThenSection(int regionType, int sectionType, bool cardAllowed);
+
+    // Waits for one of the wanted bytes, reading under the time-outs in force: until timeoutMs pass, or
+    // for a number of passes each starting with a pause. Answers the byte, or -1 (time up or Abort).
+    int AwaitByte(std::initializer_list<std::uint8_t> wanted, int timeoutMs);
+    int AwaitByteInPasses(std::initializer_list<std::uint8_t> wanted, int passes, int pauseMs);
+    // A fixed pause that Abort cuts short; false when aborted.
+    bool Pause(int ms);
+
+    // Boot download: sync, start, the kernel byte by byte with echoes, the kernel's announcement.
+    void StartBootRun(int bootBaud);
+    bool SendKernel(bool report, bool rewind);
+    bool BootDownload(bool report, bool staged);
+    bool StartStagedKernel(bool report);
+    enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed };
+    struct TRecordPlan {
+        int RecordSize;
+        bool PEndsWrite; // a "P" ends the wait for "W"
+        int HeaderSize;
+        int RecordBaud;
+    };
+    TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, bool pEndsWrite);
+    // The section's records and the end record; raNotWritten when a record's "W" did not come.
+    TRecordAnswer TransferRecords(const TRecordPlan& plan, bool report, int section,
+                                  const std::vector<std::uint8_t>* image);
+    // The acknowledged blocks of the 9400 family.
+    bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
+
+    // The kernel section writer's prompts: the device's sync under prompt page 9, and the memory card.
+    bool WaitForKernelPrompt(int page);
+    bool AwaitCard(int type, bool report, TKernelBuffer& buffer);
 
     bool FReported = false;
 };

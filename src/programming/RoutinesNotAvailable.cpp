@@ -12,9 +12,6 @@ namespace {
 
 } // namespace
 
-bool ProgrammingProcedure::SendFirmwareFrame(std::uint8_t, std::uint8_t, int, const std::uint8_t*) {
-    NotAvailable("SendFirmwareFrame");
-}
 bool ProgrammingProcedure::WriteBlockImage(bool, bool) {
     NotAvailable("WriteBlockImage");
 }
@@ -56,45 +53,4 @@ bool ProgrammingProcedure::RunCableModulePath() {
 }
 bool ProgrammingProcedure::StampServiceData(std::vector<std::uint8_t>&) {
     NotAvailable("Service-data stamping");
-}
-
-// Being written in this branch.
-int ProgrammingProcedure::SyncByte(std::uint8_t, std::uint8_t, bool, int, bool) {
-    NotAvailable("SyncByte");
-}
-bool ProgrammingProcedure::ProgramBootRecords(bool, int, const std::vector<std::uint8_t>*) {
-    NotAvailable("ProgramBootRecords");
-}
-bool ProgrammingProcedure::ProgramBootRecordsTyped(bool, int, int, const std::vector<std::uint8_t>*) {
-    NotAvailable("ProgramBootRecordsTyped");
-}
-bool ProgrammingProcedure::ProgramBootRecordsStaged(bool, int, int, const std::vector<std::uint8_t>*) {
-    NotAvailable("ProgramBootRecordsStaged");
-}
-bool ProgrammingProcedure::ProgramAckedBlocks(bool) {
-    NotAvailable("ProgramAckedBlocks");
-}
-int ProgrammingProcedure::ProbeProcessor(bool, bool) {
-    NotAvailable("ProbeProcessor");
-}
-bool ProgrammingProcedure::ProgramProbed(bool) {
-    NotAvailable("ProgramProbed");
-}
-bool ProgrammingProcedure::SendKernelFrame(std::uint8_t, std::uint16_t, const std::uint8_t*) {
-    NotAvailable("SendKernelFrame");
-}
-std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t, TKernelBuffer&, int) {
-    NotAvailable("ReceiveKernelFrame");
-}
-std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t, std::uint16_t, int, TKernelBuffer&) {
-    NotAvailable("KernelCommand");
-}
-std::uint8_t ProgrammingProcedure::PollKernelStatus(TKernelBuffer&, int) {
-    NotAvailable("PollKernelStatus");
-}
-std::uint8_t ProgrammingProcedure::KernelCommandWait(std::uint8_t, std::uint16_t, int, TKernelBuffer&) {
-    NotAvailable("KernelCommandWait");
-}
-bool ProgrammingProcedure::ProgramKernelSection(bool, int, int) {
-    NotAvailable("ProgramKernelSection");
 }

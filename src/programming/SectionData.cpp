@@ -47,3 +47,13 @@ void ProgrammingProcedure::ReadPadded(std::FILE* file, std::uint8_t* buffer, int
     if (count > 0 && got < std::size_t(count))
         std::memset(buffer + got, 0xFF, std::size_t(count) - got);
 }
+
+int ProgrammingProcedure::SectionHeaderSize(int section) {
+    if (section < 0 || section >= frmMain->SectionCount || !frmMain->ProFile)
+        return 27;
+    const long position = std::ftell(frmMain->ProFile);
+    std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section]) + 1, SEEK_SET);
+    const int type = std::fgetc(frmMain->ProFile);
+    std::fseek(frmMain->ProFile, position, SEEK_SET);
+    return type == 'A' ? 32 : 27;
+}

@@ -8,8 +8,15 @@
 
 namespace kvsim {
 
+namespace {
+
+constexpr int QuietMs = 10;
+
+} // namespace
+
 SimDevice::SimDevice(SimPort& port, std::unique_ptr<DeviceModel> model)
     : FPort(port), FModel(std::move(model)) {
+    FModel->Attach(FPort);
     FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FThread = std::thread([this] { Serve(); });
 }
@@ -26,6 +33,11 @@ void SimDevice::SetFaults(const Faults& faults) {
     FFaults = faults;
 }
 
+void SimDevice::SetPlan(FaultPlan plan) {
+    std::lock_guard lock(FMutex);
+    FPlan = std::move(plan);
+}
+
 void SimDevice::Serve() {
     std::string buffer(4096, '\0');
     for (;;) {
@@ -33,28 +45,50 @@ void SimDevice::Serve() {
         if (master < 0)
             return;
         pollfd fds[2] = {{FWake, POLLIN, 0}, {master, POLLIN, 0}};
-        // The device vanishing closes the master under us; look again now and then.
-        if (::poll(fds, 2, 100) < 0 && errno != EINTR)
+        // The device vanishing closes the master under us; look again now and then. A short quiet spell
+        // tells the model that a frame has ended.
+        const int ready = ::poll(fds, 2, QuietMs);
+        if (ready < 0 && errno != EINTR)
             return;
         if (fds[0].revents)
             return;
+        if (ready == 0) {
+            ReplyAll(FModel->Quiet());
+            continue;
+        }
         if (!(fds[1].revents & POLLIN))
             continue;
         const ssize_t n = ::read(master, buffer.data(), buffer.size());
         if (n <= 0)
             continue;
-        std::string reply = FModel->Receive(buffer.substr(0, std::size_t(n)));
-        if (!reply.empty())
-            Reply(std::move(reply));
+        ReplyAll(FModel->Respond(buffer.substr(0, std::size_t(n))));
     }
+}
+
+void SimDevice::ReplyAll(const std::vector<std::string>& replies) {
+    for (const std::string& reply : replies)
+        if (!reply.empty())
+            Reply(reply);
 }
 
 void SimDevice::Reply(std::string reply) {
     Faults faults;
     {
         std::lock_guard lock(FMutex);
+        const int index = FProduced++;
         if (FFaults.Silent)
             return;
+        const auto planned = FPlan.find(index);
+        if (planned != FPlan.end()) {
+            const PlannedFault fault = planned->second;
+            FPlan.erase(planned);
+            if (fault.Kind == ReplyFault::Drop)
+                return;
+            if (fault.Kind == ReplyFault::Corrupt)
+                reply.back() = char(reply.back() ^ 0x55);
+            else
+                faults.DelayMs = fault.DelayMs;
+        }
         if (FFaults.DropReplies > 0) {
             --FFaults.DropReplies;
             return;
@@ -63,7 +97,9 @@ void SimDevice::Reply(std::string reply) {
             --FFaults.CorruptReplies;
             reply.back() = char(reply.back() ^ 0x55);
         }
+        const int plannedDelay = faults.DelayMs;
         faults = FFaults;
+        faults.DelayMs += plannedDelay;
     }
     if (faults.DelayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.DelayMs));

@@ -6,6 +6,7 @@
 #include "sim/SimPort.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,12 @@ namespace kvsim {
 // Each count applies to that many coming replies, in this order: silence drops every reply while set, then
 // dropped, corrupted (the last byte flipped), delayed and split replies (the first SplitAt bytes, a gap, the
 // rest).
+enum class ReplyFault { Drop, Corrupt, Delay };
+struct PlannedFault {
+    ReplyFault Kind = ReplyFault::Drop;
+    int DelayMs = 0;
+};
+
 struct Faults {
     bool Silent = false;
     int DropReplies = 0;
@@ -23,6 +30,9 @@ struct Faults {
     std::size_t SplitAt = 0;
     int SplitGapMs = 0;
 };
+// Faults on chosen replies, by the reply's index among all the model produced (from 0); they come before
+// the counts of Faults.
+using FaultPlan = std::map<int, PlannedFault>;
 
 class SimDevice {
 public:
@@ -32,18 +42,22 @@ public:
     SimDevice& operator=(const SimDevice&) = delete;
 
     void SetFaults(const Faults& faults);
+    void SetPlan(FaultPlan plan);
     // Replies that left the device (after faults).
     int RepliesSent() const { return FReplies; }
 
 private:
     void Serve();
     void Reply(std::string reply);
+    void ReplyAll(const std::vector<std::string>& replies);
 
     SimPort& FPort;
     std::unique_ptr<DeviceModel> FModel;
     std::mutex FMutex;
     Faults FFaults;
+    FaultPlan FPlan;
     std::atomic<int> FReplies{0};
+    int FProduced = 0;
     int FWake = -1;
     std::thread FThread;
 };

@@ -1,0 +1,105 @@
+// The 9400 family: after its kernel, the section goes out in 64-byte blocks inside 32 KiB banks, each bank
+// closed with its checksum.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialTypes.h"
+
+#include "utilfunctions/MessagePump.h"
+
+#include <numeric>
+
+namespace {
+
+constexpr int BlockSize = 64;
+constexpr std::int32_t BankSize = 0x8000;
+// Only the first four banks get headers; data beyond them counts into the fourth.
+constexpr int HeadedBanks = 4;
+
+const std::uint8_t SetupCommand[] = {0x53, 0x00, 0x01, 0xC2, 0x00, 0x00, 0x00, 0x1C, 0xCC, 0x01, 0x00, 0x04};
+const std::uint8_t WriteCommand[] = {0x57, 0x00};
+
+std::vector<std::uint8_t> BankHeader(std::int32_t bank) {
+    const std::uint32_t address = std::uint32_t(bank) * BankSize;
+    return {std::uint8_t(address >> 24),
+            std::uint8_t(address >> 16),
+            std::uint8_t(address >> 8),
+            std::uint8_t(address),
+            0x00,
+            0x00,
+            0x80,
+            0x00};
+}
+
+} // namespace
+
+bool ProgrammingProcedure::AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect,
+                                         int pauseMs, bool required) {
+    WriteBytes(bytes, count);
+    if (pauseMs > 0 && !Pause(pauseMs))
+        return false;
+    std::uint8_t answer = 0;
+    if (!ReadByte(answer))
+        return !required;
+    return answer == expect;
+}
+
+bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
+    StartBootRun(br9600);
+    const std::uint8_t wake[] = {0x03, '5', '5'};
+    WriteBytes(wake, sizeof wake);
+    if (!Pause(1000))
+        return false;
+    SetBaud(br9600);
+    if (SyncByte(0x00, 0x00, report, 2500, true) != 0 || SyncByte(0x55, 0xAA, report, 2500, false) != 0)
+        return false;
+    SetStatusCode(7);
+    if (!SendKernel(report, false))
+        return false;
+    SetProgress(100);
+    frmMain->CloseKernelFile();
+    if (AwaitByteInPasses({0xAA}, 10, 100) < 0) {
+        Report(report, 11);
+        return false;
+    }
+    SetStatusCode(5);
+    if (!AckedExchange(SetupCommand, sizeof SetupCommand, 0x06, 100, false))
+        return false;
+    SetBaud(br115200);
+    SetReadTotalConstant(200);
+    SetStatusCode(6);
+    const std::uint8_t open = 0x06;
+    const std::vector<std::uint8_t> firstHeader = BankHeader(0);
+    if (!AckedExchange(&open, 1, 0x06, 100, false) ||
+        !AckedExchange(WriteCommand, sizeof WriteCommand, 0x06, 100, false) ||
+        !AckedExchange(firstHeader.data(), int(firstHeader.size()), 0x11, 100, false))
+        return false;
+    const std::int32_t length = frmMain->Section0Length;
+    if (!SeekSection(0, 27, report))
+        return false;
+    std::uint8_t bankSum = 0;
+    auto endBank = [&](int pauseMs) {
+        const std::uint8_t end[] = {0x11, std::uint8_t(0xFF - bankSum)};
+        return AckedExchange(end, sizeof end, 0x06, pauseMs, true);
+    };
+    std::uint8_t block[1 + BlockSize] = {0x11};
+    for (std::int32_t offset = 0; offset < length; offset += BlockSize) {
+        if (offset % BankSize == 0 && offset > 0 && offset / BankSize < HeadedBanks) {
+            const std::vector<std::uint8_t> header = BankHeader(offset / BankSize);
+            if (!endBank(100) || !AckedExchange(WriteCommand, sizeof WriteCommand, 0x06, 100, false))
+                return false;
+            bankSum = 0;
+            if (!AckedExchange(header.data(), int(header.size()), 0x11, 100, false))
+                return false;
+        }
+        ProcessMessages();
+        if (Aborted())
+            return false;
+        ReadPadded(frmMain->ProFile, block + 1, BlockSize);
+        bankSum = std::uint8_t(std::accumulate(block + 1, block + 1 + BlockSize, unsigned(bankSum)));
+        if (!AckedExchange(block, sizeof block, 0x11, 0, false))
+            return false;
+        SetProgress(
+            std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + BlockSize) * 100 / length)));
+    }
+    return endBank(1000);
+}

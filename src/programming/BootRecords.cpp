@@ -1,0 +1,250 @@
+// Boot-mode download of the kernel and the record writers that hand a section to it.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+// The first 32 bytes of the end record.
+constexpr char EndRecordText[] = "EOP - Do Sign orVORTSEK aabbccdd";
+static_assert(sizeof EndRecordText - 1 == 32);
+
+constexpr std::int32_t MaxRecordSection = 0x40000;
+
+std::uint8_t Sum(const std::uint8_t* bytes, std::size_t count) {
+    return std::uint8_t(std::accumulate(bytes, bytes + count, 0u));
+}
+
+} // namespace
+
+bool ProgrammingProcedure::SendKernel(bool report, bool rewind) {
+    std::FILE* kernel = frmMain->KernelFile;
+    const std::int32_t size = frmMain->KernelSize;
+    // Its length goes out in 16 bits.
+    if (!kernel || size <= 0 || size > 0xFFFF) {
+        Report(report, 7);
+        return false;
+    }
+    if (rewind)
+        std::fseek(kernel, 0, SEEK_SET);
+    std::vector<std::uint8_t> body(std::size_t(size), 0);
+    ReadPadded(kernel, body.data(), size);
+    for (std::uint8_t byte : {std::uint8_t(size >> 8), std::uint8_t(size)})
+        if (SyncByte(byte, byte, report, 2500, false) != 0)
+            return false;
+    for (std::int32_t i = 0; i < size; ++i) {
+        if (SyncByte(body[std::size_t(i)], body[std::size_t(i)], report, 1000, false) != 0)
+            return false;
+        SetProgress(std::uint8_t((i + 1) * 100 / size));
+    }
+    return true;
+}
+
+bool ProgrammingProcedure::BootDownload(bool report, bool staged) {
+    if (SyncByte(0x00, 0x00, report, 10000, true) != 0)
+        return false;
+    if (!staged)
+        SetStatusCode(4);
+    WriteByte(0x55);
+    if (AwaitByteInPasses({0xAA}, 200, 100) < 0) {
+        Report(report, staged ? 15 : 11);
+        return false;
+    }
+    if (!staged) {
+        SetStatusCode(5);
+        if (!Pause(500))
+            return false;
+    }
+    SetStatusCode(7);
+    if (!SendKernel(report, staged))
+        return false;
+    // The staged writer's caller closes the kernel itself.
+    if (!staged)
+        frmMain->CloseKernelFile();
+    SetReadTotalConstant(100);
+    if (AwaitByteInPasses({0xAA}, 40, 0) < 0) {
+        Report(report, 8);
+        return false;
+    }
+    SetStatusCode(8);
+    return true;
+}
+
+ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::vector<std::uint8_t>& record,
+                                                                     bool pEndsWrite) {
+    std::vector<std::uint8_t> frame;
+    frame.reserve(record.size() + 2);
+    frame.push_back('S');
+    frame.insert(frame.end(), record.begin(), record.end());
+    frame.push_back(Sum(record.data(), record.size()));
+    bool received = false, written = false;
+    for (int attempt = 0; attempt < 10 && !received; ++attempt) {
+        ProcessMessages();
+        if (Aborted())
+            return raAborted;
+        WriteBytes(frame.data(), int(frame.size()));
+        const int answer = AwaitByte({'O', 'W'}, 500);
+        // A "W" says the record was received and written although its "O" was lost on the way; sending it
+        // again would write it twice.
+        written = answer == 'W';
+        received = answer == 'O' || written;
+    }
+    if (Aborted())
+        return raAborted;
+    if (!received)
+        return raNotReceived;
+    if (!written) {
+        const int answer = pEndsWrite ? AwaitByte({'W', 'P'}, 500) : AwaitByte({'W'}, 500);
+        if (Aborted())
+            return raAborted;
+        written = answer == 'W';
+    }
+    return written ? raWritten : raNotWritten;
+}
+
+ProgrammingProcedure::TRecordAnswer
+ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int section,
+                                      const std::vector<std::uint8_t>* image) {
+    const std::int32_t length = section >= 0 && section < MaxSections ? frmMain->SectionLength[section] : -1;
+    if (length > MaxRecordSection) {
+        Report(report, 3);
+        return raFailed;
+    }
+    const std::size_t records =
+        length > 0 ? (std::size_t(length) + plan.RecordSize - 1) / plan.RecordSize : 0;
+    if (image ? length < 0 || image->size() < records * plan.RecordSize
+              : !SeekSection(section, plan.HeaderSize, report)) {
+        if (image)
+            Report(report, 2);
+        return raFailed;
+    }
+    SetBaud(plan.RecordBaud);
+    SetStatusCode(6);
+    // Erased flash where an empty section leaves the end record's tail undefined.
+    std::vector<std::uint8_t> record(std::size_t(plan.RecordSize), 0xFF);
+    for (std::int32_t offset = 0; offset < length; offset += plan.RecordSize) {
+        if (image)
+            std::copy_n(image->begin() + offset, plan.RecordSize, record.begin());
+        else
+            ReadPadded(frmMain->ProFile, record.data(), plan.RecordSize);
+        const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite);
+        if (answer == raNotReceived)
+            Report(report, 14);
+        if (answer != raWritten)
+            return answer == raNotWritten ? raNotWritten : raFailed;
+        SetProgress(
+            std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + plan.RecordSize) * 100 / length)));
+    }
+    // The end record: the text, then (in long records) a zero and the tail of the last data record.
+    std::memcpy(record.data(), EndRecordText, 32);
+    if (plan.RecordSize > 32)
+        record[32] = 0x00;
+    std::vector<std::uint8_t> frame{'S'};
+    frame.insert(frame.end(), record.begin(), record.end());
+    frame.push_back(Sum(record.data(), record.size()));
+    // The kernel's answer to it is not needed: every data record is written already.
+    for (int attempt = 0; attempt < 10 && !Aborted(); ++attempt) {
+        WriteBytes(frame.data(), int(frame.size()));
+        std::uint8_t byte = 0;
+        const bool answered = ReadByte(byte) && byte == 'O';
+        ProcessMessages();
+        if (answered)
+            break;
+    }
+    return raWritten;
+}
+
+void ProgrammingProcedure::StartBootRun(int bootBaud) {
+    SetStatusCode(2);
+    SetProgress(0);
+    SetDefaultTimeouts();
+    SetBaud(bootBaud);
+}
+
+bool ProgrammingProcedure::ProgramBootRecords(bool report, int section,
+                                              const std::vector<std::uint8_t>* image) {
+    StartBootRun(br9600);
+    if (!BootDownload(report, false) || !Pause(500))
+        return false;
+    const TRecordAnswer answer = TransferRecords({32, false, 27, br38400}, report, section, image);
+    if (answer == raNotWritten)
+        Report(report, 12);
+    return answer == raWritten;
+}
+
+bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int type,
+                                                   const std::vector<std::uint8_t>* image) {
+    const bool slow = type == 7;
+    StartBootRun(slow ? br4800 : br9600);
+    if (!BootDownload(report, false) || !Pause(500))
+        return false;
+    const TRecordPlan plan{128, true, 27, slow ? br9600 : br38400};
+    TRecordAnswer answer = TransferRecords(plan, report, section, image);
+    // Type 10 starts over once: its kernel announces itself again and takes the records from the first.
+    if (answer == raNotWritten && type == 10 && !Aborted()) {
+        if (AwaitByteInPasses({0xAA}, 200, 100) < 0) {
+            Report(report, 11);
+            return false;
+        }
+        SetStatusCode(5);
+        if (!Pause(500))
+            return false;
+        answer = TransferRecords(plan, report, section, image);
+    }
+    if (answer == raNotWritten)
+        Report(report, 12);
+    return answer == raWritten;
+}
+
+bool ProgrammingProcedure::StartStagedKernel(bool report) {
+    SetBaud(br38400);
+    WriteByte(0x55);
+    if (AwaitByteInPasses({0xAA, 0xFF}, 200, 100) != 0xAA) {
+        Report(report, 11);
+        return false;
+    }
+    SetStatusCode(5);
+    return Pause(500);
+}
+
+bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, int type,
+                                                    const std::vector<std::uint8_t>* image) {
+    SetStatusCode(2);
+    SetProgress(0);
+    // The running firmware is sent back to its boot loader first.
+    SetBaud(br9600);
+    if (type == 12) {
+        TKernelBuffer buffer{};
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const bool connected = KernelCommand(16, 0, 1000, buffer) == 0;
+            ProcessMessages();
+            if (Aborted())
+                return false;
+            if (connected)
+                break;
+        }
+        if (!Pause(2000))
+            return false;
+        SetBaud(br9600);
+    }
+    SendFirmwareFrame(99, 0, 200, nullptr);
+    SetDefaultTimeouts();
+    SetBaud(br9600);
+    if (!BootDownload(report, true) || !Pause(500) || !StartStagedKernel(report))
+        return false;
+    const TRecordPlan plan{128, true, SectionHeaderSize(section), br38400};
+    TRecordAnswer answer = TransferRecords(plan, report, section, image);
+    if (answer == raNotWritten && !Aborted()) {
+        if (!StartStagedKernel(report))
+            return false;
+        answer = TransferRecords(plan, report, section, image);
+    }
+    if (answer == raNotWritten)
+        Report(report, 12);
+    return answer == raWritten;
+}

@@ -1,0 +1,108 @@
+// The framed command protocol of the programming kernels: command frames out, answer frames with the
+// command's echo and a status back, retries and status polling.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr std::uint16_t MaxCommandData = 1028;
+// A frame's bytes before its data, and the whole frame around M data bytes.
+constexpr int AnswerHead = 6;
+constexpr int AnswerOverhead = 7;
+// A device that keeps answering "busy" is given up after this long.
+constexpr std::uint32_t BusyPollLimitMs = 120000;
+
+bool IsKnownStatus(std::uint8_t status) {
+    return status == 0 || status == 1 || status >= 251;
+}
+
+} // namespace
+
+bool ProgrammingProcedure::SendKernelFrame(std::uint8_t command, std::uint16_t length,
+                                           const std::uint8_t* data) {
+    std::vector<std::uint8_t> frame{0x02, 0x7F, command, std::uint8_t(length >> 8), std::uint8_t(length)};
+    frame.insert(frame.end(), data, data + length);
+    frame.push_back(std::uint8_t(std::accumulate(frame.begin() + 1, frame.end(), 0u)));
+    frmMain->Comm->ClearBuffer(true, true);
+    WriteBytes(frame.data(), int(frame.size()));
+    return true;
+}
+
+std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKernelBuffer& reply,
+                                                      int timeoutMs) {
+    StartTimer(std::uint32_t(timeoutMs));
+    std::array<std::uint8_t, std::tuple_size_v<TKernelBuffer>> received{};
+    int count = 0;
+    for (;;) {
+        ProcessMessages();
+        if (Aborted())
+            return KernelFailed;
+        const int room = int(received.size()) - count;
+        count += ReadBytes(received.data() + count, std::min(1000, room));
+        if (count >= AnswerOverhead) {
+            const int expected = (received[4] << 8 | received[5]) + AnswerOverhead;
+            if (count == expected) {
+                std::copy_n(received.begin() + 4, count - 4, reply.begin());
+                const std::uint8_t status = received[3];
+                return received[2] == command && IsKnownStatus(status) ? status : KernelFailed;
+            }
+            // More than the frame holds, or a frame the buffer cannot hold.
+            if (count > expected || count == int(received.size()))
+                return KernelFailed;
+        }
+        if (TimerExpired())
+            return KernelFailed;
+        WaitForMessages(2);
+    }
+}
+
+std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
+                                                 TKernelBuffer& buffer) {
+    if (length > MaxCommandData)
+        return KernelFailed;
+    // The answers land in the same buffer; every attempt sends the first attempt's data.
+    std::array<std::uint8_t, MaxCommandData> data{};
+    std::copy_n(buffer.begin(), length, data.begin());
+    try {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SendKernelFrame(command, length, data.data());
+            WaitForMessages(2);
+            ProcessMessages();
+            if (Aborted())
+                return KernelFailed;
+            if (ReceiveKernelFrame(command, buffer, timeoutMs) == 0)
+                return 0;
+        }
+    } catch (const ESerialPort&) {
+    }
+    return KernelFailed;
+}
+
+std::uint8_t ProgrammingProcedure::PollKernelStatus(TKernelBuffer& buffer, int timeoutMs) {
+    const std::uint8_t result = KernelCommand(80, 0, timeoutMs, buffer);
+    if (result != 0)
+        return result;
+    const std::uint8_t status = buffer[3];
+    return status <= 3 || status == 251 || status == 255 ? status : KernelFailed;
+}
+
+std::uint8_t ProgrammingProcedure::KernelCommandWait(std::uint8_t command, std::uint16_t length,
+                                                     int timeoutMs, TKernelBuffer& buffer) {
+    if (KernelCommand(command, length, timeoutMs, buffer) != 0)
+        return KernelFailed;
+    const std::uint32_t start = GetMilliseconds();
+    while (std::uint32_t(GetMilliseconds() - start) < BusyPollLimitMs) {
+        const std::uint8_t status = PollKernelStatus(buffer, timeoutMs);
+        if (status == 0 || status == 251)
+            return status;
+        if (status == KernelFailed)
+            return KernelFailed;
+    }
+    return KernelFailed;
+}

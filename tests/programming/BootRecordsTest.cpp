@@ -1,0 +1,177 @@
+// The record writers against boot loader and record kernel models: the model's flash must equal the
+// section, whatever the family's rates, record size and restarts.
+#include "programming/EngineRig.h"
+#include "sim/BootRecordModel.h"
+
+#include <gtest/gtest.h>
+
+namespace kvtest {
+namespace {
+
+constexpr std::size_t SectionSize = 5000; // not a whole number of records
+
+const Bytes Kernel = SeededBytes(64, 99);
+
+struct Family {
+    const char* Code;
+    kvsim::BootRecordConfig Config;
+};
+
+kvsim::BootRecordConfig Config(std::uint32_t bootBaud, std::uint32_t recordBaud, std::size_t recordSize,
+                               bool staged = false, bool announce = false) {
+    kvsim::BootRecordConfig config;
+    config.BootBaud = bootBaud;
+    config.RecordBaud = recordBaud;
+    config.RecordSize = recordSize;
+    config.Kernel = Kernel;
+    config.Staged = staged;
+    config.AnnounceAfterFailedWrite = announce;
+    return config;
+}
+
+const Family Families[] = {
+    {"ZAQ-270", Config(9600, 38400, 32)},      {"YQ-2189-02", Config(9600, 38400, 128)},
+    {"KOJV", Config(4800, 9600, 128)},         {"WUNT-380", Config(9600, 38400, 128, false, true)},
+    {"ZAVNE", Config(9600, 38400, 128, true)},
+};
+
+class BootRecordRig : public EngineRig {
+public:
+    explicit BootRecordRig(const Family& family, std::size_t size = SectionSize)
+        : Model(Serve(std::make_unique<kvsim::BootRecordModel>(family.Config))) {
+        UseFirmware({{family.Code, SeededBytes(size, 7)}});
+        AddKernel("kernel.bin", Kernel);
+        OpenKernel("kernel.bin");
+    }
+    // The flash holds the section, then what the last record carried past it.
+    void ExpectSectionWritten() {
+        const Bytes flash = Model.Flash();
+        const Bytes& data = SectionData(0);
+        ASSERT_GE(flash.size(), data.size());
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), flash.begin()));
+        EXPECT_TRUE(Model.Completed());
+        EXPECT_TRUE(Model.Errors().empty()) << Model.Errors().front();
+    }
+    kvsim::BootRecordModel& Model;
+};
+
+class BootRecordFamilyTest : public ::testing::TestWithParam<Family> {};
+
+TEST_P(BootRecordFamilyTest, WritesTheSectionAtTheFamilysRates) {
+    BootRecordRig rig(GetParam());
+    const RunOutcome outcome = rig.Run();
+    EXPECT_TRUE(outcome.Succeeded) << (outcome.Error ? *outcome.Error : "");
+    EXPECT_TRUE(outcome.Messages.empty());
+    rig.ExpectSectionWritten();
+    EXPECT_EQ(rig.Host.Progress.back(), 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, BootRecordFamilyTest, ::testing::ValuesIn(Families), [](const auto& info) {
+    std::string name;
+    for (char c : std::string(info.param.Code))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+TEST(BootRecords, TheLastRecordCarriesTheFilesNextBytesThenErasedFlash) {
+    BootRecordRig rig(Families[0], 40); // two records: 40 data bytes, 2 trailing bytes, then the file ends
+    ASSERT_TRUE(rig.Run().Succeeded);
+    const Bytes flash = rig.Model.Flash();
+    ASSERT_EQ(flash.size(), 64u);
+    EXPECT_EQ(flash[40], 0x0D);
+    EXPECT_EQ(flash[41], 0x0A);
+    EXPECT_TRUE(std::all_of(flash.begin() + 42, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(BootRecords, AGivenImageIsWrittenInPlaceOfTheFile) {
+    BootRecordRig rig(Families[0], 100);
+    Bytes image = SeededBytes(128, 3);
+    const RunOutcome outcome = rig.Run(
+        [&](ProgrammingProcedure& procedure) { return procedure.ProgramBootRecords(true, 0, &image); });
+    ASSERT_TRUE(outcome.Succeeded);
+    const Bytes flash = rig.Model.Flash();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+}
+
+// Refusals before any record is sent.
+struct RefusalCase {
+    const char* Name;
+    std::int64_t DeclaredLength;
+    std::size_t ImageSize; // 0: read from the file
+    std::uint8_t Message;
+};
+
+class BootRecordRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BootRecordRefusalTest, FailsWithItsMessageAndWritesNothing) {
+    const RefusalCase& c = GetParam();
+    kvsim::BootRecordModel* model = nullptr;
+    EngineRig rig;
+    model = &rig.Serve(std::make_unique<kvsim::BootRecordModel>(Families[0].Config));
+    rig.UseFirmware({{"ZAQ-270", SeededBytes(100, 1), "01.000", 'B', c.DeclaredLength}});
+    rig.AddKernel("kernel.bin", Kernel);
+    rig.OpenKernel("kernel.bin");
+    Bytes image(c.ImageSize, 0x11);
+    const RunOutcome outcome = rig.Run([&](ProgrammingProcedure& procedure) {
+        return procedure.ProgramBootRecords(true, 0, c.ImageSize ? &image : nullptr);
+    });
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{c.Message});
+    EXPECT_TRUE(model->Flash().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BootRecordRefusalTest,
+                         ::testing::Values(RefusalCase{"LargerThanTheFlash", 0x40001, 0, 3},
+                                           RefusalCase{"LongerThanTheFile", 200, 0, 2},
+                                           RefusalCase{"ImageShorterThanItsRecords", 100, 100, 2}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(BootRecords, AFailedWriteRestartsTypeTenOnceFromTheFirstRecord) {
+    BootRecordRig rig(Families[3]);
+    rig.Model.SetFaults(kvsim::FailWriteAt({5}));
+    const RunOutcome outcome = rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    rig.ExpectSectionWritten();
+}
+
+struct FailedWriteCase {
+    int Family;
+    // Counted over every record the model hears, the ones sent again after a restart included.
+    std::vector<int> FailedFrames;
+};
+
+class FailedWriteTest : public ::testing::TestWithParam<FailedWriteCase> {};
+
+// Without a restart, or at a second failure after one, a missing "W" is message 12.
+TEST_P(FailedWriteTest, EndsWithMessage12) {
+    BootRecordRig rig(Families[GetParam().Family]);
+    const std::vector<int>& frames = GetParam().FailedFrames;
+    rig.Model.SetFaults(kvsim::FailWriteAt(std::set<int>(frames.begin(), frames.end())));
+    const RunOutcome outcome = rig.Run();
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{12});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedWriteTest,
+                         ::testing::Values(FailedWriteCase{0, {2}}, FailedWriteCase{1, {2}},
+                                           FailedWriteCase{2, {0}}, FailedWriteCase{3, {5, 8}},
+                                           FailedWriteCase{4, {1, 3}}));
+
+TEST(BootRecords, TheEndRecordNeedsNoAnswer) {
+    BootRecordRig rig(Families[0], 64);
+    rig.Model.SetFaults(kvsim::SilentFrom(2)); // both data records answered, the end record never
+    const RunOutcome outcome = rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(std::equal(rig.SectionData(0).begin(), rig.SectionData(0).end(), rig.Model.Flash().begin()));
+}
+
+TEST(BootRecords, ARefusedRecordIsSentAgain) {
+    BootRecordRig rig(Families[0], 64);
+    rig.Model.SetFaults(kvsim::NakAt({1}));
+    EXPECT_TRUE(rig.Run().Succeeded);
+    rig.ExpectSectionWritten();
+}
+
+} // namespace
+} // namespace kvtest

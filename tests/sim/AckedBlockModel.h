@@ -1,0 +1,46 @@
+// The 9400 family: after its boot loader and kernel, a setup command at 9600 baud, then at 115200 baud the
+// open byte, write commands, 32 KiB bank headers, 64-byte data blocks (0x11 and the data, each answered
+// 0x11) and bank ends (0x11 and 0xFF minus the bank's sum, answered 0x06). A bank end is told from a block
+// by the pause after it. A bank reaches the flash only when its end carries the right sum.
+#pragma once
+
+#include "sim/BootLoader.h"
+#include "sim/DeviceModel.h"
+#include "sim/InstrumentFaults.h"
+
+#include <mutex>
+
+namespace kvsim {
+
+class AckedBlockModel : public DeviceModel {
+public:
+    explicit AckedBlockModel(ByteString kernel);
+
+    std::string Receive(const std::string& bytes) override;
+    std::vector<std::string> Respond(const std::string& bytes) override;
+    std::vector<std::string> Quiet() override;
+    void Attach(SimPort& port) override { FPort = &port; }
+    void SetFaults(const InstrumentFaults& faults);
+
+    ByteString Flash() const;
+    std::vector<std::string> Errors() const;
+
+private:
+    enum State { Loader, Setup, Open, WriteCommand, BankHeader, Data };
+    void Parse(std::vector<std::string>& replies);
+    bool Take(std::size_t count, ByteString& taken);
+    void ExpectBaud(std::uint32_t baud);
+
+    SimPort* FPort = nullptr;
+    mutable std::mutex FMutex;
+    BootLoader FLoader;
+    FrameFaultCounter FFaults;
+    State FState = Loader;
+    ByteString FPending;
+    std::uint32_t FBankAddress = 0;
+    ByteString FBank;
+    ByteString FFlash;
+    std::vector<std::string> FErrors;
+};
+
+} // namespace kvsim

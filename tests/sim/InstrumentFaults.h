@@ -1,0 +1,68 @@
+// Faults an instrument model makes on purpose, counted over the data frames it receives (records, blocks,
+// write commands; a frame sent again counts again): refuse some (NAK), fail to write some, fall silent from
+// one on, or vanish from the line at one.
+#pragma once
+
+#include "sim/SimPort.h"
+
+#include <set>
+
+namespace kvsim {
+
+struct InstrumentFaults {
+    std::set<int> NakFrames;
+    std::set<int> FailWriteFrames;
+    int SilentFromFrame = -1;
+    int VanishAtFrame = -1;
+};
+
+inline InstrumentFaults NakAt(std::set<int> frames) {
+    InstrumentFaults faults;
+    faults.NakFrames = std::move(frames);
+    return faults;
+}
+inline InstrumentFaults FailWriteAt(std::set<int> frames) {
+    InstrumentFaults faults;
+    faults.FailWriteFrames = std::move(frames);
+    return faults;
+}
+inline InstrumentFaults SilentFrom(int frame) {
+    InstrumentFaults faults;
+    faults.SilentFromFrame = frame;
+    return faults;
+}
+inline InstrumentFaults VanishAt(int frame) {
+    InstrumentFaults faults;
+    faults.VanishAtFrame = frame;
+    return faults;
+}
+
+// What to do with the data frame that just arrived.
+enum class FrameFate { Accept, Nak, FailWrite, Ignore };
+
+class FrameFaultCounter {
+public:
+    void Set(const InstrumentFaults& faults) { FFaults = faults; }
+    // Counts the frame; a vanish happens here, through the port.
+    FrameFate Next(SimPort* port) {
+        const int index = FCount++;
+        if (index == FFaults.VanishAtFrame && port)
+            port->Vanish();
+        if (index == FFaults.VanishAtFrame ||
+            (FFaults.SilentFromFrame >= 0 && index >= FFaults.SilentFromFrame))
+            return FrameFate::Ignore;
+        if (FFaults.NakFrames.count(index))
+            return FrameFate::Nak;
+        if (FFaults.FailWriteFrames.count(index))
+            return FrameFate::FailWrite;
+        return FrameFate::Accept;
+    }
+    bool Silent() const { return FFaults.SilentFromFrame >= 0 && FCount >= FFaults.SilentFromFrame; }
+    int Frames() const { return FCount; }
+
+private:
+    InstrumentFaults FFaults;
+    int FCount = 0;
+};
+
+} // namespace kvsim

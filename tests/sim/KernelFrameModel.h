@@ -1,0 +1,59 @@
+// A programming kernel that speaks command frames (0x02 0x7F, command, 16-bit length, data, sum) and
+// answers each with the command's echo, a status and data: connect 16, open 18 (with the part code), end
+// 19, baud 20, erase 22 (busy for a few status polls 80), write 23 (4-byte address and 1024 bytes), card
+// check 26. Some kernels first echo 0x08 at 115200 baud until the program hears them.
+#pragma once
+
+#include "sim/BootLoader.h"
+#include "sim/DeviceModel.h"
+#include "sim/InstrumentFaults.h"
+
+#include <mutex>
+
+namespace kvsim {
+
+struct KernelFrameConfig {
+    std::uint32_t ConnectBaud = 9600;
+    bool EchoSync = false;
+    std::string PartCode = "YQ2452-01";
+    // Card checks answered "no card" before one is found.
+    int CardAbsentChecks = 0;
+    // Status polls answered "busy" after an erase.
+    int BusyPolls = 2;
+    std::size_t FlashSize = 0x400000;
+};
+
+class KernelFrameModel : public DeviceModel {
+public:
+    explicit KernelFrameModel(KernelFrameConfig config);
+
+    std::string Receive(const std::string& bytes) override;
+    void Attach(SimPort& port) override { FPort = &port; }
+    void SetFaults(const InstrumentFaults& faults);
+
+    ByteString Flash() const;
+    // Addresses of the blocks written, in order, and whether the end command came.
+    std::vector<std::uint32_t> Writes() const;
+    bool Completed() const;
+    std::vector<std::string> Errors() const;
+
+private:
+    std::string Answer(std::uint8_t command, std::uint8_t status, const ByteString& data = {});
+    std::string Command(std::uint8_t command, const ByteString& data);
+
+    KernelFrameConfig FConfig;
+    SimPort* FPort = nullptr;
+    mutable std::mutex FMutex;
+    FrameFaultCounter FFaults;
+    std::uint32_t FBaud;
+    bool FSynced = false;
+    ByteString FPending;
+    ByteString FFlash;
+    std::vector<std::uint32_t> FWrites;
+    int FCardChecks = 0;
+    int FBusyLeft = 0;
+    bool FCompleted = false;
+    std::vector<std::string> FErrors;
+};
+
+} // namespace kvsim
