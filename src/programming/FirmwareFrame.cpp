@@ -2,7 +2,6 @@
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
-#include "utilfunctions/Waits.h"
 
 bool ProgrammingProcedure::SendFirmwareFrame(std::uint8_t command, std::uint8_t length, int waitMs,
                                              const std::uint8_t* data) {
@@ -16,7 +15,7 @@ bool ProgrammingProcedure::SendFirmwareFrame(std::uint8_t command, std::uint8_t 
     frame.push_back(0x03);
     frmMain->Comm->ClearBuffer(true, true);
     WriteBytes(frame.data(), int(frame.size()));
-    WaitMilliseconds(std::uint32_t(waitMs + 100));
+    Pause(waitMs + 100);
     // The answer is not looked at.
     std::uint8_t discard[20];
     ReadBytes(discard, sizeof discard);
