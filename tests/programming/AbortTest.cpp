@@ -51,6 +51,10 @@ struct AbortCase {
     std::uint32_t Seed;
 };
 
+void PrintTo(const AbortCase& c, std::ostream* out) {
+    *out << c.Family << (c.Slow ? " slow " : " silent ") << c.Seed;
+}
+
 class AbortTest : public ::testing::TestWithParam<AbortCase> {};
 
 TEST_P(AbortTest, EndsTheRunAtOnceAndSilently) {

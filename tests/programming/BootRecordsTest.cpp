@@ -173,5 +173,23 @@ TEST(BootRecords, ARefusedRecordIsSentAgain) {
     rig.ExpectSectionWritten();
 }
 
+// Two sections through the same kernel: the instrument's firmware is sent back to its loader before each.
+TEST(BootRecords, BothStagesOfTheTwoSectionFamilyAreWritten) {
+    EngineRig rig;
+    auto& model = rig.Serve(std::make_unique<kvsim::BootRecordModel>(Families[4].Config));
+    rig.UseFirmware({{"ZAVNE-6200", SeededBytes(700, 1)}, {"second", SeededBytes(900, 2), "01.000", 'A'}});
+    rig.AddKernel("ZLB71538.DLL", Kernel);
+    rig.OpenKernel("ZLB71538.DLL");
+    const RunOutcome outcome = rig.Run();
+    ASSERT_TRUE(outcome.Succeeded) << (outcome.Error ? *outcome.Error : "");
+    const std::vector<Bytes> sessions = model.Sessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    for (int n = 0; n < 2; ++n)
+        EXPECT_TRUE(std::equal(rig.SectionData(n).begin(), rig.SectionData(n).end(),
+                               sessions[std::size_t(n)].begin()))
+            << "section " << n;
+    EXPECT_EQ(rig.Host.KernelFile, nullptr);
+}
+
 } // namespace
 } // namespace kvtest

@@ -19,6 +19,7 @@ public:
     const Bytes& Expected() const override { return Rig.SectionData(0); }
     void SetInstrumentFaults(const kvsim::InstrumentFaults& faults) override { FModel.SetFaults(faults); }
     std::vector<std::string> ModelErrors() const override { return FModel.Errors(); }
+    int FramesHeard() const override { return FModel.Frames(); }
 
 private:
     Model& FModel;

@@ -19,6 +19,7 @@ public:
     virtual const Bytes& Expected() const = 0;
     virtual void SetInstrumentFaults(const kvsim::InstrumentFaults& faults) = 0;
     virtual std::vector<std::string> ModelErrors() const = 0;
+    virtual int FramesHeard() const = 0;
     bool FlashHoldsExpected() const {
         const Bytes flash = Flash();
         const Bytes& expected = Expected();

@@ -25,6 +25,11 @@ ByteString AckedBlockModel::Flash() const {
     return FFlash;
 }
 
+int AckedBlockModel::Frames() const {
+    std::lock_guard lock(FMutex);
+    return FFaults.Frames();
+}
+
 std::vector<std::string> AckedBlockModel::Errors() const {
     std::lock_guard lock(FMutex);
     return FErrors;

@@ -24,6 +24,8 @@ public:
 
     ByteString Flash() const;
     std::vector<std::string> Errors() const;
+    // Data frames heard so far, as the instrument's faults count them.
+    int Frames() const;
 
 private:
     enum State { Loader, Setup, Open, WriteCommand, BankHeader, Data };

@@ -33,9 +33,19 @@ ByteString BootRecordModel::Flash() const {
     return FFlash;
 }
 
+std::vector<ByteString> BootRecordModel::Sessions() const {
+    std::lock_guard lock(FMutex);
+    return FSessions;
+}
+
 bool BootRecordModel::Completed() const {
     std::lock_guard lock(FMutex);
     return FCompleted;
+}
+
+int BootRecordModel::Frames() const {
+    std::lock_guard lock(FMutex);
+    return FFaults.Frames();
 }
 
 std::vector<std::string> BootRecordModel::Errors() const {
@@ -128,6 +138,7 @@ void BootRecordModel::KernelStarted(std::vector<std::string>& replies) {
     }
     FState = FConfig.Staged ? AwaitStart : Records;
     FAddress = 0;
+    FFlash.clear();
 }
 
 void BootRecordModel::Record(std::vector<std::string>& replies) {
@@ -148,6 +159,7 @@ void BootRecordModel::Record(std::vector<std::string>& replies) {
             return;
         replies.emplace_back("O");
         FCompleted = true;
+        FSessions.push_back(FFlash);
         if (FConfig.Staged) {
             FState = Firmware;
             FLoader.Reset();

@@ -39,8 +39,12 @@ public:
 
     // The flash as written, whether the end record arrived, and what broke the protocol.
     ByteString Flash() const;
+    // The flash as each kernel session left it at its end record (several sections, one after another).
+    std::vector<ByteString> Sessions() const;
     bool Completed() const;
     std::vector<std::string> Errors() const;
+    // Data frames heard so far, as the instrument's faults count them.
+    int Frames() const;
 
 private:
     enum State { Firmware, Loader, AwaitStart, Records };
@@ -58,6 +62,7 @@ private:
     State FState;
     ByteString FFrame;
     ByteString FFlash;
+    std::vector<ByteString> FSessions;
     std::size_t FAddress = 0;
     bool FCompleted = false;
     std::vector<std::string> FErrors;

@@ -40,6 +40,11 @@ bool KernelFrameModel::Completed() const {
     return FCompleted;
 }
 
+int KernelFrameModel::Frames() const {
+    std::lock_guard lock(FMutex);
+    return FFaults.Frames();
+}
+
 std::vector<std::string> KernelFrameModel::Errors() const {
     std::lock_guard lock(FMutex);
     return FErrors;

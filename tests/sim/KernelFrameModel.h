@@ -36,6 +36,8 @@ public:
     std::vector<std::uint32_t> Writes() const;
     bool Completed() const;
     std::vector<std::string> Errors() const;
+    // Data frames heard so far, as the instrument's faults count them.
+    int Frames() const;
 
 private:
     std::string Answer(std::uint8_t command, std::uint8_t status, const ByteString& data = {});

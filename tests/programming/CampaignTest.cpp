@@ -1,0 +1,162 @@
+// Seeded fault campaigns: each run of a family meets one or two faults (a reply dropped, corrupted or late;
+// a frame refused or not written; the instrument falling silent or vanishing). Every run must end, and
+// either succeed with the model's flash holding the section or fail with something shown to the operator.
+// Never success over a wrong image, never a silent failure.
+//
+// The clock runs four times faster than real time; late replies stay below the shortest answer wait, since
+// the record protocols cannot tell a record sent again from the next one. KV_CAMPAIGN_RUNS sets the runs
+// per family (the long campaign), and the counts are printed.
+#include "programming/Families.h"
+#include "programming/ScaledClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+namespace kvtest {
+namespace {
+
+constexpr int ClockFactor = 4;
+constexpr std::size_t SectionSize = 1500;
+constexpr int RunsPerGroup = 6;
+constexpr int Groups = 4;
+// Scaled milliseconds; the longest legitimate run (a restart's 20 s wait) stays well below.
+constexpr std::int64_t HangMs = 120000;
+
+struct Plan {
+    kvsim::FaultPlan Replies;
+    kvsim::InstrumentFaults Instrument;
+    std::string Text;
+};
+
+Plan MakePlan(std::mt19937& random, int replies, int frames) {
+    Plan plan;
+    std::ostringstream text;
+    auto pick = [&](int limit) {
+        return std::uniform_int_distribution<int>(0, std::max(0, limit - 1))(random);
+    };
+    const int count = 1 + pick(2);
+    int lastReply = -10;
+    for (int i = 0; i < count; ++i) {
+        switch (pick(7)) {
+        case 0:
+        case 1:
+        case 2: {
+            // Apart from one another, so that no record loses both its answers.
+            int reply = pick(replies);
+            if (std::abs(reply - lastReply) < 3)
+                reply = lastReply + 3;
+            lastReply = reply;
+            const int kind = pick(3);
+            const int delay = 10 + pick(90);
+            plan.Replies[reply] = {kvsim::ReplyFault(kind), delay};
+            text << (kind == 0 ? " drop" : kind == 1 ? " corrupt" : " delay") << "@" << reply;
+            break;
+        }
+        case 3:
+            plan.Instrument.NakFrames.insert(pick(frames));
+            text << " nak";
+            break;
+        case 4:
+            plan.Instrument.FailWriteFrames.insert(pick(frames));
+            text << " failwrite";
+            break;
+        case 5:
+            plan.Instrument.SilentFromFrame = pick(frames + 1);
+            text << " silent@" << plan.Instrument.SilentFromFrame;
+            break;
+        default:
+            plan.Instrument.VanishAtFrame = pick(frames + 1);
+            text << " vanish@" << plan.Instrument.VanishAtFrame;
+            break;
+        }
+    }
+    plan.Text = text.str();
+    return plan;
+}
+
+struct Counts {
+    int Succeeded = 0, Reported = 0, WrongImage = 0, Silent = 0, Hung = 0;
+};
+
+// Replies and frames of a run without faults, the range the faults are chosen from.
+std::pair<int, int> CleanRunSize(const std::string& family) {
+    auto run = MakeFamily(family, SectionSize);
+    const RunOutcome outcome = run->Rig.Run();
+    EXPECT_TRUE(outcome.Succeeded && run->FlashHoldsExpected()) << family << " fails without faults";
+    return {run->Rig.Device().RepliesSent(), run->FramesHeard()};
+}
+
+struct Group {
+    std::string Family;
+    int Index;
+};
+
+void PrintTo(const Group& group, std::ostream* out) {
+    *out << group.Family << " " << group.Index;
+}
+
+class CampaignTest : public ::testing::TestWithParam<Group> {};
+
+TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
+    const std::string& family = GetParam().Family;
+    ScaledClock fast(ClockFactor);
+    platform::ScopedClock installed(fast);
+    const auto [replies, frames] = CleanRunSize(family);
+    const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
+    const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
+    Counts counts;
+    for (int i = 0; i < runs; ++i) {
+        const std::uint32_t seed = std::uint32_t(GetParam().Index * 100000 + i + 1);
+        std::mt19937 random(seed);
+        const Plan plan = MakePlan(random, replies, frames);
+        auto run = MakeFamily(family, SectionSize, seed);
+        run->Rig.Device().SetPlan(plan.Replies);
+        run->SetInstrumentFaults(plan.Instrument);
+        const RunOutcome outcome = run->Rig.Run();
+        const std::string what = family + " seed " + std::to_string(seed) + ":" + plan.Text;
+        if (outcome.Ms >= HangMs) {
+            ++counts.Hung;
+            ADD_FAILURE() << what << " took " << outcome.Ms << " ms";
+        }
+        if (outcome.Succeeded && !outcome.Error) {
+            if (run->FlashHoldsExpected()) {
+                ++counts.Succeeded;
+                const auto errors = run->ModelErrors();
+                EXPECT_TRUE(errors.empty()) << what << ": " << errors.front();
+            } else {
+                ++counts.WrongImage;
+                ADD_FAILURE() << what << " succeeded over a wrong image";
+            }
+        } else if (outcome.Reported()) {
+            ++counts.Reported;
+        } else {
+            ++counts.Silent;
+            ADD_FAILURE() << what << " failed without telling the operator";
+        }
+    }
+    std::cout << family << ": " << runs << " runs, " << counts.Succeeded << " succeeded, " << counts.Reported
+              << " reported failures, " << counts.WrongImage << " wrong images reported as success, "
+              << counts.Silent << " silent failures, " << counts.Hung << " hangs\n";
+}
+
+std::vector<Group> GroupsOf() {
+    std::vector<Group> groups;
+    for (const std::string& family : FamilyNames())
+        for (int i = 0; i < Groups; ++i)
+            groups.push_back({family, i});
+    return groups;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf()), [](const auto& info) {
+    std::string name;
+    for (char ch : info.param.Family)
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name + "_" + std::to_string(info.param.Index);
+});
+
+} // namespace
+} // namespace kvtest
