@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_GEN := -G Ninja
 
-.PHONY: check deps bench fuzz format clean
+.PHONY: check deps bench fuzz format clean campaign
 
 deps:
 	@scripts/install-deps
@@ -12,6 +12,14 @@ check: deps
 	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
 	@cmake --build build/check -j $(JOBS)
 	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $(JOBS)
+
+# The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each).
+RUNS ?= 250
+campaign: deps
+	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
+	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests
+	@cd build/check && KV_CAMPAIGN_RUNS=$(RUNS) QT_QPA_PLATFORM=offscreen ctest -R CampaignTest -j $(JOBS) -V \
+		| grep -E 'runs,|tests passed|tests failed'
 
 bench: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null

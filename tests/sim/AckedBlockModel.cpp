@@ -35,13 +35,6 @@ std::vector<std::string> AckedBlockModel::Errors() const {
     return FErrors;
 }
 
-std::string AckedBlockModel::Receive(const std::string& bytes) {
-    std::string all;
-    for (const std::string& reply : Respond(bytes))
-        all += reply;
-    return all;
-}
-
 void AckedBlockModel::ExpectBaud(std::uint32_t baud) {
     const std::uint32_t heard = FPort ? FPort->Line().BaudRate : baud;
     if (heard != baud)

@@ -5,27 +5,23 @@
 #pragma once
 
 #include "sim/BootLoader.h"
-#include "sim/DeviceModel.h"
-#include "sim/InstrumentFaults.h"
+#include "sim/InstrumentModel.h"
 
 #include <mutex>
 
 namespace kvsim {
 
-class AckedBlockModel : public DeviceModel {
+class AckedBlockModel : public InstrumentModel {
 public:
     explicit AckedBlockModel(ByteString kernel);
 
-    std::string Receive(const std::string& bytes) override;
     std::vector<std::string> Respond(const std::string& bytes) override;
     std::vector<std::string> Quiet() override;
-    void Attach(SimPort& port) override { FPort = &port; }
-    void SetFaults(const InstrumentFaults& faults);
+    void SetFaults(const InstrumentFaults& faults) override;
 
-    ByteString Flash() const;
-    std::vector<std::string> Errors() const;
-    // Data frames heard so far, as the instrument's faults count them.
-    int Frames() const;
+    ByteString Flash() const override;
+    std::vector<std::string> Errors() const override;
+    int Frames() const override;
 
 private:
     enum State { Loader, Setup, Open, WriteCommand, BankHeader, Data };
@@ -33,7 +29,6 @@ private:
     bool Take(std::size_t count, ByteString& taken);
     void ExpectBaud(std::uint32_t baud);
 
-    SimPort* FPort = nullptr;
     mutable std::mutex FMutex;
     BootLoader FLoader;
     FrameFaultCounter FFaults;

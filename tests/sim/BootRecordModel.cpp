@@ -57,13 +57,6 @@ std::uint32_t BootRecordModel::Baud() const {
     return FPort ? FPort->Line().BaudRate : 0;
 }
 
-std::string BootRecordModel::Receive(const std::string& bytes) {
-    std::string all;
-    for (const std::string& reply : Respond(bytes))
-        all += reply;
-    return all;
-}
-
 std::vector<std::string> BootRecordModel::Respond(const std::string& bytes) {
     std::lock_guard lock(FMutex);
     std::vector<std::string> replies;

@@ -10,8 +10,7 @@
 #pragma once
 
 #include "sim/BootLoader.h"
-#include "sim/DeviceModel.h"
-#include "sim/InstrumentFaults.h"
+#include "sim/InstrumentModel.h"
 
 #include <mutex>
 
@@ -28,23 +27,20 @@ struct BootRecordConfig {
     std::string ProcessorName;
 };
 
-class BootRecordModel : public DeviceModel {
+class BootRecordModel : public InstrumentModel {
 public:
     explicit BootRecordModel(BootRecordConfig config);
 
-    std::string Receive(const std::string& bytes) override;
     std::vector<std::string> Respond(const std::string& bytes) override;
-    void Attach(SimPort& port) override { FPort = &port; }
-    void SetFaults(const InstrumentFaults& faults);
+    void SetFaults(const InstrumentFaults& faults) override;
 
     // The flash as written, whether the end record arrived, and what broke the protocol.
-    ByteString Flash() const;
+    ByteString Flash() const override;
     // The flash as each kernel session left it at its end record (several sections, one after another).
     std::vector<ByteString> Sessions() const;
     bool Completed() const;
-    std::vector<std::string> Errors() const;
-    // Data frames heard so far, as the instrument's faults count them.
-    int Frames() const;
+    std::vector<std::string> Errors() const override;
+    int Frames() const override;
 
 private:
     enum State { Firmware, Loader, AwaitStart, Records };
@@ -55,7 +51,6 @@ private:
     std::uint32_t Baud() const;
 
     BootRecordConfig FConfig;
-    SimPort* FPort = nullptr;
     mutable std::mutex FMutex;
     BootLoader FLoader;
     FrameFaultCounter FFaults;

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "sim/BootLoader.h"
-#include "sim/DeviceModel.h"
-#include "sim/InstrumentFaults.h"
+#include "sim/InstrumentModel.h"
 
 #include <mutex>
 
@@ -23,28 +22,25 @@ struct KernelFrameConfig {
     std::size_t FlashSize = 0x400000;
 };
 
-class KernelFrameModel : public DeviceModel {
+class KernelFrameModel : public InstrumentModel {
 public:
     explicit KernelFrameModel(KernelFrameConfig config);
 
     std::string Receive(const std::string& bytes) override;
-    void Attach(SimPort& port) override { FPort = &port; }
-    void SetFaults(const InstrumentFaults& faults);
+    void SetFaults(const InstrumentFaults& faults) override;
 
-    ByteString Flash() const;
+    ByteString Flash() const override;
     // Addresses of the blocks written, in order, and whether the end command came.
     std::vector<std::uint32_t> Writes() const;
     bool Completed() const;
-    std::vector<std::string> Errors() const;
-    // Data frames heard so far, as the instrument's faults count them.
-    int Frames() const;
+    std::vector<std::string> Errors() const override;
+    int Frames() const override;
 
 private:
     std::string Answer(std::uint8_t command, std::uint8_t status, const ByteString& data = {});
     std::string Command(std::uint8_t command, const ByteString& data);
 
     KernelFrameConfig FConfig;
-    SimPort* FPort = nullptr;
     mutable std::mutex FMutex;
     FrameFaultCounter FFaults;
     std::uint32_t FBaud;

@@ -3,10 +3,16 @@
 //   kv-sim [options] script FILE
 //   kv-sim [options] module free2move|ezurio
 //   kv-sim [options] instrument vuxlema560|zqg5740|zaq|kxw|kh9400|pf9700|vavi
+//   kv-sim [options] [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N] [--silent-from N]
+//          [--vanish-at N] [--flash OUT] device FAMILY
 // Further options: --silent (no replies), --vanish-after MS (the device goes away after that time).
-// --port enters the path into the settings store's serial map under that port name.
+// --port enters the path into the settings store's serial map under that port name. A device is an
+// instrument whose flash is programmed over the line (families: records, typed, slow-typed, restarting,
+// staged, probed, acked, kernel); its boot loader takes the kernel files given (the probe kernel second),
+// its faults count data frames from 0, and at the end its flash is written to OUT.
 // It runs until interrupted (SIGINT or SIGTERM).
 #include "platform/SerialPorts.h"
+#include "sim/InstrumentModel.h"
 #include "sim/ScriptModel.h"
 #include "sim/ServiceModels.h"
 #include "sim/SimDevice.h"
@@ -14,15 +20,27 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace {
 
 int Usage() {
     std::cerr
         << "usage: kv-sim [--pace] [--no-lines] [--drop N] [--corrupt N] [--delay MS] [--split N:GAP_MS]"
-           " [--silent] [--vanish-after MS] echo|script FILE|module NAME|instrument NAME\n";
+           " [--silent] [--vanish-after MS] [--port COMn]"
+           " echo | script FILE | module NAME | instrument NAME | device FAMILY\n"
+           "device options: [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N]"
+           " [--silent-from N] [--vanish-at N] [--flash OUT]\n";
     return 2;
+}
+
+kvsim::ByteString ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return kvsim::ByteString(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -37,8 +55,10 @@ int main(int argc, char** argv) {
 
     kvsim::Faults faults;
     bool pace = false, lines = true;
-    std::string portName;
+    std::string portName, processor = "3337", flashOut;
     int vanishAfterMs = -1;
+    std::vector<std::string> kernelFiles;
+    kvsim::InstrumentFaults instrumentFaults;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string option = argv[i];
@@ -59,6 +79,20 @@ int main(int argc, char** argv) {
             faults.DelayMs = std::atoi(value), ++i;
         } else if (value && option == "--port") {
             portName = value, ++i;
+        } else if (value && option == "--kernel") {
+            kernelFiles.push_back(value), ++i;
+        } else if (value && option == "--processor") {
+            processor = value, ++i;
+        } else if (value && option == "--flash") {
+            flashOut = value, ++i;
+        } else if (value && option == "--nak") {
+            instrumentFaults.NakFrames.insert(std::atoi(value)), ++i;
+        } else if (value && option == "--fail-write") {
+            instrumentFaults.FailWriteFrames.insert(std::atoi(value)), ++i;
+        } else if (value && option == "--silent-from") {
+            instrumentFaults.SilentFromFrame = std::atoi(value), ++i;
+        } else if (value && option == "--vanish-at") {
+            instrumentFaults.VanishAtFrame = std::atoi(value), ++i;
         } else if (value && option == "--split") {
             faults.SplitAt = std::size_t(std::atoi(value));
             const char* gap = std::strchr(value, ':');
@@ -71,16 +105,27 @@ int main(int argc, char** argv) {
     if (i >= argc)
         return Usage();
     std::unique_ptr<kvsim::DeviceModel> model;
+    kvsim::InstrumentModel* instrument = nullptr;
     const std::string name = argv[i];
     try {
-        if (name == "echo" && i + 1 == argc)
+        if (name == "echo" && i + 1 == argc) {
             model = std::make_unique<kvsim::EchoModel>();
-        else if (name == "script" && i + 2 == argc)
+        } else if (name == "script" && i + 2 == argc) {
             model = std::make_unique<kvsim::ScriptModel>(kvsim::ScriptModel::FromFile(argv[i + 1]));
-        else if (i + 2 == argc)
+        } else if (name == "device" && i + 2 == argc) {
+            std::vector<kvsim::ByteString> kernels;
+            for (const std::string& file : kernelFiles)
+                kernels.push_back(ReadBytes(file));
+            auto made = kvsim::MakeInstrument(argv[i + 1], kernels, processor);
+            made->SetFaults(instrumentFaults);
+            instrument = made.get();
+            model = std::move(made);
+        } else if (i + 2 == argc) {
             model = kvsim::MakeServiceModel(name, argv[i + 1]);
-        if (!model)
+        }
+        if (!model) {
             return Usage();
+        }
     } catch (const std::exception& e) {
         std::cerr << "kv-sim: " << e.what() << "\n";
         return 1;
@@ -105,5 +150,14 @@ int main(int argc, char** argv) {
     }
     int received = 0;
     sigwait(&signals, &received);
+    if (instrument) {
+        for (const std::string& error : instrument->Errors())
+            std::cerr << "kv-sim: " << error << "\n";
+        if (!flashOut.empty()) {
+            const kvsim::ByteString flash = instrument->Flash();
+            std::ofstream(flashOut, std::ios::binary)
+                .write(reinterpret_cast<const char*>(flash.data()), std::streamsize(flash.size()));
+        }
+    }
     return 0;
 }
