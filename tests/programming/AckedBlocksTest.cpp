@@ -26,6 +26,10 @@ struct SizeCase {
     std::size_t Size;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class AckedBlocksSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(AckedBlocksSizeTest, TheFlashHoldsTheSection) {

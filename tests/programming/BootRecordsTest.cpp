@@ -55,6 +55,10 @@ public:
     kvsim::BootRecordModel& Model;
 };
 
+void PrintTo(const Family& family, std::ostream* out) {
+    *out << family.Code;
+}
+
 class BootRecordFamilyTest : public ::testing::TestWithParam<Family> {};
 
 TEST_P(BootRecordFamilyTest, WritesTheSectionAtTheFamilysRates) {
@@ -101,6 +105,10 @@ struct RefusalCase {
     std::uint8_t Message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class BootRecordRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BootRecordRefusalTest, FailsWithItsMessageAndWritesNothing) {
@@ -140,6 +148,12 @@ struct FailedWriteCase {
     // Counted over every record the model hears, the ones sent again after a restart included.
     std::vector<int> FailedFrames;
 };
+
+void PrintTo(const FailedWriteCase& c, std::ostream* out) {
+    *out << Families[c.Family].Code;
+    for (int frame : c.FailedFrames)
+        *out << " " << frame;
+}
 
 class FailedWriteTest : public ::testing::TestWithParam<FailedWriteCase> {};
 

@@ -57,6 +57,10 @@ struct FrameCase {
     int Frames; // command frames the device heard
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class KernelCommandTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(KernelCommandTest, AnswersAndRetries) {
@@ -96,6 +100,10 @@ struct SectionCase {
     bool EchoSync;
     std::size_t Size;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* out) {
+    *out << "type " << c.Type;
+}
 
 class KernelSectionTest : public ::testing::TestWithParam<SectionCase> {};
 
@@ -142,6 +150,10 @@ struct CardCase {
     int Type;
     int Page;
 };
+
+void PrintTo(const CardCase& c, std::ostream* out) {
+    *out << "type " << c.Type;
+}
 
 class KernelSectionCardTest : public ::testing::TestWithParam<CardCase> {};
 

@@ -18,6 +18,10 @@ struct PatternCase {
     int Expected; // offset, -1 none
 };
 
+void PrintTo(const PatternCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class FindPatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(FindPatternTest, FindsTheRightOccurrence) {
@@ -86,6 +90,10 @@ struct InstructionCase {
     const char* Code;
     std::vector<int> Pictures;
 };
+
+void PrintTo(const InstructionCase& c, std::ostream* out) {
+    *out << c.Code;
+}
 
 class InstructionRowTest : public ProcedureTest, public ::testing::WithParamInterface<InstructionCase> {};
 

@@ -18,6 +18,10 @@ struct ProbeCase {
     int Section;
 };
 
+void PrintTo(const ProbeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class ProcessorProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProcessorProbeTest, WritesTheSectionOfTheNamedProcessor) {

@@ -15,28 +15,8 @@ constexpr std::uint32_t BankSize = 0x8000;
 
 AckedBlockModel::AckedBlockModel(ByteString kernel) : FLoader({std::move(kernel)}) {}
 
-void AckedBlockModel::SetFaults(const InstrumentFaults& faults) {
-    std::lock_guard lock(FMutex);
-    FFaults.Set(faults);
-}
-
-ByteString AckedBlockModel::Flash() const {
-    std::lock_guard lock(FMutex);
-    return FFlash;
-}
-
-int AckedBlockModel::Frames() const {
-    std::lock_guard lock(FMutex);
-    return FFaults.Frames();
-}
-
-std::vector<std::string> AckedBlockModel::Errors() const {
-    std::lock_guard lock(FMutex);
-    return FErrors;
-}
-
 void AckedBlockModel::ExpectBaud(std::uint32_t baud) {
-    const std::uint32_t heard = FPort ? FPort->Line().BaudRate : baud;
+    const std::uint32_t heard = Baud(baud);
     if (heard != baud)
         FErrors.push_back("kernel heard a frame at " + std::to_string(heard) + " baud, not " +
                           std::to_string(baud));
@@ -55,7 +35,7 @@ std::vector<std::string> AckedBlockModel::Respond(const std::string& bytes) {
     std::vector<std::string> replies;
     for (char byte : bytes) {
         if (FState == Loader) {
-            const std::uint32_t baud = FPort ? FPort->Line().BaudRate : 9600;
+            const std::uint32_t baud = Baud(9600);
             FLoader.Feed(std::uint8_t(byte), baud, 9600, replies, FErrors);
             if (FLoader.Started() && FLoader.Kernel() == 0) {
                 replies.emplace_back(1, '\xAA');

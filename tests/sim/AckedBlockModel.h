@@ -7,8 +7,6 @@
 #include "sim/BootLoader.h"
 #include "sim/InstrumentModel.h"
 
-#include <mutex>
-
 namespace kvsim {
 
 class AckedBlockModel : public InstrumentModel {
@@ -17,11 +15,6 @@ public:
 
     std::vector<std::string> Respond(const std::string& bytes) override;
     std::vector<std::string> Quiet() override;
-    void SetFaults(const InstrumentFaults& faults) override;
-
-    ByteString Flash() const override;
-    std::vector<std::string> Errors() const override;
-    int Frames() const override;
 
 private:
     enum State { Loader, Setup, Open, WriteCommand, BankHeader, Data };
@@ -29,15 +22,11 @@ private:
     bool Take(std::size_t count, ByteString& taken);
     void ExpectBaud(std::uint32_t baud);
 
-    mutable std::mutex FMutex;
     BootLoader FLoader;
-    FrameFaultCounter FFaults;
     State FState = Loader;
     ByteString FPending;
     std::uint32_t FBankAddress = 0;
     ByteString FBank;
-    ByteString FFlash;
-    std::vector<std::string> FErrors;
 };
 
 } // namespace kvsim

@@ -23,16 +23,6 @@ BootRecordModel::BootRecordModel(BootRecordConfig config)
     : FConfig(std::move(config)), FLoader(KnownKernels(FConfig)), FState(FConfig.Staged ? Firmware : Loader) {
 }
 
-void BootRecordModel::SetFaults(const InstrumentFaults& faults) {
-    std::lock_guard lock(FMutex);
-    FFaults.Set(faults);
-}
-
-ByteString BootRecordModel::Flash() const {
-    std::lock_guard lock(FMutex);
-    return FFlash;
-}
-
 std::vector<ByteString> BootRecordModel::Sessions() const {
     std::lock_guard lock(FMutex);
     return FSessions;
@@ -41,20 +31,6 @@ std::vector<ByteString> BootRecordModel::Sessions() const {
 bool BootRecordModel::Completed() const {
     std::lock_guard lock(FMutex);
     return FCompleted;
-}
-
-int BootRecordModel::Frames() const {
-    std::lock_guard lock(FMutex);
-    return FFaults.Frames();
-}
-
-std::vector<std::string> BootRecordModel::Errors() const {
-    std::lock_guard lock(FMutex);
-    return FErrors;
-}
-
-std::uint32_t BootRecordModel::Baud() const {
-    return FPort ? FPort->Line().BaudRate : 0;
 }
 
 std::vector<std::string> BootRecordModel::Respond(const std::string& bytes) {
@@ -71,7 +47,7 @@ void BootRecordModel::Feed(std::uint8_t byte, std::vector<std::string>& replies)
         FeedFirmware(byte, replies);
         return;
     case Loader:
-        FLoader.Feed(byte, Baud(), FConfig.BootBaud, replies, FErrors);
+        FLoader.Feed(byte, Baud(0), FConfig.BootBaud, replies, FErrors);
         if (FLoader.Started())
             KernelStarted(replies);
         return;
@@ -82,8 +58,8 @@ void BootRecordModel::Feed(std::uint8_t byte, std::vector<std::string>& replies)
     if (FFrame.empty()) {
         // Between records: 0x55 (re)starts the staged kernel's transfer from the first record.
         if (byte == 0x55 && FConfig.Staged) {
-            if (Baud() != 38400)
-                FErrors.push_back("staged kernel started at " + std::to_string(Baud()) + " baud");
+            if (Baud(0) != 38400)
+                FErrors.push_back("staged kernel started at " + std::to_string(Baud(0)) + " baud");
             replies.emplace_back(1, '\xAA');
             FState = Records;
             FAddress = 0;
@@ -137,8 +113,8 @@ void BootRecordModel::KernelStarted(std::vector<std::string>& replies) {
 void BootRecordModel::Record(std::vector<std::string>& replies) {
     ByteString frame;
     frame.swap(FFrame);
-    if (Baud() != FConfig.RecordBaud)
-        FErrors.push_back("record heard at " + std::to_string(Baud()) + " baud");
+    if (Baud(0) != FConfig.RecordBaud)
+        FErrors.push_back("record heard at " + std::to_string(Baud(0)) + " baud");
     const std::uint8_t sum = std::uint8_t(std::accumulate(frame.begin() + 1, frame.end() - 1, 0u));
     if (sum != frame.back()) {
         FErrors.push_back("record with a wrong sum");

@@ -12,8 +12,6 @@
 #include "sim/BootLoader.h"
 #include "sim/InstrumentModel.h"
 
-#include <mutex>
-
 namespace kvsim {
 
 struct BootRecordConfig {
@@ -32,15 +30,11 @@ public:
     explicit BootRecordModel(BootRecordConfig config);
 
     std::vector<std::string> Respond(const std::string& bytes) override;
-    void SetFaults(const InstrumentFaults& faults) override;
 
     // The flash as written, whether the end record arrived, and what broke the protocol.
-    ByteString Flash() const override;
     // The flash as each kernel session left it at its end record (several sections, one after another).
     std::vector<ByteString> Sessions() const;
     bool Completed() const;
-    std::vector<std::string> Errors() const override;
-    int Frames() const override;
 
 private:
     enum State { Firmware, Loader, AwaitStart, Records };
@@ -48,19 +42,14 @@ private:
     void FeedFirmware(std::uint8_t byte, std::vector<std::string>& replies);
     void KernelStarted(std::vector<std::string>& replies);
     void Record(std::vector<std::string>& replies);
-    std::uint32_t Baud() const;
 
     BootRecordConfig FConfig;
-    mutable std::mutex FMutex;
     BootLoader FLoader;
-    FrameFaultCounter FFaults;
     State FState;
     ByteString FFrame;
-    ByteString FFlash;
     std::vector<ByteString> FSessions;
     std::size_t FAddress = 0;
     bool FCompleted = false;
-    std::vector<std::string> FErrors;
 };
 
 } // namespace kvsim

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,36 @@ public:
     }
     void Attach(SimPort& port) override { FPort = &port; }
 
-    virtual void SetFaults(const InstrumentFaults& faults) = 0;
+    void SetFaults(const InstrumentFaults& faults) {
+        std::lock_guard lock(FMutex);
+        FFaults.Set(faults);
+    }
     // The flash from address 0.
-    virtual ByteString Flash() const = 0;
+    ByteString Flash() const {
+        std::lock_guard lock(FMutex);
+        return FFlash;
+    }
     // Frames that broke the protocol (wrong rate, sum, order or length).
-    virtual std::vector<std::string> Errors() const = 0;
+    std::vector<std::string> Errors() const {
+        std::lock_guard lock(FMutex);
+        return FErrors;
+    }
     // Data frames heard so far, as the faults count them.
-    virtual int Frames() const = 0;
+    int Frames() const {
+        std::lock_guard lock(FMutex);
+        return FFaults.Frames();
+    }
 
 protected:
+    // The line's rate now (the rate expected when no port is attached).
+    std::uint32_t Baud(std::uint32_t expected) const { return FPort ? FPort->Line().BaudRate : expected; }
+
+    // The model's state, guarded: the device's thread feeds it while a test reads it.
+    mutable std::mutex FMutex;
     SimPort* FPort = nullptr;
+    FrameFaultCounter FFaults;
+    ByteString FFlash;
+    std::vector<std::string> FErrors;
 };
 
 // The instruments by family name (records, typed, slow-typed, restarting, staged, probed, acked, kernel),

@@ -18,16 +18,8 @@ std::uint32_t RateOfCode(std::uint8_t code) {
 } // namespace
 
 KernelFrameModel::KernelFrameModel(KernelFrameConfig config)
-    : FConfig(std::move(config)), FBaud(FConfig.ConnectBaud), FFlash(FConfig.FlashSize, 0x5A) {}
-
-void KernelFrameModel::SetFaults(const InstrumentFaults& faults) {
-    std::lock_guard lock(FMutex);
-    FFaults.Set(faults);
-}
-
-ByteString KernelFrameModel::Flash() const {
-    std::lock_guard lock(FMutex);
-    return FFlash;
+    : FConfig(std::move(config)), FBaud(FConfig.ConnectBaud) {
+    FFlash.assign(FConfig.FlashSize, 0x5A);
 }
 
 std::vector<std::uint32_t> KernelFrameModel::Writes() const {
@@ -40,16 +32,6 @@ bool KernelFrameModel::Completed() const {
     return FCompleted;
 }
 
-int KernelFrameModel::Frames() const {
-    std::lock_guard lock(FMutex);
-    return FFaults.Frames();
-}
-
-std::vector<std::string> KernelFrameModel::Errors() const {
-    std::lock_guard lock(FMutex);
-    return FErrors;
-}
-
 std::string KernelFrameModel::Answer(std::uint8_t command, std::uint8_t status, const ByteString& data) {
     std::string frame{'\x02', '\x7F', char(command), char(status), char(data.size() >> 8), char(data.size())};
     frame.append(data.begin(), data.end());
@@ -60,7 +42,7 @@ std::string KernelFrameModel::Answer(std::uint8_t command, std::uint8_t status, 
 std::string KernelFrameModel::Receive(const std::string& bytes) {
     std::lock_guard lock(FMutex);
     std::string replies;
-    const std::uint32_t heard = FPort ? FPort->Line().BaudRate : FBaud;
+    const std::uint32_t heard = Baud(FBaud);
     for (char byte : bytes) {
         if (FPending.empty() && byte != '\x02') {
             // Before the first frame some kernels echo 0x08 until the program has heard them.

@@ -7,8 +7,6 @@
 #include "sim/BootLoader.h"
 #include "sim/InstrumentModel.h"
 
-#include <mutex>
-
 namespace kvsim {
 
 struct KernelFrameConfig {
@@ -27,31 +25,23 @@ public:
     explicit KernelFrameModel(KernelFrameConfig config);
 
     std::string Receive(const std::string& bytes) override;
-    void SetFaults(const InstrumentFaults& faults) override;
 
-    ByteString Flash() const override;
     // Addresses of the blocks written, in order, and whether the end command came.
     std::vector<std::uint32_t> Writes() const;
     bool Completed() const;
-    std::vector<std::string> Errors() const override;
-    int Frames() const override;
 
 private:
     std::string Answer(std::uint8_t command, std::uint8_t status, const ByteString& data = {});
     std::string Command(std::uint8_t command, const ByteString& data);
 
     KernelFrameConfig FConfig;
-    mutable std::mutex FMutex;
-    FrameFaultCounter FFaults;
     std::uint32_t FBaud;
     bool FSynced = false;
     ByteString FPending;
-    ByteString FFlash;
     std::vector<std::uint32_t> FWrites;
     int FCardChecks = 0;
     int FBusyLeft = 0;
     bool FCompleted = false;
-    std::vector<std::string> FErrors;
 };
 
 } // namespace kvsim

@@ -1,15 +1,12 @@
 // The simulated devices themselves: scripts, faults, pacing and the kv-sim program.
 #include "platform/SerialPorts.h"
+#include "sim/KvSimProcess.h"
 #include "sim/ScriptModel.h"
 #include "sim/SimDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -108,31 +105,12 @@ TEST(SimDevice, PacesRepliesAtTheLineRate) {
 }
 
 TEST(KvSim, ServesEchoOnThePathItPrints) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string program = std::string(KV_BINARY_DIR) + "/bin/kv-sim";
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("echo"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string path;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n')
-        path += c;
-    ::close(out[0]);
+    kvsim::KvSimProcess sim({"echo"});
     {
-        auto device = OpenProgramSide(path);
+        auto device = OpenProgramSide(sim.Path());
         EXPECT_EQ(Exchange(*device, "ping", 4, 0, 2000), "ping");
     }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(sim.Stop());
 }
 
 } // namespace
