@@ -12,8 +12,7 @@
 namespace {
 
 constexpr std::uint16_t MaxCommandData = 1028;
-// A frame's bytes before its data, and the whole frame around M data bytes.
-constexpr int AnswerHead = 6;
+// An answer frame's bytes around its M data bytes.
 constexpr int AnswerOverhead = 7;
 // A device that keeps answering "busy" is given up after this long.
 constexpr std::uint32_t BusyPollLimitMs = 120000;
@@ -34,6 +33,20 @@ bool ProgrammingProcedure::SendKernelFrame(std::uint8_t command, std::uint16_t l
     return true;
 }
 
+int ProgrammingProcedure::KernelAnswerLength(const std::uint8_t* bytes, int count, int capacity,
+                                             std::uint8_t command, std::uint8_t& status) {
+    if (count < AnswerOverhead)
+        return count >= capacity ? -1 : 0;
+    const int expected = (bytes[4] << 8 | bytes[5]) + AnswerOverhead;
+    // More than the frame holds, or a frame longer than the buffer can take.
+    if (count > expected || expected > capacity)
+        return -1;
+    if (count < expected)
+        return 0;
+    status = bytes[2] == command && IsKnownStatus(bytes[3]) ? bytes[3] : KernelFailed;
+    return expected;
+}
+
 std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKernelBuffer& reply,
                                                       int timeoutMs) {
     StartTimer(std::uint32_t(timeoutMs));
@@ -45,16 +58,13 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
             return KernelFailed;
         const int room = int(received.size()) - count;
         count += ReadBytes(received.data() + count, std::min(1000, room));
-        if (count >= AnswerOverhead) {
-            const int expected = (received[4] << 8 | received[5]) + AnswerOverhead;
-            if (count == expected) {
-                std::copy_n(received.begin() + 4, count - 4, reply.begin());
-                const std::uint8_t status = received[3];
-                return received[2] == command && IsKnownStatus(status) ? status : KernelFailed;
-            }
-            // More than the frame holds, or a frame the buffer cannot hold.
-            if (count > expected || count == int(received.size()))
-                return KernelFailed;
+        std::uint8_t status = KernelFailed;
+        const int length = KernelAnswerLength(received.data(), count, int(received.size()), command, status);
+        if (length < 0)
+            return KernelFailed;
+        if (length > 0) {
+            std::copy_n(received.begin() + 4, length - 4, reply.begin());
+            return status;
         }
         if (TimerExpired())
             return KernelFailed;

@@ -56,6 +56,11 @@ public:
     // Kernel command frames.
     bool SendKernelFrame(std::uint8_t command, std::uint16_t length, const std::uint8_t* data);
     std::uint8_t ReceiveKernelFrame(std::uint8_t command, TKernelBuffer& reply, int timeoutMs);
+    // The answer received so far, in a buffer of the given capacity: 0 while incomplete, -1 when it can no
+    // longer be a frame (more bytes than the frame holds, a frame the buffer cannot hold), else the frame's
+    // length with its status (KernelFailed for a wrong echo or an unknown status).
+    static int KernelAnswerLength(const std::uint8_t* bytes, int count, int capacity, std::uint8_t command,
+                                  std::uint8_t& status);
     std::uint8_t KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
                                TKernelBuffer& buffer);
     std::uint8_t PollKernelStatus(TKernelBuffer& buffer, int timeoutMs);

@@ -1,6 +1,7 @@
 // Reading the sections of the open firmware file, guarded against lengths the file does not hold.
 #include "programming/ProgrammingProcedure.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -11,12 +12,15 @@ std::int64_t FileSize(std::FILE* file) {
     return file && ::fstat(fileno(file), &info) == 0 ? std::int64_t(info.st_size) : -1;
 }
 
+bool IsSection(int section) {
+    return section >= 0 && section < std::min<int>(frmMain->SectionCount, MaxSections);
+}
+
 } // namespace
 
 bool ProgrammingProcedure::SectionInFile(int section, int headerSize, bool report) {
     const bool fits =
-        section >= 0 && section < frmMain->SectionCount && frmMain->SectionLength[section] >= 0 &&
-        frmMain->SectionOffset[section] >= 0 &&
+        IsSection(section) && frmMain->SectionLength[section] >= 0 && frmMain->SectionOffset[section] >= 0 &&
         std::int64_t(frmMain->SectionOffset[section]) + headerSize + frmMain->SectionLength[section] <=
             FileSize(frmMain->ProFile);
     if (!fits)
@@ -49,7 +53,7 @@ void ProgrammingProcedure::ReadPadded(std::FILE* file, std::uint8_t* buffer, int
 }
 
 int ProgrammingProcedure::SectionHeaderSize(int section) {
-    if (section < 0 || section >= frmMain->SectionCount || !frmMain->ProFile)
+    if (!IsSection(section) || !frmMain->ProFile)
         return 27;
     const long position = std::ftell(frmMain->ProFile);
     std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section]) + 1, SEEK_SET);
