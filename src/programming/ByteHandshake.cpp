@@ -16,7 +16,8 @@ int ProgrammingProcedure::SyncByte(std::uint8_t send, std::uint8_t expect, bool 
         frmMain->Comm->ClearBuffer(true, true);
         if (!repeat)
             WriteByte(send);
-        while (TimeoutRemaining(0) != 0) {
+        // The time left is looked at after each read, so that an answer already there costs no wait.
+        do {
             ProcessMessages();
             if (Aborted())
                 return -1;
@@ -30,7 +31,7 @@ int ProgrammingProcedure::SyncByte(std::uint8_t send, std::uint8_t expect, bool 
             std::uint8_t byte = 0;
             if (ReadByte(byte) && byte == expect)
                 return 0;
-        }
+        } while (TimeoutRemaining(0) != 0);
     } catch (const ESerialPort&) {
         return -1;
     }
@@ -40,14 +41,14 @@ int ProgrammingProcedure::SyncByte(std::uint8_t send, std::uint8_t expect, bool 
 
 int ProgrammingProcedure::AwaitByte(std::initializer_list<std::uint8_t> wanted, int timeoutMs) {
     StartTimeout(0, timeoutMs);
-    while (TimeoutRemaining(0) != 0) {
+    do {
         ProcessMessages();
         if (Aborted())
             return -1;
         std::uint8_t byte = 0;
         if (ReadByte(byte) && std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
             return byte;
-    }
+    } while (TimeoutRemaining(0) != 0);
     return -1;
 }
 

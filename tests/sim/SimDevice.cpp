@@ -61,6 +61,10 @@ void SimDevice::Serve() {
         const ssize_t n = ::read(master, buffer.data(), buffer.size());
         if (n <= 0)
             continue;
+        // A paced line delivers the program's bytes at the line rate too: the last one is heard only then.
+        if (FPort.Paced())
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(double(n) * FPort.Line().CharSeconds()));
         ReplyAll(FModel->Respond(buffer.substr(0, std::size_t(n))));
     }
 }

@@ -37,8 +37,10 @@ public:
     const std::string& Path() const { return FPath; }
     LineSettings Line() const;
 
-    // Bytes to the program; with pacing they leave at the line's character rate.
+    // Bytes to the program; with pacing they leave at the line's character rate (and the device hears the
+    // program's bytes only once they have had time to cross the line, see SimDevice).
     void SetPacing(bool pace) { FPacing = pace; }
+    bool Paced() const { return FPacing; }
     void Write(const std::string& bytes);
     // Bytes from the program: up to max, waiting at most timeoutMs for the first; ReadExactly keeps reading
     // until count bytes or the time is up.
