@@ -30,9 +30,17 @@ kvsim::BootRecordConfig Config(std::uint32_t bootBaud, std::uint32_t recordBaud,
 }
 
 const Family Families[] = {
-    {"ZAQ-270", Config(9600, 38400, 32)},      {"YQ-2189-02", Config(9600, 38400, 128)},
-    {"KOJV", Config(4800, 9600, 128)},         {"WUNT-380", Config(9600, 38400, 128, false, true)},
+    {"ZAQ-270", Config(9600, 38400, 32)},
+    {"YQ-2189-02", Config(9600, 38400, 128)},
+    {"KOJV", Config(4800, 9600, 128)},
+    {"WUNT-380", Config(9600, 38400, 128, false, true)},
     {"ZAVNE", Config(9600, 38400, 128, true)},
+    // Rows that share a writer, each through its own instructions (the testers with firmware older than
+    // the service-data stamping).
+    {"WKZ-380", Config(9600, 38400, 32)},
+    {"WKZ-390", Config(9600, 38400, 128)},
+    {"ZQG-5740", Config(9600, 38400, 32)},
+    {"vuxlEMA-540", Config(9600, 38400, 32)},
 };
 
 class BootRecordRig : public EngineRig {

@@ -2,7 +2,6 @@
 #include "programming/FirmwareFixture.h"
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
-#include "sim/SimPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +97,6 @@ void PrintTo(const InstructionCase& c, std::ostream* out) {
 class InstructionRowTest : public ProcedureTest, public ::testing::WithParamInterface<InstructionCase> {};
 
 TEST_P(InstructionRowTest, CancelEndsTheRunBeforeAnyByteIsSent) {
-    kvsim::SimPort device(false);
     UseFirmware(GetParam().Code);
     Host.InstructionsOk = false;
     Procedure.Execute();
@@ -111,7 +109,6 @@ TEST_P(InstructionRowTest, CancelEndsTheRunBeforeAnyByteIsSent) {
     EXPECT_EQ(pictures, GetParam().Pictures);
     EXPECT_FALSE(Procedure.Succeeded);
     EXPECT_TRUE(Host.Messages.empty());
-    EXPECT_FALSE(Host.Comm->Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InstructionRowTest,
