@@ -207,5 +207,17 @@ TEST(KernelSection, AFailedBlockIsMessage12AfterItsRetries) {
     EXPECT_EQ(model.Writes(), std::vector<std::uint32_t>{0});
 }
 
+// The CompactFlash row runs the section writer with report off; its failure must still reach the operator.
+TEST(KernelSection, TheCompactFlashRowTellsOfASilentFailure) {
+    EngineRig rig;
+    auto& model = rig.Serve(std::make_unique<kvsim::KernelFrameModel>(kvsim::KernelFrameConfig{}));
+    model.SetFaults(kvsim::FailWriteAt({0, 1, 2}));
+    rig.UseFirmware({{"Compact-Flash", SeededBytes(3000, 4)}});
+    const RunOutcome outcome = rig.Run();
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(rig.Host.PromptPages, std::vector<int>{6});
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{6});
+}
+
 } // namespace
 } // namespace kvtest
