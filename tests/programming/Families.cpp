@@ -2,6 +2,8 @@
 
 #include "sim/InstrumentModel.h"
 
+#include <stdexcept>
+
 namespace kvtest {
 
 namespace {
@@ -26,21 +28,16 @@ struct FamilyFile {
 };
 
 FamilyFile FileOf(const std::string& family) {
-    if (family == "records")
-        return {"ZAQ-270", "ZELBK380.dll"};
-    if (family == "typed")
-        return {"YQ-2189-02", "ZELB5183.dll"};
-    if (family == "slow-typed")
-        return {"KOJV", "ZLB5183B.dll"};
-    if (family == "restarting")
-        return {"WUNT-380", "ZLB71538.DLL"};
-    if (family == "staged")
-        return {"ZAVNE", "ZLB71538.DLL"};
-    if (family == "probed")
-        return {"KXW_160", "ZLB58_46.dll"};
-    if (family == "acked")
-        return {"9400", "ZELB9400.dll"};
-    return {"Compact-Flash", nullptr};
+    static const std::pair<const char*, FamilyFile> files[] = {
+        {"records", {"ZAQ-270", "ZELBK380.dll"}}, {"typed", {"YQ-2189-02", "ZELB5183.dll"}},
+        {"slow-typed", {"KOJV", "ZLB5183B.dll"}}, {"restarting", {"WUNT-380", "ZLB71538.DLL"}},
+        {"staged", {"ZAVNE", "ZLB71538.DLL"}},    {"probed", {"KXW_160", "ZLB58_46.dll"}},
+        {"acked", {"9400", "ZELB9400.dll"}},      {"kernel", {"Compact-Flash", nullptr}},
+    };
+    for (const auto& [name, file] : files)
+        if (family == name)
+            return file;
+    throw std::invalid_argument("no family " + family);
 }
 
 } // namespace

@@ -15,11 +15,12 @@ constexpr std::uint32_t BankSize = 0x8000;
 
 AckedBlockModel::AckedBlockModel(ByteString kernel) : FLoader({std::move(kernel)}) {}
 
-void AckedBlockModel::ExpectBaud(std::uint32_t baud) {
+bool AckedBlockModel::ExpectBaud(std::uint32_t baud) {
     const std::uint32_t heard = Baud(baud);
     if (heard != baud)
         FErrors.push_back("kernel heard a frame at " + std::to_string(heard) + " baud, not " +
                           std::to_string(baud));
+    return heard == baud;
 }
 
 bool AckedBlockModel::Take(std::size_t count, ByteString& taken) {
@@ -56,31 +57,22 @@ void AckedBlockModel::Parse(std::vector<std::string>& replies) {
         case Loader:
             return;
         case Setup:
-            if (!Take(SetupCommand.size(), frame))
-                return;
-            ExpectBaud(9600);
-            if (frame != SetupCommand)
-                FErrors.push_back("wrong setup command");
-            replies.emplace_back("\x06");
-            FState = Open;
-            break;
         case Open:
-            if (!Take(1, frame))
+        case WriteCommand: {
+            // Fixed commands, each answered 0x06: the setup at 9600 baud, the rest at 115200.
+            static const ByteString open{0x06}, write{0x57, 0x00};
+            const ByteString& expected = FState == Setup ? SetupCommand : FState == Open ? open : write;
+            if (!Take(expected.size(), frame))
                 return;
-            ExpectBaud(115200);
-            if (frame[0] != 0x06)
-                FErrors.push_back("wrong open byte");
+            // At another rate the kernel hears noise.
+            if (!ExpectBaud(FState == Setup ? 9600 : 115200))
+                break;
+            if (frame != expected)
+                FErrors.push_back("unexpected command in state " + std::to_string(int(FState)));
             replies.emplace_back("\x06");
-            FState = WriteCommand;
+            FState = FState == Setup ? Open : FState == Open ? WriteCommand : BankHeader;
             break;
-        case WriteCommand:
-            if (!Take(2, frame))
-                return;
-            if (frame != ByteString{0x57, 0x00})
-                FErrors.push_back("wrong write command");
-            replies.emplace_back("\x06");
-            FState = BankHeader;
-            break;
+        }
         case BankHeader: {
             if (!Take(8, frame))
                 return;

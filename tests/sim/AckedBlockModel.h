@@ -20,7 +20,7 @@ private:
     enum State { Loader, Setup, Open, WriteCommand, BankHeader, Data };
     void Parse(std::vector<std::string>& replies);
     bool Take(std::size_t count, ByteString& taken);
-    void ExpectBaud(std::uint32_t baud);
+    bool ExpectBaud(std::uint32_t baud);
 
     BootLoader FLoader;
     State FState = Loader;

@@ -58,8 +58,10 @@ void BootRecordModel::Feed(std::uint8_t byte, std::vector<std::string>& replies)
     if (FFrame.empty()) {
         // Between records: 0x55 (re)starts the staged kernel's transfer from the first record.
         if (byte == 0x55 && FConfig.Staged) {
-            if (Baud(0) != 38400)
+            if (Baud(0) != 38400) {
                 FErrors.push_back("staged kernel started at " + std::to_string(Baud(0)) + " baud");
+                return;
+            }
             replies.emplace_back(1, '\xAA');
             FState = Records;
             FAddress = 0;
@@ -113,8 +115,10 @@ void BootRecordModel::KernelStarted(std::vector<std::string>& replies) {
 void BootRecordModel::Record(std::vector<std::string>& replies) {
     ByteString frame;
     frame.swap(FFrame);
-    if (Baud(0) != FConfig.RecordBaud)
+    if (Baud(0) != FConfig.RecordBaud) {
         FErrors.push_back("record heard at " + std::to_string(Baud(0)) + " baud");
+        return;
+    }
     const std::uint8_t sum = std::uint8_t(std::accumulate(frame.begin() + 1, frame.end() - 1, 0u));
     if (sum != frame.back()) {
         FErrors.push_back("record with a wrong sum");

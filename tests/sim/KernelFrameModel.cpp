@@ -59,9 +59,12 @@ std::string KernelFrameModel::Receive(const std::string& bytes) {
         ByteString frame;
         frame.swap(FPending);
         FSynced = true;
-        if (heard != FBaud)
+        // At another rate the kernel hears noise.
+        if (heard != FBaud) {
             FErrors.push_back("frame heard at " + std::to_string(heard) + " baud, not " +
                               std::to_string(FBaud));
+            continue;
+        }
         const std::uint8_t sum = std::uint8_t(std::accumulate(frame.begin() + 1, frame.end() - 1, 0u));
         if (frame[1] != 0x7F || sum != frame.back()) {
             FErrors.push_back("malformed command frame");
