@@ -65,7 +65,7 @@ std::string FirstLineOf(const char* Program, const char* Argument) {
 // XDG_DESKTOP_DIR of user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Desktop.
 std::string DesktopByTheRules() {
     const std::string Home = Environment("HOME");
-    std::ifstream Dirs(XdgFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    std::ifstream Dirs(ConfigFolder() + "/user-dirs.dirs");
     for (std::string Line; std::getline(Dirs, Line);) {
         const std::string Key = "XDG_DESKTOP_DIR=\"";
         if (Line.rfind(Key, 0) != 0 || Line.size() < Key.size() + 1 || Line.back() != '"')
@@ -83,6 +83,10 @@ std::string DesktopByTheRules() {
 
 std::string DataFolder() {
     return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string DesktopFolder() {

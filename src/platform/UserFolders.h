@@ -8,6 +8,9 @@ namespace platform {
 // $XDG_DATA_HOME when it holds an absolute path, else $HOME/.local/share; "" when no home is known.
 std::string DataFolder();
 
+// $XDG_CONFIG_HOME when it holds an absolute path, else $HOME/.config; "" when no home is known.
+std::string ConfigFolder();
+
 // What `xdg-user-dir DESKTOP` answers; where the tool is missing or gives no absolute path, XDG_DESKTOP_DIR
 // of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Desktop. "" when no home is known. No closing "/".
 std::string DesktopFolder();

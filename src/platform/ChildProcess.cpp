@@ -1,0 +1,48 @@
+#include "platform/ChildProcess.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+pid_t StartProcess(const std::vector<std::string>& Args) {
+    if (Args.empty() || Args[0].empty())
+        return -1;
+    std::vector<char*> Vector;
+    for (const std::string& Arg : Args)
+        Vector.push_back(const_cast<char*>(Arg.c_str()));
+    Vector.push_back(nullptr);
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t Child = -1;
+    const int Started = ::posix_spawnp(&Child, Args[0].c_str(), &Actions, nullptr, Vector.data(), environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    return Started == 0 ? Child : -1;
+}
+
+std::optional<int> ProcessExitCode(pid_t Process) {
+    int Status = 0;
+    pid_t Reaped;
+    while ((Reaped = ::waitpid(Process, &Status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (Reaped == 0)
+        return std::nullopt;
+    if (Reaped < 0 || !WIFEXITED(Status))
+        return -1;
+    return WEXITSTATUS(Status);
+}
+
+bool IsWindowsProgram(const std::string& Path) {
+    std::ifstream File(Path, std::ios::binary);
+    char Magic[2] = {};
+    return File.read(Magic, 2) && Magic[0] == 'M' && Magic[1] == 'Z';
+}
+
+} // namespace platform

@@ -1,0 +1,125 @@
+#include "utilfunctions/DesktopEntry.h"
+
+#include "rtl/Cp1252.h"
+#include "rtl/FileUtils.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A string value: backslashes doubled, as the format's escapes read them.
+std::string StringValue(const std::string& Text) {
+    std::string Result;
+    for (const char C : Text) {
+        if (C == '\\')
+            Result += '\\';
+        Result += C;
+    }
+    return Result;
+}
+
+bool HasLineBreak(const AnsiString& Text) {
+    return Text.find_first_of("\r\n") != AnsiString::npos;
+}
+
+// A file: URL with every byte outside the unreserved set and "/" percent-encoded.
+std::string FileUrl(const std::string& Path) {
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string Url = "file://";
+    for (const unsigned char C : Path) {
+        if (std::isalnum(C) || C == '/' || C == '-' || C == '_' || C == '.' || C == '~') {
+            Url += char(C);
+        } else {
+            Url += '%';
+            Url += Hex[C >> 4];
+            Url += Hex[C & 15];
+        }
+    }
+    return Url;
+}
+
+} // namespace
+
+std::string QuoteExecArgument(const std::string& Argument) {
+    std::string Quoted = "\"";
+    for (const char C : Argument) {
+        if (C == '"' || C == '`' || C == '$' || C == '\\')
+            Quoted += '\\';
+        if (C == '%')
+            Quoted += '%';
+        Quoted += C;
+    }
+    return Quoted + "\"";
+}
+
+bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry) {
+    for (const AnsiString* Text :
+         {&Entry.Name, &Entry.Comment, &Entry.Target, &Entry.WorkFolder, &Entry.MimeTypes})
+        if (HasLineBreak(*Text))
+            return false;
+    const std::string Target = SystemFileName(Entry.Target);
+    const bool Program = ::access(Target.c_str(), X_OK) == 0;
+    std::string Text = "[Desktop Entry]\nVersion=1.0\n";
+    Text += Program ? "Type=Application\n" : "Type=Link\n";
+    Text += "Name=" + StringValue(Cp1252ToUtf8(Entry.Name)) + "\n";
+    if (!Entry.Comment.empty())
+        Text += "Comment=" + StringValue(Cp1252ToUtf8(Entry.Comment)) + "\n";
+    if (Program) {
+        std::string Exec = QuoteExecArgument(Target);
+        if (!Entry.MimeTypes.empty())
+            Exec += " %f";
+        Text += "Exec=" + StringValue(Exec) + "\n";
+        if (!Entry.WorkFolder.empty())
+            Text += "Path=" + StringValue(SystemFileName(Entry.WorkFolder)) + "\n";
+        if (!Entry.MimeTypes.empty())
+            Text += "MimeType=" + Cp1252ToUtf8(Entry.MimeTypes) + ";\n";
+    } else {
+        Text += "URL=" + FileUrl(Target) + "\n";
+    }
+    if (Entry.NoDisplay)
+        Text += "NoDisplay=true\n";
+    const std::string Path = SystemFileName(File);
+    {
+        std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+        if (!(Out << Text) || !Out.flush())
+            return false;
+    }
+    return ::chmod(Path.c_str(), 0755) == 0;
+}
+
+bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const AnsiString& Key,
+                     const AnsiString& Value) {
+    const std::string Path = SystemFileName(File);
+    std::vector<std::string> Lines;
+    {
+        std::ifstream In(Path, std::ios::binary);
+        for (std::string Line; std::getline(In, Line);)
+            Lines.push_back(Line);
+    }
+    const std::string Header = "[" + Group + "]";
+    const std::string Setting = Key + "=" + Value;
+    auto At = std::find(Lines.begin(), Lines.end(), Header);
+    if (At == Lines.end()) {
+        Lines.push_back(Header);
+        Lines.push_back(Setting);
+    } else {
+        auto Line = At + 1;
+        for (; Line != Lines.end() && !Line->starts_with("["); ++Line) {
+            if (Line->starts_with(Key + "=")) {
+                *Line = Setting;
+                break;
+            }
+        }
+        if (Line == Lines.end() || Line->starts_with("["))
+            Lines.insert(Line, Setting);
+    }
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    for (const std::string& Line : Lines)
+        Out << Line << "\n";
+    return bool(Out.flush());
+}

@@ -1,0 +1,41 @@
+// Installing into the desktop and starting other programs: the program of a file type, shortcuts in the
+// desktop and menu folders, programs started at log-in, fonts, and programs started from an argument vector
+// (never a shell command line). Failures are reported by the result.
+#pragma once
+
+#include "rtl/Object.h"
+
+#include <vector>
+
+// Makes Program the default program of files with the extension: a media type of its own in the user's
+// shared-mime-info database, a hidden desktop entry that opens such files with Program, and the default
+// in mimeapps.list. Nothing for "" and "exe", nor for an extension of other than letters, digits, "_",
+// "-" and "+".
+void RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension);
+// The media type that RegisterFileAssociation gives the extension.
+AnsiString AssociationMimeType(const AnsiString& Program, const AnsiString& Extension);
+
+// Adds (or removes) the file as a program started at log-in (an autostart entry); false when the file does
+// not exist.
+bool SetRunAtStartup(const AnsiString& Path, bool Add);
+// The autostart entry of a file.
+AnsiString RunAtStartupEntry(const AnsiString& Path);
+
+// Starts the program Args[0] with the arguments and, while it runs, keeps the windows alive; false when it
+// cannot be started. A Windows program is reported to the user and never started.
+bool RunAndWait(const std::vector<AnsiString>& Args);
+// The same without waiting.
+bool StartProgram(const std::vector<AnsiString>& Args);
+// Opens the file with the desktop's program for its type (xdg-open); true when one took it.
+bool OpenWithShell(const AnsiString& Path);
+
+// A desktop entry for the target in the folder (created when missing), named after the target's file name
+// without extension, or after LinkName when UseLinkName is set, with ".desktop"; false when the target is
+// missing or the entry cannot be written.
+bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const AnsiString& Description);
+bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const AnsiString& LinkName,
+                    const AnsiString& Description, bool UseLinkName);
+
+// Copies the font into the user's font folder, under its name or, when that cannot be written, the first
+// of name0 ... name9 that can, and refreshes the font cache; false when no name could be written.
+bool InstallFont(const AnsiString& Path);

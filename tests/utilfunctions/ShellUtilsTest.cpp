@@ -1,0 +1,226 @@
+// Desktop integration in a private home: shortcuts, the file type, log-in entries, fonts and programs.
+// Every desktop entry written is checked with desktop-file-validate.
+#include "utilfunctions/ShellUtils.h"
+
+#include "rtl/FileUtils.h"
+#include "support/GuiHarness.h"
+#include "support/TempDir.h"
+#include "utilfunctions/FolderUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(In)), {});
+}
+
+void WriteFile(const std::string& Path, const std::string& Text,
+               fs::perms Mode = fs::perms::owner_read | fs::perms::owner_write) {
+    fs::create_directories(fs::path(Path).parent_path());
+    std::ofstream(Path, std::ios::binary) << Text;
+    fs::permissions(Path, Mode);
+}
+
+const fs::perms Executable = fs::perms::owner_all;
+
+// What desktop-file-validate says of the file; "" when it accepts it.
+std::string Validate(const std::string& Path) {
+    const std::string Report = Path + ".report";
+    const std::string Command = "desktop-file-validate '" + Path + "' > '" + Report + "' 2>&1";
+    const int Result = std::system(Command.c_str());
+    return Result == 0 ? "" : ReadFile(Report) + "(exit " + std::to_string(Result) + ")";
+}
+
+class EnvVar {
+public:
+    EnvVar(const char* Name, const std::string& Value) : FName(Name) {
+        if (const char* Old = std::getenv(Name))
+            FOld = Old;
+        ::setenv(Name, Value.c_str(), 1);
+    }
+    ~EnvVar() { FOld.empty() ? ::unsetenv(FName) : ::setenv(FName, FOld.c_str(), 1); }
+
+private:
+    const char* FName;
+    std::string FOld;
+};
+
+// A home of its own, with stand-ins on the PATH for the desktop's opener.
+class Shell : public kvtest::GuiTest {
+protected:
+    std::string Home(const std::string& Name) const { return Dir.Path("home/" + Name); }
+    // A program that writes its arguments, one per line, into Out.
+    std::string ArgumentWriter(const std::string& Out) {
+        const std::string Path = Dir.Path("bin/writer");
+        WriteFile(Path,
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Out + "'\nexit 3\n",
+                  Executable);
+        return Path;
+    }
+
+    kvtest::TempDir Dir;
+    EnvVar HomeVar{"HOME", Dir.Path("home")};
+    EnvVar Data{"XDG_DATA_HOME", Dir.Path("home/data")};
+    EnvVar Config{"XDG_CONFIG_HOME", Dir.Path("home/config")};
+    EnvVar Path{"PATH", Dir.Path("bin") + ":" + std::getenv("PATH")};
+};
+
+TEST_F(Shell, ShortcutsAreValidEntriesThatStartTheTarget) {
+    struct Case {
+        std::string Target;
+        bool UseLinkName;
+        std::string Expected;
+    };
+    const Case Cases[] = {
+        {"Prog/Kestrovane.exe", false, "Kestrovane.desktop"},
+        {"Prog dir/Kestrovane", true, "My link.desktop"},
+        {"odd $name \"q\" 100%\\b/run`x`", false, "run`x`.desktop"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Target);
+        const std::string Target = Dir.Path(C.Target);
+        WriteFile(Target, "#!/bin/sh\n", Executable);
+        const std::string Links = Dir.Path("links/new/deeper");
+        ASSERT_TRUE(CreateShortcut(FromSystemFileName(Links), FromSystemFileName(Target), "My link", "A text",
+                                   C.UseLinkName));
+        const std::string Link = Links + "/" + C.Expected;
+        ASSERT_TRUE(fs::exists(Link));
+        EXPECT_EQ(Validate(Link), "");
+        EXPECT_TRUE((fs::status(Link).permissions() & fs::perms::owner_exec) != fs::perms::none);
+        const std::string Text = ReadFile(Link);
+        std::string Folder = fs::path(Target).parent_path().string();
+        for (size_t At = 0; (At = Folder.find('\\', At)) != std::string::npos; At += 2)
+            Folder.insert(At, 1, '\\');
+        EXPECT_NE(Text.find("Path=" + Folder + "\n"), std::string::npos) << Text;
+        EXPECT_NE(Text.find("Comment=A text\n"), std::string::npos);
+    }
+    // The quoting of the odd name, as the Exec rules and the string escapes read it.
+    const std::string Odd = ReadFile(Dir.Path("links/new/deeper/run`x`.desktop"));
+    const std::string Exec = "Exec=\"" + Dir.Root() + R"(/odd \\$name \\"q\\" 100%%\\\\b/run\\`x\\`")";
+    EXPECT_NE(Odd.find(Exec + "\n"), std::string::npos) << Odd;
+}
+
+TEST_F(Shell, ShortcutToADocumentOpensIt) {
+    WriteFile(Dir.Path("Docs/manual fr.pdf"), "%PDF");
+    ASSERT_TRUE(CreateShortcut(FromSystemFileName(Dir.Path("links")),
+                               FromSystemFileName(Dir.Path("Docs/manual fr.pdf")), ""));
+    const std::string Link = Dir.Path("links/manual fr.desktop");
+    EXPECT_EQ(Validate(Link), "");
+    EXPECT_NE(ReadFile(Link).find("URL=file://" + Dir.Root() + "/Docs/manual%20fr.pdf\n"), std::string::npos);
+}
+
+TEST_F(Shell, ShortcutToAMissingTargetMakesNothing) {
+    EXPECT_FALSE(
+        CreateShortcut(FromSystemFileName(Dir.Path("links")), FromSystemFileName(Dir.Path("none")), ""));
+    EXPECT_FALSE(fs::exists(Dir.Path("links")));
+}
+
+TEST_F(Shell, FileTypeOpensWithTheProgramByDefault) {
+    const std::string Program = Dir.Path("Prog dir/Kestrovane.exe");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    WriteFile(Home("config/mimeapps.list"), "[Default Applications]\ntext/plain=editor.desktop\n");
+    RegisterFileAssociation(FromSystemFileName(Program), "Pro");
+    EXPECT_EQ(AssociationMimeType(FromSystemFileName(Program), "Pro"), "application/x-kestrovane-pro");
+    // The database that update-mime-database built knows the glob.
+    EXPECT_NE(ReadFile(Home("data/mime/globs2")).find("application/x-kestrovane-pro:*.pro"),
+              std::string::npos);
+    const std::string MimeApps = ReadFile(Home("config/mimeapps.list"));
+    const auto Default = MimeApps.find("application/x-kestrovane-pro=");
+    ASSERT_NE(Default, std::string::npos) << MimeApps;
+    EXPECT_NE(MimeApps.find("[Default Applications]\ntext/plain=editor.desktop\n"), std::string::npos);
+    const std::string EntryId = MimeApps.substr(Default + 29, MimeApps.find('\n', Default) - Default - 29);
+    const std::string Entry = Home("data/applications/" + EntryId);
+    EXPECT_EQ(Validate(Entry), "");
+    const std::string Text = ReadFile(Entry);
+    EXPECT_NE(Text.find("Exec=\"" + Program + "\" %f\n"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("MimeType=application/x-kestrovane-pro;\n"), std::string::npos);
+}
+
+TEST_F(Shell, FileTypeOfNoExtensionOrAProgramIsNotRegistered) {
+    const std::string Program = Dir.Path("Kestrovane");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    for (const char* Extension : {"", "EXE", "p\"ro", "a/b"})
+        RegisterFileAssociation(FromSystemFileName(Program), Extension);
+    EXPECT_FALSE(fs::exists(Home("data")));
+    EXPECT_FALSE(fs::exists(Home("config")));
+}
+
+TEST_F(Shell, RunAtStartupAddsAndRemovesAnAutostartEntry) {
+    EXPECT_FALSE(SetRunAtStartup(FromSystemFileName(Dir.Path("missing")), true));
+    EXPECT_FALSE(fs::exists(Home("config")));
+
+    const std::string Program = Dir.Path("Prog/Tool.exe");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    EXPECT_TRUE(SetRunAtStartup(FromSystemFileName(Program), false)); // nothing to remove
+    ASSERT_TRUE(SetRunAtStartup(FromSystemFileName(Program), true));
+    const std::string Entry = SystemFileName(RunAtStartupEntry(FromSystemFileName(Program)));
+    EXPECT_EQ(fs::path(Entry).parent_path(), fs::path(Home("config/autostart")));
+    EXPECT_EQ(Validate(Entry), "");
+    // Another folder's program of the same name has an entry of its own.
+    EXPECT_NE(RunAtStartupEntry(FromSystemFileName(Dir.Path("Other/Tool.exe"))),
+              RunAtStartupEntry(FromSystemFileName(Program)));
+    ASSERT_TRUE(SetRunAtStartup(FromSystemFileName(Program), false));
+    EXPECT_FALSE(fs::exists(Entry));
+}
+
+TEST_F(Shell, ProgramsGetTheirArgumentsAsTheyAre) {
+    const std::string Out = Dir.Path("args.txt");
+    const std::string Writer = ArgumentWriter(Out);
+    const auto Start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunAndWait({FromSystemFileName(Writer), "a \"b\" $HOME; touch x", "%1"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+    EXPECT_EQ(ReadFile(Out), "a \"b\" $HOME; touch x\n%1\n");
+    EXPECT_FALSE(RunAndWait({FromSystemFileName(Dir.Path("no such program"))}));
+    EXPECT_FALSE(RunAndWait({}));
+}
+
+TEST_F(Shell, WindowsProgramIsReportedAndNeverStarted) {
+    // Runnable as a script if anything handed it to a shell.
+    const std::string Installer = Dir.Path("Setup.exe");
+    WriteFile(Installer, "MZ=1; touch '" + Dir.Path("ran") + "'\n", Executable);
+    kvtest::MessageBoxRecorder Boxes;
+    EXPECT_FALSE(RunAndWait({FromSystemFileName(Installer)}));
+    EXPECT_FALSE(StartProgram({FromSystemFileName(Installer)}));
+    ASSERT_EQ(Boxes.Boxes.size(), 2u);
+    EXPECT_NE(Boxes.Boxes[0].Text.find("Setup.exe\" is a Windows program"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Dir.Path("ran")));
+}
+
+TEST_F(Shell, OpenWithShellReportsWhetherAProgramTookTheFile) {
+    const std::string Out = Dir.Path("opened.txt");
+    fs::create_directories(Dir.Path("bin"));
+    for (const int Code : {0, 3}) {
+        WriteFile(Dir.Path("bin/xdg-open"),
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Out + "'\nexit " + std::to_string(Code) + "\n",
+                  Executable);
+        EXPECT_EQ(OpenWithShell("/some where/it's.pro"), Code == 0);
+        EXPECT_EQ(ReadFile(Out), "/some where/it's.pro\n");
+    }
+}
+
+TEST_F(Shell, FontGoesToTheFontFolderOrTheFirstFreeNumberedName) {
+    const std::string Font = Dir.Path("src/arial.ttf");
+    WriteFile(Font, "font bytes");
+    ASSERT_TRUE(InstallFont(FromSystemFileName(Font)));
+    EXPECT_EQ(ReadFile(Home("data/fonts/arial.ttf")), "font bytes");
+
+    // Names that cannot be written (taken by folders, which no user can replace with a file): the first
+    // free numbered name takes the font.
+    fs::remove(Home("data/fonts/arial.ttf"));
+    fs::create_directories(Home("data/fonts/arial.ttf"));
+    fs::create_directories(Home("data/fonts/arial0.ttf"));
+    ASSERT_TRUE(InstallFont(FromSystemFileName(Font)));
+    EXPECT_EQ(ReadFile(Home("data/fonts/arial1.ttf")), "font bytes");
+}
+
+} // namespace
