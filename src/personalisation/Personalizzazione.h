@@ -15,6 +15,7 @@
 class TColorBitBtn;
 class TComponent;
 class TImage;
+class TLabel;
 class TStream;
 class TUnZip;
 class TPersValueReader;
@@ -167,6 +168,16 @@ public:
                                   bool* Pause, bool* Cancel);
     bool UnpackZippedFileToFile(TUnZip* UnZip, uint32_t Offset, uint32_t Size, const AnsiString& Folder,
                                 bool* Pause, bool* Cancel);
+
+    // The Setup section carried out: an archive part copied into a file, an extra file installed into the
+    // folder its name's prefix gives (the labels, when set, show where), the shortcut records, and the
+    // registry record. Failures of the first two are reported by the result.
+    bool UnpackSetupZipPack(unsigned Index, const AnsiString& FileName, bool* Pause, bool* Cancel);
+    bool UnpackSetupFileAgg(TUnZip* UnZip, unsigned Index, const AnsiString& TempFolder,
+                            const AnsiString& InstallFolder, TLabel* FolderLabel, TLabel* FileLabel,
+                            bool* Pause, bool* Cancel);
+    void CreaSetupCollegamenti(const AnsiString& InstallFolder);
+    void WriteSetupRegistro();
 
     // Selection and queries.
     // With several brands and none selected, the brand remembered in the settings store is selected while

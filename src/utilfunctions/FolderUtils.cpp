@@ -59,6 +59,18 @@ AnsiString GetTempFolder() {
     return AsFolder(platform::TemporaryFolder());
 }
 
+AnsiString GetInstallRoot() {
+    return ExcludeTrailingPathDelimiter(DataSubfolder("kestrovane"));
+}
+
+AnsiString GetInstallDrive(const AnsiString& Folder) {
+    const AnsiString Root = GetInstallRoot();
+    const AnsiString Path = WithSlashes(Folder);
+    const bool Inside = !Root.empty() && Path.starts_with(Root) &&
+                        (Path.size() == Root.size() || Path[Root.size()] == PathDelim);
+    return Inside ? Root : AnsiString();
+}
+
 AnsiString GetWindowsFolder() {
     return DataSubfolder("kestrovane/windows");
 }

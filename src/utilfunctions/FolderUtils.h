@@ -52,3 +52,11 @@ bool CopyFileByStream(const AnsiString& Source, const AnsiString& Target);
 // may hold wildcards. Returns the file found and leaves it in Template, or "" (Template then holds the last
 // pattern tried).
 AnsiString ResolveLocalisedFile(AnsiString& Template, const AnsiString& Country, const AnsiString& Language);
+
+// Where installations go on this system: the user's $XDG_DATA_HOME/kestrovane, which stands for the drive
+// of the Windows folder (the "C:" of the Windows paths an installer builds). No closing delimiter; "" when
+// no home is known.
+AnsiString GetInstallRoot();
+// The drive of a folder, as Windows paths put a drive before "\": the install root for a folder inside it,
+// otherwise "" (the file system's root).
+AnsiString GetInstallDrive(const AnsiString& Folder);
