@@ -19,24 +19,31 @@ T& Append(TBoundedTable<T>& Table, T Value) {
 
 } // namespace
 
+std::optional<uint32_t> AppendedStreamOffset(TStream& File) {
+    const int64_t Size = File.Size();
+    if (Size < 4)
+        return std::nullopt;
+    uint8_t Trailer[4];
+    File.Seek(-4, TSeekOrigin::soEnd);
+    File.ReadBuffer(Trailer, 4);
+    const uint32_t Offset =
+        static_cast<uint32_t>(Trailer[0]) << 24 | Trailer[1] << 16 | Trailer[2] << 8 | Trailer[3];
+    if (Offset > Size - 4)
+        return std::nullopt;
+    return Offset;
+}
+
 bool TPersonalizzazione::ReadPersonalizzazioneFromFile(const AnsiString& Path, ReadWriteType Type) {
     Sorgente = Path;
     try {
         TFileStream File(Path, fmOpenRead | fmShareDenyWrite);
-        const int64_t Size = File.Size();
-        if (Size < 4)
-            return false;
-        uint8_t Trailer[4];
-        File.Seek(-4, TSeekOrigin::soEnd);
-        File.ReadBuffer(Trailer, 4);
-        const uint32_t Offset =
-            static_cast<uint32_t>(Trailer[0]) << 24 | Trailer[1] << 16 | Trailer[2] << 8 | Trailer[3];
-        if (Offset > Size - 4)
+        const auto Offset = AppendedStreamOffset(File);
+        if (!Offset)
             return false;
         // The stream is read from memory: pictures are parsed in many small reads.
         TMemoryStream Data;
-        Data.SetSize(Size - 4 - Offset);
-        File.SetPosition(Offset);
+        Data.SetSize(File.Size() - 4 - *Offset);
+        File.SetPosition(*Offset);
         File.ReadBuffer(Data.Memory(), Data.Size());
         return ReadPersonalizzazioneFromStream(&Data, Type);
     } catch (const Exception&) {

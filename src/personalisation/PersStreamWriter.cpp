@@ -14,15 +14,22 @@ bool TPersonalizzazione::WritePersonalizzazioneToFile(const AnsiString& Path, Re
         if (!Folder.empty() && !DirectoryExists(Folder))
             ForceFolders(Folder);
         TFileStream File(Path, fmCreate);
-        const auto Offset = static_cast<uint32_t>(File.Size());
-        WritePersonalizzazioneToStream(&File, Type);
-        const uint8_t Trailer[4] = {static_cast<uint8_t>(Offset >> 24), static_cast<uint8_t>(Offset >> 16),
-                                    static_cast<uint8_t>(Offset >> 8), static_cast<uint8_t>(Offset)};
-        File.WriteBuffer(Trailer, 4);
+        AppendPersonalizzazioneToStream(&File, Type);
         return true;
     } catch (const Exception&) {
         return false;
     }
+}
+
+void TPersonalizzazione::AppendPersonalizzazioneToStream(TStream* Stream, ReadWriteType Type) {
+    const int64_t Position = Stream->Position();
+    if (Position > int64_t(UINT32_MAX))
+        throw EWriteError("Stream write error");
+    const auto Offset = static_cast<uint32_t>(Position);
+    WritePersonalizzazioneToStream(Stream, Type);
+    const uint8_t Trailer[4] = {static_cast<uint8_t>(Offset >> 24), static_cast<uint8_t>(Offset >> 16),
+                                static_cast<uint8_t>(Offset >> 8), static_cast<uint8_t>(Offset)};
+    Stream->WriteBuffer(Trailer, 4);
 }
 
 void TPersonalizzazione::WritePersonalizzazioneToStream(TStream* Stream, ReadWriteType Type) {

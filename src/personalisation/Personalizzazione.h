@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TColorBitBtn;
@@ -154,6 +155,9 @@ public:
     bool ReadPersonalizzazioneFromStream(TStream* Stream, ReadWriteType Type);
     bool WritePersonalizzazioneToFile(const AnsiString& Path, ReadWriteType Type);
     void WritePersonalizzazioneToStream(TStream* Stream, ReadWriteType Type);
+    // Writes the stream at the stream's position, then the 4-byte big-endian trailer that gives that
+    // position, as a program carries its personalisation at its end.
+    void AppendPersonalizzazioneToStream(TStream* Stream, ReadWriteType Type);
 
     bool UnpackFileToBuffer(uint32_t Offset, uint32_t Size, void* Buffer, bool* Pause, bool* Cancel);
     bool UnpackFileToStream(uint32_t Offset, uint32_t Size, TStream* Destination, bool* Pause, bool* Cancel);
@@ -318,6 +322,10 @@ private:
     TPersCapacita FCapacita;
     std::vector<std::unique_ptr<TPersImage>> FImages;
 };
+
+// Where the personalisation appended to a file begins, from the file's 4-byte big-endian trailer; nothing
+// when the file is too short for one or the trailer points outside the file.
+std::optional<uint32_t> AppendedStreamOffset(TStream& File);
 
 // The one personalisation of the running program; nil until the program creates it.
 extern TPersonalizzazione* pers;

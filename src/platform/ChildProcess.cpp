@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace platform {
 
-pid_t StartProcess(const std::vector<std::string>& Args) {
+pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder) {
     if (Args.empty() || Args[0].empty())
         return -1;
     std::vector<char*> Vector;
@@ -21,22 +21,36 @@ pid_t StartProcess(const std::vector<std::string>& Args) {
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!Folder.empty())
+        posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
     pid_t Child = -1;
     const int Started = ::posix_spawnp(&Child, Args[0].c_str(), &Actions, nullptr, Vector.data(), environ);
     posix_spawn_file_actions_destroy(&Actions);
     return Started == 0 ? Child : -1;
 }
 
-std::optional<int> ProcessExitCode(pid_t Process) {
+namespace {
+
+std::optional<int> Reap(pid_t Process, int Options) {
     int Status = 0;
     pid_t Reaped;
-    while ((Reaped = ::waitpid(Process, &Status, WNOHANG)) < 0 && errno == EINTR) {
+    while ((Reaped = ::waitpid(Process, &Status, Options)) < 0 && errno == EINTR) {
     }
     if (Reaped == 0)
         return std::nullopt;
     if (Reaped < 0 || !WIFEXITED(Status))
         return -1;
     return WEXITSTATUS(Status);
+}
+
+} // namespace
+
+std::optional<int> ProcessExitCode(pid_t Process) {
+    return Reap(Process, WNOHANG);
+}
+
+int WaitForProcess(pid_t Process) {
+    return *Reap(Process, 0);
 }
 
 bool IsWindowsProgram(const std::string& Path) {
