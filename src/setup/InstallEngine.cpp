@@ -1,0 +1,276 @@
+#include "setup/InstallEngine.h"
+
+#include "framework/StdCtrls.h"
+#include "platform/DiskSpace.h"
+#include "rtl/Exceptions.h"
+#include "rtl/FileUtils.h"
+#include "rtl/SysUtils.h"
+#include "setup/LanguageFolder.h"
+#include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/MessagePump.h"
+#include "utilfunctions/ShellUtils.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+const char* const InitFailedMessage = "ERROR: unable to initialize the installation";
+const char* const CompleteFailedMessage = "ERROR: unable to complete the installation";
+
+namespace {
+
+constexpr uint64_t MegaByte = 1048576;
+
+// Extra files that are installers of other products; only the sibling program's setup runs them.
+bool IsOutsideInstaller(const AnsiString& Name) {
+    for (const char* Installer : {"BullZipPDFPrinter", "gs870w32.exe", "Setup.exe"})
+        if (Name.find(Installer) != AnsiString::npos)
+            return true;
+    return false;
+}
+
+// Free megabytes where the folder is or will be: the nearest folder of its path that exists.
+uint64_t AvailableMegaBytes(const AnsiString& Folder) {
+    AnsiString Existing = ExcludeTrailingPathDelimiter(Folder);
+    while (!Existing.empty() && !DirectoryExists(Existing)) {
+        const AnsiString Parent = ExcludeTrailingPathDelimiter(ExtractFilePath(Existing));
+        Existing = Parent == Existing ? AnsiString() : Parent;
+    }
+    const int64_t Free = Existing.empty() ? -1 : platform::FreeDiskSpace(SystemFileName(Existing));
+    return Free < 0 ? 0 : uint64_t(Free) / MegaByte;
+}
+
+} // namespace
+
+AnsiString DiskSpaceMessage(uint64_t RequiredMb, uint64_t AvailableMb) {
+    return "ERROR: not enougth disk space available\r\n\r\nRequired: " + std::to_string(RequiredMb) +
+           " Mbytes\r\n\r\nAvailable: " + std::to_string(AvailableMb) + " Mbytes";
+}
+
+TInstallEngine::TInstallEngine(TPersonalizzazione& Pers) : FPers(Pers), FZip(nullptr) {
+    FZip.SetRecreateDirs(true);
+    FZip.SetOverwriteMode(TUZOverwriteMode::Always);
+    FZip.SetKeepZipOpen(true);
+    FZip.SetReplaceReadOnly(true);
+    FZip.SetFlushFilesOnClose(true);
+    FZip.OnStartUnZip = [this](TObject*, int FileIndex, AnsiString& FName, bool&) {
+        StartUnZip(FileIndex, FName);
+    };
+    FZip.OnEndUnZip = [this](TObject*, int, const AnsiString&) {
+        if (OnProgressStep)
+            OnProgressStep();
+    };
+    FZip.OnGetNextDisk = [this](TObject*, int NextDisk, AnsiString& FName) {
+        FPers.UnpackSetupZipPack(unsigned(NextDisk - 1), FTempFile, nullptr, nullptr);
+        FName = FTempFile;
+    };
+    // A member that fails its check is never written; the installation must not pass for complete then.
+    FZip.OnBadCRC = [this](TObject*, uint32_t, uint32_t, int) { FDamaged = true; };
+    FZip.OnSkippingFile = [this](TObject*, TSkipReason, const AnsiString& FName, int, bool& Retry) {
+        SkippingFile(FName, Retry);
+    };
+}
+
+TInstallEngine::~TInstallEngine() = default;
+
+bool TInstallEngine::Install(const AnsiString& Folder) {
+    Pause = false;
+    Cancel = false;
+    bool Done = false;
+    try {
+        Done = Run(Folder);
+    } catch (...) {
+        FZip.SetZipName("");
+        FWork.reset();
+        FTempFile.clear();
+        throw;
+    }
+    // The archive closed and the temporary folder removed on every path.
+    FZip.SetZipName("");
+    FWork.reset();
+    FTempFile.clear();
+    return Done;
+}
+
+bool TInstallEngine::Run(const AnsiString& Folder) {
+    Show(DirLabel, Folder);
+    Show(FileLabel, "");
+    if (OnProgressStart)
+        OnProgressStart(0);
+
+    // A private folder of its own, never a predictable name in the shared temporary folder.
+    FWork = std::make_unique<platform::WorkFolder>("PersTemp-");
+    FTempFile = FromSystemFileName(FWork->Path()) + "PersTemp.tmp";
+    const int Parts = FPers.Setup.ZipPack.Count();
+    if (Parts == 0 || !FPers.UnpackSetupZipPack(unsigned(Parts - 1), FTempFile, &Pause, &Cancel))
+        return false;
+
+    try {
+        FZip.SetZipName(FTempFile);
+        FZip.SetDestDir(Folder);
+        FZip.ReadZip();
+    } catch (const Exception&) {
+        if (!Cancel)
+            TfrmMessage::ShowText(InitFailedMessage);
+        return false;
+    }
+
+    const uint64_t Needed = SelectMembers();
+    const uint64_t Required = Needed / MegaByte + 1;
+    const uint64_t Available = AvailableMegaBytes(Folder);
+    if (Required > Available) {
+        TfrmMessage::ShowText(DiskSpaceMessage(Required, Available));
+        return false;
+    }
+
+    try {
+        FInstalling = true;
+        FDamaged = false;
+        if (OnProgressStart)
+            OnProgressStart(FFileCount);
+        FZip.UnZipSelected();
+        FZip.SetZipName("");
+        FInstalling = false;
+    } catch (const Exception&) {
+        FInstalling = false;
+        FDamaged = true;
+    }
+    if (FDamaged) {
+        if (!Cancel)
+            TfrmMessage::ShowText(CompleteFailedMessage);
+        return false;
+    }
+
+    if (!InstallExtraFiles(Folder)) {
+        if (!Cancel)
+            TfrmMessage::ShowText(CompleteFailedMessage);
+        return false;
+    }
+    Show(DirLabel, "");
+    Show(FileLabel, "");
+    FPers.CreaSetupCollegamenti(Folder);
+    if (IsSiblingSetupOf("GOLMIR")) {
+        AnsiString Vamk = Folder;
+        AddBackslash(Vamk);
+        CreateShortcut(GetSpecialFolder(CSIDL_DESKTOP), Vamk + "Vamk/Vamk.exe", "");
+    }
+    return true;
+}
+
+uint64_t TInstallEngine::SelectMembers() {
+    const ClassSetup& Setup = FPers.Setup;
+    uint64_t Needed = Setup.ZipPack.Count() > 0 ? Setup.ZipPack[0].Size : 0;
+    for (int i = 0; i < Setup.FileAgg.Count(); ++i) {
+        const ClassSetupFileAgg& File = Setup.FileAgg[i];
+        Needed = std::max<uint64_t>(Needed, File.Size);
+        if (File.Nome.starts_with("*") && UpperCase(File.Nome.substr(1, 5)) == "FONTS")
+            Needed = std::max<uint64_t>(Needed, File.UnpackedSize);
+    }
+
+    FZip.ClearSelected();
+    FFileCount = 0;
+    const AnsiString Language = FPers.LinguaSel ? FPers.LinguaSel->Codice : AnsiString();
+    const bool VamkOnly = IsSiblingSetupOf("GOLMIR");
+    bool Selected = true;
+    AnsiString PreviousPath;
+    for (int i = 0; i < FZip.GetCount(); ++i) {
+        const AnsiString Path = FZip.GetPathname(i);
+        if (Setup.PerLingua && Path != PreviousPath) {
+            const AnsiString Folder = GetLanguageFolder(Path);
+            Selected = Folder.empty() || Folder == Language;
+            if (VamkOnly)
+                Selected = Selected && UpperCase(Path.substr(0, 4)) == "VAMK";
+            PreviousPath = Path;
+        }
+        if (!Selected)
+            continue;
+        FZip.SetSelected(i, true);
+        Needed += uint32_t(FZip.GetUnCompressedSize(i));
+        if (!FZip.GetFilename(i).empty())
+            ++FFileCount;
+    }
+    FFileCount += Setup.FileAgg.Count();
+    for (int i = 0; i < Setup.FileAgg.Count(); ++i)
+        Needed += Setup.FileAgg[i].UnpackedSize;
+    return Needed;
+}
+
+bool TInstallEngine::InstallExtraFiles(const AnsiString& Folder) {
+    const AnsiString Temp = GetTempFolder();
+    const bool RunsInstallers = IsSiblingSetupOf("WUSK");
+    bool Result = true;
+    for (int i = 0; i < FPers.Setup.FileAgg.Count(); ++i) {
+        const bool Installer = IsOutsideInstaller(FPers.Setup.FileAgg[i].Nome);
+        if (Installer && !RunsInstallers)
+            continue;
+        if (!FPers.UnpackSetupFileAgg(&FZip, unsigned(i), Temp, Folder, DirLabel, FileLabel, &Pause,
+                                      &Cancel)) {
+            Result = false;
+            continue;
+        }
+        if (!Installer || !DirLabel || !FileLabel)
+            continue;
+        // Started from its path as one argument; a Windows program is reported and skipped.
+        const AnsiString Program = DirLabel->Caption() + FileLabel->Caption();
+        if (OnEnable)
+            OnEnable(false);
+        RunAndWait({Program});
+        if (OnEnable)
+            OnEnable(true);
+        DeleteFile(Program);
+    }
+    return Result;
+}
+
+void TInstallEngine::StartUnZip(int FileIndex, AnsiString& FName) {
+    if (FInstalling)
+        Show(FileLabel, FZip.GetFullname(FileIndex));
+    WaitWhilePaused(&Pause);
+    if (Cancel) {
+        FZip.CancelTheOperation();
+        return;
+    }
+    struct stat Status;
+    const std::string Target = SystemFileName(FName);
+    if (::stat(Target.c_str(), &Status) == 0 && !(Status.st_mode & S_IWUSR))
+        ::chmod(Target.c_str(), Status.st_mode | S_IWUSR);
+}
+
+void TInstallEngine::SkippingFile(const AnsiString& FName, bool& Retry) {
+    Pause = true;
+    // Gone is as good as deleted: a file that someone else removed meanwhile needs no question.
+    const auto Deleted = [&FName] {
+        std::error_code Error;
+        return DeleteFile(FName) || !std::filesystem::exists(SystemFileName(FName), Error);
+    };
+    while (!Deleted()) {
+        const AnsiString Question = "ERROR: unable to write file\r\n" + FName +
+                                    "\r\nIt could be used by another " +
+                                    "process.\r\n\r\n                     Retry ?";
+        if (!OnRetryQuestion || !OnRetryQuestion(Question)) {
+            Retry = false;
+            Cancel = false;
+            Pause = false;
+            return;
+        }
+    }
+    Pause = false;
+    Retry = true;
+}
+
+bool TInstallEngine::IsSiblingSetupOf(const char* Brand) const {
+    if (!FPers.MarchioSel || FPers.MarchioSel->Id != Brand)
+        return false;
+    // The brand's own setup of the sibling program: by the setup's name, or, for GOLMIR, the product's.
+    if (AnsiString(Brand) == "GOLMIR")
+        return FPers.ProdottoMarchioSel && FPers.ProdottoMarchioSel->Nome == "vuxlEMA-910";
+    return UpperCase(FPers.Setup.Nome) == "VUXLEMA-910";
+}
+
+void TInstallEngine::Show(TLabel* Label, const AnsiString& Text) {
+    if (!Label)
+        return;
+    Label->SetCaption(Text);
+    Label->Repaint();
+}

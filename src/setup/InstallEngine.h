@@ -1,0 +1,69 @@
+// Setup's installation: the archive parts copied one at a time into a private temporary file, the members
+// chosen by language folder, the free space checked, the members extracted, the extra files installed, and
+// the shortcut records carried out. The installation window shows its labels and progress and owns the
+// Pause and Cancel flags that its buttons set.
+#pragma once
+
+#include "personalisation/Personalizzazione.h"
+#include "platform/WorkFolder.h"
+#include "ziparchive/UnZip.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TLabel;
+
+class TInstallEngine {
+public:
+    explicit TInstallEngine(TPersonalizzazione& Pers);
+    ~TInstallEngine();
+    TInstallEngine(const TInstallEngine&) = delete;
+    TInstallEngine& operator=(const TInstallEngine&) = delete;
+
+    // Installs into Folder; true when everything was installed (the "OK" page), false otherwise, after
+    // the message of the failure unless the user cancelled. The temporary folder is gone afterwards.
+    bool Install(const AnsiString& Folder);
+
+    // The window's parts; each may be nil.
+    TLabel* DirLabel = nullptr;
+    TLabel* FileLabel = nullptr;
+    std::function<void(int Maximum)> OnProgressStart;
+    std::function<void()> OnProgressStep;
+    // Asks whether to try again to replace a file in use; Yes is true.
+    std::function<bool(const AnsiString& Question)> OnRetryQuestion;
+    // While an outside installer runs, the window is disabled.
+    std::function<void(bool Enabled)> OnEnable;
+
+    bool Pause = false;
+    bool Cancel = false;
+    bool Installing() const { return FInstalling; }
+    TUnZip& Zip() { return FZip; }
+    // The file that each archive part is copied into in turn ("" outside an installation).
+    const AnsiString& TempFile() const { return FTempFile; }
+
+    // Bytes needed: members selected (in 64 bits), extra files, and the largest single temporary copy.
+    uint64_t SelectMembers();
+
+private:
+    bool Run(const AnsiString& Folder);
+    bool InstallExtraFiles(const AnsiString& Folder);
+    void StartUnZip(int FileIndex, AnsiString& FName);
+    void SkippingFile(const AnsiString& FName, bool& Retry);
+    bool IsSiblingSetupOf(const char* Brand) const;
+    void Show(TLabel* Label, const AnsiString& Text);
+
+    TPersonalizzazione& FPers;
+    TUnZip FZip;
+    std::unique_ptr<platform::WorkFolder> FWork;
+    AnsiString FTempFile;
+    bool FInstalling = false;
+    bool FDamaged = false;
+    int FFileCount = 0;
+};
+
+// The messages of a failed installation.
+extern const char* const InitFailedMessage;
+extern const char* const CompleteFailedMessage;
+// "ERROR: not enougth disk space available ..." with the counts in megabytes.
+AnsiString DiskSpaceMessage(uint64_t RequiredMb, uint64_t AvailableMb);

@@ -1,0 +1,7 @@
+// The language folder of an archive member's path: its first component of exactly two characters, upper-
+// cased ("Docs\fr\" gives "FR"); "" when there is none, or when the path (after a drive) begins with "\".
+#pragma once
+
+#include "rtl/Object.h"
+
+AnsiString GetLanguageFolder(const AnsiString& Path);
