@@ -183,6 +183,26 @@ public:
     void CreaSetupCollegamenti(const AnsiString& InstallFolder);
     void WriteSetupRegistro();
 
+    // Files of a CD or downloads folder: the product entry's file path with its placeholders filled in, the
+    // version of the local copy, the paths of a product over all brands and countries, and opening a file
+    // (or an archive member) with the program that the CD section names for its extension.
+    AnsiString GetCDFile(unsigned Index) const;
+    AnsiString GetCDFile(const AnsiString& Nome) const;
+    AnsiString GetCDFile() const;
+    AnsiString GetCDFileLocalVer(unsigned Index) const;
+    AnsiString GetCDFileLocalVer(const AnsiString& Nome) const;
+    AnsiString GetCDFileLocalVer() const;
+    void GetAllCDFiles(const AnsiString& Nome, TStrings& List);
+    bool OpenFileWithApplicazioneCD(const AnsiString& Path, const AnsiString& Parametri, bool Wait) const;
+    bool OpenFileWithApplicazioneCD(TUnZip* UnZip, unsigned Index, const AnsiString& Path, bool Wait) const;
+    int UnZipWithCDPassword(TUnZip* UnZip) const;
+    bool UnpackGeneralExeFileAggToBuffer(TUnZip* UnZip, const AnsiString& Nome, void* Buffer, bool* Pause,
+                                         bool* Cancel);
+    bool UnpackGeneralExeFileAggToStream(TUnZip* UnZip, const AnsiString& Nome, TStream* Destination,
+                                         bool* Pause, bool* Cancel);
+    bool UnpackGeneralExeFileAggToFile(TUnZip* UnZip, const AnsiString& Nome, const AnsiString& Folder,
+                                       bool* Pause, bool* Cancel);
+
     // Selection and queries.
     // With several brands and none selected, the brand remembered in the settings store is selected while
     // it exists; otherwise OnSceltaMarchio asks for one (its Id, "" when the choice is cancelled), which is
@@ -310,6 +330,9 @@ private:
     ClassPaese* FindPaese(const AnsiString& Codice);
     const TBoundedTable<ClassPaese*>* CurrentPaesi() const;
     ClassProdottoMarchio* ProdottoMarchio(int Index) const;
+    AnsiString CDFileOf(const ClassProdottoMarchio* Entry) const;
+    AnsiString LocalVersionOf(const ClassProdottoMarchio* Entry) const;
+    const ClassGeneralExeFileAgg* FindGeneralExeFileAgg(const AnsiString& Nome) const;
     void ClearTables();
     bool ReadTables(TPersValueReader& Rd);
     bool ReadPaesiFromRd(TPersValueReader& Rd, TBoundedTable<ClassPaese*>& List);
