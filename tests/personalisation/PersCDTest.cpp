@@ -8,6 +8,7 @@
 #include "rtl/Strings.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "ziparchive/UnZip.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(In)), {});
-}
-
-void WriteFile(const std::string& Path, const std::string& Data) {
-    fs::create_directories(fs::path(Path).parent_path());
-    std::ofstream(Path, std::ios::binary) << Data;
-}
+using kvtest::ReadFile;
+using kvtest::WriteFile;
 
 class CDFiles : public kvtest::GuiTest {
 protected:

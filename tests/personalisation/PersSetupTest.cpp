@@ -8,6 +8,7 @@
 #include "platform/SettingsStoreFixture.h"
 #include "rtl/FileUtils.h"
 #include "support/GuiHarness.h"
+#include "support/TestFiles.h"
 #include "utilfunctions/FolderUtils.h"
 #include "ziparchive/UnZip.h"
 
@@ -20,30 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(In)), {});
-}
-
-std::string MadeFolder(const std::string& Path) {
-    fs::create_directories(Path);
-    return Path;
-}
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* Name, const std::string& Value) : FName(Name) {
-        if (const char* Old = std::getenv(Name))
-            FOld = Old;
-        ::setenv(Name, Value.c_str(), 1);
-    }
-    ~ScopedEnv() { FOld.empty() ? ::unsetenv(FName) : ::setenv(FName, FOld.c_str(), 1); }
-
-private:
-    const char* FName;
-    std::string FOld;
-};
+using kvtest::ReadFile;
 
 // An installer file whose extra files are small archives behind some leading bytes, each holding one
 // member named like the file it installs.
@@ -76,13 +54,10 @@ protected:
         Pers.Setup.FileAgg.Add({Stored, Offset, uint32_t(Archive.size()), uint32_t(Content.size())});
     }
 
-    std::string Home(const std::string& Name) const { return Folder.Path("home/" + Name); }
+    std::string InHome(const std::string& Name) const { return Folder.Path("home/" + Name); }
     std::string InstallRoot() const { return SystemFileName(GetInstallRoot()); }
 
-    ScopedEnv HomeVar{"HOME", Folder.Path("home")};
-    ScopedEnv Data{"XDG_DATA_HOME", Folder.Path("home/data")};
-    ScopedEnv Config{"XDG_CONFIG_HOME", Folder.Path("home/config")};
-    ScopedEnv Temp{"TMPDIR", MadeFolder(Folder.Path("tmp"))};
+    kvtest::PrivateHome Home{Folder.Root()};
     TPersonalizzazione Pers;
     TUnZip UnZip;
     AnsiString Install;
@@ -114,11 +89,11 @@ TEST_F(SetupSection, ExtraFilesGoWhereTheirPrefixSays) {
             Pers.UnpackSetupFileAgg(&UnZip, i, GetTempFolder(), Install, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(Done, !C.Expected.empty());
         if (Done) {
-            EXPECT_EQ(ReadFile(Home(C.Expected)), "content of " + C.Stored);
+            EXPECT_EQ(ReadFile(InHome(C.Expected)), "content of " + C.Stored);
         }
     }
     EXPECT_FALSE(fs::exists(Folder.Path("evil.txt")));
-    EXPECT_FALSE(fs::exists(Home("evil.txt")));
+    EXPECT_FALSE(fs::exists(InHome("evil.txt")));
     EXPECT_FALSE(Pers.UnpackSetupFileAgg(&UnZip, std::size(Cases), GetTempFolder(), Install, nullptr, nullptr,
                                          nullptr, nullptr));
     // No work folder stays behind.
@@ -130,7 +105,7 @@ TEST_F(SetupSection, FontIsInstalledAndItsTemporaryCopyDeleted) {
     AddFileAgg("*fonts\\arial.ttf", "arial.ttf", "font bytes");
     ASSERT_TRUE(
         Pers.UnpackSetupFileAgg(&UnZip, 0, GetTempFolder(), Install, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(ReadFile(Home("data/fonts/arial.ttf")), "font bytes");
+    EXPECT_EQ(ReadFile(InHome("data/fonts/arial.ttf")), "font bytes");
     EXPECT_FALSE(fs::exists(Folder.Path("tmp/arial.ttf")));
 }
 
@@ -165,12 +140,12 @@ TEST_F(SetupSection, MainProgramRecordMakesLinksAndTheFileType) {
     const std::string StoreBefore = ReadStoreFile();
 
     Pers.CreaSetupCollegamenti(Install.substr(0, Install.size() - 1));
-    EXPECT_TRUE(fs::exists(Home("Desktop/Kestrovane.desktop")));
-    const std::string Menu = Home("data/applications/" + Pers.GetNomeMarchio() + "/KH 9400 Plus/");
+    EXPECT_TRUE(fs::exists(InHome("Desktop/Kestrovane.desktop")));
+    const std::string Menu = InHome("data/applications/" + Pers.GetNomeMarchio() + "/KH 9400 Plus/");
     EXPECT_TRUE(fs::exists(Menu + "Kestrovane.desktop"));
-    EXPECT_NE(ReadFile(Home("config/mimeapps.list")).find("application/x-kestrovane-pro="),
+    EXPECT_NE(ReadFile(InHome("config/mimeapps.list")).find("application/x-kestrovane-pro="),
               std::string::npos);
-    EXPECT_FALSE(fs::exists(Home("Desktop/Missing.desktop")));
+    EXPECT_FALSE(fs::exists(InHome("Desktop/Missing.desktop")));
     EXPECT_EQ(ReadStoreFile(), StoreBefore);
 }
 
@@ -187,13 +162,13 @@ TEST_F(SetupSection, SiblingSetupNamesItsLinksForGermanyOnly) {
     for (const char* Code : {"de", "DE"}) {
         German.Codice = Code;
         Pers.PaeseSel = &German;
-        fs::remove_all(Home("Desktop"));
+        fs::remove_all(InHome("Desktop"));
         Pers.CreaSetupCollegamenti(Install);
         const bool Named = std::string(Code) == "DE";
-        EXPECT_EQ(fs::exists(Home("Desktop/AU Tavrosyn.desktop")), Named) << Code;
-        EXPECT_EQ(fs::exists(Home("Desktop/tool.desktop")), !Named) << Code;
+        EXPECT_EQ(fs::exists(InHome("Desktop/AU Tavrosyn.desktop")), Named) << Code;
+        EXPECT_EQ(fs::exists(InHome("Desktop/tool.desktop")), !Named) << Code;
         // The font record makes nothing.
-        EXPECT_EQ(std::distance(fs::directory_iterator(Home("Desktop")), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(InHome("Desktop")), {}), 1);
     }
     Pers.PaeseSel = nullptr;
 }
@@ -238,7 +213,9 @@ TEST_F(SetupSection, SiblingSetupWritesItsLineUnderTheRootItsSetupKeyPicks) {
     Pers.Setup.Nome = "VUXLEMA-910";
     for (const bool UserKey : {false, true}) {
         SCOPED_TRACE(UserKey);
-        WriteStoreFile(UserKey ? "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavrosyn\\Setup\\vuxlEMA910]\n" : "");
+        WriteStoreFile(UserKey ? "Windows Registry Editor Version "
+                                 "5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Tavrosyn\\Setup\\vuxlEMA910]\n"
+                               : "");
         Pers.WriteSetupRegistro();
         TRegistry Registry;
         Registry.SetRootKey(UserKey ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);

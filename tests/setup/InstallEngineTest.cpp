@@ -33,25 +33,6 @@ TEST(LanguageFolder, FirstTwoCharacterComponent) {
         EXPECT_EQ(GetLanguageFolder(Path), Expected) << Path;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* Name, const std::string& Value) : FName(Name) {
-        if (const char* Old = std::getenv(Name))
-            FOld = Old;
-        ::setenv(Name, Value.c_str(), 1);
-    }
-    ~ScopedEnv() { FOld.empty() ? ::unsetenv(FName) : ::setenv(FName, FOld.c_str(), 1); }
-
-private:
-    const char* FName;
-    std::string FOld;
-};
-
-std::string MadeFolder(const std::string& Path) {
-    fs::create_directories(Path);
-    return Path;
-}
-
 class Installation : public kvtest::SettingsStoreFixture {
 protected:
     Installation() {
@@ -94,10 +75,7 @@ protected:
             EXPECT_FALSE(Entry.path().filename().string().starts_with("PersTemp")) << Entry.path();
     }
 
-    ScopedEnv HomeVar{"HOME", Folder.Path("home")};
-    ScopedEnv Data{"XDG_DATA_HOME", Folder.Path("home/data")};
-    ScopedEnv Config{"XDG_CONFIG_HOME", Folder.Path("home/config")};
-    ScopedEnv Temp{"TMPDIR", MadeFolder(Folder.Path("tmp"))};
+    kvtest::PrivateHome Home{Folder.Root()};
     std::string Sources;
     TPersonalizzazione Pers;
     std::unique_ptr<TInstallEngine> Engine;

@@ -9,16 +9,6 @@ namespace setuptest {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(In)), {});
-}
-
-void WriteFile(const std::string& Path, const std::string& Data) {
-    fs::create_directories(fs::path(Path).parent_path());
-    std::ofstream(Path, std::ios::binary) << Data;
-}
-
 std::string RandomBytes(size_t Size, unsigned Seed) {
     std::mt19937 Generator(Seed);
     std::string Bytes(Size, '\0');

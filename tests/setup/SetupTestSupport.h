@@ -1,12 +1,15 @@
 // Setups made for the tests with mksetup from the fixture sources, around a stand-in program.
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <string>
 
 namespace setuptest {
 
-std::string ReadFile(const std::string& Path);
-void WriteFile(const std::string& Path, const std::string& Data);
+using kvtest::ReadFile;
+using kvtest::WriteFile;
+
 // Bytes that no compressor shrinks, the same for the same seed.
 std::string RandomBytes(size_t Size, unsigned Seed);
 

@@ -5,6 +5,7 @@
 #include "rtl/FileUtils.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "utilfunctions/FolderUtils.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(In)), {});
-}
+using kvtest::ReadFile;
 
 void WriteFile(const std::string& Path, const std::string& Text,
                fs::perms Mode = fs::perms::owner_read | fs::perms::owner_write) {
@@ -41,20 +38,6 @@ std::string Validate(const std::string& Path) {
     return Result == 0 ? "" : ReadFile(Report) + "(exit " + std::to_string(Result) + ")";
 }
 
-class EnvVar {
-public:
-    EnvVar(const char* Name, const std::string& Value) : FName(Name) {
-        if (const char* Old = std::getenv(Name))
-            FOld = Old;
-        ::setenv(Name, Value.c_str(), 1);
-    }
-    ~EnvVar() { FOld.empty() ? ::unsetenv(FName) : ::setenv(FName, FOld.c_str(), 1); }
-
-private:
-    const char* FName;
-    std::string FOld;
-};
-
 // A home of its own, with stand-ins on the PATH for the desktop's opener.
 class Shell : public kvtest::GuiTest {
 protected:
@@ -69,10 +52,8 @@ protected:
     }
 
     kvtest::TempDir Dir;
-    EnvVar HomeVar{"HOME", Dir.Path("home")};
-    EnvVar Data{"XDG_DATA_HOME", Dir.Path("home/data")};
-    EnvVar Config{"XDG_CONFIG_HOME", Dir.Path("home/config")};
-    EnvVar Path{"PATH", Dir.Path("bin") + ":" + std::getenv("PATH")};
+    kvtest::PrivateHome Private{Dir.Root()};
+    kvtest::ScopedEnv Path{"PATH", Dir.Path("bin") + ":" + std::getenv("PATH")};
 };
 
 TEST_F(Shell, ShortcutsAreValidEntriesThatStartTheTarget) {
