@@ -66,7 +66,9 @@ TInstallEngine::TInstallEngine(TPersonalizzazione& Pers) : FPers(Pers), FZip(nul
         FName = FTempFile;
     };
     // A member that fails its check is never written; the installation must not pass for complete then.
-    FZip.OnBadCRC = [this](TObject*, uint32_t, uint32_t, int) { FDamaged = true; };
+    FZip.OnBadCRC = [this](TObject*, uint32_t, uint32_t, int) {
+        FDamaged = true;
+    };
     FZip.OnSkippingFile = [this](TObject*, TSkipReason, const AnsiString& FName, int, bool& Retry) {
         SkippingFile(FName, Retry);
     };
