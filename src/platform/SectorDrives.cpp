@@ -222,6 +222,24 @@ std::optional<SectorDrive> FindSectorDrive(int number, const BlockDeviceRoots& r
     return devices[std::size_t(number)];
 }
 
+std::vector<int> PresentSectorDrives(const BlockDeviceRoots& roots) {
+    std::vector<int> numbers;
+    const auto images = ReadImageEntries();
+    if (images.empty()) {
+        for (std::size_t i = 0; i < CandidateDevices(roots).size(); ++i)
+            numbers.push_back(int(i));
+        return numbers;
+    }
+    for (const auto& image : images) {
+        struct stat info {};
+        if (image.Number >= 0 && ::stat(image.Path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            numbers.push_back(image.Number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 SectorTransfer ReadSectors(int number, std::uint64_t firstSector, std::uint32_t count, void* buffer,
                            const BlockDeviceRoots& roots) {
     const auto drive = FindSectorDrive(number, roots);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,9 @@ struct SectorDrive {
 
 // The drive with that number when it is there now: an image file that exists, or a device with media.
 std::optional<SectorDrive> FindSectorDrive(int number, const BlockDeviceRoots& roots = {});
+
+// The numbers of the drives that are there now, in one look (a search over every number asks this first).
+std::vector<int> PresentSectorDrives(const BlockDeviceRoots& roots = {});
 
 struct SectorTransfer {
     enum Outcome {

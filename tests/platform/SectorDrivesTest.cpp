@@ -64,6 +64,7 @@ TEST_F(SectorDrivesTest, OnlyRemovableUnusedDevicesWithMediaAreCandidatesInNameO
     EXPECT_EQ(DrivePath(1), Roots.Dev + "/sdg");
     EXPECT_EQ(DrivePath(2), "");
     EXPECT_EQ(DrivePath(-1), "");
+    EXPECT_EQ(platform::PresentSectorDrives(Roots), (std::vector<int>{0, 1}));
     const auto drive = platform::FindSectorDrive(1, Roots);
     ASSERT_TRUE(drive);
     EXPECT_TRUE(drive->Removable);
@@ -79,6 +80,7 @@ TEST_F(SectorDrivesTest, ImagesNamedInTheStoreAreTheOnlyCandidates) {
 
     EXPECT_EQ(DrivePath(0), "") << "a named image that does not exist is an empty reader";
     EXPECT_EQ(DrivePath(1), "") << "real devices are not candidates while images are named";
+    EXPECT_EQ(platform::PresentSectorDrives(Roots), std::vector<int>{3});
     const auto drive = platform::FindSectorDrive(3, Roots);
     ASSERT_TRUE(drive);
     EXPECT_EQ(drive->Path, Folder.Path("card.img"));
