@@ -1,0 +1,38 @@
+// A gas bench: its processor's boot loader takes a kernel (optionally after a probe kernel that names the
+// processor), the kernel tells the bench's layout ("S" or "I") and takes the section in 32-byte records at
+// 38400 baud; then the bench firmware answers its framed ASCII commands at 9600 baud with two stop bits, and
+// a bench of kind B takes a further section byte by byte after "prepare".
+#pragma once
+
+#include "sim/BootDevice.h"
+
+namespace kvsim {
+
+struct GasBenchOptions {
+    // The probe kernel's answer ("3337", "2134A", "2134"); empty: no probe comes first.
+    std::string ProbeAnswer;
+    // The kernel's layout byte: 'S', 'I', or 0 for none.
+    char KernelAnswer = 'S';
+    // 'A', 'B', or 0 for a bench that does not say what it is.
+    char Kind = 'A';
+};
+
+class GasBenchInstrument : public BootDevice {
+public:
+    explicit GasBenchInstrument(SimPort& port, GasBenchOptions options = {});
+    ~GasBenchInstrument() override;
+
+    Bytes ProbeKernel() const;
+    // The section taken byte by byte by a bench of kind B.
+    Bytes Extra() const;
+
+private:
+    void Run() override;
+    void BenchFrames();
+
+    GasBenchOptions FOptions;
+    Bytes FProbeKernel;
+    Bytes FExtra;
+};
+
+} // namespace kvsim
