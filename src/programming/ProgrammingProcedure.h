@@ -78,9 +78,13 @@ public:
     // Memory cards.
     bool WriteCardImage(bool report, std::uint8_t section);
     bool WriteCardLogo(bool report);
+    // Writes the data from the start sector with the bytes of each word exchanged, then reads it back.
+    bool WriteCardSectors(int start, const std::uint8_t* data, int length);
     // Logo over the serial line, gas bench, memory protocol.
     bool ProgramLogoSerial(bool report);
     bool ProgramGasBench(bool probe, bool report);
+    // 0 the kernel answered "S", 1 "I", 4 no or another answer, 5 the download failed.
+    int DownloadBenchKernel(bool report);
     bool WriteMemoryImage(bool report, bool skipHandshake);
     bool ProgramDualProtocol(bool report);
     // Section n of the firmware file: its data must lie inside the file (else message 2 under the
@@ -165,6 +169,28 @@ private:
     // The kernel section writer's prompts: the device's sync under prompt page 9, and the memory card.
     bool WaitForKernelPrompt(int page);
     bool AwaitCard(int type, bool report, TKernelBuffer& buffer);
+
+    // Block and memory protocols, logo record.
+    void ClearPort();
+    // passes of {pause, Abort check, read one byte}: true once the first count bytes kept equal answer; false
+    // when they differ, the passes run out or Abort came.
+    bool AwaitAnswer(const std::uint8_t* answer, int count, int passes, int pauseMs);
+    // The 5-byte answer to a block, collected within a bound; false when it did not come or differs.
+    bool AwaitBlockAnswer();
+    // The region of a section that its first 1024 data bytes name: offsets at 76 and 92, or 92 and 108.
+    bool ReadRegionBounds(int section, bool upper, std::int32_t& start, std::int32_t& end, bool report);
+    bool SendRegionKernel(int section, int type, bool report);
+    bool ProgramBlockRegion(int section);
+    // The kernel connect after a block image, then the kernel section and the staged boot records.
+    bool FinishThenBoot(int kernelSection);
+    // Up to count bytes of the answer, collected within ms; the count that came.
+    int CollectBytes(std::uint8_t* buffer, int count, int ms);
+    // "Dati supplement.", the name field, the big-endian length and the logo file's bytes.
+    std::vector<std::uint8_t> LogoRecord();
+    // The greeting of a device being switched on, under prompt page 1; the programming text when it is known.
+    bool AwaitGreeting(bool report);
+    bool IdentifyBench(int attempts, char& kind, bool clear);
+    bool BenchCommand(const char* command, std::uint8_t parameter, int waitMs);
 
     bool FReported = false;
 };

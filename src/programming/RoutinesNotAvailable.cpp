@@ -12,38 +12,8 @@ namespace {
 
 } // namespace
 
-bool ProgrammingProcedure::WriteBlockImage(bool, bool) {
-    NotAvailable("WriteBlockImage");
-}
-bool ProgrammingProcedure::ProgramAllSections() {
-    NotAvailable("ProgramAllSections");
-}
-bool ProgrammingProcedure::ProgramRegion(bool, int, int) {
-    NotAvailable("ProgramRegion");
-}
-bool ProgrammingProcedure::ProgramBlockThenBoot() {
-    NotAvailable("ProgramBlockThenBoot");
-}
-bool ProgrammingProcedure::ProgramRegionThenBoot() {
-    NotAvailable("ProgramRegionThenBoot");
-}
-bool ProgrammingProcedure::WriteCardImage(bool, std::uint8_t) {
-    NotAvailable("WriteCardImage");
-}
-bool ProgrammingProcedure::WriteCardLogo(bool) {
-    NotAvailable("WriteCardLogo");
-}
-bool ProgrammingProcedure::ProgramLogoSerial(bool) {
-    NotAvailable("ProgramLogoSerial");
-}
 bool ProgrammingProcedure::ProgramGasBench(bool, bool) {
     NotAvailable("ProgramGasBench");
-}
-bool ProgrammingProcedure::WriteMemoryImage(bool, bool) {
-    NotAvailable("WriteMemoryImage");
-}
-bool ProgrammingProcedure::ProgramDualProtocol(bool) {
-    NotAvailable("ProgramDualProtocol");
 }
 bool ProgrammingProcedure::ConnectCableModule(IBluetooth*&, std::uint8_t) {
     NotAvailable("ConnectCableModule");

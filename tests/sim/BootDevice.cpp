@@ -52,7 +52,7 @@ bool BootDevice::BootDownload(int idleMs) {
         FKernel.push_back(std::uint8_t(byte));
     }
     // The kernel starts and announces itself.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Idle(20);
     Answer("\xAA");
     return true;
 }

@@ -37,7 +37,7 @@ void GasBenchInstrument::Run() {
     const auto announce = [this](const std::string& text) {
         DeviceRate = 38400;
         if (!text.empty() && WaitForRate(38400, 5000)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            Idle(30);
             Answer(text);
         }
     };

@@ -10,7 +10,7 @@ namespace kvsim {
 
 struct GasBenchOptions {
     // The probe kernel's answer ("3337", "2134A", "2134"); empty: no probe comes first.
-    std::string ProbeAnswer;
+    std::string ProbeAnswer = {};
     // The kernel's layout byte: 'S', 'I', or 0 for none.
     char KernelAnswer = 'S';
     // 'A', 'B', or 0 for a bench that does not say what it is.

@@ -116,6 +116,14 @@ int Instrument::ReadByte(int timeoutMs) {
     return byte.empty() ? -1 : std::uint8_t(byte[0]);
 }
 
+void Instrument::Idle(int ms) {
+    for (int waited = 0; waited < ms; waited += SliceMs) {
+        if (FStopping)
+            throw Stopped{};
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(SliceMs, ms - waited)));
+    }
+}
+
 bool Instrument::WaitForRate(std::uint32_t rate, int timeoutMs) {
     const double end = Now() + timeoutMs / 1000.0;
     while (Port.Line().BaudRate != rate) {
@@ -164,12 +172,7 @@ Instrument::Outcome Instrument::Answer(const std::string& reply, const std::stri
         const std::size_t at = FRandom() % bytes.size();
         bytes[at] = char(bytes[at] ^ (1 + FRandom() % 255));
     }
-    const int lateMs = slowMs + (fault == Fault::Delay ? delayMs : 0);
-    for (int waited = 0; waited < lateMs; waited += SliceMs) {
-        if (FStopping)
-            throw Stopped{};
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(SliceMs, lateMs - waited)));
-    }
+    Idle(slowMs + (fault == Fault::Delay ? delayMs : 0));
     if (fault != Fault::Drop)
         Send(bytes);
     switch (fault) {

@@ -61,6 +61,8 @@ protected:
     std::string Read(std::size_t count, int timeoutMs);
     // One byte, or -1 after timeoutMs.
     int ReadByte(int timeoutMs);
+    // A pause of the device's own; stopping the instrument cuts it short.
+    void Idle(int ms);
     // Waits for the program's line to run at rate; false when it does not within timeoutMs.
     bool WaitForRate(std::uint32_t rate, int timeoutMs);
 

@@ -53,7 +53,7 @@ void MemoryInstrument::Run() {
     } else {
         DeviceRate = 57600;
         WaitForRate(57600, IdleMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(FOptions.GreetingDelayMs));
+        Idle(FOptions.GreetingDelayMs);
         Answer(FOptions.Noise +
                std::string("\x06"
                            "90\x03",
@@ -88,6 +88,9 @@ void MemoryInstrument::Run() {
         Violation("prepare bytes");
         return;
     }
+    // The erase reports its progress; the program reads that chatter away before the first block.
+    Idle(300);
+    Send(std::string(20, '.'));
     for (;;) {
         const int command = ReadByte(IdleMs);
         if (command == 'E') {

@@ -10,10 +10,10 @@ namespace kvsim {
 struct MemoryOptions {
     bool Dual = false;
     // Bytes the device sends before its greeting, and the greeting's text.
-    std::string Noise;
+    std::string Noise = {};
     std::string GreetingText = "900>PROGRAMMA SU VE640<";
     // The answer to "C" when it should not be the start answer.
-    std::string StartAnswer;
+    std::string StartAnswer = {};
     // The greeting goes out this long after the program's line runs at 57600.
     int GreetingDelayMs = 300;
 };

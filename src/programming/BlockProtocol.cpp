@@ -1,0 +1,190 @@
+// The block protocol of firmware that takes new firmware itself: an enquiry, ASCII-coded command frames and
+// 1032-byte numbered blocks of a 512 KiB image, each acknowledged; and the firmware frame that puts some
+// devices into programming mode.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "imaging/Delay.h"
+#include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::int32_t BlockImageSize = 524288;
+constexpr int BlockSize = 1024;
+constexpr std::uint8_t Stx = 0x02, Etx = 0x03;
+const std::uint8_t StartFrame[] = {Stx, '2', Etx};
+const std::uint8_t ConnectFrame[] = {Stx, '0', Etx};
+const std::uint8_t ConnectAnswer[] = {Stx, '0', 0x00, 0x00, Etx};
+const std::uint8_t BaudAnswer[] = {Stx, '3', 0x00, 0x00, Etx};
+const std::uint8_t BlockAnswer[] = {Stx, '1', 0x00, 0x00, Etx};
+// An answer that has not come this long after its block counts as a failed attempt.
+constexpr int BlockAnswerBoundMs = 1000;
+
+// Radio item of the baud group to the port's rate index: 9600, 19200, 38400, 57600, 115200.
+int ItemBaud(int item) {
+    switch (item) {
+    case 1:
+        return br19200;
+    case 2:
+        return br38400;
+    case 3:
+        return br57600;
+    case 4:
+        return br115200;
+    default:
+        return br9600;
+    }
+}
+
+} // namespace
+
+void ProgrammingProcedure::ClearPort() {
+    frmMain->Comm->ClearBuffer(true, true);
+}
+
+bool ProgrammingProcedure::AwaitAnswer(const std::uint8_t* answer, int count, int passes, int pauseMs) {
+    int kept = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!Pause(pauseMs))
+            return false;
+        std::uint8_t byte = 0;
+        if (!ReadByte(byte))
+            continue;
+        if (byte != answer[kept])
+            return false;
+        if (++kept == count)
+            return true;
+    }
+    return false;
+}
+
+int ProgrammingProcedure::CollectBytes(std::uint8_t* buffer, int count, int ms) {
+    const std::uint32_t start = GetMilliseconds();
+    int got = 0;
+    while (got < count && std::uint32_t(GetMilliseconds() - start) < std::uint32_t(ms)) {
+        ProcessMessages();
+        if (Aborted())
+            break;
+        got += ReadBytes(buffer + got, count - got);
+        if (got < count)
+            Imutils::Delay(10);
+    }
+    return got;
+}
+
+bool ProgrammingProcedure::AwaitBlockAnswer() {
+    std::uint8_t answer[5] = {};
+    return CollectBytes(answer, 5, BlockAnswerBoundMs) == 5 && std::equal(answer, answer + 5, BlockAnswer);
+}
+
+bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
+    if (!skipHandshake) {
+        SetStatusCode(2);
+        SetProgress(0);
+        SetDefaultTimeouts();
+        SetBaud(frmMain->DeviceCode == "3185" && frmMain->FixedBaud57600 ? br57600 : br9600);
+        WriteBytes(StartFrame, 3);
+        if (SyncByte(0x05, 0x06, report, 8000, true) != 0)
+            return false;
+        SetStatusCode(3);
+        if (!Pause(500))
+            return false;
+    }
+    SetStatusCode(4);
+    // Answers to enquiries that were still on their way are not part of the connect answer.
+    ClearPort();
+    WriteBytes(ConnectFrame, 3);
+    if (!AwaitAnswer(ConnectAnswer, 5, 70, 100)) {
+        Report(report, 11);
+        return false;
+    }
+    SetStatusCode(5);
+    if (!Pause(500))
+        return false;
+    if (ImageLength != BlockImageSize) {
+        Report(report, 2);
+        return false;
+    }
+    if (!frmMain->FixedBaud57600) {
+        const int item = frmMain->BaudItemIndex();
+        const std::uint8_t baudFrame[] = {Stx, '3', std::uint8_t(item), Etx};
+        ClearPort();
+        WriteBytes(baudFrame, 4);
+        if (!AwaitAnswer(BaudAnswer, 5, 20, 100)) {
+            Report(report, 10);
+            return false;
+        }
+        SetBaud(ItemBaud(item));
+    }
+    SetStatusCode(6);
+    TSerialTimeouts* timeouts = frmMain->Comm->Timeouts();
+    timeouts->SetReadInterval(-1);
+    timeouts->SetReadTotalMultiplier(0);
+    timeouts->SetReadTotalConstant(400);
+    timeouts->SetWriteTotalMultiplier(100);
+    timeouts->SetWriteTotalConstant(0);
+    ClearPort();
+    // A short image goes out as erased flash beyond its data.
+    if (ImageData.size() < std::size_t(ImageLength))
+        ImageData.resize(std::size_t(ImageLength), 0xFF);
+    std::array<std::uint8_t, BlockSize + 8> frame{};
+    for (int position = 0; position < ImageLength; position += BlockSize) {
+        ProcessMessages();
+        if (Aborted())
+            return false;
+        const int block = position / BlockSize;
+        const std::uint8_t* data = ImageData.data() + position;
+        if (std::all_of(data, data + BlockSize, [](std::uint8_t b) { return b == 0xFF; }))
+            continue;
+        frame[0] = Stx;
+        frame[1] = '1';
+        frame[2] = std::uint8_t(block >> 8);
+        frame[3] = std::uint8_t(block);
+        frame[4] = std::uint8_t(~frame[2]);
+        frame[5] = std::uint8_t(~frame[3]);
+        std::uint8_t sum = 0;
+        for (int i = 0; i < BlockSize; ++i)
+            sum = std::uint8_t(sum + (frame[6 + i] = data[i]));
+        frame[6 + BlockSize] = sum;
+        frame[7 + BlockSize] = Etx;
+        bool acknowledged = false;
+        for (int attempt = 0; attempt < 10 && !acknowledged; ++attempt) {
+            ProcessMessages();
+            if (Aborted())
+                return false;
+            // A late answer to an earlier attempt must not stand for this one.
+            frmMain->Comm->ClearBuffer(true, false);
+            WriteBytes(frame.data(), int(frame.size()));
+            ProcessMessages();
+            acknowledged = AwaitBlockAnswer();
+            if (Aborted())
+                return false;
+        }
+        if (!acknowledged) {
+            Report(report, 12);
+            return false;
+        }
+        SetProgress(std::uint8_t(block * 100 / 512));
+    }
+    SetProgress(100);
+    if (!Pause(500))
+        return false;
+    WriteBytes(StartFrame, 3);
+    return Pause(2000);
+}
+
+bool ProgrammingProcedure::ProgramAllSections() {
+    bool result = false;
+    for (int section = 0; section < frmMain->SectionCount; ++section) {
+        // Every section reports its own failure: a run never ends without saying why.
+        result = ReadSectionImage(section, true) && WriteBlockImage(true, false);
+        ImageData.clear();
+        if (!result)
+            break;
+    }
+    return result;
+}

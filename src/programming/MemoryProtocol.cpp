@@ -1,0 +1,188 @@
+// The memory protocol: the device greets when it is switched on, takes the programming text, answers "C", and
+// takes the image in 512-byte blocks, each answered; and the dual routine that first finds out whether the
+// device speaks this protocol or the block protocol.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const std::uint8_t Greeting[] = "\x06"
+                                "90\x03"
+                                "900>PROGRAMMA SU VE640<";
+constexpr int GreetingCompared = 27;
+constexpr int GreetingLength = 31;
+const char ProgrammingText[] = "PROGRAMMAZIONE MEMORY ";
+const std::uint8_t StartAnswer[] = "\x06"
+                                   "90\x03"
+                                   "400A\x03";
+const std::uint8_t BlockAnswer[] = "\x06"
+                                   "90\x03"
+                                   "500D\x03";
+constexpr int AnswerCompared = 9;
+constexpr int AnswerLength = 12;
+constexpr int MemoryBlock = 512;
+// The operator switches the device on while the prompt waits; after this long the wait gives up.
+constexpr std::uint32_t GreetingDeadlineMs = 120000;
+// Reads inside the waits below block at most this long, so that the waits stay responsive.
+constexpr int PollReadMs = 20;
+
+} // namespace
+
+bool ProgrammingProcedure::AwaitGreeting(bool report) {
+    std::uint8_t greeting[GreetingLength] = {};
+    int kept = 0;
+    SetReadTotalConstant(PollReadMs);
+    const std::uint32_t start = GetMilliseconds();
+    while (kept < GreetingLength && frmMain->DevicePromptResult() == dpWaiting && !Aborted() &&
+           std::uint32_t(GetMilliseconds() - start) < GreetingDeadlineMs) {
+        ProcessMessages();
+        std::uint8_t byte = 0;
+        if (!ReadByte(byte) || (kept == 0 && byte != 0x06))
+            continue;
+        greeting[kept++] = byte;
+    }
+    SetReadTotalConstant(0);
+    const bool aborted = Aborted() || frmMain->DevicePromptResult() == dpAbort;
+    frmMain->CloseDevicePrompt();
+    if (aborted)
+        return false;
+    if (kept < GreetingLength) {
+        Report(report, 13);
+        return false;
+    }
+    if (std::memcmp(greeting, Greeting, GreetingCompared) != 0) {
+        // Another firmware text: the programming goes on without switching it.
+        Report(report, 5);
+        return true;
+    }
+    WriteBytes(reinterpret_cast<const std::uint8_t*>(ProgrammingText), int(std::strlen(ProgrammingText)));
+    SetStatusCode(3);
+    return Pause(2000);
+}
+
+bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
+    if (!skipHandshake) {
+        SetStatusCode(2);
+        SetProgress(0);
+        SetDefaultTimeouts();
+        SetBaud(br57600);
+        frmMain->ShowDevicePrompt(1);
+        frmMain->SetDevicePromptResult(dpWaiting);
+        if (!AwaitGreeting(report))
+            return false;
+    }
+    ClearPort();
+    SetStatusCode(4);
+    WriteByte('C');
+    std::uint8_t answer[AnswerLength] = {};
+    SetReadTotalConstant(PollReadMs);
+    if (CollectBytes(answer, AnswerLength, 40000) < AnswerLength) {
+        Report(report, 11);
+        return false;
+    }
+    // A device that answers "C" otherwise has not started programming: nothing would be written.
+    if (std::memcmp(answer, StartAnswer, AnswerCompared) != 0) {
+        Report(report, 11);
+        return false;
+    }
+    SetStatusCode(6);
+    ClearPort();
+    const std::uint8_t prepare[3] = {0, 0, 0};
+    WriteBytes(prepare, 3);
+    if (!Pause(1100))
+        return false;
+    if (!SeekSection(0, 27, report))
+        return false;
+    const int length = frmMain->SectionLength[0];
+    std::uint8_t block[1 + MemoryBlock];
+    block[0] = 'D';
+    ReadPadded(frmMain->ProFile, block + 1, MemoryBlock);
+    if (!Pause(50))
+        return false;
+    SetReadTotalConstant(2000);
+    std::uint8_t drop[10];
+    ReadBytes(drop, 10);
+    ReadBytes(drop, 10);
+    SetReadTotalConstant(PollReadMs);
+    std::uint8_t next[MemoryBlock];
+    for (int i = 0; i <= length / MemoryBlock; ++i) {
+        ReadPadded(frmMain->ProFile, next, MemoryBlock);
+        ProcessMessages();
+        ClearPort();
+        WriteBytes(block, 1 + MemoryBlock);
+        if (CollectBytes(answer, AnswerLength, 1000) < AnswerLength ||
+            std::memcmp(answer, BlockAnswer, AnswerCompared) != 0) {
+            Report(report, 12);
+            return false;
+        }
+        std::memcpy(block + 1, next, MemoryBlock);
+        SetProgress(std::uint8_t(
+            length > 0 ? std::min<std::int64_t>(100, std::int64_t(i) * MemoryBlock * 100 / length) : 0));
+    }
+    if (!Pause(100))
+        return false;
+    WriteByte('E');
+    SetProgress(100);
+    return Pause(2000);
+}
+
+bool ProgrammingProcedure::ProgramDualProtocol(bool report) {
+    SetStatusCode(2);
+    SetProgress(0);
+    TSerialTimeouts* timeouts = frmMain->Comm->Timeouts();
+    timeouts->SetReadInterval(0);
+    timeouts->SetReadTotalMultiplier(0);
+    timeouts->SetReadTotalConstant(50);
+    timeouts->SetWriteTotalMultiplier(0);
+    timeouts->SetWriteTotalConstant(0);
+    frmMain->ShowDevicePrompt(1);
+    frmMain->SetDevicePromptResult(dpWaiting);
+    SetBaud(br9600);
+    ClearPort();
+    enum { None, Memory, Block } kind = None;
+    while (kind == None && frmMain->DevicePromptResult() == dpWaiting && !Aborted()) {
+        ProcessMessages();
+        WriteByte(0x05);
+        std::uint8_t first = 0, second = 0;
+        if (!ReadByte(first))
+            continue;
+        if (ReadByte(second)) {
+            WaitMilliseconds(100);
+            kind = Memory;
+        } else if (first == 0x06) {
+            kind = Block;
+        }
+    }
+    const bool aborted = Aborted() || (kind == None && frmMain->DevicePromptResult() == dpAbort);
+    frmMain->CloseDevicePrompt();
+    if (aborted)
+        return false;
+    if (kind == None) {
+        Report(report, 5);
+        return false;
+    }
+    WriteBytes(reinterpret_cast<const std::uint8_t*>(ProgrammingText), int(std::strlen(ProgrammingText)));
+    SetStatusCode(3);
+    if (!Pause(2000))
+        return false;
+    if (kind == Memory) {
+        SetBaud(br57600);
+        return WriteMemoryImage(report, true);
+    }
+    const bool written = ReadSectionImage(1, report) && WriteBlockImage(report, true);
+    ImageData.clear();
+    if (!written)
+        return false;
+    // The block device takes its kernel section too; a file without one cannot program it.
+    if (frmMain->SectionCount <= 2) {
+        Report(report, 2);
+        return false;
+    }
+    return ProgramKernelSection(report, 2, 4);
+}
