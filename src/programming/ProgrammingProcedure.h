@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 class IBluetooth;
@@ -189,8 +190,8 @@ private:
     std::vector<std::uint8_t> LogoRecord();
     // The greeting of a device being switched on, under prompt page 1; the programming text when it is known.
     bool AwaitGreeting(bool report);
-    bool IdentifyBench(int attempts, char& kind, bool clear);
-    bool BenchCommand(const char* command, std::uint8_t parameter, int waitMs);
+    // One framed command to the bench firmware and its answer text; false when Abort came.
+    bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer);
 
     bool FReported = false;
 };

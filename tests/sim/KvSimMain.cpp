@@ -10,8 +10,14 @@
 // instrument whose flash is programmed over the line (families: records, typed, slow-typed, restarting,
 // staged, probed, acked, kernel); its boot loader takes the kernel files given (the probe kernel second),
 // its faults count data frames from 0, and at the end its flash is written to OUT.
+//   kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS] [--flash OUT]
+//          device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode] [--greeting TEXT]
+//          [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
+// These instruments take firmware through the block, kernel-frame, memory and gas-bench protocols; --seed
+// injects seeded faults into their replies.
 // It runs until interrupted (SIGINT or SIGTERM).
 #include "platform/SerialPorts.h"
+#include "sim/DeviceCommand.h"
 #include "sim/InstrumentModel.h"
 #include "sim/ScriptModel.h"
 #include "sim/ServiceModels.h"
@@ -52,6 +58,8 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (kvsim::IsInstrumentCommand(argc, argv))
+        return kvsim::RunDeviceCommand(argc, argv, signals);
 
     kvsim::Faults faults;
     bool pace = false, lines = true;

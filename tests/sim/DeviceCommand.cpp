@@ -1,0 +1,132 @@
+#include "sim/DeviceCommand.h"
+
+#include "platform/SerialPorts.h"
+#include "sim/FirmwareInstrument.h"
+#include "sim/GasBenchInstrument.h"
+#include "sim/MemoryInstrument.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace kvsim {
+
+namespace {
+
+int Usage() {
+    std::cerr
+        << "usage: kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS]"
+           " [--flash FILE] device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode]"
+           " [--greeting TEXT] [--answer S|I|-] [--kind A|B|-] [--probe TEXT]\n";
+    return 2;
+}
+
+} // namespace
+
+bool IsInstrumentCommand(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "device") == 0)
+            for (const char* family : {"block", "region", "logo", "memory", "dual", "gasbench"})
+                if (std::strcmp(argv[i + 1], family) == 0)
+                    return true;
+    return false;
+}
+
+int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
+    std::map<std::string, std::string> options;
+    bool pace = false, kernelMode = false;
+    std::string family;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "device" && family.empty() && i + 1 < argc) {
+            family = argv[++i];
+        } else if (arg == "--pace") {
+            pace = true;
+        } else if (arg == "--kernel-mode") {
+            kernelMode = true;
+        } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
+            options[arg.substr(2)] = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    const auto number = [&](const char* name, int fallback) {
+        return options.count(name) ? std::atoi(options[name].c_str()) : fallback;
+    };
+    SimPort port;
+    std::unique_ptr<Instrument> instrument;
+    std::function<Bytes()> flash;
+    if (family == "block" || family == "region" || family == "logo") {
+        FirmwareOptions firmware;
+        firmware.Rate = std::uint32_t(number("rate", kernelMode ? 115200 : 9600));
+        firmware.AnswersEnquiry = !kernelMode && family != "logo";
+        firmware.AnswersKernelSync = kernelMode;
+        auto device = std::make_unique<FirmwareInstrument>(port, firmware);
+        auto* raw = device.get();
+        flash = family == "logo" ? std::function<Bytes()>([raw] { return raw->Memory(0x3E00000, 64 * 1024); })
+                : kernelMode     ? std::function<Bytes()>([raw] { return raw->Memory(0, 512 * 1024); })
+                                 : std::function<Bytes()>([raw] {
+                                   const auto images = raw->Images();
+                                   return images.empty() ? Bytes() : images.back();
+                               });
+        instrument = std::move(device);
+    } else if (family == "memory" || family == "dual") {
+        MemoryOptions memory;
+        memory.Dual = family == "dual";
+        if (options.count("greeting"))
+            memory.GreetingText = options["greeting"];
+        auto device = std::make_unique<MemoryInstrument>(port, memory);
+        auto* raw = device.get();
+        flash = [raw] {
+            return raw->Flash();
+        };
+        instrument = std::move(device);
+    } else if (family == "gasbench") {
+        GasBenchOptions bench;
+        const auto letter = [&](const char* name, char fallback) {
+            return !options.count(name) ? fallback : options[name] == "-" ? '\0' : options[name][0];
+        };
+        bench.KernelAnswer = letter("answer", 'S');
+        bench.Kind = letter("kind", 'A');
+        bench.ProbeAnswer = options.count("probe") ? options["probe"] : "";
+        auto device = std::make_unique<GasBenchInstrument>(port, bench);
+        auto* raw = device.get();
+        flash = [raw] {
+            return raw->RecordData();
+        };
+        instrument = std::move(device);
+    } else {
+        return Usage();
+    }
+    FaultPlan plan =
+        options.count("seed") ? FaultPlan::Random(std::uint32_t(number("seed", 1))) : FaultPlan{};
+    plan.SilentAfter = number("silent-after", plan.SilentAfter);
+    plan.VanishAfter = number("vanish-after", plan.VanishAfter);
+    plan.SlowMs = number("slow", 0);
+    instrument->SetFaults(plan);
+    instrument->SetPacing(pace);
+    try {
+        if (options.count("port"))
+            SetSerialMapEntry(port.Path(), options["port"]);
+    } catch (const std::exception& e) {
+        std::cerr << "kv-sim: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << port.Path() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    if (options.count("flash")) {
+        const Bytes bytes = flash();
+        std::ofstream(options["flash"], std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    for (const auto& violation : instrument->Violations())
+        std::cerr << "kv-sim: " << violation << "\n";
+    return instrument->Violations().empty() ? 0 : 3;
+}
+
+} // namespace kvsim
