@@ -12,9 +12,6 @@ namespace {
 
 } // namespace
 
-bool ProgrammingProcedure::ProgramGasBench(bool, bool) {
-    NotAvailable("ProgramGasBench");
-}
 bool ProgrammingProcedure::ConnectCableModule(IBluetooth*&, std::uint8_t) {
     NotAvailable("ConnectCableModule");
 }

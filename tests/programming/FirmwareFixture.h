@@ -3,6 +3,7 @@
 // data, two trailing bytes), with data from a seeded generator.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -51,6 +52,13 @@ inline Bytes FirmwareBytes(const std::vector<FirmwareSection>& sections) {
         file.push_back(0x0A);
     }
     return file;
+}
+
+// count bytes from from, fewer at the end.
+inline Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
+    from = std::min(from, bytes.size());
+    return Bytes(bytes.begin() + std::ptrdiff_t(from),
+                 bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), from + count)));
 }
 
 inline void WriteFile(const std::string& path, const Bytes& bytes) {

@@ -1,34 +1,36 @@
 // The memory protocol end to end against its simulated instrument.
-#include "programming/InstrumentFixture.h"
+#include "programming/EngineRig.h"
 #include "sim/MemoryInstrument.h"
+
+#include <gtest/gtest.h>
 
 namespace kvtest {
 namespace {
 
-class MemoryProtocolTest : public InstrumentFixture {
+class MemoryProtocolTest : public ::testing::Test {
 protected:
-    void Start(kvsim::MemoryOptions options = {}) {
-        Instrument = std::make_unique<kvsim::MemoryInstrument>(Device, options);
-        OpenPort();
+    kvsim::MemoryInstrument& Start(kvsim::MemoryOptions options = {}) {
+        Instrument = std::make_unique<kvsim::MemoryInstrument>(Rig.Line(), options);
+        return *Instrument;
     }
+    EngineRig Rig;
     std::unique_ptr<kvsim::MemoryInstrument> Instrument;
 };
 
 TEST_F(MemoryProtocolTest, TheImageArrivesBlockByBlockAfterTheGreeting) {
-    const Bytes data = SeededBytes(1024, 7);
-    UseFirmware({{"vuxlEMA-640", data}});
-    Start({.Noise = "\x15zz"});
-    Run();
-    EXPECT_TRUE(Procedure.Succeeded);
-    EXPECT_TRUE(Host.Messages.empty());
-    EXPECT_EQ(Host.PromptPages, std::vector<int>{1});
-    EXPECT_TRUE(Instrument->ProgrammingTextSeen());
-    EXPECT_TRUE(Instrument->Ended());
-    const Bytes flash = Instrument->Flash();
+    auto& device = Start({.Noise = "\x15zz"});
+    Rig.UseFirmware({{"vuxlEMA-640", SeededBytes(1024, 7)}});
+    const RunOutcome outcome = Rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_EQ(Rig.Host.PromptPages, std::vector<int>{1});
+    EXPECT_TRUE(device.ProgrammingTextSeen());
+    EXPECT_TRUE(device.Ended());
+    const Bytes flash = device.Flash();
     EXPECT_EQ(flash.size(), 3u * 512) << "a section of 1024 bytes goes out as 3 blocks";
-    EXPECT_EQ(Slice(flash, 0, data.size()), data);
-    EXPECT_EQ(Host.Progress.back(), 100);
-    EXPECT_TRUE(Instrument->Violations().empty());
+    EXPECT_TRUE(Slice(flash, 0, 1024) == Rig.SectionData(0));
+    EXPECT_EQ(Rig.Host.Progress.back(), 100);
+    EXPECT_TRUE(device.Violations().empty());
 }
 
 struct StartCase {
@@ -42,13 +44,12 @@ struct StartCase {
 class MemoryStartTest : public MemoryProtocolTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(MemoryStartTest, GreetingAndStartAnswerDecideTheRun) {
-    const Bytes data = SeededBytes(700, 3);
-    UseFirmware({{"vuxlEMA-590", data}});
-    Start(GetParam().Options);
-    Run();
-    EXPECT_EQ(Procedure.Succeeded, GetParam().Succeeds);
-    EXPECT_EQ(Host.Messages, GetParam().Messages);
-    EXPECT_EQ(!Instrument->Flash().empty(), GetParam().Written);
+    auto& device = Start(GetParam().Options);
+    Rig.UseFirmware({{"vuxlEMA-590", SeededBytes(700, 3)}});
+    const RunOutcome outcome = Rig.Run();
+    EXPECT_EQ(outcome.Succeeded, GetParam().Succeeds);
+    EXPECT_EQ(outcome.Messages, GetParam().Messages);
+    EXPECT_EQ(!device.Flash().empty(), GetParam().Written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,28 +70,32 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MemoryProtocolTest, DualDeviceAnsweringTwoBytesTakesTheMemoryProtocolWithoutAGreeting) {
-    const Bytes data = SeededBytes(600, 9);
-    UseFirmware({{"vuxlEMA--590", data}, {"second", SeededBytes(100, 1)}});
-    Start({.Dual = true});
-    Run();
-    EXPECT_TRUE(Procedure.Succeeded);
-    EXPECT_TRUE(Host.Messages.empty());
-    EXPECT_TRUE(Instrument->ProgrammingTextSeen());
-    EXPECT_EQ(Slice(Instrument->Flash(), 0, data.size()), data);
+    auto& device = Start({.Dual = true});
+    Rig.UseFirmware({{"vuxlEMA--590", SeededBytes(600, 9)}, {"second", SeededBytes(100, 1)}});
+    const RunOutcome outcome = Rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(device.ProgrammingTextSeen());
+    EXPECT_TRUE(Slice(device.Flash(), 0, 600) == Rig.SectionData(0));
 }
 
-TEST_F(MemoryProtocolTest, TheOperatorLeavingThePromptEndsTheRun) {
-    UseFirmware({{"vuxlEMA-640", SeededBytes(600, 9)}});
-    Start({.GreetingDelayMs = 60000});
-    int polls = 0;
-    Host.OnPromptPoll = [&] {
-        if (++polls == 20)
-            Host.PromptResult = polls % 2 ? dpAbort : dpOk;
-    };
-    Run();
-    EXPECT_FALSE(Procedure.Succeeded);
-    EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{13}) << "left with another button: no data received";
-    EXPECT_FALSE(Host.PromptOpen);
+TEST_F(MemoryProtocolTest, LeavingThePromptWithoutTheGreetingEndsTheRun) {
+    for (const auto& [result, messages] :
+         {std::pair{dpAbort, std::vector<std::uint8_t>{}}, std::pair{dpOk, std::vector<std::uint8_t>{13}}}) {
+        Rig.Host.Messages.clear();
+        Start({.GreetingDelayMs = 60000});
+        Rig.UseFirmware({{"vuxlEMA-640", SeededBytes(600, 9)}});
+        int polls = 0;
+        Rig.Host.OnPromptPoll = [&, result = result] {
+            if (++polls == 20)
+                Rig.Host.PromptResult = result;
+        };
+        const RunOutcome outcome =
+            Rig.Run([](ProgrammingProcedure& p) { return p.WriteMemoryImage(true, false); });
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_EQ(outcome.Messages, messages) << "Abort says nothing; another button: no data received";
+        EXPECT_FALSE(Rig.Host.PromptOpen);
+    }
 }
 
 } // namespace

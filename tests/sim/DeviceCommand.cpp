@@ -102,8 +102,8 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     } else {
         return Usage();
     }
-    FaultPlan plan =
-        options.count("seed") ? FaultPlan::Random(std::uint32_t(number("seed", 1))) : FaultPlan{};
+    ReplyFaultPlan plan =
+        options.count("seed") ? ReplyFaultPlan::Random(std::uint32_t(number("seed", 1))) : ReplyFaultPlan{};
     plan.SilentAfter = number("silent-after", plan.SilentAfter);
     plan.VanishAfter = number("vanish-after", plan.VanishAfter);
     plan.SlowMs = number("slow", 0);

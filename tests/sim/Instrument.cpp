@@ -15,9 +15,9 @@ constexpr int SliceMs = 20;
 
 } // namespace
 
-FaultPlan FaultPlan::Random(std::uint32_t seed) {
+ReplyFaultPlan ReplyFaultPlan::Random(std::uint32_t seed) {
     std::mt19937 random(seed);
-    FaultPlan plan;
+    ReplyFaultPlan plan;
     plan.Seed = seed;
     plan.Drop = 0.01;
     plan.Corrupt = 0.01;
@@ -59,7 +59,7 @@ void Instrument::Stop() {
         FThread.join();
 }
 
-void Instrument::SetFaults(const FaultPlan& plan) {
+void Instrument::SetFaults(const ReplyFaultPlan& plan) {
     std::lock_guard lock(FPlanMutex);
     FPlan = plan;
     FRandom.seed(plan.Seed);

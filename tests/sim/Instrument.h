@@ -18,7 +18,7 @@ namespace kvsim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct FaultPlan {
+struct ReplyFaultPlan {
     std::uint32_t Seed = 1;
     // Chances per reply.
     double Drop = 0, Corrupt = 0, Delay = 0, Nak = 0;
@@ -30,7 +30,7 @@ struct FaultPlan {
     int VanishAfter = -1;
 
     // A mix for seeded campaigns: mostly clean replies, now and then a fault of each kind.
-    static FaultPlan Random(std::uint32_t seed);
+    static ReplyFaultPlan Random(std::uint32_t seed);
 };
 
 class Instrument {
@@ -40,7 +40,7 @@ public:
     Instrument(const Instrument&) = delete;
     Instrument& operator=(const Instrument&) = delete;
 
-    void SetFaults(const FaultPlan& plan);
+    void SetFaults(const ReplyFaultPlan& plan);
     // Reading the program's bytes at the line rate (the port's pacing sets it for both directions).
     void SetPacing(bool pace);
 
@@ -92,7 +92,7 @@ private:
     std::atomic<bool> FPacing{false};
     std::atomic<int> FReplies{0};
     std::mutex FPlanMutex;
-    FaultPlan FPlan;
+    ReplyFaultPlan FPlan;
     std::mt19937 FRandom{1};
     std::vector<std::string> FViolations;
     double FLineFreeAt = 0;

@@ -1,0 +1,182 @@
+// Gas benches: boot-mode programming whose kernel names the bench's layout, then the bench firmware's framed
+// ASCII protocol to identify it, and for one bench kind a further section sent byte by byte.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int BenchAnswerMax = 100;
+enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
+
+bool Accepted(const std::string& answer, const char* command) {
+    return !answer.empty() && answer.front() == 0x06 && answer.back() == 0x03 &&
+           answer.find(command) != std::string::npos;
+}
+
+bool Contains(const std::string& answer, const char* name) {
+    return answer.find(name) != std::string::npos;
+}
+
+} // namespace
+
+bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t parameter, int waitMs,
+                                         std::string& answer) {
+    // 0x02, the address "1", the command, 0x17 and the parameter when there is one, the sum of the bytes from
+    // the address on in two hex digits, 0x03.
+    std::string body = std::string("1") + command;
+    if (parameter)
+        body += std::string("\x17") + char(parameter);
+    unsigned sum = 0;
+    for (char c : body)
+        sum += std::uint8_t(c);
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", sum & 0xFF);
+    const std::string frame = "\x02" + body + digits + "\x03";
+    ClearPort();
+    WriteBytes(reinterpret_cast<const std::uint8_t*>(frame.data()), int(frame.size()));
+    if (!Pause(waitMs))
+        return false;
+    std::uint8_t bytes[BenchAnswerMax];
+    answer.assign(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
+    return true;
+}
+
+int ProgrammingProcedure::DownloadBenchKernel(bool report) {
+    SetStatusCode(7);
+    if (!SendKernel(report, false))
+        return DownloadFailed;
+    frmMain->CloseKernelFile();
+    SetReadTotalConstant(100);
+    if (AwaitByteInPasses({0xAA}, 40, 0) < 0) {
+        if (Aborted())
+            return NoAnswer;
+        Report(report, 8);
+        return DownloadFailed;
+    }
+    SetStatusCode(8);
+    SetBaud(br38400);
+    ClearPort();
+    for (int pass = 0; pass < 50; ++pass) {
+        ProcessMessages();
+        if (Aborted())
+            return NoAnswer;
+        std::uint8_t byte = 0;
+        if (ReadByte(byte))
+            return byte == 'S' ? AnswerS : byte == 'I' ? AnswerI : NoAnswer;
+        if (!Pause(100))
+            return NoAnswer;
+    }
+    return NoAnswer;
+}
+
+bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
+    const char* kernel = "WOTNK380.dll";
+    if (probe) {
+        const int processor = ProbeProcessor(false, report);
+        if (processor == 2 || processor == 3)
+            kernel = "WOTN4926.dll";
+        else if (processor != 1)
+            return false;
+    }
+    if (!frmMain->OpenKernelFile(kernel, report))
+        return false;
+    SetStatusCode(2);
+    SetProgress(0);
+    SetDefaultTimeouts();
+    SetBaud(br9600);
+    frmMain->Comm->Parity()->SetBits(prNone);
+    frmMain->Comm->SetDataBits(dbEight);
+    frmMain->Comm->SetStopBits(sbTwoStopBits);
+    if (SyncByte(0x00, 0x00, report, 10000, true) != 0)
+        return false;
+    if (!Pause(1000))
+        return false;
+    SetStatusCode(4);
+    WriteByte(0x55);
+    if (AwaitByteInPasses({0xAA}, 200, 100) < 0) {
+        Report(report, 11);
+        return false;
+    }
+    SetStatusCode(5);
+    if (!Pause(500))
+        return false;
+    const int answer = DownloadBenchKernel(report);
+    if (answer == DownloadFailed || Aborted())
+        return false;
+    const bool shortLayout = answer == AnswerS;
+    const int section = (std::string(kernel) == "WOTN4926.dll" ? 2 : 0) + (shortLayout ? 0 : 1);
+    const TRecordAnswer records = TransferRecords({32, false, 27, br38400}, report, section, nullptr);
+    if (records == raNotWritten)
+        Report(report, 12);
+    if (records != raWritten)
+        return false;
+    if (!Pause(2000))
+        return false;
+    SetBaud(br9600);
+    frmMain->Comm->SetStopBits(sbTwoStopBits);
+    std::string text;
+    char kind = 0;
+    if (!shortLayout) {
+        for (int attempt = 0; attempt < 5 && !kind; ++attempt) {
+            if (!BenchExchange("ID", 0, 400, text))
+                return false;
+            kind = Contains(text, "Velgotunt")                            ? 'A'
+                   : Contains(text, "Velgowirga") || Accepted(text, "ID") ? 'B'
+                                                                          : 0;
+        }
+    }
+    bool programmed = shortLayout || kind == 'A';
+    if (kind == 'B') {
+        bool started = false, prepared = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            if (!BenchExchange("SM", 0x81, 400, text))
+                return false;
+            started = Accepted(text, "SM");
+        }
+        for (int attempt = 0; attempt < 5 && started && !prepared; ++attempt) {
+            if (!BenchExchange("SP", 'F', 4000, text))
+                return false;
+            prepared = Accepted(text, "SP");
+        }
+        if (!prepared) {
+            Report(report, 17);
+            return false;
+        }
+        const int extra = probe ? 4 : 2;
+        if (!SeekSection(extra, 27, report))
+            return false;
+        const std::int32_t length = frmMain->SectionLength[extra];
+        for (std::int32_t i = 0; i < length; ++i) {
+            std::uint8_t byte = 0xFF;
+            ReadPadded(frmMain->ProFile, &byte, 1);
+            WriteByte(byte);
+            ProcessMessages();
+            if (Aborted())
+                return false;
+            SetProgress(std::uint8_t(std::int64_t(i) * 100 / length));
+        }
+        if (!Pause(4000))
+            return false;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!BenchExchange("SM", 0x80, 400, text))
+                return false;
+            if (Accepted(text, "SM"))
+                break;
+        }
+        for (int attempt = 0; attempt < 5 && !programmed; ++attempt) {
+            if (!BenchExchange("ID", 0, 400, text))
+                return false;
+            programmed = Contains(text, "Velgowirga");
+        }
+    }
+    SetProgress(100);
+    if (!programmed)
+        Report(report, 6);
+    return programmed;
+}
