@@ -66,10 +66,12 @@ void GasBenchInstrument::BenchFrames() {
     bool prepared = false, extraTaken = false;
     for (;;) {
         if (prepared) {
-            const int byte = ReadByte(RawQuietMs);
+            // The section follows the accepted "prepare"; the line going quiet after it ends the section.
+            const int byte = ReadByte(FExtraSeen ? RawQuietMs : IdleMs);
             if (byte >= 0) {
                 std::lock_guard lock(Mutex);
                 FExtra.push_back(std::uint8_t(byte));
+                FExtraSeen = true;
                 continue;
             }
             prepared = false;

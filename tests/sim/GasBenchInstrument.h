@@ -33,6 +33,7 @@ private:
     GasBenchOptions FOptions;
     Bytes FProbeKernel;
     Bytes FExtra;
+    bool FExtraSeen = false;
 };
 
 } // namespace kvsim

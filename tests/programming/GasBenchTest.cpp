@@ -1,0 +1,93 @@
+// Gas benches end to end: which section the kernel's answer and the bench's name choose, and the extra
+// section of a kind-B bench.
+#include "programming/EngineRig.h"
+#include "sim/GasBenchInstrument.h"
+
+#include <gtest/gtest.h>
+
+namespace kvtest {
+namespace {
+
+struct BenchCase {
+    const char* Name;
+    const char* Code;
+    kvsim::GasBenchOptions Options;
+    int Section;        // the section the records carry
+    int Extra;          // the section sent byte by byte, -1 none
+    const char* Kernel; // the bench kernel downloaded
+    bool Succeeds;
+};
+
+class GasBenchTest : public ::testing::TestWithParam<BenchCase> {
+protected:
+    EngineRig Rig;
+    std::unique_ptr<kvsim::GasBenchInstrument> Instrument;
+};
+
+TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
+    const BenchCase& c = GetParam();
+    Instrument = std::make_unique<kvsim::GasBenchInstrument>(Rig.Line(), c.Options);
+    const Bytes probeKernel = SeededBytes(40, 1), kernel380 = SeededBytes(60, 2),
+                kernel4926 = SeededBytes(50, 3);
+    Rig.AddKernel("ZLB58_46.dll", probeKernel);
+    Rig.AddKernel("WOTNK380.dll", kernel380);
+    Rig.AddKernel("WOTN4926.dll", kernel4926);
+    Rig.OpenKernel(std::string(c.Code) == "ZAQ__270" ? "ZLB58_46.dll" : "WOTNK380.dll");
+    Rig.UseFirmware({{c.Code, SeededBytes(400, 10)},
+                     {"I", SeededBytes(330, 11)},
+                     {"S2", SeededBytes(250, 12)},
+                     {"I2", SeededBytes(270, 13)},
+                     {"extra", SeededBytes(150, 14)}});
+    const RunOutcome outcome = Rig.Run();
+    EXPECT_EQ(outcome.Succeeded, c.Succeeds) << (outcome.Error ? *outcome.Error : "");
+    EXPECT_EQ(outcome.Messages, c.Succeeds ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{6});
+    const Bytes& section = Rig.SectionData(c.Section);
+    EXPECT_TRUE(Slice(Instrument->RecordData(), 0, section.size()) == section);
+    EXPECT_TRUE(Instrument->Kernel() == (std::string(c.Kernel) == "WOTN4926.dll" ? kernel4926 : kernel380));
+    if (!c.Options.ProbeAnswer.empty()) {
+        EXPECT_TRUE(Instrument->ProbeKernel() == probeKernel);
+    }
+    EXPECT_TRUE(Instrument->Extra() == (c.Extra < 0 ? Bytes{} : Rig.SectionData(c.Extra)));
+    EXPECT_EQ(Rig.Host.Comm->StopBits(), sbTwoStopBits);
+    const auto violations = Instrument->Violations();
+    EXPECT_TRUE(violations.empty()) << violations.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Benches, GasBenchTest,
+    ::testing::Values(
+        BenchCase{"ShortLayout", "ZAQ_270", {.KernelAnswer = 'S', .Kind = 'A'}, 0, -1, "WOTNK380.dll", true},
+        BenchCase{
+            "IdentifiedKindA", "ZAQ_270", {.KernelAnswer = 'I', .Kind = 'A'}, 1, -1, "WOTNK380.dll", true},
+        BenchCase{"KindBTakesTheExtraSection",
+                  "ZAQ_270",
+                  {.KernelAnswer = 'I', .Kind = 'B'},
+                  1,
+                  2,
+                  "WOTNK380.dll",
+                  true},
+        BenchCase{"SilentKernelAndNamelessBench",
+                  "ZAQ_270",
+                  {.KernelAnswer = 0, .Kind = 0},
+                  1,
+                  -1,
+                  "WOTNK380.dll",
+                  false},
+        BenchCase{"ProbedProcessor",
+                  "ZAQ__270",
+                  {.ProbeAnswer = "2134", .KernelAnswer = 'S', .Kind = 'A'},
+                  2,
+                  -1,
+                  "WOTN4926.dll",
+                  true},
+        BenchCase{"ProbedKindB",
+                  "ZAQ__270",
+                  {.ProbeAnswer = "3337", .KernelAnswer = 'I', .Kind = 'B'},
+                  1,
+                  4,
+                  "WOTNK380.dll",
+                  true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace kvtest
