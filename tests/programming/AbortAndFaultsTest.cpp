@@ -1,0 +1,148 @@
+// Every family against an instrument that goes silent or answers slowly: Abort ends the run within 150 ms
+// plus the read in progress; and seeded fault campaigns: every run ends with the file in the flash and
+// success, or with a reported failure; never a hang, never success over a wrong image. KV_CAMPAIGN_RUNS=N
+// runs N seeds per family in the campaign case and prints the counts.
+#include "platform/Clock.h"
+#include "programming/FamilyRuns.h"
+#include "utilfunctions/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
+
+namespace kvtest {
+namespace {
+
+std::int64_t NowMs() {
+    return platform::Clock().NowMs();
+}
+
+RunOutcome RunFamily(EngineRig& rig, const FamilyRun& family) {
+    return family.Routine ? rig.Run(family.Routine) : rig.Run();
+}
+
+struct AbortCase {
+    FamilyRun Family;
+    bool Silent;
+};
+
+std::vector<AbortCase> AbortCases() {
+    std::vector<AbortCase> cases;
+    for (const auto& family : Families())
+        for (bool silent : {true, false})
+            cases.push_back({family, silent});
+    return cases;
+}
+
+class AbortTest : public ::testing::TestWithParam<AbortCase> {};
+
+TEST_P(AbortTest, AbortAtRandomPointsEndsTheRunPromptly) {
+    std::mt19937 random(std::uint32_t(std::hash<std::string>()(GetParam().Family.Name)) + GetParam().Silent);
+    for (int round = 0; round < 3; ++round) {
+        EngineRig rig;
+        auto instrument = GetParam().Family.Prepare(rig);
+        kvsim::ReplyFaultPlan plan;
+        if (GetParam().Silent)
+            plan.SilentAfter = int(random() % 3);
+        else
+            plan.SlowMs = 300;
+        instrument->SetFaults(plan);
+        const std::int64_t abortAfter = 200 + std::int64_t(random() % 2500);
+        const std::int64_t start = NowMs();
+        std::int64_t abortAt = -1;
+        // The operator presses Abort at that moment, whatever the run is waiting for.
+        SetMessagePump([&](std::int64_t maxWaitMs) {
+            const std::int64_t due = start + abortAfter;
+            if (abortAt < 0 && maxWaitMs > 0 && NowMs() < due)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(maxWaitMs, due - NowMs())));
+            else if (maxWaitMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(maxWaitMs, 5)));
+            if (abortAt < 0 && NowMs() >= due) {
+                abortAt = due;
+                rig.Host.AbortRequested = true;
+            }
+        });
+        const RunOutcome outcome = RunFamily(rig, GetParam().Family);
+        const std::int64_t end = NowMs();
+        SetMessagePump(nullptr);
+        if (abortAt < 0) {
+            continue; // the run ended by itself first: nothing to measure
+        }
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_LE(end - abortAt, 150 + GetParam().Family.ReadBoundMs)
+            << "abort after " << abortAfter << " ms";
+        EXPECT_TRUE(outcome.Messages.empty()) << "an aborted run ends silently";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, AbortTest, ::testing::ValuesIn(AbortCases()), [](const auto& info) {
+    return info.param.Family.Name + (info.param.Silent ? "Silent" : "Slow");
+});
+
+struct CampaignCounts {
+    int Programmed = 0, Reported = 0, WrongButSucceeded = 0, Silent = 0, Hung = 0;
+};
+
+// One seeded run; counts what it ended in.
+void CampaignRun(const FamilyRun& family, std::uint32_t seed, CampaignCounts& counts) {
+    EngineRig rig;
+    auto instrument = family.Prepare(rig);
+    instrument->SetFaults(kvsim::ReplyFaultPlan::Random(seed));
+    const RunOutcome outcome = RunFamily(rig, family);
+    const bool written = family.Written(*instrument, rig);
+    if (outcome.Ms > 120000)
+        ++counts.Hung;
+    if (outcome.Succeeded && written && outcome.Messages.empty())
+        ++counts.Programmed;
+    else if (outcome.Succeeded)
+        ++counts.WrongButSucceeded;
+    else if (outcome.Reported())
+        ++counts.Reported;
+    else
+        ++counts.Silent;
+    EXPECT_FALSE(outcome.Succeeded && !written)
+        << family.Name << " seed " << seed << ": success over a wrong image";
+    EXPECT_TRUE(outcome.Succeeded || outcome.Reported())
+        << family.Name << " seed " << seed << ": silent failure";
+}
+
+struct CampaignCase {
+    FamilyRun Family;
+    std::uint32_t FirstSeed;
+};
+
+std::vector<CampaignCase> CampaignCases() {
+    // A few dozen seeds per family in the regular run, four seeds per test case.
+    std::vector<CampaignCase> cases;
+    for (const auto& family : Families())
+        for (std::uint32_t first = 1; first <= 24; first += 4)
+            cases.push_back({family, first});
+    return cases;
+}
+
+class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};
+
+TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
+    CampaignCounts counts;
+    const char* long_runs = std::getenv("KV_CAMPAIGN_RUNS");
+    const std::uint32_t runs = long_runs ? std::uint32_t(std::atoi(long_runs)) : 4;
+    for (std::uint32_t seed = GetParam().FirstSeed; seed < GetParam().FirstSeed + runs; ++seed)
+        CampaignRun(GetParam().Family, seed, counts);
+    std::cout << GetParam().Family.Name << ": " << runs << " runs, " << counts.Programmed << " programmed, "
+              << counts.Reported << " reported failures, " << counts.WrongButSucceeded
+              << " wrong images reported as success, " << counts.Silent << " silent failures, " << counts.Hung
+              << " hangs\n";
+    EXPECT_EQ(counts.Hung, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(CampaignCases()),
+                         [](const auto& info) {
+                             return info.param.Family.Name + "Seeds" + std::to_string(info.param.FirstSeed);
+                         });
+
+} // namespace
+} // namespace kvtest

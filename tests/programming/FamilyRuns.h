@@ -1,0 +1,113 @@
+// One programming run per family of the block, region, logo, memory and gas-bench protocols, each against its
+// instrument: what the firmware file holds, which instrument plays the device, and whether the instrument's
+// flash now holds the file. Shared by the abort tests and the fault campaigns.
+#pragma once
+
+#include "programming/EngineRig.h"
+#include "sim/FirmwareInstrument.h"
+#include "sim/GasBenchInstrument.h"
+#include "sim/MemoryInstrument.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+struct FamilyRun {
+    std::string Name;
+    std::function<std::unique_ptr<kvsim::Instrument>(EngineRig&)> Prepare;
+    // The instrument's flash equals what the file says it should hold.
+    std::function<bool(const kvsim::Instrument&, const EngineRig&)> Written;
+    // The longest single read the family's routine blocks in.
+    int ReadBoundMs;
+    // The routine when it is not the whole run.
+    std::function<bool(ProgrammingProcedure&)> Routine = nullptr;
+};
+
+inline Bytes ErasedBlocksImage(std::uint32_t seed) {
+    Bytes image = SeededBytes(512 * 1024, seed);
+    // Mostly erased: the runs stay short, the skipped blocks are exercised.
+    std::fill(image.begin() + 40 * 1024, image.end(), 0xFF);
+    return image;
+}
+
+inline std::vector<FamilyRun> Families() {
+    using namespace kvsim;
+    std::vector<FamilyRun> families;
+    families.push_back({"Block",
+                        [](EngineRig& rig) {
+                            rig.UseFirmware({{"3860", ErasedBlocksImage(31)}});
+                            return std::make_unique<FirmwareInstrument>(rig.Line());
+                        },
+                        [](const Instrument& device, const EngineRig& rig) {
+                            const auto images = static_cast<const FirmwareInstrument&>(device).Images();
+                            return images.size() == 1 && images[0] == rig.SectionData(0);
+                        },
+                        400});
+    families.push_back(
+        {"Logo",
+         [](EngineRig& rig) {
+             rig.UseFirmware({{"JX-4600-LOGO", SeededBytes(10, 1)}});
+             return std::make_unique<FirmwareInstrument>(rig.Line(),
+                                                         FirmwareOptions{.AnswersEnquiry = false});
+         },
+         [](const Instrument& device, const EngineRig&) {
+             // No logo open: the empty record.
+             const Bytes memory = static_cast<const FirmwareInstrument&>(device).Memory(0x3E00000, 32);
+             return Slice(memory, 0, 28) ==
+                    Bytes(reinterpret_cast<const std::uint8_t*>("Dati supplement.            "),
+                          reinterpret_cast<const std::uint8_t*>("Dati supplement.            ") + 28);
+         },
+         100});
+    families.push_back(
+        {"KernelRegion",
+         [](EngineRig& rig) {
+             Bytes section = SeededBytes(12000, 32);
+             const std::uint32_t offsets[] = {2048, 2048 + 6000, 2048 + 9000};
+             for (int k = 0; k < 3; ++k)
+                 for (int i = 0; i < 4; ++i)
+                     section[std::size_t(76 + 16 * k + i)] = std::uint8_t(offsets[k] >> (24 - 8 * i));
+             rig.UseFirmware(
+                 {{"ZAVNE9400", section, "01.000", 'A'}, {"next", SeededBytes(200, 33), "01.000", 'A'}});
+             return std::make_unique<FirmwareInstrument>(
+                 rig.Line(),
+                 FirmwareOptions{.Rate = 115200, .AnswersEnquiry = false, .AnswersKernelSync = true});
+         },
+         [](const Instrument& device, const EngineRig& rig) {
+             const auto& firmware = static_cast<const FirmwareInstrument&>(device);
+             return firmware.Memory(0, 3000) == Slice(rig.SectionData(0), 2048 + 6000, 3000) &&
+                    firmware.EndCommands() == 1;
+         },
+         100,
+         [](ProgrammingProcedure& p) {
+             return p.ProgramRegion(true, 0, 13);
+         }});
+    families.push_back({"Memory",
+                        [](EngineRig& rig) {
+                            rig.UseFirmware({{"vuxlEMA-640", SeededBytes(3000, 34)}});
+                            return std::make_unique<MemoryInstrument>(rig.Line(), MemoryOptions{});
+                        },
+                        [](const Instrument& device, const EngineRig& rig) {
+                            const auto& memory = static_cast<const MemoryInstrument&>(device);
+                            return memory.Ended() && Slice(memory.Flash(), 0, 3000) == rig.SectionData(0);
+                        },
+                        2000});
+    families.push_back({"GasBench",
+                        [](EngineRig& rig) {
+                            rig.AddKernel("WOTNK380.dll", SeededBytes(40, 35));
+                            rig.OpenKernel("WOTNK380.dll");
+                            rig.UseFirmware({{"ZAQ_270", SeededBytes(640, 36)}, {"I", SeededBytes(300, 37)}});
+                            return std::make_unique<GasBenchInstrument>(rig.Line(), GasBenchOptions{});
+                        },
+                        [](const Instrument& device, const EngineRig& rig) {
+                            const auto& bench = static_cast<const GasBenchInstrument&>(device);
+                            return bench.EndRecordSeen() &&
+                                   Slice(bench.RecordData(), 0, 640) == rig.SectionData(0);
+                        },
+                        100});
+    return families;
+}
+
+} // namespace kvtest
