@@ -17,7 +17,7 @@ check: deps
 RUNS ?= 250
 campaign: deps
 	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
-	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests
+	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests programming_fault_tests
 	@cd build/check && KV_CAMPAIGN_RUNS=$(RUNS) QT_QPA_PLATFORM=offscreen ctest -R CampaignTest -j $(JOBS) -V \
 		| grep -E 'runs,|tests passed|tests failed'
 

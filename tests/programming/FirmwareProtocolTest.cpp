@@ -88,13 +88,38 @@ TEST_F(FirmwareProtocolTest, RefusedBlocksAreSentAgain) {
     EXPECT_TRUE(device.Images()[0] == Rig.SectionData(0));
 }
 
-TEST_F(FirmwareProtocolTest, AnImageOfAnotherSizeIsRefusedBeforeAnyBlock) {
+TEST_F(FirmwareProtocolTest, AFailedEarlierSectionIsReportedAndEndsTheRun) {
     auto& device = Start();
-    Rig.UseFirmware({{"3860", SeededBytes(4096, 1)}});
+    Rig.UseFirmware({{"3860", SeededBytes(4096, 1)}, {"second", BlockImage(2)}});
     const RunOutcome outcome = Rig.Run();
     EXPECT_FALSE(outcome.Succeeded);
-    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2});
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2}) << "an image of another size, before any block";
     EXPECT_TRUE(device.Images().empty());
+}
+
+TEST_F(FirmwareProtocolTest, ADualDeviceAnsweringTheEnquiryTakesTheBlockImageThenItsKernelSection) {
+    for (const bool withKernelSection : {true, false}) {
+        auto& device = Start();
+        std::vector<FirmwareSection> sections = {{"vuxlEMA--590", SeededBytes(100, 1)},
+                                                 {"image", BlockImage(8)},
+                                                 {"kernel", SeededBytes(2500, 9)}};
+        if (!withKernelSection)
+            sections.pop_back();
+        Rig.UseFirmware(sections);
+        Rig.Host.BaudItem = 2;
+        const RunOutcome outcome = Rig.Run();
+        ASSERT_EQ(device.Images().size(), 1u);
+        EXPECT_TRUE(device.Images()[0] == Rig.SectionData(1));
+        if (withKernelSection) {
+            ExpectClean(outcome);
+            EXPECT_TRUE(device.Memory(0, 2500) == Rig.SectionData(2));
+        } else {
+            // The block image alone does not program the device: the run says why it failed.
+            EXPECT_FALSE(outcome.Succeeded);
+            EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2});
+        }
+        Rig.Host.Messages.clear();
+    }
 }
 
 TEST_F(FirmwareProtocolTest, ARegionGoesThroughTheBlockProtocolWhenTheDeviceAnswersTheEnquiry) {

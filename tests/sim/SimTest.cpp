@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +113,23 @@ TEST(KvSim, ServesEchoOnThePathItPrints) {
         EXPECT_EQ(Exchange(*device, "ping", 4, 0, 2000), "ping");
     }
     EXPECT_TRUE(sim.Stop());
+}
+
+TEST(KvSim, ServesAProgrammingInstrumentAndWritesItsFlash) {
+    char flash[] = "/tmp/kv-sim-flash-XXXXXX";
+    ::close(::mkstemp(flash));
+    {
+        kvsim::KvSimProcess sim({"--flash", flash, "device", "block"});
+        auto device = OpenProgramSide(sim.Path());
+        SerialControlBlock block;
+        block.BaudRate = 9600;
+        ASSERT_EQ(device->SetControlBlock(block), 0);
+        EXPECT_EQ(Exchange(*device, "\x05", 1, 0, 2000), "\x06");
+        EXPECT_EQ(Exchange(*device, "\x02" "0\x03", 5, 0, 2000), std::string("\x02" "0\x00\x00\x03", 5));
+        EXPECT_TRUE(sim.Stop()) << "no frame broke the protocol";
+    }
+    EXPECT_TRUE(std::filesystem::exists(flash));
+    std::filesystem::remove(flash);
 }
 
 } // namespace
