@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -199,6 +200,10 @@ SectorTransfer WriteThrough(const SectorDrive& drive, off_t offset, std::size_t 
     return Outcome(moved, length);
 }
 
+using TransferFunction = std::function<SectorTransfer(const SectorDrive&, off_t, std::size_t)>;
+SectorTransfer Transfer(int number, std::uint64_t firstSector, std::uint32_t count,
+                        const BlockDeviceRoots& roots, const TransferFunction& transfer);
+
 } // namespace
 
 std::optional<SectorDrive> FindSectorDrive(int number, const BlockDeviceRoots& roots) {
@@ -240,25 +245,36 @@ std::vector<int> PresentSectorDrives(const BlockDeviceRoots& roots) {
     return numbers;
 }
 
-SectorTransfer ReadSectors(int number, std::uint64_t firstSector, std::uint32_t count, void* buffer,
-                           const BlockDeviceRoots& roots) {
+namespace {
+
+// Looked up afresh for every transfer: a drive is written only while it is still a removable, unmounted
+// candidate, and never past its end.
+SectorTransfer Transfer(int number, std::uint64_t firstSector, std::uint32_t count,
+                        const BlockDeviceRoots& roots, const TransferFunction& transfer) {
     const auto drive = FindSectorDrive(number, roots);
     if (!drive)
         return {};
     if (firstSector + count > drive->Sectors)
         return {SectorTransfer::Refused, ENOSPC};
-    return ReadThrough(drive->Path, off_t(firstSector * SectorSize), std::size_t(count) * SectorSize, buffer);
+    return transfer(*drive, off_t(firstSector * SectorSize), std::size_t(count) * SectorSize);
+}
+
+} // namespace
+
+SectorTransfer ReadSectors(int number, std::uint64_t firstSector, std::uint32_t count, void* buffer,
+                           const BlockDeviceRoots& roots) {
+    return Transfer(number, firstSector, count, roots,
+                    [&](const SectorDrive& drive, off_t offset, std::size_t length) {
+                        return ReadThrough(drive.Path, offset, length, buffer);
+                    });
 }
 
 SectorTransfer WriteSectors(int number, std::uint64_t firstSector, std::uint32_t count, const void* buffer,
                             const BlockDeviceRoots& roots) {
-    // Looked up afresh: the drive is written only while it is still a removable, unmounted candidate.
-    const auto drive = FindSectorDrive(number, roots);
-    if (!drive)
-        return {};
-    if (firstSector + count > drive->Sectors)
-        return {SectorTransfer::Refused, ENOSPC};
-    return WriteThrough(*drive, off_t(firstSector * SectorSize), std::size_t(count) * SectorSize, buffer);
+    return Transfer(number, firstSector, count, roots,
+                    [&](const SectorDrive& drive, off_t offset, std::size_t length) {
+                        return WriteThrough(drive, offset, length, buffer);
+                    });
 }
 
 } // namespace platform

@@ -24,22 +24,6 @@ const std::uint8_t BlockAnswer[] = {Stx, '1', 0x00, 0x00, Etx};
 // An answer that has not come this long after its block counts as a failed attempt.
 constexpr int BlockAnswerBoundMs = 1000;
 
-// Radio item of the baud group to the port's rate index: 9600, 19200, 38400, 57600, 115200.
-int ItemBaud(int item) {
-    switch (item) {
-    case 1:
-        return br19200;
-    case 2:
-        return br38400;
-    case 3:
-        return br57600;
-    case 4:
-        return br115200;
-    default:
-        return br9600;
-    }
-}
-
 } // namespace
 
 void ProgrammingProcedure::ClearPort() {
@@ -118,15 +102,11 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
             Report(report, 10);
             return false;
         }
-        SetBaud(ItemBaud(item));
+        SetBaud(BaudOfItem(item));
     }
     SetStatusCode(6);
-    TSerialTimeouts* timeouts = frmMain->Comm->Timeouts();
-    timeouts->SetReadInterval(-1);
-    timeouts->SetReadTotalMultiplier(0);
-    timeouts->SetReadTotalConstant(400);
-    timeouts->SetWriteTotalMultiplier(100);
-    timeouts->SetWriteTotalConstant(0);
+    SetDefaultTimeouts();
+    SetReadTotalConstant(400);
     ClearPort();
     // A short image goes out as erased flash beyond its data.
     if (ImageData.size() < std::size_t(ImageLength))

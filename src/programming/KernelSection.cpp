@@ -26,26 +26,6 @@ bool WithTrailer(int type) {
     return type == 3 || type == 8;
 }
 
-int BaudOfItem(int item) {
-    switch (item) {
-    case 1:
-        return br19200;
-    case 2:
-        return br38400;
-    case 3:
-        return br57600;
-    case 4:
-        return br115200;
-    default:
-        return br9600;
-    }
-}
-
-void PutAddress(TKernelBuffer& buffer, std::uint32_t address) {
-    for (int i = 0; i < 4; ++i)
-        buffer[std::size_t(i)] = std::uint8_t(address >> (24 - 8 * i));
-}
-
 } // namespace
 
 bool ProgrammingProcedure::WaitForKernelPrompt(int page) {
@@ -94,18 +74,11 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
         if (!WaitForKernelPrompt(9))
             return false;
     }
-    TKernelBuffer buffer{};
-    bool connected = false;
-    for (int attempt = 0; attempt < 10 && !connected; ++attempt) {
-        connected = KernelCommand(kcConnect, 0, 3000, buffer) == 0;
-        ProcessMessages();
-        if (Aborted())
-            return false;
-    }
-    if (!connected) {
+    if (!ConnectKernel(10, 3000)) {
         Report(report, 13);
         return false;
     }
+    TKernelBuffer buffer{};
     if (type == 1 || type == 2 || type == 4) {
         const int item = frmMain->BaudItemIndex();
         buffer[0] = std::uint8_t(type == 4 ? item + 1 : 4);

@@ -67,8 +67,7 @@ bool ProgrammingProcedure::ProgramLogoSerial(bool report) {
         if (Aborted())
             return false;
         const std::uint32_t address = LogoAddress + std::uint32_t(block * BlockSize);
-        for (int i = 0; i < 4; ++i)
-            buffer[std::size_t(i)] = std::uint8_t(address >> (24 - 8 * i));
+        PutAddress(buffer, address);
         std::memcpy(buffer.data() + 4, record.data() + std::size_t(block) * BlockSize, BlockSize);
         if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0) {
             Report(report, 12);

@@ -2,6 +2,7 @@
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
 
 void ProgrammingProcedure::SetDefaultTimeouts() {
     TSerialTimeouts* timeouts = frmMain->Comm->Timeouts();
@@ -34,4 +35,37 @@ void ProgrammingProcedure::WriteBytes(const std::uint8_t* bytes, int count) {
 
 void ProgrammingProcedure::WriteByte(std::uint8_t byte) {
     WriteBytes(&byte, 1);
+}
+
+int ProgrammingProcedure::BaudOfItem(int item) {
+    switch (item) {
+    case 1:
+        return br19200;
+    case 2:
+        return br38400;
+    case 3:
+        return br57600;
+    case 4:
+        return br115200;
+    default:
+        return br9600;
+    }
+}
+
+void ProgrammingProcedure::PutAddress(TKernelBuffer& buffer, std::uint32_t address) {
+    for (int i = 0; i < 4; ++i)
+        buffer[std::size_t(i)] = std::uint8_t(address >> (24 - 8 * i));
+}
+
+bool ProgrammingProcedure::ConnectKernel(int attempts, int timeoutMs) {
+    TKernelBuffer buffer{};
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const bool connected = KernelCommand(16, 0, timeoutMs, buffer) == 0;
+        ProcessMessages();
+        if (Aborted())
+            return false;
+        if (connected)
+            return true;
+    }
+    return false;
 }

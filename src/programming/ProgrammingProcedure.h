@@ -121,6 +121,13 @@ private:
     void SetDefaultTimeouts();
     void SetReadTotalConstant(std::int32_t ms);
     void SetBaud(int baudIndex);
+    // The port's rate index of a baud group item: 0 9600, 1 19200, 2 38400, 3 57600, 4 115200, others 9600.
+    static int BaudOfItem(int item);
+    // A kernel command's 4-byte big-endian address at the start of its data.
+    static void PutAddress(TKernelBuffer& buffer, std::uint32_t address);
+    // Up to attempts connect commands (16), pumping messages after each; false when none was answered or
+    // Abort came.
+    bool ConnectKernel(int attempts, int timeoutMs);
     // One read of up to count bytes under the time-outs in force.
     int ReadBytes(std::uint8_t* buffer, int count);
     bool ReadByte(std::uint8_t& byte);

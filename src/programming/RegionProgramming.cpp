@@ -22,11 +22,6 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
            bytes[3];
 }
 
-void PutBigEndian32(std::uint8_t* bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = std::uint8_t(value >> (24 - 8 * i));
-}
-
 enum class DeviceMode { None, Block, Kernel };
 
 } // namespace
@@ -50,21 +45,13 @@ bool ProgrammingProcedure::ReadRegionBounds(int section, bool upper, std::int32_
 }
 
 bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) {
-    TKernelBuffer buffer{};
-    bool connected = false;
-    for (int attempt = 0; attempt < 10 && !connected; ++attempt) {
-        connected = KernelCommand(16, 0, 3000, buffer) == 0;
-        ProcessMessages();
-        if (Aborted()) {
-            frmMain->CloseDevicePrompt();
-            return false;
-        }
-    }
+    const bool connected = ConnectKernel(10, 3000);
     frmMain->CloseDevicePrompt();
     if (!connected) {
         Report(report, 13);
         return false;
     }
+    TKernelBuffer buffer{};
     SetStatusCode(3);
     if (KernelCommand(18, 0, 3000, buffer) != 0) {
         Report(report, 13);
@@ -102,7 +89,7 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         ProcessMessages();
         if (Aborted())
             return false;
-        PutBigEndian32(buffer.data(), std::uint32_t(block * BlockSize));
+        PutAddress(buffer, std::uint32_t(block * BlockSize));
         std::memcpy(buffer.data() + 4, region.data() + std::size_t(block) * BlockSize, BlockSize);
         if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0) {
             Report(report, 12);
@@ -112,7 +99,7 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
             length > 0 ? std::min<std::int64_t>(100, std::int64_t(block) * 102400 / length) : 0));
     }
     buffer.fill(0);
-    PutBigEndian32(buffer.data(), TrailerAddress);
+    PutAddress(buffer, TrailerAddress);
     std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section + 1]) + RegionHeaderSize, SEEK_SET);
     ReadPadded(frmMain->ProFile, buffer.data() + 4 + 960, 64);
     if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0 || KernelCommand(19, 0, 3000, buffer) != 0) {
@@ -180,18 +167,11 @@ bool ProgrammingProcedure::ProgramRegion(bool report, int section, int type) {
 
 bool ProgrammingProcedure::FinishThenBoot(int kernelSection) {
     SetBaud(br9600);
-    TKernelBuffer buffer{};
-    bool connected = false;
-    for (int attempt = 0; attempt < 20 && !connected; ++attempt) {
-        connected = KernelCommand(16, 0, 1000, buffer) == 0;
-        ProcessMessages();
-        if (Aborted())
-            return false;
-    }
-    if (!connected) {
+    if (!ConnectKernel(20, 1000)) {
         Report(true, 13);
         return false;
     }
+    TKernelBuffer buffer{};
     // A failed section ends the run: the boot records must not follow a section that was not written.
     if (!ProgramKernelSection(true, kernelSection, 1))
         return false;

@@ -3,7 +3,7 @@
 // success, or with a reported failure; never a hang, never success over a wrong image. KV_CAMPAIGN_RUNS=N
 // runs N seeds per family in the campaign case and prints the counts.
 #include "platform/Clock.h"
-#include "programming/FamilyRuns.h"
+#include "programming/InstrumentRuns.h"
 #include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +21,18 @@ std::int64_t NowMs() {
     return platform::Clock().NowMs();
 }
 
-RunOutcome RunFamily(EngineRig& rig, const FamilyRun& family) {
+RunOutcome RunFamily(EngineRig& rig, const InstrumentRun& family) {
     return family.Routine ? rig.Run(family.Routine) : rig.Run();
 }
 
 struct AbortCase {
-    FamilyRun Family;
+    InstrumentRun Family;
     bool Silent;
 };
 
 std::vector<AbortCase> AbortCases() {
     std::vector<AbortCase> cases;
-    for (const auto& family : Families())
+    for (const auto& family : InstrumentFamilies())
         for (bool silent : {true, false})
             cases.push_back({family, silent});
     return cases;
@@ -88,7 +88,7 @@ struct CampaignCounts {
 };
 
 // One seeded run; counts what it ended in.
-void CampaignRun(const FamilyRun& family, std::uint32_t seed, CampaignCounts& counts) {
+void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts& counts) {
     EngineRig rig;
     auto instrument = family.Prepare(rig);
     instrument->SetFaults(kvsim::ReplyFaultPlan::Random(seed));
@@ -111,14 +111,14 @@ void CampaignRun(const FamilyRun& family, std::uint32_t seed, CampaignCounts& co
 }
 
 struct CampaignCase {
-    FamilyRun Family;
+    InstrumentRun Family;
     std::uint32_t FirstSeed;
 };
 
 std::vector<CampaignCase> CampaignCases() {
     // A few dozen seeds per family in the regular run, four seeds per test case.
     std::vector<CampaignCase> cases;
-    for (const auto& family : Families())
+    for (const auto& family : InstrumentFamilies())
         for (std::uint32_t first = 1; first <= 24; first += 4)
             cases.push_back({family, first});
     return cases;

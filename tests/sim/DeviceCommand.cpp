@@ -36,6 +36,27 @@ bool IsInstrumentCommand(int argc, char** argv) {
     return false;
 }
 
+bool ServeUntilSignalled(SimPort& port, const std::string& portName, const sigset_t& signals,
+                         int vanishAfterMs) {
+    try {
+        if (!portName.empty())
+            SetSerialMapEntry(port.Path(), portName);
+    } catch (const std::exception& e) {
+        std::cerr << "kv-sim: " << e.what() << "\n";
+        return false;
+    }
+    std::cout << port.Path() << std::endl;
+    if (vanishAfterMs >= 0) {
+        const timespec wait{vanishAfterMs / 1000, long(vanishAfterMs % 1000) * 1000000L};
+        if (sigtimedwait(&signals, nullptr, &wait) >= 0)
+            return true;
+        port.Vanish();
+    }
+    int received = 0;
+    sigwait(&signals, &received);
+    return true;
+}
+
 int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     std::map<std::string, std::string> options;
     bool pace = false, kernelMode = false;
@@ -109,16 +130,8 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     plan.SlowMs = number("slow", 0);
     instrument->SetFaults(plan);
     instrument->SetPacing(pace);
-    try {
-        if (options.count("port"))
-            SetSerialMapEntry(port.Path(), options["port"]);
-    } catch (const std::exception& e) {
-        std::cerr << "kv-sim: " << e.what() << "\n";
+    if (!ServeUntilSignalled(port, options["port"], signals))
         return 1;
-    }
-    std::cout << port.Path() << std::endl;
-    int received = 0;
-    sigwait(&signals, &received);
     if (options.count("flash")) {
         const Bytes bytes = flash();
         std::ofstream(options["flash"], std::ios::binary)

@@ -142,22 +142,8 @@ int main(int argc, char** argv) {
     port.SetPacing(pace);
     kvsim::SimDevice device(port, std::move(model));
     device.SetFaults(faults);
-    try {
-        if (!portName.empty())
-            SetSerialMapEntry(port.Path(), portName);
-    } catch (const std::exception& e) {
-        std::cerr << "kv-sim: " << e.what() << "\n";
+    if (!kvsim::ServeUntilSignalled(port, portName, signals, vanishAfterMs))
         return 1;
-    }
-    std::cout << port.Path() << std::endl;
-    if (vanishAfterMs >= 0) {
-        const timespec wait{vanishAfterMs / 1000, long(vanishAfterMs % 1000) * 1000000L};
-        if (sigtimedwait(&signals, nullptr, &wait) >= 0)
-            return 0;
-        port.Vanish();
-    }
-    int received = 0;
-    sigwait(&signals, &received);
     if (instrument) {
         for (const std::string& error : instrument->Errors())
             std::cerr << "kv-sim: " << error << "\n";

@@ -15,7 +15,7 @@
 
 namespace kvtest {
 
-struct FamilyRun {
+struct InstrumentRun {
     std::string Name;
     std::function<std::unique_ptr<kvsim::Instrument>(EngineRig&)> Prepare;
     // The instrument's flash equals what the file says it should hold.
@@ -33,9 +33,9 @@ inline Bytes ErasedBlocksImage(std::uint32_t seed) {
     return image;
 }
 
-inline std::vector<FamilyRun> Families() {
+inline std::vector<InstrumentRun> InstrumentFamilies() {
     using namespace kvsim;
-    std::vector<FamilyRun> families;
+    std::vector<InstrumentRun> families;
     families.push_back({"Block",
                         [](EngineRig& rig) {
                             rig.UseFirmware({{"3860", ErasedBlocksImage(31)}});
