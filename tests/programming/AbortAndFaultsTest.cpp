@@ -38,6 +38,10 @@ std::vector<AbortCase> AbortCases() {
     return cases;
 }
 
+void PrintTo(const AbortCase& c, std::ostream* out) {
+    *out << c.Family.Name << (c.Silent ? " silent" : " slow");
+}
+
 class AbortTest : public ::testing::TestWithParam<AbortCase> {};
 
 TEST_P(AbortTest, AbortAtRandomPointsEndsTheRunPromptly) {
@@ -122,6 +126,10 @@ std::vector<CampaignCase> CampaignCases() {
         for (std::uint32_t first = 1; first <= 24; first += 4)
             cases.push_back({family, first});
     return cases;
+}
+
+void PrintTo(const CampaignCase& c, std::ostream* out) {
+    *out << c.Family.Name << " from seed " << c.FirstSeed;
 }
 
 class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};

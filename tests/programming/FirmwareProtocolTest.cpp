@@ -143,6 +143,10 @@ struct RegionCase {
     bool Upper; // the region between the offsets at 92 and 108
 };
 
+void PrintTo(const RegionCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class KernelRegionTest : public FirmwareProtocolTest, public ::testing::WithParamInterface<RegionCase> {};
 
 TEST_P(KernelRegionTest, ARegionGoesThroughTheKernelFramesWithItsTrailer) {
@@ -186,6 +190,10 @@ struct LogoCase {
     std::size_t LogoSize; // 0: no logo file open
     std::size_t Blocks;
 };
+
+void PrintTo(const LogoCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class LogoSerialTest : public FirmwareProtocolTest, public ::testing::WithParamInterface<LogoCase> {};
 

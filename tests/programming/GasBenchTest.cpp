@@ -18,6 +18,10 @@ struct BenchCase {
     bool Succeeds;
 };
 
+void PrintTo(const BenchCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class GasBenchTest : public ::testing::TestWithParam<BenchCase> {
 protected:
     EngineRig Rig;

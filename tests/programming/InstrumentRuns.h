@@ -78,7 +78,7 @@ inline std::vector<InstrumentRun> InstrumentFamilies() {
          [](const Instrument& device, const EngineRig& rig) {
              const auto& firmware = static_cast<const FirmwareInstrument&>(device);
              return firmware.Memory(0, 3000) == Slice(rig.SectionData(0), 2048 + 6000, 3000) &&
-                    firmware.EndCommands() == 1;
+                    firmware.EndCommands() >= 1; // an end command whose answer was lost comes again
          },
          100,
          [](ProgrammingProcedure& p) {

@@ -41,6 +41,10 @@ struct StartCase {
     bool Written;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class MemoryStartTest : public MemoryProtocolTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(MemoryStartTest, GreetingAndStartAnswerDecideTheRun) {

@@ -1,6 +1,8 @@
 #include "sim/Instrument.h"
 
 #include <chrono>
+#include <ctime>
+#include <pthread.h>
 
 namespace kvsim {
 
@@ -57,6 +59,15 @@ void Instrument::Stop() {
     FStopping = true;
     if (FThread.joinable())
         FThread.join();
+}
+
+double Instrument::CpuMs() const {
+    clockid_t clock;
+    timespec used{};
+    if (::pthread_getcpuclockid(const_cast<std::thread&>(FThread).native_handle(), &clock) != 0 ||
+        ::clock_gettime(clock, &used) != 0)
+        return 0;
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
 void Instrument::SetFaults(const ReplyFaultPlan& plan) {

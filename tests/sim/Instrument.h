@@ -47,6 +47,8 @@ public:
     // Frames that broke the protocol, in words; a correct program leaves none.
     std::vector<std::string> Violations() const;
     int Replies() const { return FReplies; }
+    // Processor time the instrument's thread has used.
+    double CpuMs() const;
 
 protected:
     // The device's whole life; the most derived constructor calls Start.
