@@ -214,3 +214,25 @@ void TRegistry::WriteBinaryData(const AnsiString& name, const void* buffer, int 
     data.Bytes.assign(bytes, bytes + bufferSize);
     Write(std::move(data));
 }
+
+std::vector<std::pair<std::string, std::string>> ReadMachineStrings(const AnsiString& key) {
+    std::vector<std::pair<std::string, std::string>> values;
+    try {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!registry.OpenKeyReadOnly(key))
+            return values;
+        TStringList names;
+        registry.GetValueNames(&names);
+        for (int i = 0; i < names.Count(); ++i) {
+            std::string text;
+            try {
+                text = registry.ReadString(names.Get(i));
+            } catch (const ERegistryException&) {
+            }
+            values.emplace_back(names.Get(i), text);
+        }
+    } catch (const ERegistryException&) {
+    }
+    return values;
+}

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 enum HKEY : std::uint32_t {
@@ -72,3 +74,7 @@ private:
     std::string FCurrentKey; // full store path; "" when no key is open
     bool FReadOnly = false;
 };
+
+// The values of a key under HKEY_LOCAL_MACHINE as (name, text) pairs in the store's order; a value that is
+// not text reads as "". None when the key is absent or the store cannot be read.
+std::vector<std::pair<std::string, std::string>> ReadMachineStrings(const AnsiString& key);

@@ -44,27 +44,12 @@ struct ImageEntry {
     int Number = -1;
 };
 
-// The images the store names; none when the key is absent, empty or unreadable.
+// The images the store names; none when the key is absent, empty or unreadable. A value that is not text
+// names no drive, but the key still holds images only.
 std::vector<ImageEntry> ReadImageEntries() {
     std::vector<ImageEntry> images;
-    try {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (!registry.OpenKeyReadOnly(DiskImagesKey))
-            return images;
-        TStringList names;
-        registry.GetValueNames(&names);
-        for (int i = 0; i < names.Count(); ++i) {
-            std::string data;
-            try {
-                data = registry.ReadString(names.Get(i));
-            } catch (const ERegistryException&) {
-                // A value of another kind names no drive; the key still holds images only.
-            }
-            images.push_back({names.Get(i), DriveNumberOf(data)});
-        }
-    } catch (const ERegistryException&) {
-    }
+    for (const auto& [path, drive] : ReadMachineStrings(DiskImagesKey))
+        images.push_back({path, DriveNumberOf(drive)});
     return images;
 }
 

@@ -1,7 +1,7 @@
 // Every family against an instrument that goes silent or answers slowly: Abort ends the run within 150 ms
 // plus the read in progress; and seeded fault campaigns: every run ends with the file in the flash and
 // success, or with a reported failure; never a hang, never success over a wrong image. KV_CAMPAIGN_RUNS=N
-// runs N seeds per family in the campaign case and prints the counts.
+// runs N seeds in each group of a family and prints the counts.
 #include "platform/Clock.h"
 #include "programming/InstrumentRuns.h"
 #include "utilfunctions/MessagePump.h"
@@ -116,30 +116,34 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts
 
 struct CampaignCase {
     InstrumentRun Family;
-    std::uint32_t FirstSeed;
+    int Group;
 };
 
+// Seeded runs per group; KV_CAMPAIGN_RUNS sets another count (make campaign).
+constexpr int RunsPerGroup = 6;
+constexpr int Groups = 4;
+
 std::vector<CampaignCase> CampaignCases() {
-    // A few dozen seeds per family in the regular run, four seeds per test case.
+    // A few dozen seeds per family in the regular run, in groups that run side by side.
     std::vector<CampaignCase> cases;
     for (const auto& family : InstrumentFamilies())
-        for (std::uint32_t first = 1; first <= 24; first += 4)
-            cases.push_back({family, first});
+        for (int group = 0; group < Groups; ++group)
+            cases.push_back({family, group});
     return cases;
 }
 
 void PrintTo(const CampaignCase& c, std::ostream* out) {
-    *out << c.Family.Name << " from seed " << c.FirstSeed;
+    *out << c.Family.Name << " group " << c.Group;
 }
 
 class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};
 
 TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
     CampaignCounts counts;
-    const char* long_runs = std::getenv("KV_CAMPAIGN_RUNS");
-    const std::uint32_t runs = long_runs ? std::uint32_t(std::atoi(long_runs)) : 4;
-    for (std::uint32_t seed = GetParam().FirstSeed; seed < GetParam().FirstSeed + runs; ++seed)
-        CampaignRun(GetParam().Family, seed, counts);
+    const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
+    const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
+    for (int i = 0; i < runs; ++i)
+        CampaignRun(GetParam().Family, std::uint32_t(GetParam().Group * 100000 + i + 1), counts);
     std::cout << GetParam().Family.Name << ": " << runs << " runs, " << counts.Programmed << " programmed, "
               << counts.Reported << " reported failures, " << counts.WrongButSucceeded
               << " wrong images reported as success, " << counts.Silent << " silent failures, " << counts.Hung
@@ -149,7 +153,7 @@ TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
 
 INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(CampaignCases()),
                          [](const auto& info) {
-                             return info.param.Family.Name + "Seeds" + std::to_string(info.param.FirstSeed);
+                             return info.param.Family.Name + "Group" + std::to_string(info.param.Group);
                          });
 
 } // namespace

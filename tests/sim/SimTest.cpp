@@ -125,7 +125,13 @@ TEST(KvSim, ServesAProgrammingInstrumentAndWritesItsFlash) {
         block.BaudRate = 9600;
         ASSERT_EQ(device->SetControlBlock(block), 0);
         EXPECT_EQ(Exchange(*device, "\x05", 1, 0, 2000), "\x06");
-        EXPECT_EQ(Exchange(*device, "\x02" "0\x03", 5, 0, 2000), std::string("\x02" "0\x00\x00\x03", 5));
+        EXPECT_EQ(Exchange(*device,
+                           "\x02"
+                           "0\x03",
+                           5, 0, 2000),
+                  std::string("\x02"
+                              "0\x00\x00\x03",
+                              5));
         EXPECT_TRUE(sim.Stop()) << "no frame broke the protocol";
     }
     EXPECT_TRUE(std::filesystem::exists(flash));
