@@ -28,7 +28,7 @@ constexpr int AnswerCompared = 9;
 constexpr int AnswerLength = 12;
 constexpr int MemoryBlock = 512;
 // The operator switches the device on while the prompt waits; after this long the wait gives up.
-constexpr std::uint32_t GreetingDeadlineMs = 120000;
+constexpr std::uint32_t GreetingDeadlineMs = 60000;
 // Reads inside the waits below block at most this long, so that the waits stay responsive.
 constexpr int PollReadMs = 20;
 
