@@ -100,7 +100,8 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts
     const bool written = family.Written(*instrument, rig);
     if (outcome.Ms > 120000)
         ++counts.Hung;
-    if (outcome.Succeeded && written && outcome.Messages.empty())
+    // A success may carry a notice (an unknown greeting text) and still have programmed the device.
+    if (outcome.Succeeded && written)
         ++counts.Programmed;
     else if (outcome.Succeeded)
         ++counts.WrongButSucceeded;
