@@ -780,7 +780,9 @@ void TListBox::ResetItems() {
 }
 
 int TListBox::ItemIndex() const {
-    return List()->currentRow();
+    // Focus alone makes a row current without choosing it; only a selected row is the list's choice.
+    const int Row = List()->currentRow();
+    return Row >= 0 && List()->item(Row)->isSelected() ? Row : -1;
 }
 
 void TListBox::SetItemIndex(int Value) {
