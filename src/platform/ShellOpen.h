@@ -1,0 +1,7 @@
+// Opening a document or web address with the desktop's own program for it (xdg-open).
+#pragma once
+
+#include <string>
+
+// Starts the opener for the target without waiting for it; false when it cannot be started.
+bool ShellOpen(const std::string& Target);
