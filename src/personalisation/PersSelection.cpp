@@ -2,6 +2,7 @@
 #include "personalisation/Personalizzazione.h"
 
 #include "rtl/SysUtils.h"
+#include "utilfunctions/FrmMessage.h"
 
 namespace {
 
@@ -47,12 +48,18 @@ bool TPersonalizzazione::Personalizza() {
         ScegliMarchio();
     if (!MarchioSel)
         return false;
+    if (frmMessage)
+        Colora(frmMessage);
     if (Tipo != 1) {
         const AnsiString Versione2 = !Versione.empty() && Versione[0] == '0' ? Versione.substr(1) : Versione;
         Titolo = MarchioSel->Titolo + " " + Versione2;
+        if (frmMessage)
+            frmMessage->SetCaption(Titolo);
         return Tipo == 5;
     }
     Titolo = (ProdottoMarchioSel ? ProdottoMarchioSel->Etichetta : AnsiString()) + " " + Titolo;
+    if (frmMessage)
+        frmMessage->SetCaption(Titolo);
     if ((!PaeseSel || !LinguaSel) && (Setup.PerLingua || MarchioSel->Logo))
         return false;
     return true;

@@ -1,5 +1,6 @@
 #include "personalisation/SceltaMarchio.h"
 
+#include "localisation/FormTranslator.h"
 #include "personalisation/Personalizzazione.h"
 
 #include "framework/Canvas.h"
@@ -39,6 +40,8 @@ void TfrmSceltaMarchio::CreateControls() {
     SetClientWidth(360);
     SetClientHeight(300);
 
+    NewFormTranslator(this, "Translator");
+
     lblScelta = new TLabel(this);
     lblScelta->SetName("lblScelta");
     lblScelta->SetParent(this);
@@ -56,7 +59,7 @@ void TfrmSceltaMarchio::CreateControls() {
         DrawBrand(Index, Rect, State);
     };
 
-    cmdOk = new TButton(this);
+    cmdOk = new TColorBitBtn(this);
     cmdOk->SetName("cmdOk");
     cmdOk->SetParent(this);
     cmdOk->SetBounds(96, 254, 80, 30);
@@ -64,7 +67,7 @@ void TfrmSceltaMarchio::CreateControls() {
     cmdOk->SetDefault(true);
     cmdOk->SetModalResult(mrOk);
 
-    cmdCancel = new TButton(this);
+    cmdCancel = new TColorBitBtn(this);
     cmdCancel->SetName("cmdCancel");
     cmdCancel->SetParent(this);
     cmdCancel->SetBounds(184, 254, 80, 30);

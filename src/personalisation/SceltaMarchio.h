@@ -1,6 +1,7 @@
 // The brand choice of a personalisation with several brands: the brands' titles in a list, OK and Cancel.
 #pragma once
 
+#include "controls/ColorBitBtn.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
@@ -16,8 +17,8 @@ public:
 
     TLabel* lblScelta;
     TListBox* lstMarchi;
-    TButton* cmdOk;
-    TButton* cmdCancel;
+    TColorBitBtn* cmdOk;
+    TColorBitBtn* cmdCancel;
 
 private:
     void CreateControls();

@@ -1,10 +1,12 @@
 #include "tools/Password.h"
 
+#include "localisation/FormTranslator.h"
 #include "tools/PasswordRules.h"
 
 #include "framework/Font.h"
 #include "personalisation/Personalizzazione.h"
 #include "rtl/SysUtils.h"
+#include "utilfunctions/FormControls.h"
 
 TfrmPassword* frmPassword = nullptr;
 
@@ -46,6 +48,8 @@ void TfrmPassword::CreateControls() {
         FormShow(Sender);
     };
 
+    NewFormTranslator(this, "Translator");
+
     lblPasswd1 = new TLabel(this);
     lblPasswd1->SetName("lblPasswd1");
     lblPasswd1->SetParent(this);
@@ -70,25 +74,13 @@ void TfrmPassword::CreateControls() {
     edtPassword->SetPasswordChar('*');
     edtPassword->SetTabOrder(0);
 
-    cmdOk = new TButton(this); // the brand's colour button where the display controls exist
-    cmdOk->SetName("cmdOk");
-    cmdOk->SetParent(this);
-    cmdOk->SetTag(507);
-    cmdOk->SetBounds(60, 102, 95, 32);
-    cmdOk->SetCaption("Ok");
+    cmdOk = PlaceColourButton(this, this, "cmdOk", "Ok", 60, 102, 95, 32,
+                              [this](TObject* Sender) { cmdOkClick(Sender); });
     cmdOk->SetDefault(true);
     cmdOk->SetModalResult(mrOk);
     cmdOk->SetTabOrder(1);
-    cmdOk->OnClick = [this](TObject* Sender) {
-        cmdOkClick(Sender);
-    };
 
-    cmdCancel = new TButton(this); // the brand's colour button where the display controls exist
-    cmdCancel->SetName("cmdCancel");
-    cmdCancel->SetParent(this);
-    cmdCancel->SetTag(507);
-    cmdCancel->SetBounds(165, 102, 95, 32);
-    cmdCancel->SetCaption("Cancel");
+    cmdCancel = PlaceColourButton(this, this, "cmdCancel", "Cancel", 165, 102, 95, 32, nullptr);
     cmdCancel->SetCancel(true);
     cmdCancel->SetModalResult(mrCancel);
     cmdCancel->SetTabOrder(2);

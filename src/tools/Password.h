@@ -2,6 +2,7 @@
 // only when Accepted is 1 afterwards.
 #pragma once
 
+#include "controls/ColorBitBtn.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
@@ -17,8 +18,8 @@ public:
     TLabel* lblPasswd1;
     TLabel* lblPasswd2;
     TEdit* edtPassword;
-    TButton* cmdOk;
-    TButton* cmdCancel;
+    TColorBitBtn* cmdOk;
+    TColorBitBtn* cmdCancel;
     void FormShow(TObject* Sender);
     void cmdOkClick(TObject* Sender);
 

@@ -2,6 +2,7 @@
 
 #include "framework/Dialogs.h"
 #include "framework/Font.h"
+#include "localisation/FormTranslator.h"
 
 TfrmMessage* frmMessage = nullptr;
 
@@ -29,6 +30,8 @@ void TfrmMessage::CreateControls() {
     SetPosition(poScreenCenter);
     SetScaled(false);
 
+    NewFormTranslator(this, "Translator");
+
     MessageLabel = new TLabel(this);
     MessageLabel->SetName("MessageLabel");
     MessageLabel->SetParent(this);
@@ -45,7 +48,7 @@ void TfrmMessage::CreateControls() {
     MessageLabel->Font()->SetStyle(TFontStyles{fsBold});
     MessageLabel->Font()->SetColor(clWhite);
 
-    cmdOk = new TButton(this); // the brand's colour button where the display controls exist
+    cmdOk = new TColorBitBtn(this);
     cmdOk->SetName("cmdOk");
     cmdOk->SetParent(this);
     cmdOk->SetTag(507);

@@ -2,6 +2,7 @@
 // wraps, an OK button under it, the box centred on the screen in the brand's colours.
 #pragma once
 
+#include "controls/ColorBitBtn.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
@@ -17,7 +18,7 @@ public:
     static void BeepShowText(const AnsiString& Text);
 
     TLabel* MessageLabel;
-    TButton* cmdOk;
+    TColorBitBtn* cmdOk;
     void cmdOkClick(TObject* Sender);
 
     // The widest label before its text wraps.

@@ -1,0 +1,38 @@
+// Building the windows' controls in code, as their form resources would: one control of a class, named,
+// on its parent at its bounds, in the windows' bold Arial.
+#pragma once
+
+#include "controls/ColorBitBtn.h"
+#include "framework/Controls.h"
+#include "framework/Font.h"
+
+template <class T>
+T* PlaceControl(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int Left, int Top, int Width,
+                int Height) {
+    T* Control = new T(Owner);
+    Control->SetName(Name);
+    Control->SetParent(Parent);
+    Control->SetBounds(Left, Top, Width, Height);
+    return Control;
+}
+
+// Arial of that pixel height, bold unless said otherwise.
+inline void SetArial(TFont* Font, int Height, bool Bold = true) {
+    Font->SetName("Arial");
+    Font->SetHeight(-Height);
+    Font->SetStyle(Bold ? TFontStyles{fsBold} : TFontStyles{});
+}
+
+// A colour button in the brand's button colours (Tag 507). It keeps a font of its own, so that the brand's
+// text colour reaches it.
+inline TColorBitBtn* PlaceColourButton(TComponent* Owner, TWinControl* Parent, const AnsiString& Name,
+                                       const AnsiString& Caption, int Left, int Top, int Width, int Height,
+                                       TNotifyEvent Click) {
+    auto* Button = PlaceControl<TColorBitBtn>(Owner, Parent, Name, Left, Top, Width, Height);
+    Button->SetTag(507);
+    Button->SetCaption(Caption);
+    Button->SetParentFont(false);
+    SetArial(Button->Font(), 13);
+    Button->OnClick = std::move(Click);
+    return Button;
+}
