@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_GEN := -G Ninja
 
-.PHONY: check deps bench fuzz format clean campaign
+.PHONY: check deps run bench fuzz format clean campaign
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,11 @@ campaign: deps
 	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests programming_fault_tests
 	@cd build/check && KV_CAMPAIGN_RUNS=$(RUNS) QT_QPA_PLATFORM=offscreen ctest -R CampaignTest -j $(JOBS) -V \
 		| grep -E 'runs,|tests passed|tests failed'
+
+run: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/release -j $(JOBS) --target kestrovane
+	@build/release/bin/kestrovane $(ARGS)
 
 bench: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,0 +1,176 @@
+// The main window: the open firmware file and its device, the serial port, the dictionary, status, progress
+// and elapsed time of a run, the language and port choices kept in the settings store, and the doors to the
+// service windows behind the service password. A run executes inside the Program click and keeps the window
+// alive through its waits; while it lasts every control that could start work is disabled and Program,
+// Exit and the close box only ask it to stop.
+#pragma once
+
+#include "programming/InstructionStep.h"
+#include "programming/RunProcedure.h"
+
+#include "framework/Forms.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+class TPanel;
+class TLabel;
+class TImage;
+class TShape;
+class TGroupBox;
+class TComboBox;
+class TRadioGroup;
+class TTimer;
+class TOpenDialog;
+class TImageList;
+class T3DLabel;
+class TGaBar;
+class TGaOpHourCounter;
+class TColorBitBtn;
+class TLxTranslator;
+class TLxBinaryDictionary;
+class TSerialPort;
+
+constexpr int MaxSections = 5;
+
+class TfrmMain : public TForm {
+    KV_CLASS(TfrmMain, TForm)
+public:
+    explicit TfrmMain(TComponent* AOwner);
+    ~TfrmMain() override;
+
+    TPanel* Panel1;
+    T3DLabel* lbl3dProgFile;
+    TLabel* lblSW;
+    TLabel* lblSWVersion;
+    TLabel* lblDevice;
+    TLabel* lblDeviceName;
+    TImage* DeviceImage;
+    TColorBitBtn* cmdBrowseFile;
+    TPanel* Panel2;
+    TLabel* lblStatus;
+    T3DLabel* lbl3dStatusBox;
+    TLabel* lblProgress;
+    TGaBar* gaProgress;
+    TLabel* lblElapsed;
+    TGaOpHourCounter* gaOpHourCounter;
+    TRadioGroup* rdgrpBaudRate;
+    TColorBitBtn* cmdProgramAbort;
+    TGroupBox* grpComPort;
+    TComboBox* cmbxCOMPortSelection;
+    TShape* Shape1;
+    TShape* Shape2;
+    TImage* LogoImage;
+    TLabel* WebLabel;
+    TShape* ShapeGB;
+    TShape* ShapeIT;
+    TShape* ShapeFR;
+    TColorBitBtn* cmdGBLanguageSelect;
+    TColorBitBtn* cmdITLanguageSelect;
+    TColorBitBtn* cmdFRLanguageSelect;
+    TColorBitBtn* cmdWireless;
+    TColorBitBtn* cmdTool;
+    TColorBitBtn* cmdLogo;
+    TColorBitBtn* cmdExit;
+    TOpenDialog* dlgChooseFileToProg;
+    TLxTranslator* Translator;
+    TLxBinaryDictionary* lxDict;
+    TSerialPort* Comm;
+    TImageList* ImageList;
+    TTimer* tmrAutoProgram;
+
+    void cmdBrowseFileClick(TObject* Sender);
+    void cmdProgramAbortClick(TObject* Sender);
+    void cmdExitClick(TObject* Sender);
+    void cmdGBLanguageSelectClick(TObject* Sender);
+    void cmdITLanguageSelectClick(TObject* Sender);
+    void cmdFRLanguageSelectClick(TObject* Sender);
+    void cmdWirelessClick(TObject* Sender);
+    void cmdToolClick(TObject* Sender);
+    void cmdLogoClick(TObject* Sender);
+    void WebLabelClick(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormShow(TObject* Sender);
+    void tmrAutoProgramTimer(TObject* Sender);
+
+    int LanguageIndex = 0;
+    AnsiString DeviceCode;
+    AnsiString ProPath;
+    std::int64_t ProSize = 0;
+    std::uint8_t SectionCount = 0;
+    AnsiString SectionVersion[MaxSections];
+    AnsiString SectionName[MaxSections];
+    std::int32_t HeaderSize = 27;
+    std::int32_t SectionLength[MaxSections] = {};
+    std::int32_t SectionOffset[MaxSections] = {};
+    int LastSectionType = 0;
+    std::FILE* ProFile = nullptr;
+    std::FILE* KernelFile = nullptr;
+    std::FILE* LogoFile = nullptr;
+    bool FixedBaud57600 = false;
+    bool Busy = false;
+    bool AbortRequested = false;
+    bool CloseRequested = false;
+    bool BaudChangeable = false;
+    std::int32_t Section0Length = 0;
+    std::int32_t KernelSize = 0;
+    bool MemoryCardMode = false;
+    std::int16_t MemoryCardDrive = -1;
+    bool AutoProgram = false;
+    bool CloseAfterRun = false;
+    // The presence of "EnableJX" in the settings: restricted devices may be programmed.
+    bool RestrictedDevicesEnabled = false;
+
+    // Makes the procedure of each run; the programming engine's own unless replaced.
+    TRunProcedureFactory NewRunProcedure = NewProgrammingProcedure;
+    // Opens a web address with the desktop's browser.
+    std::function<void(const AnsiString& Url)> OpenUrl;
+
+    void ShowMessageCode(std::uint8_t Code);
+    void ShowStatus(std::uint8_t Code);
+    void ResetDisplay(bool All);
+    void EnableControls(bool On);
+    void ReadSettings();
+    void WriteSettings();
+    void SelectLanguage(int Index);
+
+    void LoadProFile(const AnsiString& Path);
+    bool ReadProFile(const AnsiString& Path);
+    bool PrepareProgramming();
+    bool OpenKernelFile(const AnsiString& Name, bool Report);
+    void CloseKernelFile();
+
+    // What a run asks of the window.
+    int BaudItemIndex() const;
+    void SetBaudItemIndex(int Index);
+    void SetProgressPosition(double Percent);
+    bool ShowInstructions(const std::vector<TInstructionStep>& Steps);
+    void ShowDevicePrompt(int Page);
+    void ShowDevicePromptModal(int Page);
+    std::uint8_t DevicePromptResult() const;
+    void SetDevicePromptResult(std::uint8_t Result);
+    void CloseDevicePrompt();
+    bool ChooseConnection(std::int8_t& Selection);
+
+    // The port item that means a memory card in a card reader.
+    static constexpr const char* MemoryCardPort = "PCMCIA";
+
+protected:
+    void WMSysCommand(TWMSysCommand& Message) override;
+
+private:
+    void CreateControls();
+    void CreateFileArea();
+    void CreateRunArea();
+    void CreateRightColumn();
+    void CreateComponents();
+    void ShowBrand();
+    void SetProgramGlyph(int Image, int Spacing, const AnsiString& Caption);
+    void RunProgramming();
+    void CloseProFile();
+    void RejectFile();
+};
+
+extern TfrmMain* frmMain;

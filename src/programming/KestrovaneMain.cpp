@@ -1,0 +1,98 @@
+#include "programming/KestrovaneMain.h"
+
+#include "programming/FrmMain.h"
+#include "programming/FrmTipo.h"
+#include "programming/PopUp1.h"
+#include "programming/Startup.h"
+
+#include "framework/Application.h"
+#include "framework/Dialogs.h"
+#include "framework/Font.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+#include "personalisation/Personalizzazione.h"
+#include "personalisation/SceltaMarchio.h"
+#include "platform/OSVersion.h"
+#include "platform/ProgramFolder.h"
+#include "rtl/FileUtils.h"
+#include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/Version.h"
+
+#include <memory>
+
+namespace {
+
+AnsiString WindowTitle() {
+    return "Kestrovane Ver. " + GetExeVersion();
+}
+
+void CreateMessageBox() {
+    frmMessage = new TfrmMessage(WindowTitle());
+    pers->Colora(frmMessage);
+    frmMessage->MessageLabel->Font()->SetSize(14);
+    frmMessage->MessageLabel->Font()->SetColor(clWhite);
+}
+
+void CreateWindows(const TCommandLineOptions& Options) {
+    frmMessage->SetCaption(WindowTitle());
+    Application->CreateForm(frmMain);
+    Application->CreateForm(PopUp1);
+    Application->CreateForm(frmTipo);
+    frmMain->FixedBaud57600 = Options.FixedBaud57600;
+    if (!Options.FileName.empty())
+        frmMain->LoadProFile(Options.FileName);
+    if (!Options.PortText.empty())
+        frmMain->cmbxCOMPortSelection->SetItemIndex(
+            frmMain->cmbxCOMPortSelection->Items()->IndexOf(Options.PortText));
+    frmMain->AutoProgram = Options.AutoProgram;
+    frmMain->CloseAfterRun = Options.CloseAfterRun;
+}
+
+} // namespace
+
+int KestrovaneMain(int Argc, char** Argv) {
+    auto App = std::make_unique<TApplication>(Argc, Argv);
+    Application->SetTitle("Kestrovane");
+    std::vector<AnsiString> Args;
+    for (int I = 1; I < Argc; ++I)
+        Args.push_back(FromSystemFileName(Argv[I]));
+
+    TStartupSteps Steps;
+    Steps.IsSupportedSystem = [] {
+        return platform::OSVersion().Platform == platform::osWindowsNT;
+    };
+    Steps.ShowSystemWarning = [](const AnsiString& Text) {
+        MessageBox(Text, "Error", MB_ICONWARNING);
+    };
+    Steps.ReadPersonalisation = [](const AnsiString& Path) {
+        pers = new TPersonalizzazione();
+        pers->Titolo = WindowTitle();
+        CreateMessageBox();
+        return pers->ReadPersonalizzazioneFromFile(Path, rwEverything);
+    };
+    Steps.ShowMessage = [](const AnsiString& Text) {
+        TfrmMessage::ShowText(Text);
+    };
+    Steps.Personalise = [] {
+        pers->Nome = "AGGIORNAMENTI";
+        pers->OnSceltaMarchio = TfrmSceltaMarchio::Scegli;
+        return pers->Personalizza();
+    };
+    Steps.CreateWindows = CreateWindows;
+    Steps.RunMessageLoop = [] {
+        Application->Run();
+    };
+    Steps.ShowException = [](const std::exception& Error) {
+        Exception Shown(Error.what());
+        Application->ShowException(Shown);
+    };
+    const int ExitCode = RunStartup(Args, FromSystemFileName(platform::ProgramFolder()), Steps);
+    delete frmMessage;
+    frmMessage = nullptr;
+    App.reset(); // frees the windows it owns
+    PopUp1 = nullptr;
+    frmTipo = nullptr;
+    delete pers;
+    pers = nullptr;
+    return ExitCode;
+}

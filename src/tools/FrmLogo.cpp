@@ -1,0 +1,147 @@
+#include "tools/FrmLogo.h"
+
+#include "controls/ColorBitBtn.h"
+#include "controls/Label3D.h"
+#include "framework/Bitmap.h"
+#include "framework/CommonDialogs.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Graphic.h"
+#include "framework/StdCtrls.h"
+#include "localisation/FormTranslator.h"
+#include "personalisation/Personalizzazione.h"
+#include "rtl/FileUtils.h"
+#include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/FormControls.h"
+#include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/Version.h"
+
+TfrmLogo* frmLogo = nullptr;
+
+KV_PUBLISHED(TfrmLogo) {}
+
+TfrmLogo::TfrmLogo(TComponent* AOwner, std::FILE*& LogoSlot) : TForm(AOwner), FLogoSlot(LogoSlot) {
+    BeginLoading();
+    CreateControls();
+    EndLoading();
+    SetCaption("Kestrovane Ver. " + GetExeVersion() + " - Logo");
+    if (pers)
+        pers->Colora(this);
+    ProgramLogo = 0;
+    EraseLogo = 0;
+}
+
+void TfrmLogo::CreateControls() {
+    SetName("frmLogo");
+    SetTag(102);
+    SetBorderStyle(bsSingle);
+    SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
+    SetClientWidth(664);
+    SetClientHeight(372);
+    SetPosition(poScreenCenter);
+    SetArial(Font(), 13);
+
+    Translator = NewFormTranslator(this, "Translator");
+
+    lbl3dLogoFile = PlaceControl<T3DLabel>(this, this, "lbl3dLogoFile", 16, 12, 632, 26);
+    lbl3dLogoFile->SetAutoSize(false);
+    lbl3dLogoFile->SetAlignment(taCenter);
+    lbl3dLogoFile->SetLayout(tlCenter);
+    lbl3dLogoFile->SetParentColor(false);
+    lbl3dLogoFile->SetColor(clBlack);
+    lbl3dLogoFile->SetParentFont(false);
+    SetArial(lbl3dLogoFile->Font(), 13);
+    lbl3dLogoFile->Font()->SetColor(clYellow);
+    lbl3dLogoFile->SetCaption("No file selected");
+
+    const struct {
+        TGroupBox*& Box;
+        TImage*& Image;
+        const char* BoxName;
+        const char* ImageName;
+        const char* Caption;
+        int Left;
+    } Views[] = {
+        {SourceGroupBox, SourceImage, "SourceGroupBox", "SourceImage", "Source", 16},
+        {DestGroupBox, GifImage, "DestGroupBox", "GifImage", "Effective", 336},
+    };
+    for (const auto& V : Views) {
+        V.Box = PlaceControl<TGroupBox>(this, this, V.BoxName, V.Left, 46, 312, 206);
+        V.Box->SetCaption(V.Caption);
+        V.Image = PlaceControl<TImage>(this, V.Box, V.ImageName, 6, 20, LogoWidth, LogoHeight);
+    }
+    SourceImage->SetStretch(true);
+
+    Label13 = PlaceControl<TLabel>(this, this, "Label13", 16, 260, 632, 36);
+    Label13->SetAutoSize(false);
+    Label13->SetWordWrap(true);
+    Label13->SetAlignment(taCenter);
+    Label13->SetCaption("To set up logo press F8 - SETUP and F8 - SETUP LOGO on device");
+
+    const struct {
+        TColorBitBtn*& Button;
+        const char* Name;
+        const char* Caption;
+        void (TfrmLogo::*Click)(TObject*);
+        int Left;
+    } Buttons[] = {
+        {cmdBrowseFile, "cmdBrowseFile", "&File", &TfrmLogo::cmdBrowseFileClick, 16},
+        {cmdProgram, "cmdProgram", "&Program", &TfrmLogo::cmdProgramClick, 262},
+        {cmdErase, "cmdErase", "&Erase", &TfrmLogo::cmdEraseClick, 508},
+    };
+    for (const auto& B : Buttons) {
+        auto Click = B.Click;
+        B.Button = PlaceColourButton(this, this, B.Name, B.Caption, B.Left, 312, 140, 44,
+                                     [this, Click](TObject* Sender) { (this->*Click)(Sender); });
+    }
+    cmdProgram->SetEnabled(false);
+
+    dlgChooseLogo = new TOpenDialog(this);
+    dlgChooseLogo->SetName("dlgChooseLogo");
+    dlgChooseLogo->SetFilter("bitmap [*.bmp]|*.bmp");
+    dlgChooseLogo->SetOptions(TOpenOptions{ofHideReadOnly, ofPathMustExist, ofFileMustExist, ofEnableSizing});
+}
+
+void TfrmLogo::CloseSlot() {
+    if (FLogoSlot)
+        std::fclose(FLogoSlot);
+    FLogoSlot = nullptr;
+}
+
+void TfrmLogo::cmdBrowseFileClick(TObject*) {
+    if (!dlgChooseLogo->Execute())
+        return;
+    lbl3dLogoFile->SetCaption(dlgChooseLogo->FileName());
+    SourceImage->Picture()->LoadFromFile(SystemFileName(dlgChooseLogo->FileName()));
+    SourceImage->Repaint();
+    MakeLogo(GetTempFolder() + "TempLogo.gif");
+}
+
+bool TfrmLogo::MakeLogo(const AnsiString& Path) {
+    auto* Bitmap = dynamic_cast<TBitmap*>(SourceImage->Picture()->Graphic());
+    if (!Bitmap)
+        throw EInvalidGraphic("The logo must be a bitmap");
+    FGrid.Fill(Bitmap->Canvas(), Bitmap->Width(), Bitmap->Height());
+    CloseSlot();
+    if (FGrid.WriteGif(Path) != 0) {
+        // Nothing half written may be programmed into a tester.
+        cmdProgram->SetEnabled(false);
+        TfrmMessage::ShowText("The logo cannot be written to " + Path);
+        return false;
+    }
+    GifImage->Picture()->LoadFromFile(SystemFileName(Path));
+    FLogoSlot = std::fopen(SystemFileName(Path).c_str(), "rb");
+    if (FLogoSlot)
+        cmdProgram->SetEnabled(true);
+    return FLogoSlot != nullptr;
+}
+
+void TfrmLogo::cmdProgramClick(TObject*) {
+    ProgramLogo = 1;
+    Close();
+}
+
+void TfrmLogo::cmdEraseClick(TObject*) {
+    CloseSlot();
+    EraseLogo = 1;
+    Close();
+}

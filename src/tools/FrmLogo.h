@@ -1,0 +1,58 @@
+// The logo tool: a bitmap chosen by the technician becomes the tester's 300 x 180 logo in four greys,
+// written as a GIF, previewed, and opened into the main window's logo slot for programming; or Erase asks
+// for the tester's logo to be erased.
+#pragma once
+
+#include "tools/LogoImage.h"
+
+#include "framework/Forms.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class TLabel;
+class TImage;
+class TGroupBox;
+class TOpenDialog;
+class T3DLabel;
+class TColorBitBtn;
+class TLxTranslator;
+
+class TfrmLogo : public TForm {
+    KV_CLASS(TfrmLogo, TForm)
+public:
+    // LogoSlot is the main window's logo file, which the tool replaces and closes.
+    TfrmLogo(TComponent* AOwner, std::FILE*& LogoSlot);
+
+    T3DLabel* lbl3dLogoFile;
+    TLabel* Label13;
+    TColorBitBtn* cmdBrowseFile;
+    TGroupBox* SourceGroupBox;
+    TImage* SourceImage;
+    TGroupBox* DestGroupBox;
+    TImage* GifImage;
+    TColorBitBtn* cmdProgram;
+    TColorBitBtn* cmdErase;
+    TOpenDialog* dlgChooseLogo;
+    TLxTranslator* Translator;
+
+    std::uint8_t ProgramLogo = 0;
+    std::uint8_t EraseLogo = 0;
+
+    void cmdBrowseFileClick(TObject* Sender);
+    void cmdProgramClick(TObject* Sender);
+    void cmdEraseClick(TObject* Sender);
+
+    // Converts the picture of SourceImage and writes it to Path; false (with the slot empty and Program
+    // off) when the GIF cannot be written whole.
+    bool MakeLogo(const AnsiString& Path);
+
+private:
+    void CreateControls();
+    void CloseSlot();
+
+    std::FILE*& FLogoSlot;
+    TLogoGrid FGrid;
+};
+
+extern TfrmLogo* frmLogo;

@@ -1,0 +1,83 @@
+#include "tools/FrmLogo.h"
+
+#include "controls/ColorBitBtn.h"
+#include "framework/Bitmap.h"
+#include "framework/Canvas.h"
+#include "framework/ExtCtrls.h"
+#include "support/GuiHarness.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class LogoTool : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Tool = std::make_unique<TfrmLogo>(nullptr, Slot);
+        TBitmap* Picture = Tool->SourceImage->Picture()->Bitmap();
+        Picture->SetSize(60, 36);
+        Picture->Canvas()->Brush()->SetColor(clWhite);
+        Picture->Canvas()->FillRect(TRect{0, 0, 60, 36});
+    }
+    void TearDown() override {
+        Tool.reset();
+        if (Slot)
+            std::fclose(Slot);
+        GuiTest::TearDown();
+    }
+
+    kvtest::TempDir Dir;
+    std::FILE* Slot = nullptr;
+    std::unique_ptr<TfrmLogo> Tool;
+};
+
+TEST_F(LogoTool, AWrittenLogoIsShownAndOpenedForProgramming) {
+    EXPECT_FALSE(Tool->cmdProgram->Enabled());
+    ASSERT_TRUE(Tool->MakeLogo(Dir.Path("TempLogo.gif")));
+    ASSERT_NE(Slot, nullptr);
+    EXPECT_TRUE(Tool->cmdProgram->Enabled());
+    EXPECT_EQ(Tool->GifImage->Picture()->Width(), 300);
+    EXPECT_EQ(Tool->GifImage->Picture()->Height(), 180);
+    std::fseek(Slot, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(Slot), static_cast<long>(std::filesystem::file_size(Dir.Path("TempLogo.gif"))));
+
+    Tool->Show();
+    kvtest::Click(Tool.get(), "cmdProgram");
+    EXPECT_EQ(Tool->ProgramLogo, 1);
+    EXPECT_NE(Slot, nullptr) << "the logo stays open for the run";
+}
+
+TEST_F(LogoTool, AFailedWriteLeavesNoLogoAndProgramOff) {
+    ASSERT_TRUE(Tool->MakeLogo(Dir.Path("TempLogo.gif")));
+    kvtest::DialogAnswer Box("OK");
+    EXPECT_FALSE(Tool->MakeLogo(Dir.Path("missing/TempLogo.gif")));
+    EXPECT_NE(Box.Text().find("missing/TempLogo.gif"), std::string::npos) << Box.Text();
+    EXPECT_EQ(Slot, nullptr);
+    EXPECT_FALSE(Tool->cmdProgram->Enabled());
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("missing")));
+}
+
+TEST_F(LogoTool, EraseGivesUpTheLogo) {
+    Tool->Show();
+    kvtest::Click(Tool.get(), "cmdErase");
+    EXPECT_EQ(Tool->EraseLogo, 1) << "also without a chosen file";
+    ASSERT_TRUE(Tool->MakeLogo(Dir.Path("TempLogo.gif")));
+    Tool->Show();
+    kvtest::Click(Tool.get(), "cmdErase");
+    EXPECT_EQ(Slot, nullptr);
+    EXPECT_EQ(Tool->ProgramLogo, 0);
+    EXPECT_FALSE(Tool->Visible());
+}
+
+TEST_F(LogoTool, OnlyABitmapBecomesALogo) {
+    Tool->SourceImage->Picture()->LoadFromFile(KV_SOURCE_DIR "/data/pictures/flags/gb.gif");
+    EXPECT_THROW(Tool->MakeLogo(Dir.Path("TempLogo.gif")), Exception);
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("TempLogo.gif")));
+    EXPECT_FALSE(Tool->cmdProgram->Enabled());
+}
+
+} // namespace
