@@ -22,6 +22,7 @@
 #include "platform/Registry.h"
 #include "platform/ShellOpen.h"
 #include "rtl/Format.h"
+#include "rtl/Strings.h"
 #include "tools/FrmLogo.h"
 #include "tools/Password.h"
 #include "utilfunctions/FrmMessage.h"
@@ -104,10 +105,11 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     const AnsiString Title = "Kestrovane Ver. " + GetExeVersion();
     SetCaption(Title);
     dlgChooseFileToProg->SetTitle(Title);
-    cmbxCOMPortSelection->Items()->Clear();
+    TStringList Ports;
     for (int Port = 1; Port <= PortCount; ++Port)
-        cmbxCOMPortSelection->Items()->Add("COM" + std::to_string(Port));
-    cmbxCOMPortSelection->Items()->Add(MemoryCardPort);
+        Ports.Add("COM" + std::to_string(Port));
+    Ports.Add(MemoryCardPort);
+    cmbxCOMPortSelection->SetItems(&Ports); // in one step, not item by item
     lxDict->Open();
     ReadSettings();
     SelectLanguage(-1);

@@ -76,8 +76,6 @@ void TPopUp1::CreateControls() {
         Images[N] = PlaceControl<TImage>(this, TabSheet2, "Image" + std::to_string(N), (N % 9) * 38,
                                          (N / 9) * 38, 36, 36);
         Images[N]->SetStretch(true);
-        if (N < InstructionPictures)
-            LoadWindowPicture(Images[N]->Picture(), (N < 10 ? "IMAGE0" : "IMAGE") + std::to_string(N));
     }
 
     const struct {
@@ -107,8 +105,13 @@ void TPopUp1::CreateControls() {
 }
 
 void TPopUp1::GetImage(std::uint8_t Number, TImage*& Picture) {
-    if (Number < PictureCount)
-        Picture = Images[Number];
+    if (Number >= PictureCount)
+        return;
+    // The store's pictures are decoded when a step first asks for them, not while the program starts.
+    if (Number < InstructionPictures && !Images[Number]->Picture()->Graphic())
+        LoadWindowPicture(Images[Number]->Picture(),
+                          (Number < 10 ? "IMAGE0" : "IMAGE") + std::to_string(Number));
+    Picture = Images[Number];
 }
 
 bool TPopUp1::Play(const std::vector<TInstructionStep>& Instructions) {

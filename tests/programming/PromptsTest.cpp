@@ -18,8 +18,12 @@ class Prompts : public kvtest::GuiTest {};
 
 TEST_F(Prompts, InstructionStepsPlayOneByOneAndRepeat) {
     TPopUp1 Window(nullptr);
-    for (int N = 0; N < TPopUp1::PictureCount; ++N)
-        EXPECT_EQ(Window.Images[N]->Picture()->Width() > 0, N <= 28) << N;
+    for (int N = 0; N < TPopUp1::PictureCount; ++N) {
+        TImage* Picture = nullptr;
+        Window.GetImage(static_cast<std::uint8_t>(N), Picture);
+        ASSERT_EQ(Picture, Window.Images[N]);
+        EXPECT_EQ(Picture->Picture()->Width() > 0, N <= 28) << N;
+    }
 
     TImage* Picture = nullptr;
     Window.GetImage(36, Picture);
