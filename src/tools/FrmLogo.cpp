@@ -7,6 +7,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Graphic.h"
 #include "framework/StdCtrls.h"
+#include "imaging/ImGIFAnimator.h"
 #include "localisation/FormTranslator.h"
 #include "personalisation/Personalizzazione.h"
 #include "rtl/FileUtils.h"
@@ -53,22 +54,12 @@ void TfrmLogo::CreateControls() {
     lbl3dLogoFile->Font()->SetColor(clYellow);
     lbl3dLogoFile->SetCaption("No file selected");
 
-    const struct {
-        TGroupBox*& Box;
-        TImage*& Image;
-        const char* BoxName;
-        const char* ImageName;
-        const char* Caption;
-        int Left;
-    } Views[] = {
-        {SourceGroupBox, SourceImage, "SourceGroupBox", "SourceImage", "Source", 16},
-        {DestGroupBox, GifImage, "DestGroupBox", "GifImage", "Effective", 336},
-    };
-    for (const auto& V : Views) {
-        V.Box = PlaceControl<TGroupBox>(this, this, V.BoxName, V.Left, 46, 312, 206);
-        V.Box->SetCaption(V.Caption);
-        V.Image = PlaceControl<TImage>(this, V.Box, V.ImageName, 6, 20, LogoWidth, LogoHeight);
-    }
+    SourceGroupBox = PlaceControl<TGroupBox>(this, this, "SourceGroupBox", 16, 46, 312, 206);
+    SourceGroupBox->SetCaption("Source");
+    SourceImage = PlaceControl<TImage>(this, SourceGroupBox, "SourceImage", 6, 20, LogoWidth, LogoHeight);
+    DestGroupBox = PlaceControl<TGroupBox>(this, this, "DestGroupBox", 336, 46, 312, 206);
+    DestGroupBox->SetCaption("Effective");
+    GifImage = PlaceControl<TImGIFAnimator>(this, DestGroupBox, "GifImage", 6, 20, LogoWidth, LogoHeight);
     SourceImage->SetStretch(true);
 
     Label13 = PlaceControl<TLabel>(this, this, "Label13", 16, 260, 632, 36);
@@ -128,7 +119,9 @@ bool TfrmLogo::MakeLogo(const AnsiString& Path) {
         TfrmMessage::ShowText("The logo cannot be written to " + Path);
         return false;
     }
-    GifImage->Picture()->LoadFromFile(SystemFileName(Path));
+    TGIFImage Written;
+    Written.LoadFromFile(SystemFileName(Path));
+    GifImage->SetImage(&Written);
     FLogoSlot = std::fopen(SystemFileName(Path).c_str(), "rb");
     if (FLogoSlot)
         cmdProgram->SetEnabled(true);

@@ -12,6 +12,7 @@
 
 class TLabel;
 class TImage;
+class TImGIFAnimator;
 class TGroupBox;
 class TOpenDialog;
 class T3DLabel;
@@ -30,7 +31,7 @@ public:
     TGroupBox* SourceGroupBox;
     TImage* SourceImage;
     TGroupBox* DestGroupBox;
-    TImage* GifImage;
+    TImGIFAnimator* GifImage;
     TColorBitBtn* cmdProgram;
     TColorBitBtn* cmdErase;
     TOpenDialog* dlgChooseLogo;

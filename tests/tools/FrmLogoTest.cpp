@@ -4,6 +4,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/ExtCtrls.h"
+#include "imaging/ImGIFAnimator.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
 
@@ -40,8 +41,9 @@ TEST_F(LogoTool, AWrittenLogoIsShownAndOpenedForProgramming) {
     ASSERT_TRUE(Tool->MakeLogo(Dir.Path("TempLogo.gif")));
     ASSERT_NE(Slot, nullptr);
     EXPECT_TRUE(Tool->cmdProgram->Enabled());
-    EXPECT_EQ(Tool->GifImage->Picture()->Width(), 300);
-    EXPECT_EQ(Tool->GifImage->Picture()->Height(), 180);
+    ASSERT_NE(Tool->GifImage->Image(), nullptr);
+    EXPECT_EQ(Tool->GifImage->Image()->Width(), 300);
+    EXPECT_EQ(Tool->GifImage->Image()->Height(), 180);
     std::fseek(Slot, 0, SEEK_END);
     EXPECT_EQ(std::ftell(Slot), static_cast<long>(std::filesystem::file_size(Dir.Path("TempLogo.gif"))));
 
