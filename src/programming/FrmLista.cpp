@@ -1,42 +1,27 @@
 #include "programming/FrmLista.h"
 
-#include "controls/ColorBitBtn.h"
 #include "framework/StdCtrls.h"
-#include "localisation/FormTranslator.h"
-#include "personalisation/Personalizzazione.h"
 #include "rtl/Strings.h"
 #include "utilfunctions/FormControls.h"
-#include "utilfunctions/Version.h"
 
 KV_PUBLISHED(TfrmLista) {}
 
 TfrmLista::TfrmLista(TComponent* AOwner, int* ResultIndex, TStringList* Items, const AnsiString& Title)
-    : TForm(AOwner), ChoiceList(Items), ResultIndex(ResultIndex) {
+    : TChoiceDialog(AOwner), ChoiceList(Items), ResultIndex(ResultIndex) {
     BeginLoading();
     CreateControls();
     EndLoading();
-    SetCaption("Kestrovane Ver. " + GetExeVersion());
-    if (pers)
-        pers->Colora(this);
+    Dress();
     lblMx1->SetCaption(Title);
     *ResultIndex = -1;
-    Confirmed = false;
 }
 
 void TfrmLista::CreateControls() {
-    SetName("frmLista");
-    SetTag(102);
-    SetBorderStyle(bsDialog);
+    SetUpWindow(this, "frmLista", 642, 342, bsDialog);
     SetBorderIcons(TBorderIcons{});
-    SetClientWidth(642);
-    SetClientHeight(342);
-    SetPosition(poScreenCenter);
-    SetArial(Font(), 13);
     OnActivate = [this](TObject* Sender) {
         FormActivate(Sender);
     };
-
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
 
     lblMx1 = PlaceControl<TLabel>(this, this, "lblMx1", 16, 10, 610, 30);
     lblMx1->SetTag(304);
@@ -51,16 +36,7 @@ void TfrmLista::CreateControls() {
     lstbxVeicoli = PlaceControl<TListBox>(this, this, "lstbxVeicoli", 16, 48, 610, 226);
     lstbxVeicoli->SetItemHeight(32);
 
-    cmdConfirmButton = PlaceColourButton(this, this, "cmdConfirmButton", "&Confirm", 16, 288, 140, 40,
-                                         [this](TObject* Sender) { cmdConfirmButtonClick(Sender); });
-    cmdBackButton = PlaceColourButton(this, this, "cmdBackButton", "&No", 486, 288, 140, 40,
-                                      [this](TObject* Sender) { cmdBackButtonClick(Sender); });
-    cmdBackButton->SetModalResult(mrOk);
-}
-
-bool TfrmLista::ShowChoice() {
-    ShowModal();
-    return Confirmed;
+    CreateChoiceControls(288);
 }
 
 void TfrmLista::FormActivate(TObject*) {
@@ -78,9 +54,5 @@ void TfrmLista::cmdConfirmButtonClick(TObject*) {
         return;
     *ResultIndex = Chosen;
     Confirmed = true;
-    Close();
-}
-
-void TfrmLista::cmdBackButtonClick(TObject*) {
     Close();
 }

@@ -86,16 +86,9 @@ void DrawRunGlyphs(TImageList* List) {
 } // namespace
 
 void TfrmMain::CreateControls() {
-    SetName("frmMain");
-    SetTag(102);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
-    SetClientWidth(632);
-    SetClientHeight(452);
-    SetPosition(poScreenCenter);
+    SetUpWindow(this, "frmMain", 632, 452);
     SetScaled(false);
     SetColor(FormColour);
-    SetArial(Font(), 13);
     OnClose = [this](TObject* Sender, TCloseAction& Action) {
         FormClose(Sender, Action);
     };

@@ -105,13 +105,7 @@ TfrmTipo::TfrmTipo(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TfrmTipo::CreateControls() {
-    SetName("frmTipo");
-    SetTag(102);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
-    SetClientWidth(632);
-    SetClientHeight(452);
-    SetPosition(poScreenCenter);
+    SetUpWindow(this, "frmTipo", 632, 452);
     SetArial(Font(), 15);
 
     LxTranslator1 = NewFormTranslator(this, "LxTranslator1");

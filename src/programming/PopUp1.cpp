@@ -37,14 +37,8 @@ TPopUp1::TPopUp1(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TPopUp1::CreateControls() {
-    SetName("PopUp1");
-    SetTag(102);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
-    SetClientWidth(375);
-    SetClientHeight(375);
+    SetUpWindow(this, "PopUp1", 375, 375);
     SetPosition(poDesktopCenter);
-    SetArial(Font(), 13);
 
     LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
 

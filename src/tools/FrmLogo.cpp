@@ -32,14 +32,7 @@ TfrmLogo::TfrmLogo(TComponent* AOwner, std::FILE*& LogoSlot) : TForm(AOwner), FL
 }
 
 void TfrmLogo::CreateControls() {
-    SetName("frmLogo");
-    SetTag(102);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
-    SetClientWidth(664);
-    SetClientHeight(372);
-    SetPosition(poScreenCenter);
-    SetArial(Font(), 13);
+    SetUpWindow(this, "frmLogo", 664, 372);
 
     Translator = NewFormTranslator(this, "Translator");
 

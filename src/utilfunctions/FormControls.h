@@ -5,6 +5,7 @@
 #include "controls/ColorBitBtn.h"
 #include "framework/Controls.h"
 #include "framework/Font.h"
+#include "framework/Forms.h"
 
 template <class T>
 T* PlaceControl(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int Left, int Top, int Width,
@@ -21,6 +22,21 @@ inline void SetArial(TFont* Font, int Height, bool Bold = true) {
     Font->SetName("Arial");
     Font->SetHeight(-Height);
     Font->SetStyle(Bold ? TFontStyles{fsBold} : TFontStyles{});
+}
+
+// What the program's windows share: the brand's window colours (Tag 102), the place in the middle of the
+// screen, bold Arial; a single border keeps only the system menu and minimise.
+inline void SetUpWindow(TCustomForm* Form, const AnsiString& Name, int ClientWidth, int ClientHeight,
+                        TFormBorderStyle Border = bsSingle) {
+    Form->SetName(Name);
+    Form->SetTag(102);
+    Form->SetBorderStyle(Border);
+    if (Border == bsSingle)
+        Form->SetBorderIcons(TBorderIcons{biSystemMenu, biMinimize});
+    Form->SetClientWidth(ClientWidth);
+    Form->SetClientHeight(ClientHeight);
+    Form->SetPosition(poScreenCenter);
+    SetArial(Form->Font(), 13);
 }
 
 // A colour button in the brand's button colours (Tag 507). It keeps a font of its own, so that the brand's
