@@ -335,4 +335,33 @@ TEST_F(MainWindow, AutoProgramWithoutALoadedFileStartsNothing) {
     EXPECT_TRUE(Main->Visible());
 }
 
+TEST_F(MainWindow, LogoToolBehindThePasswordStartsALogoRun) {
+    NewMainWindow("GQZ");
+    UseSimulatedPort();
+    Main->Show();
+    kvtest::ModalAnswer Password("TfrmPassword", [](TCustomForm* Form) {
+        kvtest::TypeText(Form, "edtPassword", "TQ7");
+        kvtest::Click(Form, "cmdOk");
+    });
+    kvtest::ModalAnswer Logo("TfrmLogo", [](TCustomForm* Form) { kvtest::Click(Form, "cmdErase"); });
+    Script.During = [&] {
+        EXPECT_EQ(Main->DeviceCode, "JX-4600-LOGO");
+        EXPECT_EQ(Main->rdgrpBaudRate->ItemIndex(), 3);
+    };
+    EXPECT_EQ(Messages([&] { kvtest::Click(Main, "cmdLogo"); }), std::vector<AnsiString>{Success});
+    EXPECT_EQ(Script.Runs, 1);
+    EXPECT_TRUE(Main->rdgrpBaudRate->Enabled());
+}
+
+TEST_F(MainWindow, AWrongServicePasswordOpensNothing) {
+    NewMainWindow("GQZ");
+    Main->Show();
+    kvtest::ModalAnswer Password("TfrmPassword", [](TCustomForm* Form) {
+        kvtest::TypeText(Form, "edtPassword", "NOPE");
+        kvtest::Click(Form, "cmdOk");
+    });
+    EXPECT_TRUE(Messages([&] { kvtest::Click(Main, "cmdLogo"); }, 0).empty());
+    EXPECT_EQ(Script.Runs, 0);
+}
+
 } // namespace
