@@ -55,10 +55,12 @@ int KestrovaneChild(int Argc, char** Argv) {
     if (!pers->ReadPersonalizzazioneFromFile(KV_BINARY_DIR "/bin/full.per", rwEverything) ||
         !pers->SetMarchio("Tavrosyn") || !pers->Personalizza())
         return 1;
-    Application->CreateForm(frmMain);
+    TfrmMain* Main = nullptr;
+    Application->CreateForm(Main);
+    frmMain = Main;
     Application->CreateForm(PopUp1);
     Application->CreateForm(frmTipo);
-    frmMain->Show();
+    Main->Show();
     Application->ProcessMessages();
     SayShown();
     return 0;

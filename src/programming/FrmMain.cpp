@@ -30,7 +30,9 @@
 
 #include <exception>
 
-TfrmMain* frmMain = nullptr;
+TfrmMain* MainWindow() {
+    return dynamic_cast<TfrmMain*>(frmMain);
+}
 
 KV_PUBLISHED(TfrmMain) {}
 

@@ -5,7 +5,7 @@
 // Exit and the close box only ask it to stop.
 #pragma once
 
-#include "programming/InstructionStep.h"
+#include "programming/ProgrammingHost.h"
 #include "programming/RunProcedure.h"
 
 #include "framework/Forms.h"
@@ -31,11 +31,7 @@ class TGaOpHourCounter;
 class TColorBitBtn;
 class TLxTranslator;
 class TLxBinaryDictionary;
-class TSerialPort;
-
-constexpr int MaxSections = 5;
-
-class TfrmMain : public TForm {
+class TfrmMain : public TForm, public TProgrammingHost {
     KV_CLASS(TfrmMain, TForm)
 public:
     explicit TfrmMain(TComponent* AOwner);
@@ -77,7 +73,6 @@ public:
     TOpenDialog* dlgChooseFileToProg;
     TLxTranslator* Translator;
     TLxBinaryDictionary* lxDict;
-    TSerialPort* Comm;
     TImageList* ImageList;
     TTimer* tmrAutoProgram;
 
@@ -96,28 +91,13 @@ public:
     void tmrAutoProgramTimer(TObject* Sender);
 
     int LanguageIndex = 0;
-    AnsiString DeviceCode;
     AnsiString ProPath;
     std::int64_t ProSize = 0;
-    std::uint8_t SectionCount = 0;
-    AnsiString SectionVersion[MaxSections];
     AnsiString SectionName[MaxSections];
-    std::int32_t HeaderSize = 27;
-    std::int32_t SectionLength[MaxSections] = {};
-    std::int32_t SectionOffset[MaxSections] = {};
     int LastSectionType = 0;
-    std::FILE* ProFile = nullptr;
-    std::FILE* KernelFile = nullptr;
-    std::FILE* LogoFile = nullptr;
-    bool FixedBaud57600 = false;
     bool Busy = false;
-    bool AbortRequested = false;
     bool CloseRequested = false;
     bool BaudChangeable = false;
-    std::int32_t Section0Length = 0;
-    std::int32_t KernelSize = 0;
-    bool MemoryCardMode = false;
-    std::int16_t MemoryCardDrive = -1;
     bool AutoProgram = false;
     bool CloseAfterRun = false;
     // The presence of "EnableJX" in the settings: restricted devices may be programmed.
@@ -128,8 +108,8 @@ public:
     // Opens a web address with the desktop's browser.
     std::function<void(const AnsiString& Url)> OpenUrl;
 
-    void ShowMessageCode(std::uint8_t Code);
-    void ShowStatus(std::uint8_t Code);
+    void ShowMessageCode(std::uint8_t Code) override;
+    void ShowStatus(std::uint8_t Code) override;
     void ResetDisplay(bool All);
     void EnableControls(bool On);
     void ReadSettings();
@@ -139,20 +119,19 @@ public:
     void LoadProFile(const AnsiString& Path);
     bool ReadProFile(const AnsiString& Path);
     bool PrepareProgramming();
-    bool OpenKernelFile(const AnsiString& Name, bool Report);
-    void CloseKernelFile();
+    bool OpenKernelFile(const AnsiString& Name, bool Report) override;
 
     // What a run asks of the window.
-    int BaudItemIndex() const;
-    void SetBaudItemIndex(int Index);
-    void SetProgressPosition(double Percent);
-    bool ShowInstructions(const std::vector<TInstructionStep>& Steps);
-    void ShowDevicePrompt(int Page);
-    void ShowDevicePromptModal(int Page);
-    std::uint8_t DevicePromptResult() const;
-    void SetDevicePromptResult(std::uint8_t Result);
-    void CloseDevicePrompt();
-    bool ChooseConnection(std::int8_t& Selection);
+    int BaudItemIndex() const override;
+    void SetBaudItemIndex(int Index) override;
+    void SetProgressPosition(double Percent) override;
+    bool ShowInstructions(const std::vector<TInstructionStep>& Steps) override;
+    void ShowDevicePrompt(int Page) override;
+    void ShowDevicePromptModal(int Page) override;
+    std::uint8_t DevicePromptResult() const override;
+    void SetDevicePromptResult(std::uint8_t Result) override;
+    void CloseDevicePrompt() override;
+    bool ChooseConnection(std::int8_t& Selection) override;
 
     // The port item that means a memory card in a card reader.
     static constexpr const char* MemoryCardPort = "PCMCIA";
@@ -173,4 +152,5 @@ private:
     void RejectFile();
 };
 
-extern TfrmMain* frmMain;
+// The main window behind frmMain; nullptr while another host (a test's) stands in its place.
+TfrmMain* MainWindow();

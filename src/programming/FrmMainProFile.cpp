@@ -134,12 +134,6 @@ bool TfrmMain::OpenKernelFile(const AnsiString& Name, bool Report) {
     return true;
 }
 
-void TfrmMain::CloseKernelFile() {
-    if (KernelFile)
-        std::fclose(KernelFile);
-    KernelFile = nullptr;
-}
-
 bool TfrmMain::PrepareProgramming() {
     if (ProFile) {
         std::rewind(ProFile);

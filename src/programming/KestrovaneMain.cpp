@@ -35,17 +35,19 @@ void CreateMessageBox() {
 
 void CreateWindows(const TCommandLineOptions& Options) {
     frmMessage->SetCaption(WindowTitle());
-    Application->CreateForm(frmMain);
+    TfrmMain* Main = nullptr;
+    Application->CreateForm(Main);
+    frmMain = Main;
     Application->CreateForm(PopUp1);
     Application->CreateForm(frmTipo);
-    frmMain->FixedBaud57600 = Options.FixedBaud57600;
+    Main->FixedBaud57600 = Options.FixedBaud57600;
     if (!Options.FileName.empty())
-        frmMain->LoadProFile(Options.FileName);
+        Main->LoadProFile(Options.FileName);
     if (!Options.PortText.empty())
-        frmMain->cmbxCOMPortSelection->SetItemIndex(
-            frmMain->cmbxCOMPortSelection->Items()->IndexOf(Options.PortText));
-    frmMain->AutoProgram = Options.AutoProgram;
-    frmMain->CloseAfterRun = Options.CloseAfterRun;
+        Main->cmbxCOMPortSelection->SetItemIndex(
+            Main->cmbxCOMPortSelection->Items()->IndexOf(Options.PortText));
+    Main->AutoProgram = Options.AutoProgram;
+    Main->CloseAfterRun = Options.CloseAfterRun;
 }
 
 } // namespace

@@ -158,8 +158,8 @@ void TPopUp1::OK1Click(TObject*) {
 void TPopUp1::Cancel1Click(TObject*) {
     SetModalResult(mrOk);
     OKPressed = 0;
-    if (frmMain)
-        frmMain->cmdProgramAbort->SetEnabled(true);
+    if (TfrmMain* Main = MainWindow())
+        Main->cmdProgramAbort->SetEnabled(true);
     Close();
 }
 

@@ -3,6 +3,7 @@
 // main window derives from it; tests put a host of their own in its place.
 #pragma once
 
+#include "programming/InstructionStep.h"
 #include "rtl/Object.h"
 
 #include <cstdint>
@@ -12,13 +13,6 @@
 class TSerialPort;
 
 constexpr int MaxSections = 5;
-
-// One step of the connection instructions: a picture of the instruction window's store and its English
-// sentence, which the window translates before it shows it.
-struct TInstructionStep {
-    int Picture = 0;
-    AnsiString Text;
-};
 
 // Answers of the device prompt window, which the procedure polls while it waits for the device or the card.
 enum TDevicePromptResult : std::uint8_t {

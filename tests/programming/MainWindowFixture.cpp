@@ -2,6 +2,8 @@
 
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
+#include "personalisation/ProgramSettingsKey.h"
+#include "platform/Registry.h"
 #include "platform/SerialPorts.h"
 #include "sim/SimPort.h"
 #include "support/ShippedBrands.h"
@@ -30,6 +32,10 @@ struct MainWindowTest::Port {
 void MainWindowTest::SetUp() {
     GuiTest::SetUp();
     frmMessage = new TfrmMessage("Kestrovane");
+    // Every test starts from the default settings, whichever test ran before it in this process.
+    TRegistry Registry;
+    Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    Registry.DeleteKey(ProgramSettingsKey);
     NewMainWindow();
 }
 
@@ -44,7 +50,7 @@ void MainWindowTest::TearDown() {
 void MainWindowTest::NewMainWindow(const AnsiString& Brand) {
     delete Main;
     ShippedBrand(Brand);
-    Main = frmMain = new TfrmMain(nullptr);
+    frmMain = Main = new TfrmMain(nullptr);
     Main->OpenUrl = [this](const AnsiString& Url) {
         OpenedUrls.push_back(Url);
     };
