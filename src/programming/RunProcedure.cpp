@@ -1,21 +1,21 @@
 #include "programming/RunProcedure.h"
 
-#include "localisation/LxDictionary.h"
-#include "utilfunctions/FrmMessage.h"
+#include "programming/ProgrammingProcedure.h"
 
 namespace {
 
-class TMissingEngine : public TRunProcedure {
+// The engine's procedure, created suspended: its thread never starts, the run executes on the GUI thread.
+class TEngineRun : public TRunProcedure {
 public:
-    void Execute() override {
-        TfrmMessage::BeepShowText(Translate("ERROR: device not programmed") + "\n" +
-                                  "The programming engine is not part of this build.");
-    }
-    bool Succeeded() const override { return false; }
+    void Execute() override { FProcedure.Execute(); }
+    bool Succeeded() const override { return FProcedure.Succeeded; }
+
+private:
+    ProgrammingProcedure FProcedure{true};
 };
 
 } // namespace
 
 std::unique_ptr<TRunProcedure> NewProgrammingProcedure() {
-    return std::make_unique<TMissingEngine>();
+    return std::make_unique<TEngineRun>();
 }

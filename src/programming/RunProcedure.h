@@ -14,6 +14,5 @@ public:
 
 using TRunProcedureFactory = std::function<std::unique_ptr<TRunProcedure>()>;
 
-// The procedure of this build. Until the programming engine is part of it, every run fails with a message
-// that says so: nothing is written and nothing pretends it was.
+// A run of the programming engine's procedure.
 std::unique_ptr<TRunProcedure> NewProgrammingProcedure();
