@@ -1,9 +1,14 @@
-// The program's main function as a technician starts it.
+// The program's main function as a technician starts it. This binary has a program folder of its own, as an
+// installed program has: full.per beside it, and the kernels a test puts there.
 #include "programming/KestrovaneMain.h"
 
 #include "personalisation/ProgramSettingsKey.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
+#include "programming/FirmwareFixture.h"
+#include "sim/KvSimProcess.h"
 #include "support/GuiHarness.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,6 +16,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
 #include <thread>
 
 #include <array>
@@ -19,9 +27,28 @@
 
 namespace {
 
-// Closes the first modal window that the program shows, whenever it appears.
-std::thread CloseFirstModal(std::atomic<bool>& Closed) {
-    return std::thread([&Closed] {
+struct MainRun {
+    int ExitCode = -1;
+    // A modal window appeared and was closed, as an operator answers it.
+    bool ClosedAModal = false;
+};
+
+// Runs the main function with these arguments (after the program's name), closing the first modal window it
+// shows, whenever that appears.
+MainRun RunKestrovane(std::vector<std::string> Args) {
+    TRegistry Registry;
+    Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    Registry.OpenKey(ProgramSettingsKey, true);
+    Registry.WriteString("Brand", "Tavrosyn");
+    Registry.CloseKey();
+    Args.insert(Args.begin(), "kestrovane");
+    std::vector<char*> Argv;
+    for (std::string& Arg : Args)
+        Argv.push_back(Arg.data());
+    Argv.push_back(nullptr);
+
+    std::atomic<bool> Closed{false};
+    std::thread Closer([&Closed] {
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!Closed && std::chrono::steady_clock::now() < Deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -32,30 +59,67 @@ std::thread CloseFirstModal(std::atomic<bool>& Closed) {
                 });
         }
     });
+    MainRun Run;
+    Run.ExitCode = KestrovaneMain(static_cast<int>(Args.size()), Argv.data());
+    Run.ClosedAModal = Closed.exchange(true);
+    Closer.join();
+    return Run;
 }
 
 TEST(KestrovaneMain, UnattendedRunWithAnAbsentPortEndsWithOneAfterTheMessage) {
     kvtest::ExpectInOwnProcess(
         [] {
-            TRegistry Registry;
-            Registry.SetRootKey(HKEY_LOCAL_MACHINE);
-            Registry.OpenKey(ProgramSettingsKey, true);
-            Registry.WriteString("Brand", "Tavrosyn");
-            Registry.CloseKey();
-            std::string File = KV_SOURCE_DIR "/tests/fixtures/programming/vuxlema-640.pro";
-            std::array<std::string, 5> Args = {"kestrovane", "-COM7", "-program", "-CLOSE", File};
-            std::array<char*, 6> Argv{};
-            for (std::size_t I = 0; I < Args.size(); ++I)
-                Argv[I] = Args[I].data();
-            int Argc = static_cast<int>(Args.size());
             // The port message is the one box that appears; closing it must end the program.
-            std::atomic<bool> Closed{false};
-            std::thread Closer = CloseFirstModal(Closed);
-            const int ExitCode = KestrovaneMain(Argc, Argv.data());
-            Closer.join();
-            return Closed && ExitCode == 1;
+            const MainRun Run = RunKestrovane(
+                {"-COM7", "-program", "-CLOSE", KV_SOURCE_DIR "/tests/fixtures/programming/vuxlema-640.pro"});
+            return Run.ClosedAModal && Run.ExitCode == 1;
         },
         false);
+}
+
+TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilent) {
+    const struct {
+        bool Silent;
+        int WantExitCode;
+        bool WantFlashWritten;
+    } Cases[] = {
+        {false, 0, true},
+        {true, 1, false},
+    };
+    for (const auto& C : Cases) {
+        kvtest::ExpectInOwnProcess(
+            [&C] {
+                // A device whose run shows no instructions: the kernel beside the program, the firmware file
+                // anywhere, the instrument on a pseudo-terminal that the serial map names COM90.
+                kvtest::TempDir Folder;
+                const kvtest::Bytes Kernel = kvtest::SeededBytes(64, 5);
+                const kvtest::Bytes Data = kvtest::SeededBytes(700, 6);
+                const std::string KernelPath = platform::ProgramFolder() + "ZELB5183.dll";
+                kvtest::WriteFile(KernelPath, Kernel);
+                kvtest::WriteFile(Folder.Path("yq.pro"), kvtest::FirmwareBytes({{"YQ-2189-02", Data}}));
+                const std::string FlashPath = Folder.Path("flash.bin");
+                std::vector<std::string> SimArgs{"--port",   "COM90",   "--kernel",
+                                                 KernelPath, "--flash", FlashPath};
+                if (C.Silent)
+                    SimArgs.push_back("--silent");
+                SimArgs.insert(SimArgs.end(), {"device", "typed"});
+
+                kvsim::KvSimProcess Sim(SimArgs);
+                // A run that fails shows why; a successful unattended run shows nothing.
+                const MainRun Run = RunKestrovane({"-COM90", "-PROGRAM", "-CLOSE", Folder.Path("yq.pro")});
+                const bool SimExited = Sim.Stop();
+                std::filesystem::remove(KernelPath);
+                std::ifstream In(FlashPath, std::ios::binary);
+                const kvtest::Bytes Flash{std::istreambuf_iterator<char>(In), {}};
+                const bool Written =
+                    Flash.size() >= Data.size() && std::equal(Data.begin(), Data.end(), Flash.begin());
+                std::cerr << "exit code " << Run.ExitCode << ", modal closed " << Run.ClosedAModal
+                          << ", flash written " << Written << ", kv-sim exited cleanly " << SimExited << "\n";
+                return SimExited && Run.ExitCode == C.WantExitCode && Run.ClosedAModal == C.Silent &&
+                       Written == C.WantFlashWritten;
+            },
+            false);
+    }
 }
 
 TEST(KestrovaneProgram, WithoutADisplayItSaysSoInOneLine) {
