@@ -119,6 +119,9 @@ public:
     void LoadProFile(const AnsiString& Path);
     bool ReadProFile(const AnsiString& Path);
     bool PrepareProgramming();
+    // Waits, with the device prompt's card page shown, for a memory card put into a reader; true with
+    // MemoryCardDrive set, false when the operator stopped the search.
+    bool FindMemoryCardDrive();
     bool OpenKernelFile(const AnsiString& Name, bool Report) override;
 
     // What a run asks of the window.
@@ -135,6 +138,8 @@ public:
 
     // The port item that means a memory card in a card reader.
     static constexpr const char* MemoryCardPort = "PCMCIA";
+    // The device prompt's page that asks for the card to be taken out and put back.
+    static constexpr int CardSearchPage = 8;
 
 protected:
     void WMSysCommand(TWMSysCommand& Message) override;

@@ -3,6 +3,7 @@
 #include "programming/DeviceTable.h"
 #include "programming/FrmMain.h"
 #include "programming/KernelFiles.h"
+#include "programming/MemoryCardSearch.h"
 #include "programming/ProFileSections.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -153,12 +154,8 @@ bool TfrmMain::PrepareProgramming() {
         static_cast<TControl*>(rdgrpBaudRate)->SetEnabled(true);
     }
     const int Port = cmbxCOMPortSelection->ItemIndex();
-    if (Port == cmbxCOMPortSelection->Items()->Count() - 1) {
-        // The card search belongs to the programming engine: until it is part of the build, say so.
-        MemoryCardDrive = -1;
-        TfrmMessage::ShowText("Memory cards cannot be searched for in this build.");
-        return false;
-    }
+    if (Port == cmbxCOMPortSelection->Items()->Count() - 1)
+        return FindMemoryCardDrive();
     try {
         if (Port < 0)
             throw Exception("no port selected");
@@ -169,4 +166,15 @@ bool TfrmMain::PrepareProgramming() {
         return false;
     }
     return true;
+}
+
+// The operator takes the card out of the reader and puts it back while the device prompt shows; Abort on the
+// prompt ends the search without a run.
+bool TfrmMain::FindMemoryCardDrive() {
+    ShowDevicePrompt(CardSearchPage);
+    SetDevicePromptResult(dpWaiting);
+    MemoryCardDrive = SearchMemoryCard([this] { return DevicePromptResult() == dpWaiting; });
+    CloseDevicePrompt();
+    MemoryCardMode = MemoryCardDrive >= 0;
+    return MemoryCardMode;
 }

@@ -1,3 +1,4 @@
+#include "programming/FrmTipo.h"
 #include "programming/MainWindowFixture.h"
 #include "programming/Startup.h"
 
@@ -7,12 +8,19 @@
 #include "controls/GaOpHourCounter.h"
 #include "controls/Label3D.h"
 #include "framework/ExtCtrls.h"
+#include "framework/GuiThread.h"
 #include "framework/StdCtrls.h"
 #include "localisation/LxBinaryDictionary.h"
 #include "personalisation/ProgramSettingsKey.h"
 #include "platform/Registry.h"
+#include "support/DiskImages.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -303,6 +311,42 @@ TEST_F(MainWindowRun, FailedPreparationIsAFailedRun) {
     Main->CloseAfterRun = true;
     Messages([&] { Main->cmdProgramAbortClick(nullptr); });
     EXPECT_FALSE(Main->Visible()) << "an unattended start never waits for an operator";
+}
+
+// "PCMCIA": the run starts once a card has been put into the reader during the search; stopping the search
+// on the prompt starts nothing and says nothing.
+TEST_F(MainWindowRun, TheCardPortSearchesForTheCardFirst) {
+    TfrmTipo Prompt(nullptr);
+    frmTipo = &Prompt;
+    kvtest::TempDir Reader;
+    const std::string Card = Reader.Path("card.img");
+    kvtest::NameDiskImage(Card, 3);
+    const int CardItem = Main->cmbxCOMPortSelection->Items()->Count() - 1;
+    for (const bool Inserted : {true, false}) {
+        kvtest::ChooseItem(Main, "cmbxCOMPortSelection", CardItem);
+        std::filesystem::remove(Card);
+        std::thread Operator([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (Inserted)
+                kvtest::MakeDiskImage(Card, 64 * 1024 * 1024);
+            else
+                RunQueued([&] { kvtest::Click(&Prompt, "ColorBitBtn5"); }); // the page's Abort
+        });
+        Script.Runs = 0;
+        Script.During = [&] {
+            EXPECT_TRUE(Main->MemoryCardMode);
+            EXPECT_EQ(Main->MemoryCardDrive, 3);
+            EXPECT_FALSE(Main->Comm->Connected()) << "a card needs no port";
+        };
+        const std::vector<AnsiString> Shown =
+            Messages([&] { Main->cmdProgramAbortClick(nullptr); }, Inserted);
+        Operator.join();
+        EXPECT_EQ(Script.Runs, Inserted ? 1 : 0);
+        EXPECT_EQ(Main->MemoryCardMode, Inserted);
+        EXPECT_EQ(LastRunResult, Inserted ? 0 : 1);
+        EXPECT_EQ(Shown.empty(), !Inserted);
+    }
+    frmTipo = nullptr;
 }
 
 TEST_F(MainWindowRun, MissingKernelIsReportedWithItsPath) {
