@@ -115,8 +115,8 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageForTwoBrands) {
             Look(Main, "main-loaded" + Suffix);
 
             TPopUp1 PopUp(nullptr);
-            PopUp.Steps[0] = {PopUp.Images[7],
-                              Translate("Connect the serial cable between the device to the PC")};
+            PopUp.Steps[0].Text = Translate("Connect the serial cable between the device to the PC");
+            PopUp.GetImage(7, PopUp.Steps[0].Picture);
             PopUp.StepCount = 1;
             PopUp.Timer1Timer(nullptr);
             Look(&PopUp, "popup1" + Suffix);
