@@ -187,17 +187,3 @@ BENCHMARK(BM_ZaqReadSerial)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_AbortReplyWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AbortEscapePause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AbortDropLinkPause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int QtArgc = 1;
-    static char Name[] = "bluetooth_bench";
-    char* QtArgv[] = {Name, nullptr};
-    {
-        TApplication App(QtArgc, QtArgv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
-}

@@ -153,17 +153,3 @@ BENCHMARK(BM_WriteCaptionsOf100ControlsPeer)
     ->ReportAggregatesOnly();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int QtArgc = 1;
-    static char Name[] = "dictionary_bench";
-    char* QtArgv[] = {Name, nullptr};
-    {
-        TApplication App(QtArgc, QtArgv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
-}
