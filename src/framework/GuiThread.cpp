@@ -108,15 +108,23 @@ void RunQueued(TThreadMethod Method) {
     Enqueue(Call);
 }
 
+// Runs at most the calls handed over before the pass began, in order (a nested pass inside one of them takes
+// the next ones first); calls handed over meanwhile wait for the next pass, which their own wake-up brings,
+// so a thread that keeps handing calls over cannot hold the GUI thread here for ever.
 bool CheckSynchronize() {
     CallService& S = Service();
+    std::size_t Left = 0;
+    {
+        std::lock_guard Guard(S.Lock);
+        Left = S.Calls.size();
+    }
     bool RanAny = false;
-    for (;;) {
+    for (; Left > 0; --Left) {
         std::shared_ptr<PendingCall> Call;
         {
             std::lock_guard Guard(S.Lock);
             if (S.Calls.empty()) {
-                return RanAny;
+                break;
             }
             Call = std::move(S.Calls.front());
             S.Calls.pop_front();
@@ -131,6 +139,7 @@ bool CheckSynchronize() {
             S.CallsDone.notify_all();
         }
     }
+    return RanAny;
 }
 
 bool WaitServingCalls(const std::function<bool()>& Done, TMonotonicClock::time_point Deadline) {

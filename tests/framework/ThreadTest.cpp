@@ -150,6 +150,29 @@ TEST_F(ThreadTest, QueuedCallsRunInOrderWhenTheGuiThreadHandlesEvents) {
     EXPECT_TRUE(kvtest::WaitUntil([&] { return Order == "ab"; }));
 }
 
+// A call that hands over another call, as a worker that keeps queuing does: one pass runs what was there when
+// it began and returns, in order; the rest waits for the next pass.
+TEST_F(ThreadTest, APassRunsOnlyTheCallsHandedOverBeforeItBegan) {
+    constexpr int Limit = 10000;
+    std::vector<int> Ran;
+    std::function<void(int)> Queue = [&](int Number) {
+        RunQueued([&, Number] {
+            Ran.push_back(Number);
+            if (Number < Limit)
+                Queue(Number + 2);
+        });
+    };
+    Queue(0);
+    Queue(1);
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_EQ(Ran, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_EQ(Ran, (std::vector<int>{0, 1, 2, 3}));
+    while (CheckSynchronize()) {
+    }
+    EXPECT_EQ(Ran.size(), std::size_t(Limit + 2));
+}
+
 TEST_F(ThreadTest, TerminateEndsAPollingExecuteAndOnTerminateRunsOnTheGuiThread) {
     std::atomic<int> Rounds = 0;
     bool TerminateOnGui = false;
