@@ -1,68 +1,34 @@
 // kv-sim serving the Bluetooth modules and service-data instruments, with its silence and vanishing faults.
 #include "platform/SerialPorts.h"
+#include "sim/KvSimProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <cstdlib>
+#include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// kv-sim with the given arguments; the path it prints is the device to open.
-class KvSimProcess {
-public:
-    explicit KvSimProcess(std::vector<std::string> args) {
-        int out[2];
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = std::string(KV_BINARY_DIR) + "/bin/kv-sim";
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            Path += c;
-        ::close(out[0]);
-    }
-    ~KvSimProcess() {
-        ::kill(FPid, SIGTERM);
-        int status = 0;
-        ::waitpid(FPid, &status, 0);
-    }
+using kvsim::KvSimProcess;
 
-    // Sends the request and reads what comes back within the time.
-    std::string Exchange(const std::string& request, std::size_t expect, std::uint32_t totalMs = 2000) {
-        int error = 0;
-        auto device = OpenSerialDevice(Path, error);
-        EXPECT_EQ(error, 0) << Path;
-        if (!device)
-            return "";
-        device->SetControlBlock({});
-        device->Wait(*device->StartWrite(request.data(), request.size()));
-        device->SetTimeouts({0, 0, totalMs, 0, 0});
-        std::string reply(expect, '\0');
-        reply.resize(device->Wait(*device->StartRead(reply.data(), expect)));
-        return reply;
-    }
-
-    std::string Path;
-
-private:
-    pid_t FPid = 0;
-};
+// Sends the request to the device at Path and reads what comes back within the time.
+std::string Exchange(const std::string& Path, const std::string& request, std::size_t expect,
+                     std::uint32_t totalMs = 2000) {
+    int error = 0;
+    auto device = OpenSerialDevice(Path, error);
+    EXPECT_EQ(error, 0) << Path;
+    if (!device)
+        return "";
+    device->SetControlBlock({});
+    device->Wait(*device->StartWrite(request.data(), request.size()));
+    device->SetTimeouts({0, 0, totalMs, 0, 0});
+    std::string reply(expect, '\0');
+    reply.resize(device->Wait(*device->StartRead(reply.data(), expect)));
+    return reply;
+}
 
 TEST(KvSimServices, ModulesAndInstrumentsAnswer) {
     struct Case {
@@ -90,23 +56,24 @@ TEST(KvSimServices, ModulesAndInstrumentsAnswer) {
     };
     for (const Case& c : cases) {
         KvSimProcess sim(c.Args);
-        EXPECT_EQ(sim.Exchange(c.Request, c.Reply.size()), c.Reply) << c.Args[1];
+        EXPECT_EQ(Exchange(sim.Path(), c.Request, c.Reply.size()), c.Reply) << c.Args[1];
     }
 }
 
 TEST(KvSimServices, SilentAndVanishingDevices) {
     KvSimProcess silent({"--silent", "instrument", "kxw"});
-    EXPECT_EQ(silent.Exchange("\x05"
-                              "10\x02"
-                              "152\x03"
-                              "FF\x04",
-                              1, 300),
+    EXPECT_EQ(Exchange(silent.Path(),
+                       "\x05"
+                       "10\x02"
+                       "152\x03"
+                       "FF\x04",
+                       1, 300),
               "");
 
     KvSimProcess vanishing({"--vanish-after", "100", "module", "free2move"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int error = 0;
-    auto device = OpenSerialDevice(vanishing.Path, error);
+    auto device = OpenSerialDevice(vanishing.Path(), error);
     EXPECT_TRUE(!device || error != 0);
 }
 
