@@ -1,0 +1,107 @@
+#include "setup/FrmExit.h"
+
+#include "framework/ExtCtrls.h"
+#include "imaging/ImGIFAnimator.h"
+#include "personalisation/Personalizzazione.h"
+#include "setup/SetupPictures.h"
+#include "utilfunctions/FormControls.h"
+
+TfrmExit* frmExit = nullptr;
+
+KV_PUBLISHED(TfrmExit) {}
+
+namespace {
+
+constexpr int ResumeLastFrame = 2;
+constexpr int ExitLastFrame = 15;
+// The Exit picture at rest; frame 0 is where its animation would begin.
+constexpr int ExitRestFrame = 1;
+
+} // namespace
+
+TfrmExit::TfrmExit(TComponent* AOwner) : TForm(AOwner) {
+    BeginLoading();
+    CreateControls();
+    EndLoading();
+    if (pers) {
+        SetCaption(pers->Titolo);
+        pers->Colora(this);
+    }
+    ExitAnim->SetFrameIndex(ExitRestFrame);
+}
+
+// The form's resource.
+void TfrmExit::CreateControls() {
+    SetUpWindow(this, "frmExit", 384, 236);
+    OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        FormMouseMove(Sender, Shift, X, Y);
+    };
+
+    ResumeAnim = PlaceControl<TImGIFAnimator>(this, this, "ResumeAnim", 40, 40, 97, 97);
+    LoadSetupPicture(ResumeAnim, "RESUME");
+    ExitAnim = PlaceControl<TImGIFAnimator>(this, this, "ExitAnim", 190, 25, 169, 126);
+    ExitAnim->SetAutoSize(false);
+    ExitAnim->SetLoop(false);
+    ExitAnim->SetStretch(true);
+    LoadSetupPicture(ExitAnim, "EXIT");
+
+    cmdResume = PlaceColourButton(this, this, "cmdResume", "Resume", 55, 175, 67, 30,
+                                  [this](TObject* Sender) { cmdResumeClick(Sender); });
+    cmdResume->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        cmdResumeMouseMove(Sender, Shift, X, Y);
+    };
+    cmdExit = PlaceColourButton(this, this, "cmdExit", "Exit", 241, 175, 67, 30,
+                                [this](TObject* Sender) { cmdExitClick(Sender); });
+    cmdExit->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        cmdExitMouseMove(Sender, Shift, X, Y);
+    };
+    for (TColorBitBtn* Button : {cmdResume, cmdExit})
+        Button->SetCursor(crHandPoint);
+
+    AnimazioneTimer = new TTimer(this);
+    AnimazioneTimer->SetName("AnimazioneTimer");
+    AnimazioneTimer->SetInterval(100);
+    AnimazioneTimer->OnTimer = [this](TObject* Sender) {
+        AnimazioneTimerTimer(Sender);
+    };
+}
+
+void TfrmExit::cmdResumeClick(TObject*) {
+    Close();
+}
+
+void TfrmExit::cmdExitClick(TObject*) {
+    FExit = true;
+    Close();
+}
+
+void TfrmExit::cmdResumeMouseMove(TObject*, TShiftState, int, int) {
+    if (FHoverButton == hbResume)
+        return;
+    FAnimateResume = true;
+    FHoverButton = hbResume;
+}
+
+void TfrmExit::cmdExitMouseMove(TObject*, TShiftState, int, int) {
+    if (FHoverButton == hbExit)
+        return;
+    FAnimateExit = true;
+    FHoverButton = hbExit;
+}
+
+void TfrmExit::FormMouseMove(TObject*, TShiftState, int, int) {
+    if (FHoverButton == hbNone)
+        return;
+    FAnimateResume = false;
+    FAnimateExit = false;
+    ResumeAnim->SetFrameIndex(0);
+    ExitAnim->SetFrameIndex(ExitRestFrame);
+    FHoverButton = hbNone;
+}
+
+void TfrmExit::AnimazioneTimerTimer(TObject*) {
+    if (FAnimateResume)
+        StepHoverAnimation(ResumeAnim, ResumeLastFrame);
+    if (FAnimateExit)
+        StepHoverAnimation(ExitAnim, ExitLastFrame);
+}

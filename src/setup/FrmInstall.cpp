@@ -1,0 +1,389 @@
+#include "setup/FrmInstall.h"
+
+#include "framework/ComCtrls.h"
+#include "framework/CommonDialogs.h"
+#include "framework/Dialogs.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "imaging/ImGIFAnimator.h"
+#include "setup/FrmExit.h"
+#include "setup/InstallFolder.h"
+#include "setup/SetupPictures.h"
+#include "setup/SiblingSetup.h"
+#include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/FormControls.h"
+
+TfrmInstall* frmInstall = nullptr;
+
+KV_PUBLISHED(TfrmInstall) {}
+
+namespace {
+
+constexpr int DirLastFrame = 11;
+constexpr int BackLastFrame = 11;
+constexpr int NextLastFrame = 2;
+constexpr int CancelLastFrame = 15;
+// The Cancel picture at rest; frame 0 is where its animation would begin.
+constexpr int CancelRestFrame = 1;
+
+constexpr TColor EndOkColor = 0x008000;
+constexpr TColor EndNotOkColor = 0x0000FF;
+
+// The strip at the top of a page: the four steps of an installation, the page's own step lit (eight
+// pictures: a numbered marker and a title for each step).
+void PlaceStepStrip(TComponent* Owner, TTabSheet* Page, const AnsiString& Prefix, int Current) {
+    for (int Step = 1; Step <= 4; ++Step) {
+        const AnsiString Number = IntToStr(Step);
+        const AnsiString State = Step == Current ? "ON" : "OFF";
+        const int Left = 23 + (Step - 1) * 114;
+        auto* Marker = PlaceControl<TImage>(Owner, Page, Prefix + "Step" + Number, Left, 12, 22, 22);
+        auto* Title = PlaceControl<TImage>(Owner, Page, Prefix + "Title" + Number, Left + 26, 14, 76, 18);
+        LoadSetupPicture(Marker, "STEP" + Number + State);
+        LoadSetupPicture(Title, "TITLE" + Number + State);
+        Marker->SetTransparent(true);
+        Title->SetTransparent(true);
+    }
+}
+
+TTabSheet* PlacePage(TComponent* Owner, TPageControl* PageControl, const AnsiString& Name) {
+    auto* Page = new TTabSheet(Owner);
+    Page->SetName(Name);
+    Page->SetPageControl(PageControl);
+    Page->SetTabVisible(false);
+    return Page;
+}
+
+TLabel* PlaceTextLabel(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int Left, int Top,
+                       int Width, int Height, const AnsiString& Caption) {
+    auto* Label = PlaceControl<TLabel>(Owner, Parent, Name, Left, Top, Width, Height);
+    Label->SetAutoSize(false);
+    Label->SetWordWrap(true);
+    Label->SetAlignment(taCenter);
+    Label->SetLayout(tlCenter);
+    Label->SetCaption(Caption);
+    return Label;
+}
+
+TImGIFAnimator* PlaceAnimator(TComponent* Owner, TWinControl* Parent, const AnsiString& Name,
+                              const AnsiString& Picture, int Left, int Top, int Width, int Height) {
+    auto* Animator = PlaceControl<TImGIFAnimator>(Owner, Parent, Name, Left, Top, Width, Height);
+    LoadSetupPicture(Animator, Picture);
+    return Animator;
+}
+
+} // namespace
+
+TfrmInstall::TfrmInstall(TComponent* AOwner)
+    : TForm(AOwner), FEngine(std::make_unique<TInstallEngine>(*pers)) {
+    BeginLoading();
+    CreateControls();
+    EndLoading();
+    FormCreate();
+}
+
+TfrmInstall::~TfrmInstall() = default;
+
+// The form's resource.
+void TfrmInstall::CreateControls() {
+    SetUpWindow(this, "frmInstall", 491, 295);
+    OnShow = [this](TObject* Sender) {
+        FormShow(Sender);
+    };
+
+    PageControl = PlaceControl<TPageControl>(this, this, "PageControl", 0, 0, 491, 295);
+    PageControl->SetTag(102);
+    CreateFolderPage();
+    CreateConfirmPage();
+    CreateInstallPage();
+    CreateEndPage();
+
+    for (TColorBitBtn* Button : {cmdDirBROWSE, cmdDirOK, cmdDirCANCEL, cmdConfirmBACK, cmdConfirmNEXT,
+                                 cmdConfirmCANCEL, cmdInstallCANCEL, cmdEndOK})
+        Button->SetCursor(crHandPoint);
+
+    AnimazioneTimer = new TTimer(this);
+    AnimazioneTimer->SetName("AnimazioneTimer");
+    AnimazioneTimer->SetEnabled(false);
+    AnimazioneTimer->SetInterval(100);
+    AnimazioneTimer->OnTimer = [this](TObject* Sender) {
+        AnimazioneTimerTimer(Sender);
+    };
+    AutoInstallTimer = new TTimer(this);
+    AutoInstallTimer->SetName("AutoInstallTimer");
+    AutoInstallTimer->SetEnabled(false);
+    AutoInstallTimer->SetInterval(1);
+    AutoInstallTimer->OnTimer = [this](TObject* Sender) {
+        AutoInstallTimerTimer(Sender);
+    };
+}
+
+void TfrmInstall::CreateFolderPage() {
+    TabDir = PlacePage(this, PageControl, "TabDir");
+    PlaceStepStrip(this, TabDir, "Dir", 1);
+    DirAnim = PlaceAnimator(this, TabDir, "DirAnim", "DIR", 24, 66, 72, 72);
+    DirDirLabel = PlaceTextLabel(this, TabDir, "DirDirLabel", 112, 62, 355, 80, "");
+    cmdDirBROWSE = PlaceColourButton(this, TabDir, "cmdDirBROWSE", "Browse", 256, 152, 67, 30,
+                                     [this](TObject* Sender) { cmdDirBROWSEClick(Sender); });
+    cmdDirOK = PlaceColourButton(this, TabDir, "cmdDirOK", "OK", 318, 245, 67, 30,
+                                 [this](TObject* Sender) { cmdDirOKClick(Sender); });
+    cmdDirCANCEL = PlaceColourButton(this, TabDir, "cmdDirCANCEL", "Cancel", 400, 245, 67, 30,
+                                     [this](TObject* Sender) { cmdDirCANCELClick(Sender); });
+}
+
+void TfrmInstall::CreateConfirmPage() {
+    TabConfirm = PlacePage(this, PageControl, "TabConfirm");
+    TabConfirm->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        TabConfirmMouseMove(Sender, Shift, X, Y);
+    };
+    PlaceStepStrip(this, TabConfirm, "Confirm", 2);
+    DirConfirmLabel = PlaceTextLabel(this, TabConfirm, "DirConfirmLabel", 24, 44, 443, 40, "");
+
+    ConfirmBACKAnim = PlaceAnimator(this, TabConfirm, "ConfirmBACKAnim", "BACK", 34, 140, 72, 72);
+    ConfirmBACKAnim->SetStretch(true);
+    ConfirmNEXTAnim = PlaceAnimator(this, TabConfirm, "ConfirmNEXTAnim", "NEXT", 167, 115, 97, 97);
+    ConfirmCANCELAnim = PlaceAnimator(this, TabConfirm, "ConfirmCANCELAnim", "CANCEL", 300, 86, 170, 126);
+    ConfirmCANCELAnim->SetAutoSize(false);
+    ConfirmCANCELAnim->SetLoop(false);
+    ConfirmCANCELAnim->SetStretch(true);
+
+    const struct {
+        TColorBitBtn*& Button;
+        TImGIFAnimator* Picture;
+        const char* Name;
+        const char* Caption;
+        void (TfrmInstall::*Click)(TObject*);
+        void (TfrmInstall::*MouseMove)(TObject*, TShiftState, int, int);
+    } Buttons[] = {
+        {cmdConfirmBACK, ConfirmBACKAnim, "cmdConfirmBACK", "Back", &TfrmInstall::cmdConfirmBACKClick,
+         &TfrmInstall::cmdConfirmBACKMouseMove},
+        {cmdConfirmNEXT, ConfirmNEXTAnim, "cmdConfirmNEXT", "Next", &TfrmInstall::cmdConfirmNEXTClick,
+         &TfrmInstall::cmdConfirmNEXTMouseMove},
+        {cmdConfirmCANCEL, ConfirmCANCELAnim, "cmdConfirmCANCEL", "Cancel",
+         &TfrmInstall::cmdConfirmCANCELClick, &TfrmInstall::cmdConfirmCANCELMouseMove},
+    };
+    for (const auto& B : Buttons) {
+        // Each button under the middle of its picture.
+        const int Left = B.Picture->Left() + B.Picture->Width() / 2 - 33;
+        B.Button = PlaceColourButton(this, TabConfirm, B.Name, B.Caption, Left, 245, 67, 30,
+                                     [this, Click = B.Click](TObject* Sender) { (this->*Click)(Sender); });
+        B.Button->OnMouseMove = [this, MouseMove = B.MouseMove](TObject* Sender, TShiftState Shift, int X,
+                                                                int Y) {
+            (this->*MouseMove)(Sender, Shift, X, Y);
+        };
+    }
+}
+
+void TfrmInstall::CreateInstallPage() {
+    TabInstall = PlacePage(this, PageControl, "TabInstall");
+    DirInstallLabel = PlaceTextLabel(this, TabInstall, "DirInstallLabel", 24, 40, 443, 50, "nome dir");
+    FileInstallLabel = PlaceTextLabel(this, TabInstall, "FileInstallLabel", 24, 100, 443, 50, "nome file");
+    ProgressBar = PlaceControl<TProgressBar>(this, TabInstall, "ProgressBar", 24, 170, 443, 20);
+    ProgressBar->SetMin(0);
+    ProgressBar->SetMax(100);
+    ProgressBar->SetSmooth(true);
+    cmdInstallCANCEL = PlaceColourButton(this, TabInstall, "cmdInstallCANCEL", "Cancel", 212, 245, 67, 30,
+                                         [this](TObject* Sender) { cmdInstallCANCELClick(Sender); });
+}
+
+void TfrmInstall::CreateEndPage() {
+    TabEnd = PlacePage(this, PageControl, "TabEnd");
+    EndLabel = PlaceControl<TLabel>(this, TabEnd, "EndLabel", EndLabelOkLeft, 96, 0, 0);
+    EndLabel->SetAlignment(taCenter);
+    EndLabel->SetParentFont(false);
+    SetArial(EndLabel->Font(), 48);
+    EndLabel->SetCaption("OK");
+    Logo = PlaceControl<TImage>(this, TabEnd, "Logo", 30, 40, 226, 181);
+    Logo->SetCenter(true);
+    Logo->SetStretch(true);
+    Logo->SetTransparent(true);
+    cmdEndOK = PlaceColourButton(this, TabEnd, "cmdEndOK", "OK", 400, 245, 67, 30,
+                                 [this](TObject* Sender) { cmdEndOKClick(Sender); });
+}
+
+void TfrmInstall::FormCreate() {
+    SetCaption(pers->Titolo);
+    DirDirLabel->SetCaption(ProposedInstallFolder(*pers));
+    FAnimateBack = FAnimateNext = FAnimateCancel = false;
+    ConfirmCANCELAnim->SetFrameIndex(CancelRestFrame);
+    FHoverButton = hbNone;
+    pers->Colora(this);
+    ConnectEngine();
+    if (IsWuskSiblingSetup(*pers)) {
+        DirConfirmLabel->SetCaption(DirDirLabel->Caption());
+        PageControl->SetActivePage(TabInstall);
+    } else {
+        PageControl->SetActivePage(TabDir);
+    }
+}
+
+void TfrmInstall::ConnectEngine() {
+    FEngine->DirLabel = DirInstallLabel;
+    FEngine->FileLabel = FileInstallLabel;
+    FEngine->OnProgressStart = [this](int Maximum) {
+        ProgressBar->SetMax(Maximum);
+        ProgressBar->SetPosition(0);
+    };
+    FEngine->OnProgressStep = [this] {
+        ProgressBar->SetPosition(ProgressBar->Position() + 1);
+    };
+    FEngine->OnRetryQuestion = [this](const AnsiString& Question) {
+        return MessageBox(Question, Caption(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    FEngine->OnEnable = [this](bool Enabled) {
+        SetEnabled(Enabled);
+    };
+}
+
+void TfrmInstall::FormShow(TObject*) {
+    AnimazioneTimer->SetEnabled(true);
+    if (IsWuskSiblingSetup(*pers))
+        AutoInstallTimer->SetEnabled(true);
+}
+
+void TfrmInstall::cmdDirBROWSEClick(TObject*) {
+    AnsiString Folder = DirDirLabel->Caption();
+    // The dialog opens on the proposed folder, which therefore exists from now on.
+    ForceFolders(Folder);
+    if (SelectDirectory("", "", Folder)) {
+        AddBackslash(Folder);
+        DirDirLabel->SetCaption(Folder);
+    }
+}
+
+void TfrmInstall::cmdDirOKClick(TObject*) {
+    DirConfirmLabel->SetCaption(DirDirLabel->Caption());
+    PageControl->SetActivePage(TabConfirm);
+}
+
+void TfrmInstall::cmdDirCANCELClick(TObject*) {
+    AskExit();
+}
+
+void TfrmInstall::cmdConfirmBACKClick(TObject*) {
+    PageControl->SetActivePage(TabDir);
+}
+
+void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
+    ProgressBar->SetPosition(0);
+    PageControl->SetActivePage(TabInstall);
+    bool Ok = false;
+    try {
+        Ok = FEngine->Install(DirConfirmLabel->Caption());
+    } catch (...) {
+        ShowEnd(false);
+        throw;
+    }
+    ShowEnd(Ok);
+}
+
+void TfrmInstall::cmdConfirmCANCELClick(TObject*) {
+    AskExit();
+}
+
+void TfrmInstall::Hover(THoverButton Button, bool& Animate) {
+    if (FHoverButton == Button)
+        return;
+    Animate = true;
+    FHoverButton = Button;
+}
+
+void TfrmInstall::cmdConfirmBACKMouseMove(TObject*, TShiftState, int, int) {
+    Hover(hbBack, FAnimateBack);
+}
+
+void TfrmInstall::cmdConfirmNEXTMouseMove(TObject*, TShiftState, int, int) {
+    Hover(hbNext, FAnimateNext);
+}
+
+void TfrmInstall::cmdConfirmCANCELMouseMove(TObject*, TShiftState, int, int) {
+    Hover(hbCancel, FAnimateCancel);
+}
+
+void TfrmInstall::TabConfirmMouseMove(TObject*, TShiftState, int, int) {
+    if (FHoverButton == hbNone)
+        return;
+    FAnimateBack = FAnimateNext = FAnimateCancel = false;
+    ConfirmBACKAnim->SetFrameIndex(0);
+    ConfirmNEXTAnim->SetFrameIndex(0);
+    ConfirmCANCELAnim->SetFrameIndex(CancelRestFrame);
+    FHoverButton = hbNone;
+}
+
+void TfrmInstall::cmdInstallCANCELClick(TObject*) {
+    AskExitDuringInstallation();
+}
+
+void TfrmInstall::cmdEndOKClick(TObject*) {
+    Close();
+}
+
+void TfrmInstall::AnimazioneTimerTimer(TObject*) {
+    if (PageControl->ActivePage() == TabDir)
+        StepHoverAnimation(DirAnim, DirLastFrame);
+    if (PageControl->ActivePage() != TabConfirm)
+        return;
+    if (FAnimateBack)
+        StepHoverAnimation(ConfirmBACKAnim, BackLastFrame);
+    if (FAnimateNext)
+        StepHoverAnimation(ConfirmNEXTAnim, NextLastFrame);
+    if (FAnimateCancel)
+        StepHoverAnimation(ConfirmCANCELAnim, CancelLastFrame);
+}
+
+void TfrmInstall::AutoInstallTimerTimer(TObject* Sender) {
+    AutoInstallTimer->SetEnabled(false);
+    cmdConfirmNEXTClick(Sender);
+}
+
+void TfrmInstall::WMSysCommand(TWMSysCommand& Message) {
+    if ((Message.CmdType & 0xFFF0) != SC_CLOSE) {
+        TForm::WMSysCommand(Message);
+        return;
+    }
+    // A disabled window takes no command: its exit dialog is open, or the installation is ending.
+    if (!Enabled())
+        return;
+    if (PageControl->ActivePage() == TabEnd)
+        Close();
+    else if (PageControl->ActivePage() == TabInstall)
+        AskExitDuringInstallation();
+    else
+        AskExit();
+}
+
+void TfrmInstall::AskExit() {
+    SetEnabled(false);
+    std::unique_ptr<TfrmExit> Dialog(new TfrmExit(this));
+    Dialog->ShowModal();
+    if (Dialog->Exit())
+        Close();
+    else
+        SetEnabled(true);
+}
+
+void TfrmInstall::AskExitDuringInstallation() {
+    SetEnabled(false);
+    FEngine->Pause = true;
+    std::unique_ptr<TfrmExit> Dialog(new TfrmExit(this));
+    Dialog->ShowModal();
+    FEngine->Pause = false;
+    // After Exit the window stays disabled until the installation has ended on its NOT OK page.
+    if (Dialog->Exit())
+        FEngine->Cancel = true;
+    else
+        SetEnabled(true);
+}
+
+void TfrmInstall::ShowEnd(bool Ok) {
+    if (Ok) {
+        EndLabel->SetLeft(EndLabelOkLeft);
+        EndLabel->Font()->SetColor(EndOkColor);
+        EndLabel->SetCaption("OK");
+    } else {
+        EndLabel->SetLeft(EndLabelNotOkLeft);
+        EndLabel->Font()->SetColor(EndNotOkColor);
+        EndLabel->SetCaption("NOT OK");
+    }
+    PageControl->SetActivePage(TabEnd);
+    SetEnabled(true);
+}

@@ -1,0 +1,111 @@
+// The exit dialog: its answer as the caller reads it, and the pictures that follow the pointer.
+#include "setup/FrmExit.h"
+
+#include "controls/ColorBitBtn.h"
+#include "framework/ExtCtrls.h"
+#include "imaging/ImGIFAnimator.h"
+#include "personalisation/Personalizzazione.h"
+#include "support/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ExitDialog : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        kvtest::GuiTest::SetUp();
+        Pers.Titolo = "Kestrovane Setup 5.470";
+        pers = &Pers;
+        Dialog = std::make_unique<TfrmExit>(nullptr);
+    }
+    void TearDown() override {
+        Dialog.reset();
+        pers = nullptr;
+        kvtest::GuiTest::TearDown();
+    }
+    void Move(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
+    void Tick(int Times) {
+        for (int i = 0; i < Times; ++i)
+            Dialog->AnimazioneTimerTimer(Dialog->AnimazioneTimer);
+    }
+
+    TPersonalizzazione Pers;
+    std::unique_ptr<TfrmExit> Dialog;
+};
+
+TEST_F(ExitDialog, ShowsTheTitleAndTheExitPictureAtRest) {
+    EXPECT_EQ(Dialog->Caption(), "Kestrovane Setup 5.470");
+    EXPECT_EQ(Dialog->ClientWidth(), 384);
+    EXPECT_EQ(Dialog->ClientHeight(), 236);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
+    EXPECT_EQ(Dialog->ResumeAnim->Image()->Count(), 3);
+    EXPECT_EQ(Dialog->ExitAnim->Image()->Count(), 16);
+    EXPECT_FALSE(Dialog->ExitAnim->Animate());
+}
+
+TEST_F(ExitDialog, OnlyTheExitButtonAnswersExit) {
+    const struct {
+        const char* Name;
+        std::function<void(TCustomForm*)> Answer;
+        bool Exit;
+    } Cases[] = {
+        {"Exit button", [](TCustomForm* F) { kvtest::Click(F, "cmdExit"); }, true},
+        {"Resume button", [](TCustomForm* F) { kvtest::Click(F, "cmdResume"); }, false},
+        {"close box", [](TCustomForm* F) { kvtest::ClickCloseBox(F); }, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Dialog = std::make_unique<TfrmExit>(nullptr);
+        kvtest::ModalAnswer Answer("TfrmExit", C.Answer);
+        Dialog->ShowModal();
+        EXPECT_EQ(Dialog->Exit(), C.Exit);
+    }
+}
+
+TEST_F(ExitDialog, ExitPicturePlaysOnceAndHoldsUntilThePointerLeaves) {
+    Move(Dialog->cmdExit);
+    Tick(3);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 4);
+    Tick(30);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 15);
+    // Moving on the same button does not start it again.
+    Move(Dialog->cmdExit);
+    Tick(1);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 15);
+    Move(Dialog.get());
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
+    Tick(5);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
+}
+
+TEST_F(ExitDialog, ResumePictureLoopsAndBothRunFromOneButtonStraightToTheOther) {
+    Move(Dialog->cmdResume);
+    const int ResumeFrames[] = {1, 2, 0, 1};
+    for (int Frame : ResumeFrames) {
+        Tick(1);
+        EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), Frame);
+    }
+    Move(Dialog->cmdExit);
+    Tick(2);
+    EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 3);
+    Move(Dialog.get());
+    Tick(2);
+    EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
+}
+
+TEST_F(ExitDialog, ItsTimerStepsThePicturesWhileItIsShown) {
+    kvtest::ModalAnswer Answer("TfrmExit", [this](TCustomForm* F) {
+        Move(Dialog->cmdExit);
+        EXPECT_TRUE(kvtest::WaitUntil([this] { return Dialog->ExitAnim->FrameIndex() == 15; }));
+        kvtest::Click(F, "cmdResume");
+    });
+    Dialog->ShowModal();
+    EXPECT_EQ(Dialog->AnimazioneTimer->Interval(), 100u);
+}
+
+} // namespace

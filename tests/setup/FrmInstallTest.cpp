@@ -1,0 +1,256 @@
+// The installation window on a Setup that mksetup made: its pages, the folder choice, the exit dialog from
+// every cancel, the end page, and the temporary folder gone on every path.
+#include "setup/FrmInstall.h"
+
+#include "controls/ColorBitBtn.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "imaging/ImGIFAnimator.h"
+#include "platform/SettingsStoreFixture.h"
+#include "rtl/FileUtils.h"
+#include "setup/InstallFolder.h"
+#include "setup/SetupFile.h"
+#include "setup/SetupTestSupport.h"
+#include "support/GuiHarness.h"
+#include "utilfunctions/FolderUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+class InstallWindow : public kvtest::SettingsStoreFixture {
+protected:
+    InstallWindow() {
+        kvtest::EnsureApplication();
+        WriteFile(Folder.Path("program"), "program image");
+        WriteFile(Folder.Path("payload/Kestrovane"), "#!/bin/sh\n" + RandomBytes(300000, 3));
+        WriteFile(Folder.Path("payload/full.per"), std::string(3000, 'p'));
+        const std::string Sources = CopySources(Folder.Root());
+        EXPECT_EQ(
+            MakeSetup(Folder.Path("program"), Folder.Path("payload"), "64k", Sources, Folder.Path("Setup")),
+            0);
+        EXPECT_TRUE(ReadSetupFile(Pers, FromSystemFileName(Folder.Path("Setup"))));
+        EXPECT_TRUE(Pers.SetMarchio("Tavrosyn"));
+        Pers.Titolo = "Kestrovane Setup 5.470";
+        pers = &Pers;
+        Form = std::make_unique<TfrmInstall>(nullptr);
+        Form->Show();
+    }
+    ~InstallWindow() override {
+        Form.reset();
+        pers = nullptr;
+        kvtest::Settle();
+    }
+
+    TTabSheet* Page() const { return Form->PageControl->ActivePage(); }
+    std::string Proposed() const { return SystemFileName(ProposedInstallFolder(Pers)); }
+    bool TemporaryFolderLeft() const {
+        for (const auto& Entry : fs::directory_iterator(Folder.Path("tmp")))
+            if (Entry.path().filename().string().starts_with("PersTemp"))
+                return true;
+        return false;
+    }
+    void Damage(uint32_t Offset) {
+        std::fstream Setup(Folder.Path("Setup"), std::ios::in | std::ios::out | std::ios::binary);
+        Setup.seekp(Offset);
+        Setup << RandomBytes(2000, 99);
+    }
+    void Hover(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
+    void Tick(int Times) {
+        for (int i = 0; i < Times; ++i)
+            Form->AnimazioneTimerTimer(Form->AnimazioneTimer);
+    }
+
+    kvtest::PrivateHome Home{Folder.Root()};
+    TPersonalizzazione Pers;
+    std::unique_ptr<TfrmInstall> Form;
+};
+
+TEST_F(InstallWindow, OpensOnTheFolderPageWithTheProposedFolder) {
+    EXPECT_EQ(Form->Caption(), "Kestrovane Setup 5.470");
+    EXPECT_EQ(Page(), Form->TabDir);
+    EXPECT_EQ(SystemFileName(Form->DirDirLabel->Caption()), Proposed());
+    EXPECT_EQ(Form->ClientWidth(), 491);
+    EXPECT_EQ(Form->ClientHeight(), 295);
+    EXPECT_TRUE(Form->AnimazioneTimer->Enabled());
+    EXPECT_FALSE(Form->AutoInstallTimer->Enabled());
+    // The folder picture steps on and starts again after its last frame.
+    for (int Frame : {1, 2}) {
+        Tick(1);
+        EXPECT_EQ(Form->DirAnim->FrameIndex(), Frame);
+    }
+    Tick(10);
+    EXPECT_EQ(Form->DirAnim->FrameIndex(), 0);
+}
+
+TEST_F(InstallWindow, OkConfirmsTheFolderAndBackReturns) {
+    kvtest::Click(Form->cmdDirOK);
+    EXPECT_EQ(Page(), Form->TabConfirm);
+    EXPECT_EQ(Form->DirConfirmLabel->Caption(), Form->DirDirLabel->Caption());
+    kvtest::Click(Form->cmdConfirmBACK);
+    EXPECT_EQ(Page(), Form->TabDir);
+}
+
+TEST_F(InstallWindow, BrowseCreatesTheProposedFolderAndTakesTheChosenOne) {
+    const std::string Chosen = Folder.Path("elsewhere");
+    fs::create_directories(Chosen);
+    {
+        kvtest::FileDialogAnswer Cancel("");
+        kvtest::Click(Form->cmdDirBROWSE);
+    }
+    EXPECT_TRUE(fs::is_directory(Proposed()));
+    EXPECT_EQ(SystemFileName(Form->DirDirLabel->Caption()), Proposed());
+    {
+        kvtest::FileDialogAnswer Choose(FromSystemFileName(Chosen));
+        kvtest::Click(Form->cmdDirBROWSE);
+    }
+    EXPECT_EQ(SystemFileName(Form->DirDirLabel->Caption()), Chosen + "/");
+}
+
+TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
+    kvtest::Click(Form->cmdDirOK);
+    kvtest::MessageBoxRecorder Boxes;
+    kvtest::Click(Form->cmdConfirmNEXT);
+    EXPECT_TRUE(Boxes.Boxes.empty());
+    EXPECT_EQ(Page(), Form->TabEnd);
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
+    EXPECT_EQ(Form->EndLabel->Font()->Color(), TColor(0x008000));
+    EXPECT_EQ(Form->EndLabel->Left(), TfrmInstall::EndLabelOkLeft);
+    EXPECT_TRUE(Form->Enabled());
+    EXPECT_EQ(Form->ProgressBar->Position(), Form->ProgressBar->Max());
+    EXPECT_TRUE(ReadFile(Proposed() + "Kestrovane") == ReadFile(Folder.Path("payload/Kestrovane")));
+    EXPECT_FALSE(TemporaryFolderLeft());
+    kvtest::Click(Form->cmdEndOK);
+    EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(InstallWindow, DamagedPartEndsOnTheRedNotOkWithTheMessage) {
+    Damage(Pers.Setup.ZipPack[0].Offset + 30000);
+    kvtest::Click(Form->cmdDirOK);
+    kvtest::MessageBoxRecorder Boxes;
+    kvtest::Click(Form->cmdConfirmNEXT);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, CompleteFailedMessage);
+    EXPECT_EQ(Page(), Form->TabEnd);
+    EXPECT_EQ(Form->EndLabel->Caption(), "NOT OK");
+    EXPECT_EQ(Form->EndLabel->Font()->Color(), TColor(0x0000FF));
+    EXPECT_EQ(Form->EndLabel->Left(), TfrmInstall::EndLabelNotOkLeft);
+    EXPECT_TRUE(Form->Enabled());
+    EXPECT_FALSE(TemporaryFolderLeft());
+}
+
+// Cancel and the close command before the installation: Exit closes the window, Resume keeps it.
+TEST_F(InstallWindow, ExitDialogBeforeTheInstallation) {
+    const struct {
+        const char* Name;
+        bool ConfirmPage;
+        bool CloseBox;
+        const char* Answer;
+        bool Closed;
+    } Cases[] = {
+        {"folder page Cancel, Resume", false, false, "cmdResume", false},
+        {"folder page Cancel, Exit", false, false, "cmdExit", true},
+        {"confirmation page Cancel, Exit", true, false, "cmdExit", true},
+        {"close box on the folder page, Resume", false, true, "cmdResume", false},
+        {"close box on the confirmation page, Exit", true, true, "cmdExit", true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Form = std::make_unique<TfrmInstall>(nullptr);
+        Form->Show();
+        if (C.ConfirmPage)
+            kvtest::Click(Form->cmdDirOK);
+        bool DisabledMeanwhile = false;
+        kvtest::ModalAnswer Answer("TfrmExit", [&](TCustomForm* Dialog) {
+            DisabledMeanwhile = !Form->Enabled();
+            EXPECT_EQ(Dialog->Owner(), Form.get());
+            kvtest::Click(Dialog, C.Answer);
+        });
+        if (C.CloseBox)
+            kvtest::ClickCloseBox(Form.get());
+        else
+            kvtest::Click(C.ConfirmPage ? Form->cmdConfirmCANCEL : Form->cmdDirCANCEL);
+        kvtest::Settle();
+        EXPECT_TRUE(DisabledMeanwhile);
+        EXPECT_EQ(!Form->Visible(), C.Closed);
+        EXPECT_EQ(Form->Enabled(), !C.Closed);
+    }
+}
+
+TEST_F(InstallWindow, ExitDuringTheInstallationEndsOnNotOkWithoutMessageOrTemporaryFolder) {
+    for (const char* Answer : {"cmdResume", "cmdExit"}) {
+        SCOPED_TRACE(Answer);
+        fs::remove_all(Proposed());
+        Form = std::make_unique<TfrmInstall>(nullptr);
+        Form->Show();
+        kvtest::Click(Form->cmdDirOK);
+        // The technician presses Cancel as soon as the first part is being copied.
+        TTimer Presser(nullptr);
+        Presser.SetInterval(1);
+        bool Pressed = false;
+        bool PausedMeanwhile = false;
+        Presser.OnTimer = [&](TObject*) {
+            if (Pressed || Form->Engine().TempFile().empty())
+                return;
+            Pressed = true;
+            kvtest::Click(Form->cmdInstallCANCEL);
+        };
+        kvtest::ModalAnswer Exit("TfrmExit", [&](TCustomForm* Dialog) {
+            PausedMeanwhile = Form->Engine().Pause && !Form->Enabled();
+            kvtest::Click(Dialog, Answer);
+        });
+        kvtest::MessageBoxRecorder Boxes;
+        kvtest::Click(Form->cmdConfirmNEXT);
+        Presser.SetEnabled(false);
+        EXPECT_TRUE(Pressed);
+        EXPECT_TRUE(PausedMeanwhile);
+        EXPECT_TRUE(Boxes.Boxes.empty());
+        const bool Exited = AnsiString(Answer) == "cmdExit";
+        EXPECT_EQ(Form->EndLabel->Caption(), Exited ? "NOT OK" : "OK");
+        EXPECT_EQ(Page(), Form->TabEnd);
+        EXPECT_TRUE(Form->Enabled());
+        EXPECT_FALSE(TemporaryFolderLeft());
+    }
+}
+
+TEST_F(InstallWindow, CloseCommandOnTheEndPageClosesWithoutAsking) {
+    kvtest::Click(Form->cmdDirOK);
+    kvtest::Click(Form->cmdConfirmNEXT);
+    ASSERT_EQ(Page(), Form->TabEnd);
+    kvtest::ClickCloseBox(Form.get());
+    kvtest::Settle();
+    EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(InstallWindow, ConfirmationPicturesFollowThePointer) {
+    kvtest::Click(Form->cmdDirOK);
+    EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 1);
+    Hover(Form->cmdConfirmNEXT);
+    Tick(1);
+    EXPECT_EQ(Form->ConfirmNEXTAnim->FrameIndex(), 1);
+    // Straight from Next to Cancel: both run.
+    Hover(Form->cmdConfirmCANCEL);
+    Tick(2);
+    EXPECT_EQ(Form->ConfirmNEXTAnim->FrameIndex(), 0);
+    EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 3);
+    Tick(20);
+    EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 15);
+    Hover(Form->cmdConfirmBACK);
+    Tick(12);
+    EXPECT_EQ(Form->ConfirmBACKAnim->FrameIndex(), 0);
+    // The page itself stops them all and shows their rest pictures.
+    Hover(Form->TabConfirm);
+    Tick(3);
+    EXPECT_EQ(Form->ConfirmBACKAnim->FrameIndex(), 0);
+    EXPECT_EQ(Form->ConfirmNEXTAnim->FrameIndex(), 0);
+    EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 1);
+}
+
+} // namespace
