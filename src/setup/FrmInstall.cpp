@@ -207,6 +207,9 @@ void TfrmInstall::FormCreate() {
     ConfirmCANCELAnim->SetFrameIndex(CancelRestFrame);
     FHoverButton = hbNone;
     pers->Colora(this);
+    // The pages, and the labels and pictures on them, show the window's brand colour.
+    for (TTabSheet* Page : {TabDir, TabConfirm, TabInstall, TabEnd})
+        Page->SetColor(Color());
     ConnectEngine();
     if (IsWuskSiblingSetup(*pers)) {
         DirConfirmLabel->SetCaption(DirDirLabel->Caption());

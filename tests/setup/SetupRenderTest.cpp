@@ -1,0 +1,88 @@
+// Pictures of Setup's windows in each shipped brand's colours, for looking at: <build>/renders/setup-*.png.
+// Setup's windows are not translated, so the language chosen changes nothing in them.
+#include "setup/FrmExit.h"
+#include "setup/FrmInstall.h"
+
+#include "controls/ColorBitBtn.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "imaging/ImGIFAnimator.h"
+#include "support/GuiHarness.h"
+#include "support/ShippedBrands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SetupRenders : public kvtest::GuiTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        kvtest::GuiTest::SetUp();
+        TPersonalizzazione& Pers = kvtest::ShippedBrand(GetParam());
+        Pers.ProdottoMarchioSel = &Pers.MarchioSel->Prodotti[0];
+        Pers.Titolo = Pers.ProdottoMarchioSel->Etichetta + " Setup 5.470";
+    }
+    void TearDown() override {
+        pers = nullptr;
+        kvtest::GuiTest::TearDown();
+    }
+    std::string Name(const std::string& What) const { return "setup-" + What + "-" + GetParam(); }
+    static void Move(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
+};
+
+TEST_P(SetupRenders, InstallationWindowPageByPage) {
+    auto Form = std::make_unique<TfrmInstall>(nullptr);
+    Form->Show();
+    const auto Step = [&Form](int Times) {
+        for (int i = 0; i < Times; ++i)
+            Form->AnimazioneTimerTimer(Form->AnimazioneTimer);
+    };
+    kvtest::RenderToPng(Form.get(), Name("folder-0"));
+    Step(7);
+    kvtest::RenderToPng(Form.get(), Name("folder-7"));
+
+    Form->PageControl->SetActivePage(Form->TabConfirm);
+    Form->DirConfirmLabel->SetCaption(Form->DirDirLabel->Caption());
+    kvtest::RenderToPng(Form.get(), Name("confirm-rest"));
+    Move(Form->cmdConfirmBACK);
+    Move(Form->cmdConfirmNEXT);
+    Move(Form->cmdConfirmCANCEL);
+    Step(5);
+    kvtest::RenderToPng(Form.get(), Name("confirm-5"));
+    Step(10);
+    kvtest::RenderToPng(Form.get(), Name("confirm-15"));
+
+    Form->PageControl->SetActivePage(Form->TabInstall);
+    Form->DirInstallLabel->SetCaption(Form->DirDirLabel->Caption());
+    Form->FileInstallLabel->SetCaption("full.per");
+    Form->ProgressBar->SetMax(13);
+    Form->ProgressBar->SetPosition(5);
+    kvtest::RenderToPng(Form.get(), Name("install"));
+
+    pers->GetLogoMarchio(Form->Logo);
+    Form->PageControl->SetActivePage(Form->TabEnd);
+    Form->EndLabel->Font()->SetColor(TColor(0x008000));
+    kvtest::RenderToPng(Form.get(), Name("end-ok"));
+    Form->EndLabel->SetLeft(TfrmInstall::EndLabelNotOkLeft);
+    Form->EndLabel->Font()->SetColor(TColor(0x0000FF));
+    Form->EndLabel->SetCaption("NOT OK");
+    kvtest::RenderToPng(Form.get(), Name("end-notok"));
+}
+
+TEST_P(SetupRenders, ExitDialogAtRestAndHovered) {
+    TfrmExit Dialog(nullptr);
+    Dialog.Show();
+    kvtest::RenderToPng(&Dialog, Name("exit-rest"));
+    Move(Dialog.cmdResume);
+    Move(Dialog.cmdExit);
+    for (int i = 0; i < 8; ++i)
+        Dialog.AnimazioneTimerTimer(Dialog.AnimazioneTimer);
+    kvtest::RenderToPng(&Dialog, Name("exit-8"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Brands, SetupRenders, ::testing::Values("Tavrosyn", "KESTROVAN", "GQZ", "DARVEK"));
+
+} // namespace
