@@ -66,7 +66,7 @@ TStream& TExtractedFile::Stream() {
     return *FStream;
 }
 
-void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly) {
+void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly, unsigned Permissions) {
     if (!FStream->FlushBuffer()) {
         Discard();
         throw EWriteError("Stream write error");
@@ -75,6 +75,8 @@ void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly) {
     const struct timespec times[2] = {{static_cast<time_t>(ModificationTime), 0},
                                       {static_cast<time_t>(ModificationTime), 0}};
     ::futimens(fd, times);
+    if (Permissions != 0)
+        ::fchmod(fd, (mode_t(Permissions) & 0777) | S_IRUSR | S_IWUSR);
     struct stat st {};
     if (ReadOnly && ::fstat(fd, &st) == 0)
         ::fchmod(fd, st.st_mode & ~mode_t(0222));

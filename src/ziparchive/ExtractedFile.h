@@ -19,8 +19,9 @@ public:
 
     TStream& Stream();
     // Writes what is pending, stamps the file and moves it over the target; raises EWriteError or
-    // EFCreateError when it cannot, and the file beside the target is gone then.
-    void Commit(int64_t ModificationTime, bool ReadOnly);
+    // EFCreateError when it cannot, and the file beside the target is gone then. Permissions (rwx bits)
+    // that the archive recorded replace the new file's own, its owner keeping read and write; 0 keeps them.
+    void Commit(int64_t ModificationTime, bool ReadOnly, unsigned Permissions = 0);
     // Closes and removes the file beside the target.
     void Discard();
 

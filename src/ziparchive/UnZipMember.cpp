@@ -9,6 +9,20 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+namespace {
+
+// The rwx bits of a member that a Unix system archived (host 3 in the upper byte of "version made by", the
+// mode in the upper half of the external attributes); 0 for members of other systems. An installed program
+// needs its execute bit back.
+unsigned UnixPermissions(const TZipHeaderInfo& Header) {
+    constexpr unsigned HostUnix = 3;
+    if ((Header.version_made_by >> 8) != HostUnix)
+        return 0;
+    return (Header.external_file_attributes >> 16) & 0777;
+}
+
+} // namespace
+
 bool TUnZip::ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index) {
     bool retry = false;
     if (OnSkippingFile)
@@ -165,7 +179,8 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
         if (FOutputFile) {
             try {
                 FOutputFile->Commit(DosDateTimeToUnixTime(header.last_mod_file_date_time),
-                                    FRetainAttributes && (header.external_file_attributes & 0x01));
+                                    FRetainAttributes && (header.external_file_attributes & 0x01),
+                                    FRetainAttributes ? UnixPermissions(header) : 0);
                 FOutputFile.reset();
             } catch (const Exception&) {
                 // The decoded output is gone: its bytes leave the progress, and a retry writes it again.

@@ -84,6 +84,30 @@ TEST_F(OracleArchives, ArchivesOfZip7zipAndPythonListAndExtract) {
     }
 }
 
+TEST_F(OracleArchives, PermissionsThatZipRecordedOnThisSystemComeBack) {
+    // A program keeps its execute bit, a read-only file stays read-only; the owner may always read.
+    const struct {
+        const char* Name;
+        fs::perms Mode;
+    } Files[] = {{"program", fs::perms(0755)},
+                 {"text", fs::perms(0640)},
+                 {"frozen", fs::perms(0444)},
+                 {"secret", fs::perms(0200)}};
+    const std::string Folder = Dir.Path("modes");
+    fs::create_directories(Folder);
+    for (const auto& F : Files) {
+        WriteFile(Folder + "/" + F.Name, F.Name);
+        fs::permissions(Folder + "/" + F.Name, F.Mode);
+    }
+    const std::string Archive = Dir.Path("modes.zip");
+    ASSERT_EQ(RunCommand("cd " + Quote(Folder) + " && zip -q " + Quote(Archive) + " *").Status, 0);
+    const std::string Dest = Dir.Path("modes-out");
+    ASSERT_EQ(RunCommand(kDriver + " " + Quote(Archive) + " " + Quote(Dest)).Status, 0);
+    const fs::perms Expected[] = {fs::perms(0755), fs::perms(0640), fs::perms(0444), fs::perms(0600)};
+    for (size_t i = 0; i < std::size(Files); ++i)
+        EXPECT_EQ(fs::status(Dest + "/" + Files[i].Name).permissions(), Expected[i]) << Files[i].Name;
+}
+
 TEST_F(OracleArchives, StreamedInputWithDataDescriptors) {
     // Streamed members carry their sizes and CRC after the data; encrypted, their check byte is the time's.
     const std::string data = ReadFile(Src + "/readme.txt");
