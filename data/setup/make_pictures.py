@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the pictures of Setup's windows, which no personalisation carries: the animations of the installation
-window and of the exit dialog, and the step strip at the top of the folder and confirmation pages. Every
+window and of the exit dialog, and the step strip at the top of the folder and confirmation pages; and the two
+pictures of the product that the build's own Setup installs (sources/prodotti*/Kestrovane.bmp). Every
 picture has a transparent background, so that it sits on any brand's colours; what must stay readable is drawn
 on a light chip of its own. Run it again after changing a drawing; the pictures are committed. Needs Pillow
 and the DejaVu fonts (/usr/bin/python3 make_pictures.py)."""
@@ -170,7 +171,25 @@ def step_title(text, current):
     return f
 
 
+def product(slot):
+    """Kestrovane as a product: a laptop flashing an instrument, 105 x 105, on a light background."""
+    f = Frame(105, 105)
+    f.rect(0, 0, 105, 105, (246, 246, 240), outline=None)
+    f.rect(10, 22, 70, 62, (210, 214, 220), radius=3)
+    f.rect(15, 27, 65, 57, BLUE if slot == 0 else GREEN, outline=INK)
+    f.text(40, 42, "KV", 16, CHIP)
+    f.polygon([(4, 62), (76, 62), (82, 72), (-2, 72)], (190, 194, 200))
+    f.rect(72, 60, 98, 96, (250, 180, 40), radius=5)
+    f.rect(77, 66, 93, 78, (120, 230, 140))
+    f.line([(70, 50), (85, 50), (85, 60)], INK, 2)
+    path = os.path.join(os.path.dirname(HERE), "sources", "prodotti" if slot == 0 else "prodotti2")
+    os.makedirs(path, exist_ok=True)
+    f.rgb().save(os.path.join(path, "Kestrovane.bmp"))
+
+
 def main():
+    product(0)
+    product(1)
     save("dir", [folder_page(n) for n in range(12)])
     save("back", [back(n) for n in range(12)])
     save("next", [pulse(GREEN, play)(n) for n in range(3)])

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -65,4 +66,11 @@ void WakeQtEventLoop() {
     if (QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance()) {
         Dispatcher->wakeUp();
     }
+}
+
+bool DisplayAvailable() {
+    for (const char* Name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* Value = std::getenv(Name); Value && *Value)
+            return true;
+    return false;
 }

@@ -9,6 +9,10 @@ class QApplication;
 // posted event, which nested loops (ProcessMessages in a handler, modal forms) depend on.
 std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv);
 
+// Whether the environment names a display (or a Qt platform) to open windows on; Qt aborts the process
+// without one, so a program checks first and says what is missing.
+bool DisplayAvailable();
+
 // Makes sure a Qt application exists, creating one for the rest of the process when none does.
 void EnsureQtApplication();
 
