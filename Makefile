@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_GEN := -G Ninja
 
-.PHONY: check deps run bench fuzz format clean campaign
+.PHONY: check deps run setup bench fuzz format clean campaign
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,12 @@ run: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/release -j $(JOBS) --target kestrovane
 	@build/release/bin/kestrovane $(ARGS)
+
+# The installer: build/release/bin/Setup, which carries this build's Kestrovane, full.per and its data.
+setup: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/release -j $(JOBS) --target own_setup
+	@echo "Setup: build/release/bin/Setup"
 
 bench: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
