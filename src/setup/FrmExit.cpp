@@ -10,15 +10,6 @@ TfrmExit* frmExit = nullptr;
 
 KV_PUBLISHED(TfrmExit) {}
 
-namespace {
-
-constexpr int ResumeLastFrame = 2;
-constexpr int ExitLastFrame = 15;
-// The Exit picture at rest; frame 0 is where its animation would begin.
-constexpr int ExitRestFrame = 1;
-
-} // namespace
-
 TfrmExit::TfrmExit(TComponent* AOwner) : TForm(AOwner) {
     BeginLoading();
     CreateControls();
@@ -27,7 +18,7 @@ TfrmExit::TfrmExit(TComponent* AOwner) : TForm(AOwner) {
         SetCaption(pers->Titolo);
         pers->Colora(this);
     }
-    ExitAnim->SetFrameIndex(ExitRestFrame);
+    ExitAnim->SetFrameIndex(LeavingRestFrame);
 }
 
 // The form's resource.
@@ -58,12 +49,8 @@ void TfrmExit::CreateControls() {
     for (TColorBitBtn* Button : {cmdResume, cmdExit})
         Button->SetCursor(crHandPoint);
 
-    AnimazioneTimer = new TTimer(this);
-    AnimazioneTimer->SetName("AnimazioneTimer");
-    AnimazioneTimer->SetInterval(100);
-    AnimazioneTimer->OnTimer = [this](TObject* Sender) {
-        AnimazioneTimerTimer(Sender);
-    };
+    AnimazioneTimer = PlaceTimer(this, "AnimazioneTimer", 100, true,
+                                 [this](TObject* Sender) { AnimazioneTimerTimer(Sender); });
 }
 
 void TfrmExit::cmdResumeClick(TObject*) {
@@ -95,13 +82,13 @@ void TfrmExit::FormMouseMove(TObject*, TShiftState, int, int) {
     FAnimateResume = false;
     FAnimateExit = false;
     ResumeAnim->SetFrameIndex(0);
-    ExitAnim->SetFrameIndex(ExitRestFrame);
+    ExitAnim->SetFrameIndex(LeavingRestFrame);
     FHoverButton = hbNone;
 }
 
 void TfrmExit::AnimazioneTimerTimer(TObject*) {
     if (FAnimateResume)
-        StepHoverAnimation(ResumeAnim, ResumeLastFrame);
+        StepHoverAnimation(ResumeAnim, PulseLastFrame);
     if (FAnimateExit)
-        StepHoverAnimation(ExitAnim, ExitLastFrame);
+        StepHoverAnimation(ExitAnim, LeavingLastFrame);
 }

@@ -19,13 +19,6 @@ KV_PUBLISHED(TfrmInstall) {}
 
 namespace {
 
-constexpr int DirLastFrame = 11;
-constexpr int BackLastFrame = 11;
-constexpr int NextLastFrame = 2;
-constexpr int CancelLastFrame = 15;
-// The Cancel picture at rest; frame 0 is where its animation would begin.
-constexpr int CancelRestFrame = 1;
-
 constexpr TColor EndOkColor = 0x008000;
 constexpr TColor EndNotOkColor = 0x0000FF;
 
@@ -101,20 +94,10 @@ void TfrmInstall::CreateControls() {
                                  cmdConfirmCANCEL, cmdInstallCANCEL, cmdEndOK})
         Button->SetCursor(crHandPoint);
 
-    AnimazioneTimer = new TTimer(this);
-    AnimazioneTimer->SetName("AnimazioneTimer");
-    AnimazioneTimer->SetEnabled(false);
-    AnimazioneTimer->SetInterval(100);
-    AnimazioneTimer->OnTimer = [this](TObject* Sender) {
-        AnimazioneTimerTimer(Sender);
-    };
-    AutoInstallTimer = new TTimer(this);
-    AutoInstallTimer->SetName("AutoInstallTimer");
-    AutoInstallTimer->SetEnabled(false);
-    AutoInstallTimer->SetInterval(1);
-    AutoInstallTimer->OnTimer = [this](TObject* Sender) {
-        AutoInstallTimerTimer(Sender);
-    };
+    AnimazioneTimer = PlaceTimer(this, "AnimazioneTimer", 100, false,
+                                 [this](TObject* Sender) { AnimazioneTimerTimer(Sender); });
+    AutoInstallTimer = PlaceTimer(this, "AutoInstallTimer", 1, false,
+                                  [this](TObject* Sender) { AutoInstallTimerTimer(Sender); });
 }
 
 void TfrmInstall::CreateFolderPage() {
@@ -204,7 +187,7 @@ void TfrmInstall::FormCreate() {
     SetCaption(pers->Titolo);
     DirDirLabel->SetCaption(ProposedInstallFolder(*pers));
     FAnimateBack = FAnimateNext = FAnimateCancel = false;
-    ConfirmCANCELAnim->SetFrameIndex(CancelRestFrame);
+    ConfirmCANCELAnim->SetFrameIndex(LeavingRestFrame);
     FHoverButton = hbNone;
     pers->Colora(this);
     // The pages, and the labels and pictures on them, show the window's brand colour.
@@ -308,7 +291,7 @@ void TfrmInstall::TabConfirmMouseMove(TObject*, TShiftState, int, int) {
     FAnimateBack = FAnimateNext = FAnimateCancel = false;
     ConfirmBACKAnim->SetFrameIndex(0);
     ConfirmNEXTAnim->SetFrameIndex(0);
-    ConfirmCANCELAnim->SetFrameIndex(CancelRestFrame);
+    ConfirmCANCELAnim->SetFrameIndex(LeavingRestFrame);
     FHoverButton = hbNone;
 }
 
@@ -322,15 +305,15 @@ void TfrmInstall::cmdEndOKClick(TObject*) {
 
 void TfrmInstall::AnimazioneTimerTimer(TObject*) {
     if (PageControl->ActivePage() == TabDir)
-        StepHoverAnimation(DirAnim, DirLastFrame);
+        StepHoverAnimation(DirAnim, CircleLastFrame);
     if (PageControl->ActivePage() != TabConfirm)
         return;
     if (FAnimateBack)
-        StepHoverAnimation(ConfirmBACKAnim, BackLastFrame);
+        StepHoverAnimation(ConfirmBACKAnim, CircleLastFrame);
     if (FAnimateNext)
-        StepHoverAnimation(ConfirmNEXTAnim, NextLastFrame);
+        StepHoverAnimation(ConfirmNEXTAnim, PulseLastFrame);
     if (FAnimateCancel)
-        StepHoverAnimation(ConfirmCANCELAnim, CancelLastFrame);
+        StepHoverAnimation(ConfirmCANCELAnim, LeavingLastFrame);
 }
 
 void TfrmInstall::AutoInstallTimerTimer(TObject* Sender) {

@@ -4,6 +4,7 @@
 
 #include "controls/ColorBitBtn.h"
 #include "framework/Controls.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Font.h"
 #include "framework/Forms.h"
 
@@ -15,6 +16,17 @@ T* PlaceControl(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, 
     Control->SetParent(Parent);
     Control->SetBounds(Left, Top, Width, Height);
     return Control;
+}
+
+// A timer of the form, firing OnTimer every Interval milliseconds while enabled.
+inline TTimer* PlaceTimer(TComponent* Owner, const AnsiString& Name, unsigned Interval, bool Enabled,
+                          TNotifyEvent OnTimer) {
+    auto* Timer = new TTimer(Owner);
+    Timer->SetName(Name);
+    Timer->SetEnabled(Enabled);
+    Timer->SetInterval(Interval);
+    Timer->OnTimer = std::move(OnTimer);
+    return Timer;
 }
 
 // Arial of that pixel height, bold unless said otherwise.
