@@ -171,6 +171,14 @@ TEST_F(InstallWindow, ExitDialogBeforeTheInstallation) {
         kvtest::ModalAnswer Answer("TfrmExit", [&](TCustomForm* Dialog) {
             DisabledMeanwhile = !Form->Enabled();
             EXPECT_EQ(Dialog->Owner(), Form.get());
+            // The window waits for the answer: its close box asks nothing more meanwhile.
+            kvtest::ClickCloseBox(Form.get());
+            kvtest::Settle();
+            int Dialogs = 0;
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                Dialogs += Screen->Forms(i)->ClassName() == "TfrmExit";
+            EXPECT_EQ(Dialogs, 1);
+            EXPECT_TRUE(Form->Visible());
             kvtest::Click(Dialog, C.Answer);
         });
         if (C.CloseBox)
@@ -218,6 +226,21 @@ TEST_F(InstallWindow, ExitDuringTheInstallationEndsOnNotOkWithoutMessageOrTempor
         EXPECT_TRUE(Form->Enabled());
         EXPECT_FALSE(TemporaryFolderLeft());
     }
+}
+
+TEST_F(InstallWindow, SiblingSetupInstallsIntoItsProposedFolderWithoutAsking) {
+    Pers.MarchioSel->Id = "WUSK";
+    Pers.Setup.Nome = "vuxlEMA-910";
+    Form = std::make_unique<TfrmInstall>(nullptr);
+    EXPECT_EQ(Page(), Form->TabInstall);
+    EXPECT_EQ(Form->DirConfirmLabel->Caption(), Form->DirDirLabel->Caption());
+    EXPECT_NE(Form->DirDirLabel->Caption().find("/Programme/"), AnsiString::npos);
+    kvtest::MessageBoxRecorder Boxes;
+    Form->Show();
+    EXPECT_TRUE(kvtest::WaitUntil([this] { return Page() == Form->TabEnd; }, 30000));
+    EXPECT_FALSE(Form->AutoInstallTimer->Enabled());
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
+    EXPECT_TRUE(fs::exists(Proposed() + "Kestrovane"));
 }
 
 TEST_F(InstallWindow, CloseCommandOnTheEndPageClosesWithoutAsking) {
