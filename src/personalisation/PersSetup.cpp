@@ -86,16 +86,9 @@ bool TPersonalizzazione::UnpackSetupFileAgg(TUnZip* UnZip, unsigned Index, const
     if (Index >= unsigned(Setup.FileAgg.Count()))
         return false;
     const ClassSetupFileAgg& File = Setup.FileAgg[Index];
-    TFileAggTarget Target = FileAggTarget(File.Nome, InstallFolder);
-    if (!Target.Prefixed) {
-        if (!InstallFolder.empty())
-            Target.Folder = GetInstallDrive(InstallFolder) + PathDelim + ExtractFilePath(Target.Name);
-        Target.Name = ExtractFileName(Target.Name);
-    }
-    // A name from data never leads out of its folder.
-    if (Target.Folder.empty() || !StaysInside(Target.Folder) || !StaysInside(Target.Name))
+    const TFileAggTarget Target = FileAggUnpackTarget(File.Nome, InstallFolder);
+    if (Target.Folder.empty())
         return false;
-    AddBackslash(Target.Folder);
 
     if (FolderLabel)
         Show(FolderLabel, FolderLabel == FileLabel ? Target.Folder + Target.Name : Target.Folder);
