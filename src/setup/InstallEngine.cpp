@@ -59,7 +59,8 @@ TInstallEngine::TInstallEngine(TPersonalizzazione& Pers) : FPers(Pers), FZip(nul
     FZip.OnStartUnZip = [this](TObject*, int FileIndex, AnsiString& FName, bool&) {
         StartUnZip(FileIndex, FName);
     };
-    FZip.OnEndUnZip = [this](TObject*, int, const AnsiString&) {
+    FZip.OnEndUnZip = [this](TObject*, int FileIndex, const AnsiString& FName) {
+        KeepExecutable(FileIndex, FName);
         if (OnProgressStep)
             OnProgressStep();
     };
@@ -276,6 +277,16 @@ void TInstallEngine::StartUnZip(int FileIndex, AnsiString& FName) {
     const std::string Target = SystemFileName(FName);
     if (::stat(Target.c_str(), &Status) == 0 && !(Status.st_mode & S_IWUSR))
         ::chmod(Target.c_str(), Status.st_mode | S_IWUSR);
+}
+
+// A program packed on a Unix system carries its mode in the high half of the attributes; without its
+// execute bits the installed program could not start, and its links would be mere documents.
+void TInstallEngine::KeepExecutable(int FileIndex, const AnsiString& FName) {
+    const uint32_t UnixMode = FZip.GetExternalFileAttributes(FileIndex) >> 16;
+    struct stat Status;
+    const std::string Installed = SystemFileName(FName);
+    if ((UnixMode & S_IXUSR) && ::stat(Installed.c_str(), &Status) == 0 && S_ISREG(Status.st_mode))
+        ::chmod(Installed.c_str(), Status.st_mode | ((Status.st_mode & 0444) >> 2));
 }
 
 void TInstallEngine::SkippingFile(const AnsiString& FName, bool& Retry) {

@@ -55,6 +55,7 @@ private:
     void NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder);
     void Close();
     void StartUnZip(int FileIndex, AnsiString& FName);
+    void KeepExecutable(int FileIndex, const AnsiString& FName);
     void SkippingFile(const AnsiString& FName, bool& Retry);
     bool IsSiblingSetupOf(const char* Brand) const;
     void Show(TLabel* Label, const AnsiString& Text);

@@ -62,6 +62,7 @@ void MakeSources(const TSetupFixture& Spec, const std::string& Sources) {
 void MakePayload(const TSetupFixture& Spec, const std::string& Payload) {
     const size_t ProgramSize = (size_t(std::max(Spec.Parts, 1)) - 1) * FixturePartSize + 8192;
     WriteFile(Payload + "/Kestrovane", "#!/bin/sh\n" + RandomBytes(ProgramSize, 11));
+    fs::permissions(Payload + "/Kestrovane", fs::perms::owner_exec, fs::perm_options::add);
     WriteFile(Payload + "/full.per", std::string(3000, 'p'));
     WriteFile(Payload + "/IT/leggimi.txt", "leggimi");
     WriteFile(Payload + "/GB/readme.txt", "readme");
