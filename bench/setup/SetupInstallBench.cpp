@@ -6,6 +6,7 @@
 // includes copying each part out of the Setup file. The Setup has no shortcut records, so both sides do
 // the extraction alone. Each side runs as a child process: wall time, and peak memory (ru_maxrss).
 #include "SpannedArchive.h"
+#include "platform/ChildProcess.h"
 #include "rtl/FileUtils.h"
 #include "setup/SetupFile.h"
 
@@ -14,18 +15,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -70,30 +66,19 @@ struct TRun {
     int Status;
 };
 
-// Runs Argv to its end through peak_rss, with its output discarded.
+// Runs Argv to its end through peak_rss.
 TRun Run(const std::vector<std::string>& Argv) {
     const std::string Peak = (fs::temp_directory_path() / "kv-setup-bench-peak").string();
     std::vector<std::string> Command = {(BuildDir / "bench/peak_rss").string(), Peak};
     Command.insert(Command.end(), Argv.begin(), Argv.end());
-    std::vector<char*> Args;
-    for (const std::string& A : Command)
-        Args.push_back(const_cast<char*>(A.c_str()));
-    Args.push_back(nullptr);
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
     const auto Start = std::chrono::steady_clock::now();
-    pid_t Pid;
-    if (posix_spawnp(&Pid, Args[0], &Actions, nullptr, Args.data(), environ) != 0)
+    const pid_t Process = platform::StartProcess(Command);
+    if (Process < 0)
         throw std::runtime_error("cannot start " + Argv[0]);
-    posix_spawn_file_actions_destroy(&Actions);
-    int Status = 0;
-    ::waitpid(Pid, &Status, 0);
+    const int Status = platform::WaitForProcess(Process);
     const double Wall =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-    const double PeakKb = std::atof(Read(Peak).c_str());
-    return {Wall, PeakKb / 1024.0, WIFEXITED(Status) ? WEXITSTATUS(Status) : -1};
+    return {Wall, std::atof(Read(Peak).c_str()) / 1024.0, Status};
 }
 
 TRun RunOk(const std::vector<std::string>& Argv) {
@@ -119,7 +104,10 @@ struct TBenchSetup {
         ::setenv("XDG_CONFIG_HOME", (Root / "home/config").c_str(), 1);
         ::setenv("KESTROVANE_REGISTRY", (Root / "registry.reg").c_str(), 1);
         ::setenv("TMPDIR", (Root / "tmp").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (Root / "runtime").c_str(), 1);
         fs::create_directories(Root / "tmp");
+        fs::create_directories(Root / "runtime");
+        fs::permissions(Root / "runtime", fs::perms::owner_all);
 
         Payload = Root / "payload";
         fs::create_directories(Payload);
