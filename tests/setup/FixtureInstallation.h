@@ -56,9 +56,9 @@ protected:
 
     // Makes the Setup in its own folder, reads it, selects the brand (and the country and language when
     // given) and sets up the engine on it.
-    void Prepare(const TSetupFixture& Spec, const std::string& Name, const char* Brand = "Tavrosyn",
+    void Prepare(const TSetupFixture& Shape, const std::string& Name, const char* Brand = "Tavrosyn",
                  const char* Country = "IT", const char* Language = "IT") {
-        Made = MakeSetupFixture(Spec, Folder.Path(Name));
+        Made = MakeSetupFixture(Shape, Folder.Path(Name));
         ASSERT_FALSE(Made.File.empty());
         Read(Brand, Country, Language);
     }

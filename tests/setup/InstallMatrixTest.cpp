@@ -25,12 +25,12 @@ std::string Validate(const std::string& Path) {
     return Text;
 }
 
-TSetupFixture Shape(bool SeveralBrands, bool PerLingua, int Parts) {
-    TSetupFixture Spec;
-    Spec.SeveralBrands = SeveralBrands;
-    Spec.PerLingua = PerLingua;
-    Spec.Parts = Parts;
-    return Spec;
+TSetupFixture MatrixShape(bool SeveralBrands, bool PerLingua, int Parts) {
+    TSetupFixture Shape;
+    Shape.SeveralBrands = SeveralBrands;
+    Shape.PerLingua = PerLingua;
+    Shape.Parts = Parts;
+    return Shape;
 }
 
 class Matrix : public FixtureInstallation {};
@@ -38,25 +38,26 @@ class Matrix : public FixtureInstallation {};
 TEST_F(Matrix, EveryShapeInstallsWhatItsDataAsks) {
     struct Case {
         const char* Name;
-        TSetupFixture Spec;
+        TSetupFixture Shape;
         const char* Brand;
         const char* Country;
         const char* Language;
         const char* Label;
     };
     const Case Cases[] = {
-        {"one brand, two parts", Shape(false, false, 2), "Tavrosyn", "IT", "IT", "Kestrovane"},
-        {"one brand per language, five parts", Shape(false, true, 5), "Tavrosyn", "GB", "GB", "Kestrovane"},
-        {"two brands, the second per language", Shape(true, true, 2), "GQZ", "FR", "FR", "GQZ Flash"},
-        {"two brands, five parts", Shape(true, false, 5), "Tavrosyn", "IT", "IT", "Kestrovane"},
+        {"one brand, two parts", MatrixShape(false, false, 2), "Tavrosyn", "IT", "IT", "Kestrovane"},
+        {"one brand per language, five parts", MatrixShape(false, true, 5), "Tavrosyn", "GB", "GB",
+         "Kestrovane"},
+        {"two brands, the second per language", MatrixShape(true, true, 2), "GQZ", "FR", "FR", "GQZ Flash"},
+        {"two brands, five parts", MatrixShape(true, false, 5), "Tavrosyn", "IT", "IT", "Kestrovane"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         fs::remove_all(Home());
         fs::remove_all(Folder.Path("made"));
         WriteStoreFile("");
-        Prepare(C.Spec, "made", C.Brand, C.Country, C.Language);
-        ASSERT_EQ(Pers->Setup.ZipPack.Count(), C.Spec.Parts);
+        Prepare(C.Shape, "made", C.Brand, C.Country, C.Language);
+        ASSERT_EQ(Pers->Setup.ZipPack.Count(), C.Shape.Parts);
         // What the installer does as soon as the choice is complete.
         Pers->WriteSetupRegistro();
         EXPECT_EQ(Target,
@@ -67,7 +68,7 @@ TEST_F(Matrix, EveryShapeInstallsWhatItsDataAsks) {
         // file.
         std::set<std::string> Expected = {"leggimi.txt"};
         for (const std::string& File : PayloadFiles(Made.Payload))
-            if (!C.Spec.PerLingua || InstalledForLanguage(File, C.Language)) {
+            if (!C.Shape.PerLingua || InstalledForLanguage(File, C.Language)) {
                 Expected.insert(File);
                 EXPECT_TRUE(ReadFile(Installed(File)) == ReadFile(Made.Payload + "/" + File)) << File;
             }
@@ -80,7 +81,7 @@ TEST_F(Matrix, EveryShapeInstallsWhatItsDataAsks) {
         // The program packed executable is installed executable, its data not.
         EXPECT_EQ(::access(Installed("Kestrovane").c_str(), X_OK), 0);
         EXPECT_NE(::access(Installed("full.per").c_str(), X_OK), 0);
-        EXPECT_EQ(fs::exists(Installed("FR")), !C.Spec.PerLingua || std::string(C.Language) == "FR");
+        EXPECT_EQ(fs::exists(Installed("FR")), !C.Shape.PerLingua || std::string(C.Language) == "FR");
 
         // Links on the desktop and in the brand's and product's menu folder, both to the program.
         const std::string Menu = Home("data/applications/" + RemoveSpaces(Pers->GetNomeMarchio()) + "/" +
@@ -108,15 +109,15 @@ TEST_F(Matrix, EveryShapeInstallsWhatItsDataAsks) {
         TRegistry Registry;
         ASSERT_TRUE(Registry.OpenKey("\\Software\\Tavrosyn\\Kestrovane", false));
         EXPECT_EQ(Registry.ReadString("Marchio"), Pers->GetNomeMarchio());
-        EXPECT_EQ(Registry.ReadString("Paese"), C.Spec.PerLingua ? C.Country : "");
-        EXPECT_EQ(Registry.ReadString("Lingua"), C.Spec.PerLingua ? C.Language : "");
+        EXPECT_EQ(Registry.ReadString("Paese"), C.Shape.PerLingua ? C.Country : "");
+        EXPECT_EQ(Registry.ReadString("Lingua"), C.Shape.PerLingua ? C.Language : "");
     }
 }
 
 TEST_F(Matrix, AnotherKindCarriesNothingToInstall) {
-    TSetupFixture Spec;
-    Spec.Kind = 4;
-    Prepare(Spec, "made");
+    TSetupFixture Shape;
+    Shape.Kind = 4;
+    Prepare(Shape, "made");
     EXPECT_EQ(Pers->Tipo, 4);
     EXPECT_EQ(Pers->Setup.ZipPack.Count(), 0);
     ASSERT_TRUE(Pers->SetMarchio("Tavrosyn"));

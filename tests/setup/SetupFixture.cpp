@@ -17,22 +17,22 @@ namespace {
 const std::string FixtureSources = std::string(KV_SOURCE_DIR) + "/tests/fixtures/setup/sources";
 const std::string ShippedSources = std::string(KV_SOURCE_DIR) + "/data/personalisation";
 
-std::string PersonalisationIni(const TSetupFixture& Spec) {
-    std::string Ini = "[Sets]\r\nSetup=" + std::to_string(Spec.Kind) +
+std::string PersonalisationIni(const TSetupFixture& Shape) {
+    std::string Ini = "[Sets]\r\nSetup=" + std::to_string(Shape.Kind) +
                       ",AGGIORNAMENTI,05.470\r\n\r\n"
                       "[Lingue]\r\nIT=\r\nGB=\r\nFR=\r\n\r\n"
                       "[Paesi]\r\nIT=IT\r\nGB=GB\r\nFR=FR\r\n\r\n"
                       "[Marchi]\r\nTavrosyn=\r\n";
-    if (Spec.SeveralBrands)
+    if (Shape.SeveralBrands)
         Ini += "GQZ=\r\n";
     Ini += "\r\n[Tavrosyn Setup]\r\nTitolo=Tavrosyn\r\nKestrovane=Kestrovane,,IT-01,GB-01\r\n";
-    if (Spec.SeveralBrands)
+    if (Shape.SeveralBrands)
         Ini += "\r\n[GQZ Setup]\r\nTitolo=GQZ\r\nKestrovane=GQZ Flash,,FR-01,IT-01\r\n";
     return Ini;
 }
 
-std::string SetupIni(const TSetupFixture& Spec) {
-    return "[Setup]\r\nNome=Kestrovane\r\nPerLingua=" + std::string(Spec.PerLingua ? "1" : "0") +
+std::string SetupIni(const TSetupFixture& Shape) {
+    return "[Setup]\r\nNome=Kestrovane\r\nPerLingua=" + std::string(Shape.PerLingua ? "1" : "0") +
            "\r\n\r\n"
            "[Registro]\r\nChiave=Software\\Tavrosyn\\Kestrovane\r\nValoreMarchio=Marchio\r\n"
            "ValorePaese=Paese\r\nValoreLingua=Lingua\r\n\r\n"
@@ -40,12 +40,12 @@ std::string SetupIni(const TSetupFixture& Spec) {
            "[FileAgg1]\r\nNome=*DIRECTORY DI INSTALLAZIONE\\leggimi.txt\r\nFile=extra/leggimi.txt\r\n";
 }
 
-void MakeSources(const TSetupFixture& Spec, const std::string& Sources) {
+void MakeSources(const TSetupFixture& Shape, const std::string& Sources) {
     fs::create_directories(Sources);
     for (const char* Folder : {"prodotti", "prodotti2", "extra"})
         fs::copy(FixtureSources + "/" + Folder, Sources + "/" + Folder, fs::copy_options::recursive);
     std::vector<std::string> Brands = {"Tavrosyn"};
-    if (Spec.SeveralBrands)
+    if (Shape.SeveralBrands)
         Brands.push_back("GQZ");
     for (const std::string& Brand : Brands) {
         WriteFile(Sources + "/colori/" + Brand + ".ini",
@@ -53,14 +53,14 @@ void MakeSources(const TSetupFixture& Spec, const std::string& Sources) {
         WriteFile(Sources + "/loghi/" + Brand + ".gif",
                   ReadFile(ShippedSources + "/loghi/" + Brand + ".gif"));
     }
-    WriteFile(Sources + "/personalizzazione.ini", PersonalisationIni(Spec));
-    WriteFile(Sources + "/setup.ini", SetupIni(Spec));
+    WriteFile(Sources + "/personalizzazione.ini", PersonalisationIni(Shape));
+    WriteFile(Sources + "/setup.ini", SetupIni(Shape));
 }
 
 // A program that no compressor shrinks, sized so that the archive comes out in the parts asked for, and
 // small files in language folders, neutral folders and an empty folder.
-void MakePayload(const TSetupFixture& Spec, const std::string& Payload) {
-    const size_t ProgramSize = (size_t(std::max(Spec.Parts, 1)) - 1) * FixturePartSize + 8192;
+void MakePayload(const TSetupFixture& Shape, const std::string& Payload) {
+    const size_t ProgramSize = (size_t(std::max(Shape.Parts, 1)) - 1) * FixturePartSize + 8192;
     WriteFile(Payload + "/Kestrovane", "#!/bin/sh\n" + RandomBytes(ProgramSize, 11));
     fs::permissions(Payload + "/Kestrovane", fs::perms::owner_exec, fs::perm_options::add);
     WriteFile(Payload + "/full.per", std::string(3000, 'p'));
@@ -70,17 +70,17 @@ void MakePayload(const TSetupFixture& Spec, const std::string& Payload) {
     WriteFile(Payload + "/Docs/manual.txt", "manual");
     WriteFile(Payload + "/Docs/IT/guida.txt", "guida");
     fs::create_directories(Payload + "/Logs");
-    for (const auto& [Inside, File] : Spec.Extra)
+    for (const auto& [Inside, File] : Shape.Extra)
         WriteFile(Payload + "/" + Inside, ReadFile(File));
 }
 
 } // namespace
 
-TMadeSetup MakeSetupFixture(const TSetupFixture& Spec, const std::string& Folder) {
+TMadeSetup MakeSetupFixture(const TSetupFixture& Shape, const std::string& Folder) {
     TMadeSetup Made{Folder + "/Setup", Folder + "/payload", Folder + "/sources"};
-    MakeSources(Spec, Made.Sources);
-    MakePayload(Spec, Made.Payload);
-    std::string Program = Spec.Program;
+    MakeSources(Shape, Made.Sources);
+    MakePayload(Shape, Made.Payload);
+    std::string Program = Shape.Program;
     if (Program.empty()) {
         Program = Folder + "/program";
         WriteFile(Program, "program image");

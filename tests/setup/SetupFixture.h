@@ -1,10 +1,10 @@
 // Setups made with mksetup from generated sources, for the installer's tests at every level: one brand or
 // two, per language or not, any number of archive parts, kind 1 (a setup) or another kind.
 //
-//   setuptest::TSetupFixture Spec;
-//   Spec.SeveralBrands = true;
-//   Spec.Parts = 5;
-//   const setuptest::TMadeSetup Made = setuptest::MakeSetupFixture(Spec, Folder);
+//   setuptest::TSetupFixture Shape;
+//   Shape.SeveralBrands = true;
+//   Shape.Parts = 5;
+//   const setuptest::TMadeSetup Made = setuptest::MakeSetupFixture(Shape, Folder);
 //   // Made.File is the Setup, Made.Payload the folder of what its archive carries.
 //
 // Link the test with kvtest_setup and make it depend on mksetup (add_dependencies).
@@ -39,7 +39,7 @@ constexpr size_t FixturePartSize = 65536;
 
 // Makes the sources, the payload and the Setup in Folder (which it creates); fails the calling test and
 // returns an empty File when mksetup fails.
-TMadeSetup MakeSetupFixture(const TSetupFixture& Spec, const std::string& Folder);
+TMadeSetup MakeSetupFixture(const TSetupFixture& Shape, const std::string& Folder);
 
 // The payload's files (paths relative to it, "/" between folders), sorted.
 std::vector<std::string> PayloadFiles(const std::string& Payload);
