@@ -66,7 +66,7 @@ void TfrmMacAddress::CreateControls() {
 
 void TfrmMacAddress::FormShow(TObject*) {
     edtMacAddress->SetText(MacAddress);
-    edtMacAddress->SetFocus();
+    SetActiveControl(edtMacAddress);
 }
 
 void TfrmMacAddress::edtMacAddressKeyPress(TObject*, char& Key) {
