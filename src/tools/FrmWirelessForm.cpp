@@ -37,10 +37,11 @@ TComboBox* NewList(TComponent* Owner, TWinControl* Parent, const AnsiString& Nam
 T3DLabel* NewValueRow(TComponent* Owner, TGroupBox* Box, const AnsiString& Name, const AnsiString& Caption,
                       int Row) {
     const int Top = 22 + Row * ValueRowHeight;
-    auto* Label = PlaceControl<TLabel>(Owner, Box, Name + "Label", 10, Top + 3, 126, 18);
+    auto* Label = PlaceControl<TLabel>(Owner, Box, Name + "Label", 10, Top + 3, 140, 18);
     Label->SetCaption(Caption);
-    auto* Value = PlaceControl<T3DLabel>(Owner, Box, Name, 138, Top, Box->Width() - 148, 22);
+    auto* Value = PlaceControl<T3DLabel>(Owner, Box, Name, 154, Top, Box->Width() - 164, 22);
     Value->SetAutoSize(false);
+    Value->SetAlignment(taCenter);
     Value->SetLayout(tlCenter);
     Value->SetParentColor(false);
     Value->SetColor(clBlack);
