@@ -73,7 +73,9 @@ void TfrmMacAddress::edtMacAddressKeyPress(TObject*, char& Key) {
     if (Key >= 'a' && Key <= 'f')
         Key = static_cast<char>(Key - 'a' + 'A');
     const bool Digit = (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'F');
-    if (!Digit && Key != '\b')
+    // Backspace, Enter and Escape are control characters: they keep deleting and answering the dialog.
+    const bool Control = static_cast<unsigned char>(Key) < 0x20;
+    if (!Digit && !Control)
         Key = 0;
 }
 

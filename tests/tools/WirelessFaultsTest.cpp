@@ -109,6 +109,29 @@ TEST_F(WirelessFaults, ASilentModuleGetsNoResponse) {
     EXPECT_EQ(Window->ProgramEsitoLabel->Caption(), "PROGRAMMING ERROR");
 }
 
+TEST_F(WirelessFaults, AModuleThatVanishesLeavesTheWindowUsable) {
+    kvtest::ServedModel<Free2MoveModule> Module;
+    ChooseProduct(0);
+    SelectPort(Window->SPortComboBox, Module.Name());
+    TTimer Unplug(nullptr);
+    Unplug.SetInterval(1);
+    Unplug.OnTimer = [&](TObject*) {
+        if (!Window->BusyProgramming)
+            return;
+        Unplug.SetEnabled(false);
+        Module.Sim().Vanish();
+    };
+    Unplug.SetEnabled(true);
+    Press(Window->cmdProgramAbort);
+    EXPECT_FALSE(Unplug.Enabled());
+    EXPECT_FALSE(Window->Busy());
+    EXPECT_EQ(Window->Driver, nullptr);
+    EXPECT_TRUE(Window->ProgramPanel->Enabled());
+    EXPECT_TRUE(Window->cmdProgramExit->Enabled());
+    EXPECT_EQ(Window->cmdProgramAbort->Caption(), "&Program");
+    EXPECT_NE(Window->ProgramEsitoLabel->Caption(), "CORRECT PROGRAMMING");
+}
+
 // The window's waits on the real clock: the operator's Abort arrives while one of them runs.
 class WirelessAbort : public kvtest::WirelessTest {
 protected:
@@ -215,6 +238,40 @@ TEST_F(WirelessAbort, WhileModule2IsAwaited) {
     EXPECT_LT(LatencyMs([&] { Press(Window->cmdProgramAbort); }), 150);
     ExpectReadyLook(Window->ProgramEsitoLabel, Window->ProgramEsitoShape, Window->ProgramProgressBar);
     EXPECT_EQ(Slave.Served->Setup().Name, "CONTAGIRI_S");
+}
+
+TEST_F(WirelessAbort, WhileBusyNothingElseCanStart) {
+    kvtest::ServedModel<Free2MoveModule> Module;
+    kvsim::Faults Silence;
+    Silence.Silent = true;
+    Module.Device.SetFaults(Silence);
+    ChooseTab(1);
+    SelectPort(Window->ReadSetupPortComboBox, Module.Name());
+    bool PanelEnabled = true, ExitEnabled = true;
+    int PageAfterTabClick = -1, OperationsStarted = 0;
+    Window->OnInstructions = [&](const std::vector<TWirelessInstruction>&) {
+        ++OperationsStarted;
+        return true;
+    };
+    AbortWhen(
+        Window->cmdReadSetupAbort,
+        [&] {
+            if (!Window->BusyReading)
+                return false;
+            PanelEnabled = Window->ReadSetupPanel->Enabled();
+            ExitEnabled = Window->cmdReadSetupExit->Enabled();
+            kvtest::ChooseItem(Window.get(), "PageControl", 2);
+            PageAfterTabClick = Window->PageControl->ActivePageIndex();
+            return true;
+        },
+        100);
+    Press(Window->cmdReadSetupAbort);
+    EXPECT_FALSE(PanelEnabled);
+    EXPECT_FALSE(ExitEnabled);
+    EXPECT_EQ(PageAfterTabClick, 1) << "the tab stays while busy";
+    EXPECT_EQ(OperationsStarted, 1) << "the second click only aborts";
+    EXPECT_EQ(Window->cmdReadSetupAbort->Caption(), "&Read Setup");
+    EXPECT_TRUE(Window->cmdReadSetupExit->Enabled());
 }
 
 } // namespace
