@@ -20,7 +20,7 @@ constexpr std::uint8_t PlainModuleType = 24;
 constexpr std::uint8_t TesterSlaveType = 21;
 constexpr int PortCount = 256;
 // How often a requested abort is asked again of the adapter, which forgets it when its next command starts.
-constexpr unsigned AbortRepeatMs = 10;
+constexpr unsigned AbortRepeatMs = 2;
 
 } // namespace
 
