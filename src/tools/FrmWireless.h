@@ -153,14 +153,27 @@ private:
     void Finish(const AnsiString& FailureText);
     void RunReadOrScan(bool Scan);
     void RunSequence();
+    // What a failed stage of module 1 says: no answer, configuration refused, setup not read back.
+    struct TModuleTexts {
+        const char* NoResponse;
+        const char* Refused;
+        const char* Unverified;
+    };
+    // Module 1's stage: busy look, connection, configuration (with the chosen rate when asked), read-back and
+    // verification; false after a failure it has shown.
+    bool ProgramModule1(std::uint8_t Type, bool UseSelectedBaud, const TModuleTexts& Texts);
     void RunSingle(int Item, std::uint8_t Type, const AnsiString& SPort);
     void RunBatteryKitOnSimulator(const AnsiString& V618Port, const AnsiString& MPort);
     void RunBatteryKitByInquiry(const AnsiString& MPort);
     void RunPairedKit(int Item, std::uint8_t Type1, std::uint8_t Type2, const AnsiString& SPort,
                       const AnsiString& MPort);
     void RunMaster(int Item, std::uint8_t Type2, const AnsiString& MPort);
-    // Programs Module1Address as module 2's connect-to address after its type; false after a refusal.
-    bool PairModule2(std::uint8_t Type2, bool UseConfigBaud);
+    // Module 2 on its own port: the instruction to connect it, its adapter, the busy look and the connection;
+    // false once the sequence has ended (cancelled, port not opened, no answer).
+    bool ReachModule2(std::uint8_t Type2, const AnsiString& MPort);
+    // Module 2's stage once it answers: its type (with the chosen rate when asked) and Module1Address as its
+    // connect-to address, read-back, verification with the link, and the result.
+    void ProgramModule2(std::uint8_t Type2, bool UseSelectedBaud);
     bool SelectedBaudIndex(std::uint8_t& Index) const;
     void Fail(const AnsiString& Text);
     void Ready();

@@ -94,26 +94,62 @@ bool TfrmWireless::SelectedBaudIndex(std::uint8_t& Index) const {
     return WirelessBaudOfItem(BaudRateComboBox->ItemIndex(), Index);
 }
 
-bool TfrmWireless::PairModule2(std::uint8_t Type2, bool UseConfigBaud) {
-    const bool Configured = Driver->ConfigureByType(Type2, UseConfigBaud);
+bool TfrmWireless::ReachModule2(std::uint8_t Type2, const AnsiString& MPort) {
+    if (!ShowInstructions(3, "", MPort)) {
+        Ready();
+        return false;
+    }
+    FreeDriver();
+    if (!OpenModulePort(MPort, true))
+        return false;
+    ShowBusy(2);
+    BusyProgramming = true;
+    if (ConnectModule(Type2))
+        return true;
+    Fail(NoResponseModule2);
+    return false;
+}
+
+void TfrmWireless::ProgramModule2(std::uint8_t Type2, bool UseSelectedBaud) {
+    if (UseSelectedBaud)
+        Driver->SetConfigBaudRate(SelectedBaud);
+    const bool Configured = Driver->ConfigureByType(Type2, UseSelectedBaud);
     TBTDevice* Local = Driver->GetLocalDevice();
     Local->RemoteAddress = Module1Address;
+    // The connect-to address is written even after a refused configuration; either refusal fails the stage.
     const bool Linked = Driver->SetRemote(Local, false, false);
-    return Configured && Linked;
+    if (!Configured || !Linked)
+        return Fail("ERROR: unable to program module 2");
+    if (!ReadModuleSetup(false))
+        return Fail("ERROR: unable to verify module 2");
+    if (VerifyModule(Type2, true, UseSelectedBaud))
+        Finish("ERROR: unable to program module 2");
+}
+
+bool TfrmWireless::ProgramModule1(std::uint8_t Type, bool UseSelectedBaud, const TModuleTexts& Texts) {
+    const auto Failed = [this](const char* Text) {
+        Fail(Text);
+        return false;
+    };
+    ShowBusy(1);
+    BusyProgramming = true;
+    if (!ConnectModule(Type))
+        return Failed(Texts.NoResponse);
+    if (UseSelectedBaud)
+        Driver->SetConfigBaudRate(SelectedBaud);
+    if (!Driver->ConfigureByType(Type, UseSelectedBaud))
+        return Failed(Texts.Refused);
+    if (!ReadModuleSetup(true))
+        return Failed(Texts.Unverified);
+    return VerifyModule(Type, false, UseSelectedBaud);
 }
 
 void TfrmWireless::RunSingle(int Item, std::uint8_t Type, const AnsiString& SPort) {
     if (!ShowInstructions(Item == WirelessSimulatorItem ? 6 : 0, SPort, "") || !OpenModulePort(SPort, false))
         return;
-    ShowBusy(1);
-    BusyProgramming = true;
-    if (!ConnectModule(Type))
-        return Fail("ERROR: no response from module");
-    if (!Driver->ConfigureByType(Type, false))
-        return Fail("ERROR: unable to program module");
-    if (!ReadModuleSetup(true))
-        return Fail("ERROR: unable to verify module");
-    if (VerifyModule(Type, false, false))
+    if (ProgramModule1(Type, false,
+                       {"ERROR: no response from module", "ERROR: unable to program module",
+                        "ERROR: unable to verify module"}))
         Finish("ERROR: unable to program module");
 }
 
@@ -121,15 +157,10 @@ void TfrmWireless::RunBatteryKitOnSimulator(const AnsiString& V618Port, const An
     constexpr std::uint8_t BatteryType = 15, MasterType = 16;
     if (!ShowInstructions(4, V618Port, MPort) || !OpenModulePort(V618Port, false))
         return;
-    ShowBusy(1);
-    BusyProgramming = true;
-    if (!ConnectModule(BatteryType))
-        return Fail("ERROR: no response from battery module (1)");
-    if (!Driver->ConfigureByType(BatteryType, false))
-        return Fail("ERROR: unable to program battery module (1)");
-    if (!ReadModuleSetup(true))
-        return Fail("ERROR: unable to verify battery module (1)");
-    if (!VerifyModule(BatteryType, false, false))
+    if (!ProgramModule1(BatteryType, false,
+                        {"ERROR: no response from battery module (1)",
+                         "ERROR: unable to program battery module (1)",
+                         "ERROR: unable to verify battery module (1)"}))
         return;
     // The battery module keeps its setup only once it has left configuration mode.
     if (!Driver->ExitConfigMode())
@@ -155,12 +186,7 @@ void TfrmWireless::RunBatteryKitOnSimulator(const AnsiString& V618Port, const An
             return Ready();
         Driver->ExitConfigMode();
     }
-    if (!PairModule2(MasterType, false))
-        return Fail("ERROR: unable to program module 2");
-    if (!ReadModuleSetup(false))
-        return Fail("ERROR: unable to verify module 2");
-    if (VerifyModule(MasterType, true, false))
-        Finish("ERROR: unable to program module 2");
+    ProgramModule2(MasterType, false);
 }
 
 void TfrmWireless::RunBatteryKitByInquiry(const AnsiString& MPort) {
@@ -195,12 +221,7 @@ void TfrmWireless::RunBatteryKitByInquiry(const AnsiString& MPort) {
     SServiceName->SetCaption(Battery->ServiceName);
     SMacAddress->SetCaption(Battery->LocalAddress);
     Module1Address = Battery->LocalAddress;
-    if (!PairModule2(MasterType, false))
-        return Fail("ERROR: unable to program module 2");
-    if (!ReadModuleSetup(false))
-        return Fail("ERROR: unable to verify module 2");
-    if (VerifyModule(MasterType, true, false))
-        Finish("ERROR: unable to program module 2");
+    ProgramModule2(MasterType, false);
 }
 
 void TfrmWireless::RunPairedKit(int Item, std::uint8_t Type1, std::uint8_t Type2, const AnsiString& SPort,
@@ -212,19 +233,11 @@ void TfrmWireless::RunPairedKit(int Item, std::uint8_t Type1, std::uint8_t Type2
         return;
     if (!ShowInstructions(Tester ? 7 : 1, SPort, "") || !OpenModulePort(SPort, false))
         return;
-    ShowBusy(1);
-    BusyProgramming = true;
-    if (!ConnectModule(Type1))
-        return Fail("ERROR: no response from module 1");
-    if (Generic)
-        Driver->SetConfigBaudRate(Baud);
-    if (!Driver->ConfigureByType(Type1, Generic))
-        return Fail("ERROR: unable to program module 1");
-    if (!ReadModuleSetup(true))
-        return Fail("ERROR: unable to verify module 1");
     if (Generic)
         SelectedBaud = Baud;
-    if (!VerifyModule(Type1, false, Generic))
+    if (!ProgramModule1(Type1, Generic,
+                        {"ERROR: no response from module 1", "ERROR: unable to program module 1",
+                         "ERROR: unable to verify module 1"}))
         return;
     // Module 1 keeps its setup only once it has left configuration mode.
     if (!Driver->ExitConfigMode())
@@ -258,26 +271,10 @@ void TfrmWireless::RunPairedKit(int Item, std::uint8_t Type1, std::uint8_t Type2
             if (!ShowInstructions(Swap, SPort, MPort))
                 return Ready();
         }
-    } else {
-        if (!ShowInstructions(3, "", MPort))
-            return Ready();
-        FreeDriver();
-        if (!OpenModulePort(MPort, true))
-            return;
-        ShowBusy(2);
-        if (!ConnectModule(Type2))
-            return Fail(NoResponseModule2);
+    } else if (!ReachModule2(Type2, MPort)) {
+        return;
     }
-    if (Generic)
-        Driver->SetConfigBaudRate(Baud);
-    if (!PairModule2(Type2, Generic))
-        return Fail("ERROR: unable to program module 2");
-    if (!ReadModuleSetup(false))
-        return Fail("ERROR: unable to verify module 2");
-    if (Generic)
-        SelectedBaud = Baud;
-    if (VerifyModule(Type2, true, Generic))
-        Finish("ERROR: unable to program module 2");
+    ProgramModule2(Type2, Generic);
 }
 
 void TfrmWireless::RunMaster(int Item, std::uint8_t Type2, const AnsiString& MPort) {
@@ -288,15 +285,8 @@ void TfrmWireless::RunMaster(int Item, std::uint8_t Type2, const AnsiString& MPo
     if (!AskMacAddress(Address))
         return Ready();
     Module1Address = Address;
-    if (!ShowInstructions(3, "", MPort))
-        return Ready();
-    FreeDriver();
-    if (!OpenModulePort(MPort, true))
+    if (!ReachModule2(Type2, MPort))
         return;
-    ShowBusy(2);
-    BusyProgramming = true;
-    if (!ConnectModule(Type2))
-        return Fail(NoResponseModule2);
     if (!Driver->ReadSetup(true, true, false, false, true)) {
         if (!AbortRequested())
             TfrmMessage::BeepShowText(Translate(NoResponseModule2));
@@ -304,14 +294,8 @@ void TfrmWireless::RunMaster(int Item, std::uint8_t Type2, const AnsiString& MPo
     }
     if (Item == WirelessVersionCheckItem && Driver->GetLocalDevice()->Version.rfind("11.", 0) != 0)
         return Fail("ERROR: version device not supported");
-    Driver->SetConfigBaudRate(Baud);
-    if (!PairModule2(Type2, true))
-        return Fail("ERROR: unable to program module 2");
-    if (!ReadModuleSetup(false))
-        return Fail("ERROR: unable to verify module 2");
     SelectedBaud = Baud;
-    if (VerifyModule(Type2, true, true))
-        Finish("ERROR: unable to program module 2");
+    ProgramModule2(Type2, true);
 }
 
 bool TfrmWireless::VerifyModule(std::uint8_t ModuleType, bool CheckLink, bool UseSelectedBaud) {

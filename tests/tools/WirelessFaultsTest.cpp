@@ -99,9 +99,7 @@ TEST_F(WirelessFaults, AnErrorAnswerToAnyCommandIsNeverReportedAsSuccess) {
 
 TEST_F(WirelessFaults, ASilentModuleGetsNoResponse) {
     kvtest::ServedModel<Free2MoveModule> Module;
-    kvsim::Faults Silence;
-    Silence.Silent = true;
-    Module.Device.SetFaults(Silence);
+    Silence(Module.Device);
     ChooseProduct(0);
     SelectPort(Window->SPortComboBox, Module.Name());
     Press(Window->cmdProgramAbort);
@@ -130,6 +128,14 @@ TEST_F(WirelessFaults, AModuleThatVanishesLeavesTheWindowUsable) {
     EXPECT_TRUE(Window->cmdProgramExit->Enabled());
     EXPECT_EQ(Window->cmdProgramAbort->Caption(), "&Program");
     EXPECT_NE(Window->ProgramEsitoLabel->Caption(), "CORRECT PROGRAMMING");
+}
+
+// The two pings that bring a Free2Move module into command mode are answered, nothing after them.
+void AnswerOnlyThePings(kvsim::SimDevice& Device) {
+    kvsim::FaultPlan Plan;
+    for (int Index = 2; Index < 64; ++Index)
+        Plan[Index] = {kvsim::ReplyFault::Drop, 0};
+    Device.SetPlan(Plan);
 }
 
 // The window's waits on the real clock: the operator's Abort arrives while one of them runs.
@@ -179,9 +185,7 @@ TEST_F(WirelessAbort, WhileConnectingToEitherKindOfModule) {
     for (int DelayMs : {300, 2400}) {
         SCOPED_TRACE(DelayMs);
         kvtest::ServedModel<Free2MoveModule> Module;
-        kvsim::Faults Silence;
-        Silence.Silent = true;
-        Module.Device.SetFaults(Silence);
+        Silence(Module.Device);
         ChooseTab(1);
         SelectPort(Window->ReadSetupPortComboBox, Module.Name());
         ReadySince.reset();
@@ -196,10 +200,7 @@ TEST_F(WirelessAbort, WhileConnectingToEitherKindOfModule) {
 
 TEST_F(WirelessAbort, WhileTheInquiryRuns) {
     kvtest::ServedModel<Free2MoveModule> Module;
-    kvsim::FaultPlan Plan;
-    for (int Index = 2; Index < 50; ++Index) // the inquiry and all after it go unanswered
-        Plan[Index] = {kvsim::ReplyFault::Drop, 0};
-    Module.Device.SetPlan(Plan);
+    AnswerOnlyThePings(Module.Device);
     ChooseTab(2);
     SelectPort(Window->ScanPortComboBox, Module.Name());
     AbortWhen(
@@ -211,10 +212,7 @@ TEST_F(WirelessAbort, WhileTheInquiryRuns) {
 TEST_F(WirelessAbort, WhileAModuleIsConfigured) {
     // The configuration's eight commands each wait for their answer; the abort must outlast them all.
     kvtest::ServedModel<Free2MoveModule> Module;
-    kvsim::FaultPlan Plan;
-    for (int Index = 2; Index < 50; ++Index)
-        Plan[Index] = {kvsim::ReplyFault::Drop, 0};
-    Module.Device.SetPlan(Plan);
+    AnswerOnlyThePings(Module.Device);
     ChooseProduct(0);
     SelectPort(Window->SPortComboBox, Module.Name());
     AbortWhen(
@@ -226,9 +224,7 @@ TEST_F(WirelessAbort, WhileAModuleIsConfigured) {
 TEST_F(WirelessAbort, WhileModule2IsAwaited) {
     kvtest::ServedModel<Free2MoveModule> Slave;
     kvtest::ServedModel<Free2MoveModule> Master;
-    kvsim::Faults Silence;
-    Silence.Silent = true;
-    Master.Device.SetFaults(Silence);
+    Silence(Master.Device);
     ChooseProduct(12);
     SelectPort(Window->SPortComboBox, Slave.Name());
     SelectPort(Window->MPortComboBox, Master.Name());
@@ -242,9 +238,7 @@ TEST_F(WirelessAbort, WhileModule2IsAwaited) {
 
 TEST_F(WirelessAbort, WhileBusyNothingElseCanStart) {
     kvtest::ServedModel<Free2MoveModule> Module;
-    kvsim::Faults Silence;
-    Silence.Silent = true;
-    Module.Device.SetFaults(Silence);
+    Silence(Module.Device);
     ChooseTab(1);
     SelectPort(Window->ReadSetupPortComboBox, Module.Name());
     bool PanelEnabled = true, ExitEnabled = true;

@@ -52,6 +52,12 @@ protected:
         GuiTest::TearDown();
     }
 
+    // The module answers nothing from now on.
+    static void Silence(kvsim::SimDevice& Device) {
+        kvsim::Faults Faults;
+        Faults.Silent = true;
+        Device.SetFaults(Faults);
+    }
     static void SelectPort(TComboBox* List, const std::string& Name) {
         List->SetItemIndex(List->Items()->IndexOf(Name));
     }

@@ -103,9 +103,7 @@ TEST_F(WirelessReadScan, ScanListsTheModulesInRange) {
 
 TEST_F(WirelessReadScan, SilentModuleGivesNoResponse) {
     kvtest::ServedModel<Free2MoveModule> Module;
-    kvsim::Faults Faults;
-    Faults.Silent = true;
-    Module.Device.SetFaults(Faults);
+    Silence(Module.Device);
     for (int Tab : {1, 2}) {
         ChooseTab(Tab);
         SelectPort(Tab == 1 ? Window->ReadSetupPortComboBox : Window->ScanPortComboBox, Module.Name());
