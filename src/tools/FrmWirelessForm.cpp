@@ -35,11 +35,12 @@ TComboBox* NewList(TComponent* Owner, TWinControl* Parent, const AnsiString& Nam
 
 // One labelled value row of a module box: the caption on the left, the value field on the right.
 T3DLabel* NewValueRow(TComponent* Owner, TGroupBox* Box, const AnsiString& Name, const AnsiString& Caption,
-                      int Row) {
+                      int Row, int LabelWidth = 140) {
     const int Top = 22 + Row * ValueRowHeight;
-    auto* Label = PlaceControl<TLabel>(Owner, Box, Name + "Label", 10, Top + 3, 140, 18);
+    auto* Label = PlaceControl<TLabel>(Owner, Box, Name + "Label", 10, Top + 3, LabelWidth, 18);
     Label->SetCaption(Caption);
-    auto* Value = PlaceControl<T3DLabel>(Owner, Box, Name, 154, Top, Box->Width() - 164, 22);
+    const int ValueLeft = LabelWidth + 14;
+    auto* Value = PlaceControl<T3DLabel>(Owner, Box, Name, ValueLeft, Top, Box->Width() - ValueLeft - 10, 22);
     Value->SetAutoSize(false);
     Value->SetAlignment(taCenter);
     Value->SetLayout(tlCenter);
@@ -239,9 +240,10 @@ void TfrmWireless::CreateReadSetupTab() {
         {ReadSetupConnectingMode, "ReadSetupConnectingMode", "Connecting Mode"},
         {ReadSetupBaudRate, "ReadSetupBaudRate", "Baud Rate"},
     };
+    // The whole-width box leaves room for the longest translated caption ("Modalità di connessione").
     int Row = 0;
     for (const auto& R : Rows)
-        R.Field = NewValueRow(this, ReadSetupGroupBox, R.Name, R.Caption, Row++);
+        R.Field = NewValueRow(this, ReadSetupGroupBox, R.Name, R.Caption, Row++, 190);
 
     ReadSetupPortComboBox = NewList(this, ReadSetupPanel, "ReadSetupPortComboBox", 8, 258, 140);
     cmdReadSetupExit = NewExit(this, ReadSetupPanel, "cmdReadSetupExit");
