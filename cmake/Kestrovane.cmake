@@ -23,6 +23,28 @@ function(kv_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# kv_add_gif_resources(name FILES ...): an object library that embeds each GIF file as the resource named
+# after the file in capitals ("IMAGE07", "FLAG_IT"). Linked as objects, so that their registration is never
+# dropped.
+function(kv_add_gif_resources name)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  set(sources)
+  foreach(picture IN LISTS ARG_FILES)
+    get_filename_component(stem ${picture} NAME_WE)
+    string(TOUPPER ${stem} resource)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/resources/Picture_${stem}.cpp)
+    add_custom_command(OUTPUT ${source}
+                       COMMAND ${CMAKE_COMMAND} -DNAME=${resource} -DTYPE=GIF -DINPUT=${picture}
+                               -DOUTPUT=${source} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake
+                       DEPENDS ${picture} ${CMAKE_SOURCE_DIR}/cmake/EmbedResource.cmake
+                       VERBATIM)
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC framework)
+endfunction()
+
 # kv_add_executable(name SOURCES ... [LIBS ...]): programs and test drivers, into <build>/bin.
 function(kv_add_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

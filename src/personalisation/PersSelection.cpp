@@ -42,27 +42,37 @@ const char* const KAFuro = "KAFuro";
 } // namespace
 
 bool TPersonalizzazione::Personalizza() {
+    if (!SelezionaMarchio())
+        return false;
+    ApplicaMarchio();
+    if (Tipo != 1)
+        return Tipo == 5;
+    if ((!PaeseSel || !LinguaSel) && (Setup.PerLingua || MarchioSel->Logo))
+        return false;
+    return true;
+}
+
+bool TPersonalizzazione::SelezionaMarchio() {
     if (!MarchioSel && Marchi.Count() == 1)
         SetMarchio(Marchi[0].Id);
     if (!MarchioSel && Marchi.Count() > 1)
         ScegliMarchio();
-    if (!MarchioSel)
-        return false;
+    return MarchioSel != nullptr;
+}
+
+void TPersonalizzazione::ApplicaMarchio() {
     if (frmMessage)
         Colora(frmMessage);
-    if (Tipo != 1) {
-        const AnsiString Versione2 = !Versione.empty() && Versione[0] == '0' ? Versione.substr(1) : Versione;
-        Titolo = MarchioSel->Titolo + " " + Versione2;
-        if (frmMessage)
-            frmMessage->SetCaption(Titolo);
-        return Tipo == 5;
-    }
-    Titolo = (ProdottoMarchioSel ? ProdottoMarchioSel->Etichetta : AnsiString()) + " " + Titolo;
+    if (Tipo == 1)
+        Titolo = (ProdottoMarchioSel ? ProdottoMarchioSel->Etichetta : AnsiString()) + " " + Titolo;
+    else
+        Titolo = (MarchioSel ? MarchioSel->Titolo : AnsiString()) + " " + VersioneTitolo(Versione);
     if (frmMessage)
         frmMessage->SetCaption(Titolo);
-    if ((!PaeseSel || !LinguaSel) && (Setup.PerLingua || MarchioSel->Logo))
-        return false;
-    return true;
+}
+
+AnsiString VersioneTitolo(const AnsiString& Versione) {
+    return !Versione.empty() && Versione[0] == '0' ? Versione.substr(1) : Versione;
 }
 
 bool TPersonalizzazione::SetMarchio(const AnsiString& Id) {

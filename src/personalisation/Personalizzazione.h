@@ -208,6 +208,11 @@ public:
     // it exists; otherwise OnSceltaMarchio asks for one (its Id, "" when the choice is cancelled), which is
     // then remembered.
     bool Personalizza();
+    // The only brand, else the remembered or chosen one; false when no brand is selected.
+    bool SelezionaMarchio();
+    // The selected brand's colours on frmMessage, and the title: a setup's product label before the title
+    // so far, otherwise the brand's title and the version; frmMessage's caption follows.
+    void ApplicaMarchio();
     std::function<AnsiString(TPersonalizzazione& Pers)> OnSceltaMarchio;
     bool SetMarchio(const AnsiString& Id);
     AnsiString GetNomeMarchio() const;
@@ -349,6 +354,9 @@ private:
 // Where the personalisation appended to a file begins, from the file's 4-byte big-endian trailer; nothing
 // when the file is too short for one or the trailer points outside the file.
 std::optional<uint32_t> AppendedStreamOffset(TStream& File);
+
+// A version as titles show it: without a leading "0" ("05.470" gives "5.470").
+AnsiString VersioneTitolo(const AnsiString& Versione);
 
 // The one personalisation of the running program; nil until the program creates it.
 extern TPersonalizzazione* pers;

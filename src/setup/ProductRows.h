@@ -1,0 +1,21 @@
+// The rows of the product and manuals pages: a button with a picture and a label beside it whose font
+// shrinks until the text fits the row, and the spacer that keeps a scroll box's last row off its edge.
+#pragma once
+
+#include "controls/ColorBitBtn.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+
+constexpr int ProductRowHeight = 60;
+constexpr int ProductRowPitch = 70;
+
+// A hand-cursor button in the brand's button colours, at the row's top.
+TColorBitBtn* NewProductButton(TComponent* Owner, TWinControl* Parent, int RowTop);
+// The width a button's glyph takes in the row: its own, at least 50.
+int GlyphWidth(TColorBitBtn* Button);
+// A label in its own 16-point font, shrunk one step at a time while it is wider than MaxWidth or higher than
+// the row, and centred vertically in the row. It keeps its size from then on.
+TLabel* NewProductLabel(TComponent* Owner, TWinControl* Parent, const AnsiString& Text, TAlignment Alignment,
+                        int RowTop, int MaxWidth);
+// A 1 x 1 panel in the parent's colour.
+TPanel* NewSpacer(TComponent* Owner, TWinControl* Parent, int Left, int Top);
