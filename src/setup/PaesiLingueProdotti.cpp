@@ -77,6 +77,10 @@ TfrmPaesiLingueProdotti::~TfrmPaesiLingueProdotti() {
     ClearManualCountries();
 }
 
+TModalResult TfrmPaesiLingueProdotti::ShowModal() {
+    return FOk ? mrOk : TForm::ShowModal();
+}
+
 // The form's resource.
 void TfrmPaesiLingueProdotti::CreateControls() {
     SetName("frmPaesiLingueProdotti");

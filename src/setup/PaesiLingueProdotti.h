@@ -26,6 +26,10 @@ public:
     TfrmPaesiLingueProdotti(TComponent* AOwner, TPersonalizzazione& Pers);
     ~TfrmPaesiLingueProdotti() override;
 
+    // Returns at once when the choice was already completed while the form was made (no logo to show, and
+    // nothing or only one country and language to choose).
+    TModalResult ShowModal() override;
+
     // The choice was completed; the caller reads it after the modal loop.
     bool FOk = false;
 

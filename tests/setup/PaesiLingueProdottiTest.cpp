@@ -1,0 +1,285 @@
+// The choice window driven as a user does: the splash and its timer, the flags of the brand's countries on
+// the continent maps, choosing a country and a language, the product and manuals pages.
+#include "ChoiceFixture.h"
+
+#include "framework/Bitmap.h"
+#include "framework/Canvas.h"
+#include "setup/PaesiLingueProdotti.h"
+#include "support/GuiHarness.h"
+#include "utilfunctions/FrmMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using choicetest::ChoiceData;
+
+class ChoiceWindowTest : public kvtest::GuiTest {
+protected:
+    // The window for the data with the brand selected, as Personalizza leaves it, shown without a modal loop.
+    TfrmPaesiLingueProdotti* Open(const ChoiceData& Data, const char* Brand) {
+        Pers = choicetest::Load(Data, Work);
+        EXPECT_TRUE(Pers->SetMarchio(Brand));
+        Pers->ApplicaMarchio();
+        Form.reset(new TfrmPaesiLingueProdotti(nullptr, *Pers));
+        Form->Show();
+        kvtest::Settle();
+        return Form.get();
+    }
+    // Leaves the welcome page as a click on the logo does.
+    void LeaveWelcome() {
+        kvtest::Click(Form.get(), "WellcomeLogo");
+        kvtest::Settle();
+    }
+    std::vector<AnsiString> ShownLanguages() const {
+        std::vector<AnsiString> Shown;
+        for (TRadioButton* Radio : Form->PaesiLingueLinguaRadioButton)
+            if (Radio->Visible())
+                Shown.push_back(Radio->Caption());
+        return Shown;
+    }
+    bool Shows(const AnsiString& Name) const { return kvtest::FindControl(Form.get(), Name)->Visible(); }
+
+    kvtest::TempDir Work;
+    std::unique_ptr<TPersonalizzazione> Pers;
+    std::unique_ptr<TfrmPaesiLingueProdotti> Form;
+};
+
+TEST_F(ChoiceWindowTest, SplashTimerGivesWayAndCompletesTheChoice) {
+    Pers = choicetest::Load({"Setup", {"Tavrosyn"}, false, true}, Work);
+    ASSERT_TRUE(Pers->SetMarchio("Tavrosyn"));
+    TfrmPaesiLingueProdotti Choice(nullptr, *Pers);
+    EXPECT_EQ(Choice.PageControl->ActivePage(), Choice.TabWellcome);
+    EXPECT_GT(Choice.WellcomeLogo->Picture()->Width(), 0);
+    EXPECT_EQ(Choice.AutoChangePageTimer->Interval(), 4000u);
+    ASSERT_TRUE(Choice.AutoChangePageTimer->Enabled());
+    Choice.AutoChangePageTimer->SetInterval(50); // the test does not wait the 4 seconds
+    Choice.ShowModal();
+    EXPECT_TRUE(Choice.FOk);
+    EXPECT_FALSE(Choice.AutoChangePageTimer->Enabled());
+}
+
+TEST_F(ChoiceWindowTest, OneCountryWithOneLanguageCompletesByItself) {
+    for (const bool Logo : {true, false}) {
+        Pers = choicetest::Load({"Setup", {"KESTROVAN"}, true, Logo}, Work);
+        ASSERT_TRUE(Pers->SetMarchio("KESTROVAN"));
+        TfrmPaesiLingueProdotti Choice(nullptr, *Pers);
+        // Without a logo the choice is complete before the window would show.
+        std::optional<kvtest::ModalAnswer> Answer;
+        if (Logo)
+            Answer.emplace("TfrmPaesiLingueProdotti",
+                           [](TCustomForm* Shown) { kvtest::Click(Shown, "WellcomeLogo"); });
+        EXPECT_EQ(Choice.ShowModal(), Logo ? mrCancel : mrOk);
+        EXPECT_TRUE(Choice.FOk) << Logo;
+        EXPECT_EQ(Pers->PaeseSel->Codice, "ES");
+        EXPECT_EQ(Pers->LinguaSel->Codice, "ES");
+    }
+}
+
+TEST_F(ChoiceWindowTest, BrandCountriesShowTheirFlagsAndContinents) {
+    struct Case {
+        const char* Brand;
+        std::vector<const char*> Shown;
+        std::vector<const char*> Hidden;
+        std::array<bool, coNumero> Continents;
+        bool Selector;
+    };
+    const Case Cases[] = {
+        {"Tavrosyn",
+         {"cmdPaesiLingueItalia", "cmdPaesiLingueWorld", "cmdPaesiLingueEgitto", "cmdPaesiLingueIndia",
+          "cmdPaesiLingueBrasile", "cmdPaesiLingueColombia", "cmdPaesiLingueElSalvador",
+          "cmdPaesiLingueNuovaZelanda"},
+         {"cmdPaesiLingueRussia", "cmdPaesiLingueColombiaLimvar", "cmdPaesiLingueColombiaQEZRO"},
+         {true, true, true, true, true, true},
+         true},
+        {"GQZ",
+         {"cmdPaesiLingueFrancia", "cmdPaesiLingueGermania", "cmdPaesiLingueColombiaLimvar",
+          "cmdPaesiLingueColombiaQEZRO"},
+         {"cmdPaesiLingueItalia", "cmdPaesiLingueColombia"},
+         {true, false, false, true, false, false},
+         true},
+        {"DARVEK",
+         {"cmdPaesiLingueSpagna", "cmdPaesiLinguePortogallo"},
+         {"cmdPaesiLingueFrancia", "cmdPaesiLingueBrasile"},
+         {true, false, false, false, false, false},
+         false},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Brand);
+        Open({"Setup", {C.Brand}, true, true}, C.Brand);
+        LeaveWelcome();
+        EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabPaesiLingue);
+        EXPECT_EQ(Form->BorderStyle(), bsSingle);
+        for (const char* Name : C.Shown)
+            EXPECT_TRUE(Shows(Name)) << Name;
+        for (const char* Name : C.Hidden)
+            EXPECT_FALSE(Shows(Name)) << Name;
+        EXPECT_EQ(Form->ContinentUsed(), C.Continents);
+        EXPECT_EQ(Form->CountrySelectorPanel->Visible(), C.Selector);
+        EXPECT_EQ(Form->CountryPageControl->ActivePage(), Form->TabCountry[coEuropa]);
+        EXPECT_FALSE(Form->cmdPaesiLingueNext->Enabled());
+    }
+}
+
+TEST_F(ChoiceWindowTest, ChoosingACountryOffersItsLanguages) {
+    Open({"Setup", {"Tavrosyn"}, true, true}, "Tavrosyn");
+    LeaveWelcome();
+    kvtest::Click(Form.get(), "cmdPaesiLingueFrancia");
+    EXPECT_EQ(ShownLanguages(), (std::vector<AnsiString>{"Fran\xE7"
+                                                         "ais",
+                                                         "English"}));
+    EXPECT_TRUE(Form->PaesiLingueLinguaRadioButton[0]->Checked());
+    EXPECT_TRUE(Form->cmdPaesiLingueNext->Enabled());
+    ASSERT_NE(Form->PaesiLingueBandiera->Image(), nullptr);
+    EXPECT_GT(Form->PaesiLingueBandiera->Image()->Count(), 1); // the flag waves
+
+    kvtest::Click(Form.get(), "PaesiLingueLinguaRadioButton2");
+    kvtest::Click(Form.get(), "cmdPaesiLingueFrancia"); // the same country again changes nothing
+    EXPECT_TRUE(Form->PaesiLingueLinguaRadioButton[1]->Checked());
+
+    kvtest::Click(Form.get(), "cmdPaesiLingueItalia");
+    EXPECT_EQ(ShownLanguages(), (std::vector<AnsiString>{"Italiano"}));
+    EXPECT_TRUE(Form->PaesiLingueLinguaRadioButton[0]->Checked());
+    EXPECT_EQ(Pers->PaeseSel->Codice, "IT");
+
+    kvtest::Click(Form.get(), "cmdPaesiLingueFrancia");
+    kvtest::Click(Form.get(), "PaesiLingueLinguaRadioButton2");
+    kvtest::Click(Form.get(), "cmdPaesiLingueNext");
+    EXPECT_TRUE(Form->FOk);
+    EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
+}
+
+TEST_F(ChoiceWindowTest, ColombiaFlagFollowsTheCountryLine) {
+    Open({"Setup", {"GQZ"}, true, true}, "GQZ");
+    LeaveWelcome();
+    Form->CountryPageControl->SetActivePage(Form->TabCountry[coSudAmerica]);
+    kvtest::Click(Form.get(), "cmdPaesiLingueColombiaQEZRO");
+    EXPECT_TRUE(Pers->IsColombiaQEZROLine());
+    EXPECT_EQ(ShownLanguages(), (std::vector<AnsiString>{"Espa\xF1ol"}));
+    Form->CountryPageControl->SetActivePage(Form->TabCountry[coEuropa]);
+    kvtest::Click(Form.get(), "cmdPaesiLingueFrancia");
+    Form->CountryPageControl->SetActivePage(Form->TabCountry[coSudAmerica]);
+    kvtest::Click(Form.get(), "cmdPaesiLingueColombiaLimvar");
+    EXPECT_TRUE(Pers->IsColombiaLimvarLine());
+    EXPECT_EQ(Form->PaesiLingueBandiera->Image()->Count(),
+              Form->cmdPaesiLingueColombiaLimvar->Image()->Count());
+}
+
+TEST_F(ChoiceWindowTest, ContinentMapNamesTheContinentUnderThePointer) {
+    Open({"Setup", {"GQZ"}, true, true}, "GQZ");
+    LeaveWelcome();
+    struct Point {
+        int X, Y;
+        uint8_t Continent;
+        TCursor Cursor;
+    };
+    // Europe and South America are offered, Africa is not; (2, 2) is the sea.
+    for (const Point& P : {Point{80, 20, 1, crHandPoint}, Point{40, 55, 4, crHandPoint},
+                           Point{80, 45, 0, crDefault}, Point{2, 2, 0, crDefault}}) {
+        Form->CountrySelectorImageMouseMove(Form->CountrySelectorImage, {}, P.X, P.Y);
+        EXPECT_EQ(Form->ContinentUnderCursor(), P.Continent) << P.X << "," << P.Y;
+        EXPECT_EQ(Form->CountrySelectorImage->Cursor(), P.Cursor);
+    }
+    Form->CountrySelectorImageMouseMove(Form->CountrySelectorImage, {}, 40, 55);
+    kvtest::Click(Form.get(), "CountrySelectorImage");
+    EXPECT_EQ(Form->CountryPageControl->ActivePage(), Form->TabCountry[coSudAmerica]);
+    Form->CountrySelectorImageMouseMove(Form->CountrySelectorImage, {}, 2, 2);
+    Form->CountrySelectorImageClick(Form->CountrySelectorImage);
+    EXPECT_EQ(Form->CountryPageControl->ActivePage(), Form->TabCountry[coSudAmerica]);
+}
+
+TEST_F(ChoiceWindowTest, ProductPageListsTheCountrysProductsInTwoColumns) {
+    Open({"CD", {"Tavrosyn"}, false, true}, "Tavrosyn");
+    LeaveWelcome();
+    kvtest::Click(Form.get(), "cmdPaesiLingueItalia");
+    kvtest::Click(Form.get(), "cmdPaesiLingueNext");
+    ASSERT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+    EXPECT_FALSE(Form->FOk);
+    const auto& Buttons = Form->ProductButtons();
+    const auto& Labels = Form->ProductLabels();
+    ASSERT_EQ(Buttons.size(), 8u);
+    for (size_t i = 0; i < Buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool Second = i >= 4; // (8 - 1) / 2 = 3 is the last of the first column
+        const int W = Buttons[i]->Width() - 10;
+        EXPECT_EQ(Buttons[i]->Left(), (Second ? 385 : 0) - W + 355);
+        EXPECT_EQ(Buttons[i]->Top(), 10 + 70 * int(Second ? i - 4 : i));
+        EXPECT_EQ(Labels[i]->Left(), (Second ? 385 : 0) + 10);
+        EXPECT_LE(Labels[i]->Height(), 60);
+        EXPECT_EQ(Labels[i]->Tag(), 9);
+        EXPECT_EQ(Buttons[i]->Tag(), 507);
+    }
+    EXPECT_LT(Labels[2]->Font()->Size(), 16); // the long name shrinks to its room
+    EXPECT_EQ(Labels[0]->Font()->Size(), 16);
+
+    kvtest::Click(Form.get(), "cmdProdottiBack");
+    EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabPaesiLingue);
+    kvtest::Click(Form.get(), "cmdPaesiLingueFrancia");
+    kvtest::Click(Form.get(), "cmdPaesiLingueNext");
+    EXPECT_EQ(Form->ProductButtons().size(), 3u);
+    EXPECT_EQ(Form->ProductButtons()[0]->Left(), 180 - (Form->ProductButtons()[0]->Width() - 10) + 355);
+}
+
+TEST_F(ChoiceWindowTest, ProductThatCannotBeOpenedIsReported) {
+    Open({"CD", {"Tavrosyn"}, false, true}, "Tavrosyn");
+    LeaveWelcome();
+    kvtest::Click(Form.get(), "cmdPaesiLingueGranBretagna");
+    kvtest::Click(Form.get(), "cmdPaesiLingueNext");
+    AnsiString Shown;
+    kvtest::ModalAnswer Answer("TfrmMessage", [&Shown](TCustomForm* Box) {
+        Shown = static_cast<TfrmMessage*>(Box)->MessageLabel->Caption();
+        kvtest::Click(Box, "cmdOk");
+    });
+    frmMessage = new TfrmMessage("Setup");
+    kvtest::Click(Form->ProductButtons().back());
+    delete frmMessage;
+    frmMessage = nullptr;
+    EXPECT_TRUE(Shown.starts_with("ERROR: unable to open file ")) << Shown;
+    EXPECT_NE(Shown.find("missing.txt"), AnsiString::npos) << Shown;
+    EXPECT_EQ(Pers->ProdottoMarchioSel->Nome, "WKZ-380");
+}
+
+TEST_F(ChoiceWindowTest, ManualsPageListsEachCountrysManuals) {
+    Open({"Manuali", {"Tavrosyn"}, false, true}, "Tavrosyn");
+    LeaveWelcome();
+    ASSERT_EQ(Form->PageControl->ActivePage(), Form->TabManuali);
+    ASSERT_EQ(Form->ManualCountryButtons().size(), 3u);
+    kvtest::Click(Form->ManualCountryButtons()[1]); // GB
+    EXPECT_EQ(Pers->PaeseSel->Codice, "GB");
+    EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
+    ASSERT_EQ(Form->ProductButtons().size(), 4u);
+    const auto& Labels = Form->ProductLabels();
+    EXPECT_EQ(Labels[0]->Caption(), "KH 9400\r\nver. 0512");
+    EXPECT_EQ(Labels[1]->Caption(), "PF 9700\r\nver. 0301_GB");
+    EXPECT_EQ(Labels[2]->Caption(), "ZAQ 270 service");
+    // The documents show the document icon, the program the gear; those are 50 wide in their row.
+    EXPECT_EQ(Form->ProductButtons()[0]->Width(), 60);
+    EXPECT_EQ(Form->ProductButtons()[0]->Glyph()->Width(), Form->PdfImage->Picture()->Width());
+    EXPECT_EQ(Form->ProductButtons()[2]->Glyph()->Width(), Form->IngranaggioImage->Picture()->Width());
+    EXPECT_EQ(Labels[0]->Left(), 80);
+
+    kvtest::Click(Form->ManualCountryButtons()[2]); // FR: two manuals
+    EXPECT_EQ(Form->ProductButtons().size(), 2u);
+}
+
+TEST(ManualLanguages, FromTheFileName) {
+    struct Case {
+        const char* File;
+        std::vector<AnsiString> Languages;
+    };
+    for (const Case& C : {Case{"manuali/MANUAL_IT_FR.pdf", {"IT", "FR"}}, Case{"manual_gb.txt", {"GB"}},
+                          Case{"manuali/manuale.pdf", {"IT", "GB", "FR", "DE", "ES", "PT"}},
+                          Case{"a_b__c", {"B", "", "C"}}}) {
+        TStringList List;
+        TfrmPaesiLingueProdotti::GetManualLanguages(C.File, List);
+        std::vector<AnsiString> Got;
+        for (int i = 0; i < List.Count(); ++i)
+            Got.push_back(List.Get(i));
+        EXPECT_EQ(Got, C.Languages) << C.File;
+    }
+}
+
+} // namespace
