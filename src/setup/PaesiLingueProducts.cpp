@@ -48,6 +48,8 @@ void TfrmPaesiLingueProdotti::ClearProducts() {
 
 void TfrmPaesiLingueProdotti::ShowProducts() {
     ClearProducts();
+    if (FPers.Tipo != 2) // a downloads start page lists no products
+        return;
     const int Count = std::min<int>(int(FPers.GetNProdotti()), MaxProducts);
     int X = Count < 7 ? 180 : 0;
     int Y = 10;

@@ -223,6 +223,16 @@ TEST_F(ChoiceWindowTest, ProductPageListsTheCountrysProductsInTwoColumns) {
     EXPECT_EQ(Form->ProductButtons()[0]->Left(), 180 - (Form->ProductButtons()[0]->Width() - 10) + 355);
 }
 
+TEST_F(ChoiceWindowTest, DownloadsProductPageStaysEmpty) {
+    Open({"Downloads", {"Tavrosyn"}, false, true}, "Tavrosyn");
+    Form->AutoChangePage(Form.get()); // what the 1 ms timer does
+    kvtest::Click(Form.get(), "cmdPaesiLingueGranBretagna");
+    kvtest::Click(Form.get(), "cmdPaesiLingueNext");
+    EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+    EXPECT_TRUE(Form->ProductButtons().empty());
+    EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
+}
+
 TEST_F(ChoiceWindowTest, ProductThatCannotBeOpenedIsReported) {
     Open({"CD", {"Tavrosyn"}, false, true}, "Tavrosyn");
     LeaveWelcome();
