@@ -36,14 +36,9 @@ void RememberDataBankLanguage(const AnsiString& Language) {
 } // namespace
 
 void TfrmPaesiLingueProdotti::ClearProducts() {
-    for (TColorBitBtn* Button : FProductButtons)
-        delete Button;
-    for (TLabel* Label : FProductLabels)
-        delete Label;
-    FProductButtons.clear();
-    FProductLabels.clear();
-    delete FProductSpacer;
-    FProductSpacer = nullptr;
+    FreeControls(FProductButtons);
+    FreeControls(FProductLabels);
+    FreeControl(FProductSpacer);
 }
 
 void TfrmPaesiLingueProdotti::ShowProducts() {
