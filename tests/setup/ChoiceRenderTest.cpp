@@ -28,11 +28,11 @@ struct RenderCase {
 
 class ChoiceRender : public kvtest::GuiTest, public testing::WithParamInterface<RenderCase> {};
 
-// A page with a waving flag drawn twice, far enough apart for the flag to have moved; the two differ.
-void RenderTwoMoments(TfrmPaesiLingueProdotti* Form, const std::string& Name) {
+// A page with a waving flag drawn twice: now, and once the flag has moved on to another frame.
+void RenderTwoMoments(TfrmPaesiLingueProdotti* Form, TImGIFAnimator* Flag, const std::string& Name) {
+    const int Frame = Flag->FrameIndex();
     const kvtest::Image First = kvtest::RenderToPng(Form, Name + "-1");
-    kvtest::WaitUntil([] { return false; },
-                      1300); // the flags' first step may wait for the timer's first second
+    EXPECT_TRUE(kvtest::WaitUntil([Flag, Frame] { return Flag->FrameIndex() != Frame; }, 5000)) << Name;
     const kvtest::Image Second = kvtest::RenderToPng(Form, Name + "-2");
     EXPECT_NE(First.Pixels, Second.Pixels) << Name;
 }
@@ -62,18 +62,18 @@ TEST_P(ChoiceRender, EveryPage) {
     if (Form->PageControl->ActivePage() == Form->TabManuali) {
         kvtest::RenderToPng(Form.get(), Name + "-countries");
         kvtest::Click(Form->ManualCountryButtons()[1]);
-        RenderTwoMoments(Form.get(), Name + "-manuals");
+        RenderTwoMoments(Form.get(), Form->ManualiBandiera, Name + "-manuals");
         return;
     }
     kvtest::RenderToPng(Form.get(), Name + "-map");
     if (*Case.Country) {
         kvtest::Click(Form.get(), Case.Country);
         kvtest::Click(Form.get(), "PaesiLingueLinguaRadioButton" + std::to_string(Case.Language));
-        RenderTwoMoments(Form.get(), Name + "-language");
+        RenderTwoMoments(Form.get(), Form->PaesiLingueBandiera, Name + "-language");
     }
     if (Case.Next) {
         kvtest::Click(Form.get(), "cmdPaesiLingueNext");
-        RenderTwoMoments(Form.get(), Name + "-products");
+        RenderTwoMoments(Form.get(), Form->ProdottiBandiera, Name + "-products");
     }
 }
 
