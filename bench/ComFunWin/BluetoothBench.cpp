@@ -1,5 +1,7 @@
 // Module and instrument sequences against their paced models: each run's time over the time its bytes need
 // on the line both ways plus the pauses the drivers must make; and how soon an abort ends a driver's wait.
+#include "PacedLine.h"
+
 #include "ComFunWin/Ezurio.h"
 #include "ComFunWin/Free2Move.h"
 #include "ComFunWin/SerialTestSupport.h"
@@ -20,39 +22,9 @@
 
 namespace {
 
+using kvbench::PacedLine;
+
 using Clock = std::chrono::steady_clock;
-
-// Wraps a model: counts the bytes both ways, and lets a request take its line time before the answer, as
-// the replies take theirs through the paced port.
-class PacedModel : public kvsim::DeviceModel {
-public:
-    PacedModel(kvsim::DeviceModel* inner, double charSeconds) : FInner(inner), FCharSeconds(charSeconds) {}
-    std::string Receive(const std::string& bytes) override {
-        std::this_thread::sleep_for(std::chrono::duration<double>(bytes.size() * FCharSeconds));
-        In += bytes.size();
-        std::string reply = FInner->Receive(bytes);
-        Out += reply.size();
-        return reply;
-    }
-    std::unique_ptr<kvsim::DeviceModel> FOwned;
-    std::atomic<std::size_t> In{0}, Out{0};
-
-private:
-    kvsim::DeviceModel* FInner;
-    double FCharSeconds;
-};
-
-struct PacedLine {
-    PacedLine(kvsim::DeviceModel* inner, int baud) : Model(new PacedModel(inner, 10.0 / baud)) {
-        Model->FOwned.reset(inner);
-        Device = std::make_unique<kvsim::SimDevice>(Port.Sim, std::unique_ptr<kvsim::DeviceModel>(Model));
-        Port.Sim.SetPacing(true);
-    }
-    double LineSeconds(int baud) const { return double(Model->In + Model->Out) * 10.0 / baud; }
-    kvtest::SimulatedDevice Port;
-    PacedModel* Model;
-    std::unique_ptr<kvsim::SimDevice> Device;
-};
 
 template <class Run>
 void Measure(benchmark::State& state, Run&& run) {
@@ -73,7 +45,7 @@ double Since(Clock::time_point start) {
 // Configuring a Free2Move module as R-TOSVA: nine commands at 9600 baud, no pauses of its own.
 void BM_Free2MoveConfigure(benchmark::State& state) {
     Measure(state, [] {
-        PacedLine line(new kvsim::Free2MoveModule, 9600);
+        PacedLine line(new kvsim::Free2MoveModule);
         IFree2Move adapter(nullptr);
         adapter.SetBaudRate(7);
         adapter.SetPort(line.Port.Name);
@@ -92,7 +64,7 @@ void BM_EzurioConfigure(benchmark::State& state) {
         kvsim::EzurioSetup setup;
         setup.CommandMode = true;
         module->Preset(setup);
-        PacedLine line(module, 115200);
+        PacedLine line(module);
         IEzurio adapter(nullptr);
         adapter.SetPort(line.Port.Name);
         adapter.Open_Vuxl();
@@ -107,7 +79,7 @@ void BM_EzurioConfigure(benchmark::State& state) {
 // Reading a gas analyser's serial number at 9600 baud, the request written byte by byte.
 void BM_ZaqReadSerial(benchmark::State& state) {
     Measure(state, [] {
-        PacedLine line(new kvsim::ServiceDataInstrument(kvsim::ServiceFamily::Zaq), 9600);
+        PacedLine line(new kvsim::ServiceDataInstrument(kvsim::ServiceFamily::Zaq));
         TZaqSeriale gas(nullptr, 150, 0x11, 7, std::stoi(line.Port.Name.substr(3)));
         gas.Open();
         AnsiString serial;

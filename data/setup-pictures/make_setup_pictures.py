@@ -354,12 +354,15 @@ def save_animation(frames, path):
     for i, frame in enumerate(frames):
         strip.paste(frame, (0, i * PIC_H))
     palette = strip.quantize(colors=128, method=Image.MEDIANCUT)
-    key = palette.getpixel((0, 0))
-    if palette.getpalette()[key * 3:key * 3 + 3] != list(KEY):
-        raise ValueError("the transparent colour was merged in " + path)
     quantized = [frame.quantize(palette=palette, dither=Image.NONE) for frame in frames]
+    key = quantized[0].getpixel((0, 0))
+    if quantized[0].getpalette()[key * 3:key * 3 + 3] != list(KEY):
+        raise ValueError("the transparent colour was merged in " + path)
     quantized[0].save(path, save_all=True, append_images=quantized[1:], duration=120, loop=0,
-                      transparency=key, disposal=2)
+                      transparency=key, disposal=2, optimize=False)
+    check = Image.open(path)
+    if check.getpalette()[check.info["transparency"] * 3:check.info["transparency"] * 3 + 3] != list(KEY):
+        raise ValueError("the transparent index is not the transparent colour in " + path)
 
 
 def land_mask(size, projector, which=None):

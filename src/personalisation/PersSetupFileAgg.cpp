@@ -1,5 +1,6 @@
 #include "personalisation/PersSetupFileAgg.h"
 
+#include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/FolderUtils.h"
 
@@ -57,6 +58,20 @@ TFileAggTarget FileAggTarget(const AnsiString& Stored, const AnsiString& Install
         }
     }
     Target.Name = Stored;
+    return Target;
+}
+
+TFileAggTarget FileAggUnpackTarget(const AnsiString& Stored, const AnsiString& InstallFolder) {
+    TFileAggTarget Target = FileAggTarget(Stored, InstallFolder);
+    if (!Target.Prefixed) {
+        if (!InstallFolder.empty())
+            Target.Folder = GetInstallDrive(InstallFolder) + PathDelim + ExtractFilePath(Target.Name);
+        Target.Name = ExtractFileName(Target.Name);
+    }
+    if (!StaysInside(Target.Folder) || !StaysInside(Target.Name))
+        Target.Folder.clear();
+    if (!Target.Folder.empty())
+        AddBackslash(Target.Folder);
     return Target;
 }
 

@@ -17,5 +17,10 @@ struct TFileAggTarget {
 
 TFileAggTarget FileAggTarget(const AnsiString& Stored, const AnsiString& InstallFolder);
 
+// Where the extra file is unpacked: Folder, with a trailing delimiter, and Name; a name without a prefix
+// goes into its own folder under the root of the installation folder's drive. Folder is "" when the name
+// gives none, or when the folder or the name would lead out of it.
+TFileAggTarget FileAggUnpackTarget(const AnsiString& Stored, const AnsiString& InstallFolder);
+
 // Whether a name from data stays inside the folder it is put under: no ".." component.
 bool StaysInside(const AnsiString& Name);

@@ -24,11 +24,14 @@
 #include "rtl/Format.h"
 #include "rtl/Strings.h"
 #include "tools/FrmLogo.h"
+#include "tools/FrmWireless.h"
 #include "tools/Password.h"
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/Version.h"
 
 #include <exception>
+#include <memory>
+#include <vector>
 
 TfrmMain* MainWindow() {
     return dynamic_cast<TfrmMain*>(frmMain);
@@ -355,8 +358,27 @@ const char* const MissingWindow = "This service window is not part of this build
 } // namespace
 
 void TfrmMain::cmdWirelessClick(TObject*) {
-    if (ServicePasswordAccepted(0))
-        TfrmMessage::ShowText(MissingWindow);
+    if (!ServicePasswordAccepted(0))
+        return;
+    Hide();
+    struct ShowAgain {
+        TfrmMain* Main;
+        ~ShowAgain() { Main->Show(); }
+    } Again{this};
+    std::unique_ptr<TfrmWireless> Window(new TfrmWireless(this));
+    const int Port = cmbxCOMPortSelection->ItemIndex();
+    // The last item is the memory-card mode, which no module list holds.
+    if (Port >= 0 && Port < cmbxCOMPortSelection->Items()->Count() - 1) {
+        Window->SPortComboBox->SetItemIndex(Port);
+        Window->MPortComboBox->SetItemIndex(Port);
+    }
+    Window->OnInstructions = [](const std::vector<TWirelessInstruction>& Set) {
+        std::vector<TInstructionStep> Steps;
+        for (const TWirelessInstruction& Step : Set)
+            Steps.push_back({Step.Picture, Step.Text});
+        return PopUp1->PlayAsWritten(Steps);
+    };
+    Window->ShowModal();
 }
 
 void TfrmMain::cmdToolClick(TObject*) {

@@ -109,13 +109,20 @@ void TPopUp1::GetImage(std::uint8_t Number, TImage*& Picture) {
 }
 
 bool TPopUp1::Play(const std::vector<TInstructionStep>& Instructions) {
+    std::vector<TInstructionStep> Translated = Instructions;
+    for (TInstructionStep& Step : Translated)
+        Step.Text = Translate(Step.Text);
+    return PlayAsWritten(Translated);
+}
+
+bool TPopUp1::PlayAsWritten(const std::vector<TInstructionStep>& Instructions) {
     StepCount = 0;
     for (const TInstructionStep& Step : Instructions) {
         if (StepCount == MaxSteps)
             break;
         if (Step.Picture >= 0 && Step.Picture <= 255)
             GetImage(static_cast<std::uint8_t>(Step.Picture), Steps[StepCount].Picture);
-        Steps[StepCount].Text = Translate(Step.Text);
+        Steps[StepCount].Text = Step.Text;
         ++StepCount;
     }
     CurrentStep = 0;

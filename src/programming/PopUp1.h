@@ -51,6 +51,8 @@ public:
     void GetImage(std::uint8_t Number, TImage*& Picture);
     // Plays the steps (translated here) from the first, 50 ms after the window shows; true after OK.
     bool Play(const std::vector<TInstructionStep>& Instructions);
+    // The same with texts that are shown as they stand.
+    bool PlayAsWritten(const std::vector<TInstructionStep>& Instructions);
 
     void OK1Click(TObject* Sender);
     void Cancel1Click(TObject* Sender);

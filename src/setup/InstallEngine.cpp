@@ -1,10 +1,12 @@
 #include "setup/InstallEngine.h"
 
 #include "framework/StdCtrls.h"
+#include "personalisation/PersSetupFileAgg.h"
 #include "platform/DiskSpace.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
+#include "setup/InstallJournal.h"
 #include "setup/LanguageFolder.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FrmMessage.h"
@@ -79,20 +81,25 @@ TInstallEngine::~TInstallEngine() = default;
 bool TInstallEngine::Install(const AnsiString& Folder) {
     Pause = false;
     Cancel = false;
+    FJournal = std::make_unique<TInstallJournal>();
     bool Done = false;
     try {
         Done = Run(Folder);
     } catch (...) {
-        FZip.SetZipName("");
-        FWork.reset();
-        FTempFile.clear();
+        Close();
         throw;
     }
-    // The archive closed and the temporary folder removed on every path.
+    Close();
+    return Done;
+}
+
+// On every path: the archive closed, an installation that did not commit undone, the temporary folder
+// removed.
+void TInstallEngine::Close() {
     FZip.SetZipName("");
+    FJournal.reset();
     FWork.reset();
     FTempFile.clear();
-    return Done;
 }
 
 bool TInstallEngine::Run(const AnsiString& Folder) {
@@ -126,6 +133,7 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
         return false;
     }
 
+    NoteFolderMembers(Folder);
     try {
         FInstalling = true;
         FDamaged = false;
@@ -149,6 +157,8 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
             TfrmMessage::ShowText(CompleteFailedMessage);
         return false;
     }
+    // Complete: from here on the installation stays, whatever the links and the file type do.
+    FJournal->Commit();
     Show(DirLabel, "");
     Show(FileLabel, "");
     FPers.CreaSetupCollegamenti(Folder);
@@ -198,14 +208,42 @@ uint64_t TInstallEngine::SelectMembers() {
     return Needed;
 }
 
+// The folders that the archive lists as members of their own: the reader makes them without a word.
+void TInstallEngine::NoteFolderMembers(const AnsiString& Folder) {
+    AnsiString Destination = Folder;
+    AddBackslash(Destination);
+    FJournal->NoteFolder(Destination);
+    for (int i = 0; i < FZip.GetCount(); ++i) {
+        if (!FZip.GetSelected(i) || !FZip.GetFilename(i).empty())
+            continue;
+        AnsiString Member = FZip.GetPathname(i);
+        std::replace(Member.begin(), Member.end(), '\\', '/');
+        FJournal->NoteFolder(Destination + Member);
+    }
+}
+
+// The extra file's folders are made before the reader says which file it writes; a font goes on from the
+// temporary folder into the fonts folder, under its own name.
+void TInstallEngine::NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder) {
+    const TFileAggTarget Target = FileAggUnpackTarget(File.Nome, Folder);
+    if (Target.Folder.empty())
+        return;
+    if (Target.Font)
+        FJournal->NoteFile(Target.Folder + ExtractFileName(Target.Name));
+    else
+        FJournal->NoteFolder(ExtractFilePath(Target.Folder + Target.Name));
+}
+
 bool TInstallEngine::InstallExtraFiles(const AnsiString& Folder) {
-    const AnsiString Temp = GetTempFolder();
+    // The run's private folder, never a name that someone else may hold in the shared one.
+    const AnsiString Temp = FromSystemFileName(FWork->Path());
     const bool RunsInstallers = IsSiblingSetupOf("WUSK");
     bool Result = true;
     for (int i = 0; i < FPers.Setup.FileAgg.Count(); ++i) {
         const bool Installer = IsOutsideInstaller(FPers.Setup.FileAgg[i].Nome);
         if (Installer && !RunsInstallers)
             continue;
+        NoteExtraFile(FPers.Setup.FileAgg[i], Folder);
         if (!FPers.UnpackSetupFileAgg(&FZip, unsigned(i), Temp, Folder, DirLabel, FileLabel, &Pause,
                                       &Cancel)) {
             Result = false;
@@ -229,7 +267,8 @@ void TInstallEngine::StartUnZip(int FileIndex, AnsiString& FName) {
     if (FInstalling)
         Show(FileLabel, FZip.GetFullname(FileIndex));
     WaitWhilePaused(&Pause);
-    if (Cancel) {
+    // A file that could not be kept aside is not written over: the installation could not be undone.
+    if (Cancel || (FJournal && !FJournal->NoteFile(FName))) {
         FZip.CancelTheOperation();
         return;
     }

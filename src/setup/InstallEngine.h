@@ -13,6 +13,7 @@
 #include <memory>
 
 class TLabel;
+class TInstallJournal;
 
 class TInstallEngine {
 public:
@@ -22,7 +23,9 @@ public:
     TInstallEngine& operator=(const TInstallEngine&) = delete;
 
     // Installs into Folder; true when everything was installed (the "OK" page), false otherwise, after
-    // the message of the failure unless the user cancelled. The temporary folder is gone afterwards.
+    // the message of the failure unless the user cancelled. A failed or cancelled installation leaves
+    // nothing of itself: the files and folders it created are gone and the files it replaced are back.
+    // The temporary folder is gone afterwards.
     bool Install(const AnsiString& Folder);
 
     // The window's parts; each may be nil.
@@ -48,6 +51,9 @@ public:
 private:
     bool Run(const AnsiString& Folder);
     bool InstallExtraFiles(const AnsiString& Folder);
+    void NoteFolderMembers(const AnsiString& Folder);
+    void NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder);
+    void Close();
     void StartUnZip(int FileIndex, AnsiString& FName);
     void SkippingFile(const AnsiString& FName, bool& Retry);
     bool IsSiblingSetupOf(const char* Brand) const;
@@ -56,6 +62,7 @@ private:
     TPersonalizzazione& FPers;
     TUnZip FZip;
     std::unique_ptr<platform::WorkFolder> FWork;
+    std::unique_ptr<TInstallJournal> FJournal;
     AnsiString FTempFile;
     bool FInstalling = false;
     bool FDamaged = false;

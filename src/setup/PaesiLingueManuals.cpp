@@ -55,14 +55,9 @@ void TfrmPaesiLingueProdotti::GetManualLanguages(const AnsiString& FileName, TSt
 }
 
 void TfrmPaesiLingueProdotti::ClearManualCountries() {
-    for (TLabel* Label : FManualCountryLabels)
-        delete Label;
-    for (TImGIFAnimator* Button : FManualCountryButtons)
-        delete Button;
-    FManualCountryLabels.clear();
-    FManualCountryButtons.clear();
-    delete FManualCountrySpacer;
-    FManualCountrySpacer = nullptr;
+    FreeControls(FManualCountryLabels);
+    FreeControls(FManualCountryButtons);
+    FreeControl(FManualCountrySpacer);
 }
 
 void TfrmPaesiLingueProdotti::ShowManualCountries() {

@@ -168,9 +168,9 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
     CreateCountryButtons();
 
     PaesiLingueRightPanel =
-        Place<TPanel>(this, TabPaesiLingue, "PaesiLingueRightPanel", RightPanelLeft, 6, 164, 588);
+        Place<TPanel>(this, TabPaesiLingue, "PaesiLingueRightPanel", RightPanelLeft, 6, 166, MapHeight + 10);
     PaesiLingueRightPanel->SetBevelOuter(bvNone);
-    PaesiLingueRightPanel->SetParentColor(true);
+    PaesiLingueRightPanel->SetTag(102);
     PaesiLingueLogo = Place<TImage>(this, PaesiLingueRightPanel, "PaesiLingueLogo", 2, 0, 160, 70);
     PaesiLingueLogo->SetCenter(true);
     CountrySelectorPanel = Place<TPanel>(this, PaesiLingueRightPanel, "CountrySelectorPanel", 4, 76, 156, 84);
@@ -186,21 +186,21 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
     };
     PaesiLingueBandiera = NewFlag(this, PaesiLingueRightPanel, "PaesiLingueBandiera", 48, 166);
     PaesiLingueLinguaGroupBox =
-        Place<TGroupBox>(this, PaesiLingueRightPanel, "PaesiLingueLinguaGroupBox", 4, 238, 156, 292);
-    PaesiLingueLinguaGroupBox->SetParentColor(true);
+        Place<TGroupBox>(this, PaesiLingueRightPanel, "PaesiLingueLinguaGroupBox", 4, 238, 156, 260);
+    PaesiLingueLinguaGroupBox->SetTag(102);
     for (int i = 0; i < 10; ++i) {
         const AnsiString Name = "PaesiLingueLinguaRadioButton" + IntToStr(i + 1);
         auto* Radio = new TRadioButton(this);
         Radio->SetName(Name);
         Radio->SetParent(PaesiLingueLinguaGroupBox);
-        Radio->SetBounds(10, 22 + 26 * i, 140, 24);
-        Radio->SetParentColor(true);
+        Radio->SetBounds(10, 12 + 24 * i, 140, 22);
+        Radio->SetTag(102);
         Radio->SetVisible(false);
         PaesiLingueLinguaRadioButton[i] = Radio;
     }
     cmdPaesiLingueNext =
-        Place<TColorBitBtn>(this, PaesiLingueRightPanel, "cmdPaesiLingueNext", 4, 540, 156, 40);
-    cmdPaesiLingueNext->SetTag(507);
+        Place<TColorBitBtn>(this, PaesiLingueRightPanel, "cmdPaesiLingueNext", 4, 508, 156, 40);
+    cmdPaesiLingueNext->SetTag(304);
     cmdPaesiLingueNext->SetCaption("Next >>");
     cmdPaesiLingueNext->SetEnabled(false);
     cmdPaesiLingueNext->OnClick = [this](TObject* Sender) {
@@ -249,13 +249,13 @@ void TfrmPaesiLingueProdotti::CreateProdottiPage() {
     ProdottiTopPanel = Place<TPanel>(this, TabProdotti, "ProdottiTopPanel", 0, 0, FormWidth, 84);
     ProdottiTopPanel->SetAlign(alTop);
     ProdottiTopPanel->SetBevelOuter(bvNone);
-    ProdottiTopPanel->SetParentColor(true);
+    ProdottiTopPanel->SetTag(102);
     ProdottiLogo = Place<TImage>(this, ProdottiTopPanel, "ProdottiLogo", 8, 6, 200, 72);
     ProdottiLogo->SetCenter(true);
     ProdottiBandiera = NewFlag(this, ProdottiTopPanel, "ProdottiBandiera", 220, 8);
     ProdottiVersioneLabel = NewVersionLabel(this, ProdottiTopPanel, "ProdottiVersioneLabel", 300, 30, 330);
     cmdProdottiBack = Place<TColorBitBtn>(this, ProdottiTopPanel, "cmdProdottiBack", 640, 22, 140, 40);
-    cmdProdottiBack->SetTag(507);
+    cmdProdottiBack->SetTag(304);
     cmdProdottiBack->SetCaption("<< Back");
     cmdProdottiBack->OnClick = [this](TObject* Sender) {
         cmdProdottiBackClick(Sender);
@@ -287,7 +287,7 @@ void TfrmPaesiLingueProdotti::CreateManualiPage() {
     ManualiPaesiPanel = Place<TPanel>(this, TabManuali, "ManualiPaesiPanel", 230, 0, 150, FormHeight);
     ManualiPaesiPanel->SetAlign(alLeft);
     ManualiPaesiPanel->SetBevelOuter(bvNone);
-    ManualiPaesiPanel->SetParentColor(true);
+    ManualiPaesiPanel->SetTag(102);
     ManualiPaesiScroll =
         Place<TScrollBox>(this, ManualiPaesiPanel, "ManualiPaesiScroll", 0, 0, 150, FormHeight);
     ManualiPaesiScroll->SetAlign(alClient);
@@ -296,7 +296,7 @@ void TfrmPaesiLingueProdotti::CreateManualiPage() {
     ManualiProdottiPanel = Place<TPanel>(this, TabManuali, "ManualiProdottiPanel", 380, 0, 420, FormHeight);
     ManualiProdottiPanel->SetAlign(alClient);
     ManualiProdottiPanel->SetBevelOuter(bvNone);
-    ManualiProdottiPanel->SetParentColor(true);
+    ManualiProdottiPanel->SetTag(102);
     ManualiBandiera = NewFlag(this, ManualiProdottiPanel, "ManualiBandiera", 10, 6);
     IngranaggioImage = Place<TImage>(this, ManualiProdottiPanel, "IngranaggioImage", 100, 6, 48, 48);
     IngranaggioImage->SetVisible(false);

@@ -36,18 +36,15 @@ void RememberDataBankLanguage(const AnsiString& Language) {
 } // namespace
 
 void TfrmPaesiLingueProdotti::ClearProducts() {
-    for (TColorBitBtn* Button : FProductButtons)
-        delete Button;
-    for (TLabel* Label : FProductLabels)
-        delete Label;
-    FProductButtons.clear();
-    FProductLabels.clear();
-    delete FProductSpacer;
-    FProductSpacer = nullptr;
+    FreeControls(FProductButtons);
+    FreeControls(FProductLabels);
+    FreeControl(FProductSpacer);
 }
 
 void TfrmPaesiLingueProdotti::ShowProducts() {
     ClearProducts();
+    if (FPers.Tipo != 2) // a downloads start page lists no products
+        return;
     const int Count = std::min<int>(int(FPers.GetNProdotti()), MaxProducts);
     int X = Count < 7 ? 180 : 0;
     int Y = 10;

@@ -6,6 +6,8 @@
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 
+#include <vector>
+
 constexpr int ProductRowHeight = 60;
 constexpr int ProductRowPitch = 70;
 
@@ -17,5 +19,18 @@ int GlyphWidth(TColorBitBtn* Button);
 // the row, and centred vertically in the row. It keeps its size from then on.
 TLabel* NewProductLabel(TComponent* Owner, TWinControl* Parent, const AnsiString& Text, TAlignment Alignment,
                         int RowTop, int MaxWidth);
+// Frees the page's controls made at run time: a list of them, emptied, or one, cleared.
+template <class T>
+void FreeControls(std::vector<T*>& Controls) {
+    for (T* Control : Controls)
+        delete Control;
+    Controls.clear();
+}
+template <class T>
+void FreeControl(T*& Control) {
+    delete Control;
+    Control = nullptr;
+}
+
 // A 1 x 1 panel in the parent's colour.
 TPanel* NewSpacer(TComponent* Owner, TWinControl* Parent, int Left, int Top);

@@ -31,12 +31,12 @@ protected:
 TEST_F(ShippedDictionary, HoldsThreeLanguagesAndTheirRows) {
     EXPECT_EQ(Dict->GetLanguageCount(), 3);
     EXPECT_EQ(Dict->GetLocaleCount(), 0);
-    EXPECT_EQ(Dict->StoredTranslationCount(), 348);
+    EXPECT_EQ(Dict->StoredTranslationCount(), 356);
     EXPECT_EQ(Dict->GetTranslationCount(), 0) << "English keeps no rows";
     Dict->SetLanguage(1);
-    EXPECT_EQ(Dict->GetTranslationCount(), 236);
+    EXPECT_EQ(Dict->GetTranslationCount(), 244);
     Dict->SetLanguage(2);
-    EXPECT_EQ(Dict->GetTranslationCount(), 207);
+    EXPECT_EQ(Dict->GetTranslationCount(), 234);
     EXPECT_EQ(Dict->ActiveLanguageData().NativeName, "fran\xE7"
                                                      "ais");
 }
@@ -66,7 +66,7 @@ TEST_F(ShippedDictionary, TextsInEachLanguage) {
         {"PCMCIA", "PCMCIA", "PCMCIA"},
         {"KIT WKZ-380 BLUE", "KIT WKZ-380 BLUE", "KIT WKZ-380 BLUE"},
         {"...connect the Blue Tooth module to port ", "...connettere il modulo Blue Tooth alla porta ",
-         "...connecter le module Blue Tooth \xE0 la porte "},
+         "...connecter le module Blue Tooth au port "},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(In(0, C.Native), C.Native);
@@ -109,7 +109,7 @@ std::multiset<std::string> Placeholders(const AnsiString& Text) {
 
 TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAndAccelerators) {
     std::vector<TLxSourceRow> Rows = SourceRows();
-    ASSERT_EQ(Rows.size(), 348u);
+    ASSERT_EQ(Rows.size(), 356u);
     std::map<AnsiString, std::vector<AnsiString>> ByNative;
     for (const TLxSourceRow& Row : Rows) {
         const AnsiString& Italian = Row.Texts[0];
@@ -145,7 +145,7 @@ TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAn
             }
         }
     }
-    EXPECT_EQ(ByNative.size(), 217u);
+    EXPECT_EQ(ByNative.size(), 221u);
 }
 
 TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
@@ -159,7 +159,7 @@ TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
     EXPECT_EQ(Read->CheckLevel(), lxclNone);
     EXPECT_EQ(Read->SubLanguage(), 0);
     EXPECT_EQ(Read->GetLanguageCount(), 3);
-    EXPECT_EQ(Read->StoredTranslationCount(), 348);
+    EXPECT_EQ(Read->StoredTranslationCount(), 356);
     EXPECT_EQ(Read->GetLocaleCount(), 0);
     delete Main;
 }

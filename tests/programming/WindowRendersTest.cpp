@@ -5,6 +5,7 @@
 #include "programming/FrmTipo.h"
 #include "programming/MainWindowFixture.h"
 #include "programming/PopUp1.h"
+#include "programming/TextsCutOff.h"
 
 #include "controls/ColorBitBtn.h"
 #include "framework/Bitmap.h"
@@ -26,68 +27,7 @@
 
 namespace {
 
-AnsiString WithoutAccelerator(const AnsiString& Text) {
-    AnsiString Out;
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        if (Text[I] != '&' || (I + 1 < Text.size() && Text[I + 1] == '&'))
-            Out += Text[I];
-    return Out;
-}
-
-// Lines of Text wrapped at Width, as a word-wrapping label breaks them.
-int WrappedLines(TCanvas* Canvas, const AnsiString& Text, int Width) {
-    std::istringstream Words(Text);
-    std::string Word;
-    AnsiString Line;
-    int Lines = 1;
-    while (Words >> Word) {
-        const AnsiString Longer = Line.empty() ? Word : Line + " " + Word;
-        if (!Line.empty() && Canvas->TextWidth(Longer) > Width) {
-            ++Lines;
-            Line = Word;
-        } else {
-            Line = Longer;
-        }
-    }
-    return Lines;
-}
-
-// The labels and buttons of Form whose text does not fit them.
-std::vector<std::string> TextsCutOff(TComponent* Form) {
-    std::vector<std::string> Cut;
-    TBitmap Measure;
-    Measure.SetSize(4, 4);
-    TCanvas* Canvas = Measure.Canvas();
-    for (int I = 0; I < Form->ComponentCount(); ++I) {
-        auto* Control = dynamic_cast<TControl*>(Form->Components(I));
-        if (!Control || !Control->Visible() || Control->Caption().empty())
-            continue;
-        const AnsiString Text = WithoutAccelerator(Control->Caption());
-        Canvas->Font()->Assign(Control->Font());
-        int Room = Control->Width();
-        bool Wraps = false;
-        if (auto* Label = dynamic_cast<TLabel*>(Control)) {
-            if (Label->AutoSize())
-                continue;
-            Wraps = Label->WordWrap();
-        } else if (auto* Button = dynamic_cast<TColorBitBtn*>(Control)) {
-            const int Glyph =
-                Button->Glyph() ? Button->Glyph()->Width() / std::max(Button->NumGlyphs(), 1) : 0;
-            Room -= 8 + (Glyph ? Glyph + Button->Spacing() : 0);
-        } else if (!dynamic_cast<TButton*>(Control) && !dynamic_cast<TGroupBox*>(Control) &&
-                   !dynamic_cast<TRadioGroup*>(Control)) {
-            continue;
-        } else {
-            Room -= 16;
-        }
-        const int Lines = Wraps ? WrappedLines(Canvas, Text, Room) : 1;
-        const bool Fits =
-            Wraps ? Lines * Canvas->TextHeight("Ag") <= Control->Height() : Canvas->TextWidth(Text) <= Room;
-        if (!Fits)
-            Cut.push_back(std::string(Control->Name()) + ": " + std::string(Text));
-    }
-    return Cut;
-}
+using kvtest::TextsCutOff;
 
 class WindowRenders : public kvtest::MainWindowTest {
 protected:

@@ -4,14 +4,18 @@
 
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
+#include "platform/ProgramFolder.h"
 #include "setup/PaesiLingueProdotti.h"
 #include "support/GuiHarness.h"
+#include "support/TestFiles.h"
 #include "utilfunctions/FrmMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -223,6 +227,16 @@ TEST_F(ChoiceWindowTest, ProductPageListsTheCountrysProductsInTwoColumns) {
     EXPECT_EQ(Form->ProductButtons()[0]->Left(), 180 - (Form->ProductButtons()[0]->Width() - 10) + 355);
 }
 
+TEST_F(ChoiceWindowTest, DownloadsProductPageStaysEmpty) {
+    Open({"Downloads", {"Tavrosyn"}, false, true}, "Tavrosyn");
+    Form->AutoChangePage(Form.get()); // what the 1 ms timer does
+    kvtest::Click(Form.get(), "cmdPaesiLingueGranBretagna");
+    kvtest::Click(Form.get(), "cmdPaesiLingueNext");
+    EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+    EXPECT_TRUE(Form->ProductButtons().empty());
+    EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
+}
+
 TEST_F(ChoiceWindowTest, ProductThatCannotBeOpenedIsReported) {
     Open({"CD", {"Tavrosyn"}, false, true}, "Tavrosyn");
     LeaveWelcome();
@@ -263,6 +277,60 @@ TEST_F(ChoiceWindowTest, ManualsPageListsEachCountrysManuals) {
 
     kvtest::Click(Form->ManualCountryButtons()[2]); // FR: two manuals
     EXPECT_EQ(Form->ProductButtons().size(), 2u);
+}
+
+// A private folder beside the test program, where Setup looks for its CD's files, with a viewer program
+// that appends each file it is given to opened.txt.
+class ProgramFolderFiles {
+public:
+    ProgramFolderFiles() {
+        std::string Pattern = platform::ProgramFolder() + "choice-XXXXXX";
+        if (!::mkdtemp(Pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        Root = Pattern;
+        Name = std::filesystem::path(Root).filename().string();
+        const std::string Viewer = Root + "/viewer.sh";
+        kvtest::WriteFile(Viewer, "#!/bin/sh\ncat \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+        std::filesystem::permissions(Viewer, std::filesystem::perms::owner_all);
+    }
+    ~ProgramFolderFiles() {
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+    std::string Opened() const { return kvtest::ReadFile(Root + "/opened.txt"); }
+    std::string Root, Name;
+};
+
+TEST_F(ChoiceWindowTest, ManualOpensTheCountrysMember) {
+    ProgramFolderFiles Files;
+    std::filesystem::copy(std::string(KV_SOURCE_DIR) +
+                              "/tests/fixtures/setup/choice/manuals/MANUALE-KH9400-0512.zip",
+                          Files.Root + "/MANUALE-KH9400-0512.zip");
+    kvtest::WriteFile(Files.Root + "/JX3500.txt", "jx 3500\n");
+    Open({"Manuali", {"Tavrosyn"}, false, true}, "Tavrosyn");
+    for (ClassProdottoMarchio& Entry : Pers->MarchioSel->Prodotti) {
+        if (Entry.Nome == "KH-9400")
+            Entry.Testo = Files.Name + "/MANUALE-KH9400-0512.zip";
+        if (Entry.Nome == "JX-3500")
+            Entry.Testo = Files.Name + "/JX3500.txt";
+    }
+    Pers->CD.Applicazioni.Add({"TXT", Files.Name + "/viewer.sh"});
+    LeaveWelcome();
+
+    kvtest::Click(Form->ManualCountryButtons()[1]); // GB
+    kvtest::Click(Form->ProductButtons()[0]);
+    EXPECT_EQ(Files.Opened(), "manual in English and French\n");
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_FALSE(Form->Busy());
+    EXPECT_EQ(Form->ManualiProgressBar->Position(), 0);
+    EXPECT_TRUE(Form->ManualiProdottiPanel->Enabled());
+
+    kvtest::Click(Form->ManualCountryButtons()[0]); // IT
+    kvtest::Click(Form->ProductButtons()[0]);
+    EXPECT_EQ(Files.Opened(), "manual in English and French\nmanuale in italiano\n");
+
+    kvtest::Click(Form->ProductButtons()[3]); // a manual that is a file of its own
+    EXPECT_TRUE(kvtest::WaitUntil([&Files] { return Files.Opened().ends_with("jx 3500\n"); }));
 }
 
 TEST(ManualLanguages, FromTheFileName) {

@@ -1,0 +1,175 @@
+// An installation that fails or is cancelled after it began writing leaves nothing of itself: into an
+// empty folder nothing stays, over an earlier installation every file comes back byte for byte and with
+// its mode, and neither links nor the file type are made.
+#include "setup/FixtureInstallation.h"
+
+#include "setup/SetupTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+// Files may grow to Limit bytes only while it lives; a longer write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Limit) {
+        ::getrlimit(RLIMIT_FSIZE, &FSaved);
+        FHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit Small{Limit, FSaved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &Small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit FSaved{};
+    void (*FHandler)(int);
+};
+
+class Rollback : public FixtureInstallation {
+protected:
+    // Garbles Size bytes at Offset of the Setup file.
+    void Garble(uint64_t Offset, size_t Size) {
+        std::fstream Setup(Made.File, std::ios::in | std::ios::out | std::ios::binary);
+        Setup.seekp(std::streamoff(Offset));
+        Setup << RandomBytes(Size, 99);
+    }
+
+    // The ways an installation fails after it began writing, each set up on the prepared Setup; whether
+    // it ends with the failure's message.
+    struct Failure {
+        const char* Name;
+        std::function<void(Rollback&)> Arrange;
+        bool Message;
+    };
+    static std::vector<Failure> Failures() {
+        return {
+            {"damaged first part",
+             [](Rollback& T) { T.Garble(T.Pers->Setup.ZipPack[0].Offset + 30000, 2000); }, true},
+            {"damaged last part, in the member that spans both",
+             [](Rollback& T) {
+                 const int Last = T.Pers->Setup.ZipPack.Count() - 1;
+                 T.Garble(T.Pers->Setup.ZipPack[Last].Offset + 100, 1000);
+             },
+             true},
+            {"damaged extra file", [](Rollback& T) { T.Garble(T.Pers->Setup.FileAgg[0].Offset + 10, 20); },
+             true},
+            {"disk full in the middle of a member",
+             [](Rollback& T) {
+                 SetMessagePump([&T](int64_t) {
+                     if (T.Engine->Installing() && !T.Limit)
+                         T.Limit = std::make_unique<FileSizeLimit>(20000);
+                 });
+             },
+             true},
+            {"exit during the extraction",
+             [](Rollback& T) {
+                 SetMessagePump([&T, Calls = 0](int64_t) mutable {
+                     if (T.Engine->Installing() && ++Calls == 4)
+                         T.Engine->Cancel = true;
+                 });
+             },
+             false},
+            {"exit while the extra file is installed",
+             [](Rollback& T) {
+                 SetMessagePump([&T, Extracted = false](int64_t) mutable {
+                     Extracted = Extracted || T.Engine->Installing();
+                     if (Extracted && !T.Engine->Installing())
+                         T.Engine->Cancel = true;
+                 });
+             },
+             false},
+        };
+    }
+
+    // Runs the failing installation and checks its message.
+    void InstallAndFail(const Failure& F) {
+        F.Arrange(*this);
+        kvtest::MessageBoxRecorder Boxes;
+        EXPECT_FALSE(Engine->Install(Target));
+        SetMessagePump(nullptr);
+        Limit.reset();
+        ASSERT_EQ(Boxes.Boxes.size(), F.Message ? 1u : 0u);
+        if (F.Message) {
+            EXPECT_EQ(Boxes.Boxes[0].Text, CompleteFailedMessage);
+        }
+        for (const auto& Entry : fs::directory_iterator(Folder.Path("tmp")))
+            EXPECT_FALSE(Entry.path().filename().string().starts_with("PersTemp")) << Entry.path();
+    }
+
+    std::unique_ptr<FileSizeLimit> Limit;
+};
+
+TEST_F(Rollback, FailureIntoAnEmptyFolderLeavesNothing) {
+    for (const Failure& F : Failures()) {
+        SCOPED_TRACE(F.Name);
+        fs::remove_all(Folder.Path("made"));
+        Prepare(TSetupFixture{}, "made");
+        const TTree Before = Snapshot(Home());
+        InstallAndFail(F);
+        // Not even the folders above the installation folder, which this run made.
+        EXPECT_FALSE(fs::exists(Installed()));
+        EXPECT_FALSE(fs::exists(SystemFileName(GetInstallRoot())));
+        // No link and no file type.
+        EXPECT_FALSE(fs::exists(Home("Desktop/Kestrovane.desktop")));
+        EXPECT_FALSE(fs::exists(Home("data/mime")));
+        EXPECT_FALSE(fs::exists(Home("config/mimeapps.list")));
+        EXPECT_EQ(Snapshot(Home()), Before);
+    }
+}
+
+TEST_F(Rollback, FailureOverAnEarlierInstallationBringsItBackExactly) {
+    Prepare(TSetupFixture{}, "earlier");
+    ASSERT_TRUE(Engine->Install(Target));
+    // The earlier installation as its user left it: modes changed, a file of the user's own beside.
+    fs::permissions(Installed("full.per"), fs::perms(0444));
+    fs::permissions(Installed("Kestrovane"), fs::perms(0700));
+    WriteFile(Installed("Docs/notes.txt"), "the user's own");
+    const TTree Earlier = Snapshot(Home());
+
+    // The next version: other bytes in the program and a language file, one file more.
+    WriteFile(Folder.Path("v2/Kestrovane"), "#!/bin/sh\n" + RandomBytes(FixturePartSize + 8192, 12));
+    WriteFile(Folder.Path("v2/leggimi.txt"), "leggimi, seconda versione");
+    WriteFile(Folder.Path("v2/nuovo.txt"), "nuovo");
+    TSetupFixture Next;
+    Next.Extra = {{"Kestrovane", Folder.Path("v2/Kestrovane")},
+                  {"IT/leggimi.txt", Folder.Path("v2/leggimi.txt")},
+                  {"New/nuovo.txt", Folder.Path("v2/nuovo.txt")}};
+    for (const Failure& F : Failures()) {
+        SCOPED_TRACE(F.Name);
+        fs::remove_all(Folder.Path("next"));
+        Prepare(Next, "next");
+        InstallAndFail(F);
+        const TTree After = Snapshot(Home());
+        EXPECT_EQ(After.size(), Earlier.size());
+        for (const auto& [Path, Entry] : Earlier) {
+            const auto Found = After.find(Path);
+            ASSERT_NE(Found, After.end()) << Path;
+            EXPECT_TRUE(Found->second == Entry) << Path << " mode " << std::oct << Found->second.Mode;
+        }
+        for (const auto& [Path, Entry] : After)
+            EXPECT_TRUE(Earlier.count(Path)) << "left behind: " << Path;
+    }
+    // And the next version does install over it.
+    fs::remove_all(Folder.Path("next"));
+    Prepare(Next, "next");
+    ASSERT_TRUE(Engine->Install(Target));
+    EXPECT_EQ(ReadFile(Installed("IT/leggimi.txt")), "leggimi, seconda versione");
+    EXPECT_EQ(ReadFile(Installed("Docs/notes.txt")), "the user's own");
+    for (const auto& [Path, Entry] : Snapshot(Installed()))
+        EXPECT_EQ(Path.find(".kept-"), std::string::npos) << Path;
+}
+
+} // namespace

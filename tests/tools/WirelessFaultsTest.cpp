@@ -1,0 +1,271 @@
+// The Bluetooth module window when modules misbehave or the operator aborts: a fault anywhere in a sequence
+// ends in a reported failure or in a module that really is programmed, never in "CORRECT" over a wrong
+// setup; an abort from any wait ends the operation within 150 ms with the ready look.
+#include "WirelessFixture.h"
+
+#include "ComFunWin/Bluetooth.h"
+#include "framework/ExtCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+namespace {
+
+using kvsim::EzurioModule;
+using kvsim::EzurioSetup;
+using kvsim::Free2MoveModule;
+using kvsim::Free2MoveSetup;
+
+class WirelessFaults : public kvtest::WirelessTest {
+protected:
+    // After one run of the NK-160 slave sequence: either it was programmed and says so, or it failed and said
+    // why in one message with the failure look.
+    template <class Setup>
+    void ExpectHonestResult(const Setup& Module, const AnsiString& Name) {
+        const std::vector<AnsiString> Shown = Messages();
+        if (Window->ProgramEsitoLabel->Caption() == "CORRECT PROGRAMMING") {
+            EXPECT_TRUE(Shown.empty());
+            EXPECT_EQ(Module.Name, Name);
+            return;
+        }
+        EXPECT_EQ(Window->ProgramEsitoLabel->Caption(), "PROGRAMMING ERROR");
+        EXPECT_EQ(Window->ProgramEsitoShape->Brush()->Color(), clRed);
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_NE(Shown[0].find("ERROR"), std::string::npos) << Shown[0];
+    }
+
+    kvtest::FastClock Clock;
+};
+
+TEST_F(WirelessFaults, AReplyLostCorruptedOrLateAnywhereIsNeverReportedAsSuccess) {
+    int Replies = 0;
+    {
+        kvtest::ServedModel<Free2MoveModule> Clean;
+        ChooseProduct(0);
+        SelectPort(Window->SPortComboBox, Clean.Name());
+        Press(Window->cmdProgramAbort);
+        ASSERT_EQ(Window->ProgramEsitoLabel->Caption(), "CORRECT PROGRAMMING");
+        Replies = Clean.Device.RepliesSent();
+    }
+    ASSERT_GT(Replies, 10);
+    int Failures = 0;
+    for (const auto Kind : {kvsim::ReplyFault::Drop, kvsim::ReplyFault::Corrupt, kvsim::ReplyFault::Delay}) {
+        for (int Index = 0; Index < Replies; ++Index) {
+            SCOPED_TRACE("fault " + std::to_string(int(Kind)) + " on reply " + std::to_string(Index));
+            kvtest::ServedModel<Free2MoveModule> Module;
+            Module.Device.SetPlan({{Index, {Kind, 300}}});
+            SelectPort(Window->SPortComboBox, Module.Name());
+            Boxes.Boxes.clear();
+            Press(Window->cmdProgramAbort);
+            Free2MoveSetup Setup = Module.Served->Setup();
+            ExpectHonestResult(Setup, "NK160");
+            Failures += Window->ProgramEsitoLabel->Caption() != "CORRECT PROGRAMMING";
+            EXPECT_FALSE(Window->Busy());
+        }
+    }
+    EXPECT_GT(Failures, 0);
+}
+
+TEST_F(WirelessFaults, AnErrorAnswerToAnyCommandIsNeverReportedAsSuccess) {
+    std::set<std::string> Commands;
+    {
+        kvtest::ServedModel<EzurioModule> Clean;
+        ChooseProduct(0);
+        SelectPort(Window->SPortComboBox, Clean.Name());
+        Press(Window->cmdProgramAbort);
+        ASSERT_EQ(Window->ProgramEsitoLabel->Caption(), "CORRECT PROGRAMMING");
+        for (const std::string& Command : Clean.Served->Setup().Commands)
+            Commands.insert(Command.substr(0, Command.find_first_of("=?")));
+    }
+    ASSERT_GT(Commands.size(), 5u);
+    int Failures = 0;
+    for (const std::string& Prefix : Commands) {
+        SCOPED_TRACE(Prefix);
+        kvtest::ServedModel<EzurioModule> Module;
+        EzurioSetup Setup;
+        Setup.FailPrefix = Prefix;
+        Setup.ErrorNumber = "14";
+        Module.Served->Preset(Setup);
+        SelectPort(Window->SPortComboBox, Module.Name());
+        Boxes.Boxes.clear();
+        Press(Window->cmdProgramAbort);
+        ExpectHonestResult(Module.Served->Setup(), "NK160");
+        Failures += Window->ProgramEsitoLabel->Caption() != "CORRECT PROGRAMMING";
+    }
+    EXPECT_GT(Failures, 0);
+}
+
+TEST_F(WirelessFaults, ASilentModuleGetsNoResponse) {
+    kvtest::ServedModel<Free2MoveModule> Module;
+    Silence(Module.Device);
+    ChooseProduct(0);
+    SelectPort(Window->SPortComboBox, Module.Name());
+    Press(Window->cmdProgramAbort);
+    EXPECT_EQ(Messages(), std::vector<AnsiString>{"ERROR: no response from module"});
+    EXPECT_EQ(Window->ProgramEsitoLabel->Caption(), "PROGRAMMING ERROR");
+}
+
+TEST_F(WirelessFaults, AModuleThatVanishesLeavesTheWindowUsable) {
+    kvtest::ServedModel<Free2MoveModule> Module;
+    ChooseProduct(0);
+    SelectPort(Window->SPortComboBox, Module.Name());
+    TTimer Unplug(nullptr);
+    Unplug.SetInterval(1);
+    Unplug.OnTimer = [&](TObject*) {
+        if (!Window->BusyProgramming)
+            return;
+        Unplug.SetEnabled(false);
+        Module.Sim().Vanish();
+    };
+    Unplug.SetEnabled(true);
+    Press(Window->cmdProgramAbort);
+    EXPECT_FALSE(Unplug.Enabled());
+    EXPECT_FALSE(Window->Busy());
+    EXPECT_EQ(Window->Driver, nullptr);
+    EXPECT_TRUE(Window->ProgramPanel->Enabled());
+    EXPECT_TRUE(Window->cmdProgramExit->Enabled());
+    EXPECT_EQ(Window->cmdProgramAbort->Caption(), "&Program");
+    EXPECT_NE(Window->ProgramEsitoLabel->Caption(), "CORRECT PROGRAMMING");
+}
+
+// The two pings that bring a Free2Move module into command mode are answered, nothing after them.
+void AnswerOnlyThePings(kvsim::SimDevice& Device) {
+    kvsim::FaultPlan Plan;
+    for (int Index = 2; Index < 64; ++Index)
+        Plan[Index] = {kvsim::ReplyFault::Drop, 0};
+    Device.SetPlan(Plan);
+}
+
+// The window's waits on the real clock: the operator's Abort arrives while one of them runs.
+class WirelessAbort : public kvtest::WirelessTest {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    // Clicks Button (the running tab's action button, reading "Abort" now) DelayMs after Ready first holds.
+    void AbortWhen(TColorBitBtn* Button, std::function<bool()> Ready, int DelayMs) {
+        Timer = std::make_unique<TTimer>(nullptr);
+        Timer->SetInterval(5);
+        Timer->OnTimer = [this, Button, Ready, DelayMs](TObject*) {
+            if (!Ready())
+                return;
+            if (!ReadySince)
+                ReadySince = Clock::now();
+            if (Clock::now() - *ReadySince < std::chrono::milliseconds(DelayMs))
+                return;
+            Timer->SetEnabled(false);
+            AbortedAt = Clock::now();
+            kvtest::Click(Button);
+        };
+        Timer->SetEnabled(true);
+    }
+    double LatencyMs(const std::function<void()>& Operation) {
+        Operation();
+        EXPECT_TRUE(AbortedAt.has_value()) << "the abort never came";
+        if (!AbortedAt)
+            return 0;
+        return std::chrono::duration<double, std::milli>(Clock::now() - *AbortedAt).count();
+    }
+    void ExpectReadyLook(TLabel* Label, TShape* Shape, TProgressBar* Bar) {
+        EXPECT_EQ(Label->Caption(), "READY");
+        EXPECT_EQ(Shape->Brush()->Color(), clBlue);
+        EXPECT_EQ(Bar->Position(), 0);
+        EXPECT_TRUE(Messages().empty()) << Messages().front();
+        EXPECT_FALSE(Window->Busy());
+    }
+
+    std::unique_ptr<TTimer> Timer;
+    std::optional<Clock::time_point> ReadySince;
+    std::optional<Clock::time_point> AbortedAt;
+};
+
+TEST_F(WirelessAbort, WhileConnectingToEitherKindOfModule) {
+    // The Free2Move tries last two seconds, then the Ezurio escape begins.
+    for (int DelayMs : {300, 2400}) {
+        SCOPED_TRACE(DelayMs);
+        kvtest::ServedModel<Free2MoveModule> Module;
+        Silence(Module.Device);
+        ChooseTab(1);
+        SelectPort(Window->ReadSetupPortComboBox, Module.Name());
+        ReadySince.reset();
+        AbortedAt.reset();
+        AbortWhen(
+            Window->cmdReadSetupAbort, [this] { return Window->BusyReading; }, DelayMs);
+        EXPECT_LT(LatencyMs([&] { Press(Window->cmdReadSetupAbort); }), 150);
+        ExpectReadyLook(Window->ReadSetupEsitoLabel, Window->ReadSetupEsitoShape,
+                        Window->ReadSetupProgressBar);
+    }
+}
+
+TEST_F(WirelessAbort, WhileTheInquiryRuns) {
+    kvtest::ServedModel<Free2MoveModule> Module;
+    AnswerOnlyThePings(Module.Device);
+    ChooseTab(2);
+    SelectPort(Window->ScanPortComboBox, Module.Name());
+    AbortWhen(
+        Window->cmdScanAbort, [this] { return Window->BusyScanning; }, 300);
+    EXPECT_LT(LatencyMs([&] { Press(Window->cmdScanAbort); }), 150);
+    ExpectReadyLook(Window->ScanEsitoLabel, Window->ScanEsitoShape, Window->ScanProgressBar);
+}
+
+TEST_F(WirelessAbort, WhileAModuleIsConfigured) {
+    // The configuration's eight commands each wait for their answer; the abort must outlast them all.
+    kvtest::ServedModel<Free2MoveModule> Module;
+    AnswerOnlyThePings(Module.Device);
+    ChooseProduct(0);
+    SelectPort(Window->SPortComboBox, Module.Name());
+    AbortWhen(
+        Window->cmdProgramAbort, [&] { return Module.Served->Setup().Commands.size() > 2; }, 50);
+    EXPECT_LT(LatencyMs([&] { Press(Window->cmdProgramAbort); }), 150);
+    ExpectReadyLook(Window->ProgramEsitoLabel, Window->ProgramEsitoShape, Window->ProgramProgressBar);
+}
+
+TEST_F(WirelessAbort, WhileModule2IsAwaited) {
+    kvtest::ServedModel<Free2MoveModule> Slave;
+    kvtest::ServedModel<Free2MoveModule> Master;
+    Silence(Master.Device);
+    ChooseProduct(12);
+    SelectPort(Window->SPortComboBox, Slave.Name());
+    SelectPort(Window->MPortComboBox, Master.Name());
+    AbortWhen(
+        Window->cmdProgramAbort,
+        [&] { return Window->Driver && Window->Driver->PortName() == Master.Name(); }, 200);
+    EXPECT_LT(LatencyMs([&] { Press(Window->cmdProgramAbort); }), 150);
+    ExpectReadyLook(Window->ProgramEsitoLabel, Window->ProgramEsitoShape, Window->ProgramProgressBar);
+    EXPECT_EQ(Slave.Served->Setup().Name, "CONTAGIRI_S");
+}
+
+TEST_F(WirelessAbort, WhileBusyNothingElseCanStart) {
+    kvtest::ServedModel<Free2MoveModule> Module;
+    Silence(Module.Device);
+    ChooseTab(1);
+    SelectPort(Window->ReadSetupPortComboBox, Module.Name());
+    bool PanelEnabled = true, ExitEnabled = true;
+    int PageAfterTabClick = -1, OperationsStarted = 0;
+    Window->OnInstructions = [&](const std::vector<TWirelessInstruction>&) {
+        ++OperationsStarted;
+        return true;
+    };
+    AbortWhen(
+        Window->cmdReadSetupAbort,
+        [&] {
+            if (!Window->BusyReading)
+                return false;
+            PanelEnabled = Window->ReadSetupPanel->Enabled();
+            ExitEnabled = Window->cmdReadSetupExit->Enabled();
+            kvtest::ChooseItem(Window.get(), "PageControl", 2);
+            PageAfterTabClick = Window->PageControl->ActivePageIndex();
+            return true;
+        },
+        100);
+    Press(Window->cmdReadSetupAbort);
+    EXPECT_FALSE(PanelEnabled);
+    EXPECT_FALSE(ExitEnabled);
+    EXPECT_EQ(PageAfterTabClick, 1) << "the tab stays while busy";
+    EXPECT_EQ(OperationsStarted, 1) << "the second click only aborts";
+    EXPECT_EQ(Window->cmdReadSetupAbort->Caption(), "&Read Setup");
+    EXPECT_TRUE(Window->cmdReadSetupExit->Enabled());
+}
+
+} // namespace
