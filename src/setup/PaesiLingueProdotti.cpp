@@ -2,6 +2,7 @@
 
 #include "personalisation/Personalizzazione.h"
 #include "setup/CountryFlags.h"
+#include "utilfunctions/FormControls.h"
 #include "utilfunctions/PictureFit.h"
 
 KV_PUBLISHED(TfrmPaesiLingueProdotti) {}
@@ -199,13 +200,10 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
         PaesiLingueLinguaRadioButton[i] = Radio;
     }
     cmdPaesiLingueNext =
-        Place<TColorBitBtn>(this, PaesiLingueRightPanel, "cmdPaesiLingueNext", 4, 508, 156, 40);
-    cmdPaesiLingueNext->SetTag(304);
-    cmdPaesiLingueNext->SetCaption("Next >>");
+        PlaceColourButton(this, PaesiLingueRightPanel, "cmdPaesiLingueNext", "Next >>", 4, 508, 156, 40,
+                          [this](TObject* Sender) { cmdPaesiLingueNextClick(Sender); });
+    SetArial(cmdPaesiLingueNext->Font(), 19);
     cmdPaesiLingueNext->SetEnabled(false);
-    cmdPaesiLingueNext->OnClick = [this](TObject* Sender) {
-        cmdPaesiLingueNextClick(Sender);
-    };
 }
 
 // One hidden flag button per country of the table, on its continent's map, and Colombia's three.
@@ -254,12 +252,9 @@ void TfrmPaesiLingueProdotti::CreateProdottiPage() {
     ProdottiLogo->SetCenter(true);
     ProdottiBandiera = NewFlag(this, ProdottiTopPanel, "ProdottiBandiera", 220, 8);
     ProdottiVersioneLabel = NewVersionLabel(this, ProdottiTopPanel, "ProdottiVersioneLabel", 300, 30, 330);
-    cmdProdottiBack = Place<TColorBitBtn>(this, ProdottiTopPanel, "cmdProdottiBack", 640, 22, 140, 40);
-    cmdProdottiBack->SetTag(304);
-    cmdProdottiBack->SetCaption("<< Back");
-    cmdProdottiBack->OnClick = [this](TObject* Sender) {
-        cmdProdottiBackClick(Sender);
-    };
+    cmdProdottiBack = PlaceColourButton(this, ProdottiTopPanel, "cmdProdottiBack", "<< Back", 640, 22, 140,
+                                        40, [this](TObject* Sender) { cmdProdottiBackClick(Sender); });
+    SetArial(cmdProdottiBack->Font(), 19);
     ProdottiScroll = Place<TScrollBox>(this, TabProdotti, "ProdottiScroll", 0, 84, FormWidth, 516);
     ProdottiScroll->SetAlign(alClient);
     ProdottiScroll->SetTag(2);
