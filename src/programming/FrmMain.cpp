@@ -24,6 +24,7 @@
 #include "rtl/Format.h"
 #include "rtl/Strings.h"
 #include "tools/FrmLogo.h"
+#include "tools/FrmTool.h"
 #include "tools/FrmWireless.h"
 #include "tools/Password.h"
 #include "utilfunctions/FrmMessage.h"
@@ -382,8 +383,14 @@ void TfrmMain::cmdWirelessClick(TObject*) {
 }
 
 void TfrmMain::cmdToolClick(TObject*) {
-    if (ServicePasswordAccepted(1))
-        TfrmMessage::ShowText(MissingWindow);
+    if (!ServicePasswordAccepted(1))
+        return;
+    frmTool = new TfrmTool(this, {Comm, cmbxCOMPortSelection->ItemIndex() + 1, [this](std::uint8_t Code) {
+                                      ShowMessageCode(Code);
+                                  }});
+    frmTool->ShowModal();
+    delete frmTool;
+    frmTool = nullptr;
 }
 
 void TfrmMain::cmdLogoClick(TObject*) {

@@ -18,6 +18,3 @@ bool ProgrammingProcedure::ConnectCableModule(IBluetooth*&, std::uint8_t) {
 bool ProgrammingProcedure::RunCableModulePath() {
     NotAvailable("The Bluetooth cable path");
 }
-bool ProgrammingProcedure::StampServiceData(std::vector<std::uint8_t>&) {
-    NotAvailable("Service-data stamping");
-}
