@@ -25,6 +25,9 @@ constexpr int DriverBufferSize = 150;
 constexpr int DriverFlags = 17;
 constexpr std::uint8_t DriverBaud = 7;
 constexpr int PortMessage = 9;
+// A read on the main port ends 50 ms after the last byte, or 500 ms after it began.
+constexpr int MainPortReadIntervalMs = 50;
+constexpr int MainPortReadTotalMs = 500;
 
 } // namespace
 
@@ -144,6 +147,10 @@ bool TfrmTool::OpenComm() {
     try {
         FPort.Comm->SetPort("COM" + std::to_string(FPort.PortNumber));
         FPort.Comm->SetBaudRate(br9600);
+        // A run before may have left reads that return at once; the frames need the window's waits.
+        FPort.Comm->Timeouts()->SetReadInterval(MainPortReadIntervalMs);
+        FPort.Comm->Timeouts()->SetReadTotalMultiplier(0);
+        FPort.Comm->Timeouts()->SetReadTotalConstant(MainPortReadTotalMs);
         FPort.Comm->Open();
         return true;
     } catch (const Exception&) {
@@ -206,7 +213,10 @@ void TfrmTool::CloseDrivers() noexcept {
 void TfrmTool::cmbDeviceListChange(TObject*) {
     CloseMainPort();
     CloseDrivers();
-    const int Position = cmbDeviceList->ItemIndex();
+    int Position = cmbDeviceList->ItemIndex();
+    // Text typed into the list that is no device's label selects none.
+    if (Position >= 0 && cmbDeviceList->Items()->Strings(Position) != cmbDeviceList->Text())
+        Position = -1;
     FDevice = Position < 0 ? tdNone : TToolDevice(FDeviceListIndex[std::size_t(Position)]);
     SelectedDevice = FDevice == tdNone ? "" : ToolDeviceNames[FDevice].Name;
     if (FDevice == tdNone) {
