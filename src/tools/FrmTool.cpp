@@ -299,7 +299,7 @@ void TfrmTool::FormShow(TObject*) {
     if (FDevice != tdWkz380 && FDevice != tdWkz390)
         return;
     edtAddress->SetText("1");
-    edtSN->SetFocus();
+    SetActiveControl(edtSN);
     (edtSN->MaxLength() == 8 ? rbManually : rbFromSN)->SetChecked(true);
     rbExpDateClick(this);
 }
