@@ -497,6 +497,8 @@ void TCheckBox::SetAlignment(TAlignment Value) {
 }
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner, new QRadioButton) {
+    // Its background is the control's Color, not the buttons' face colour.
+    Button()->setBackgroundRole(QPalette::Window);
     SetParentColor(true);
     SetBounds(0, 0, 113, 17);
     QObject::connect(Button(), &QRadioButton::toggled, Button(), [this](bool On) {

@@ -41,6 +41,8 @@ TfrmTool::TfrmTool(TComponent* AOwner, TToolPort Port) : TForm(AOwner), FPort(st
     for (std::size_t i = 0; i < ToolDeviceNames.size(); ++i)
         if (ToolDeviceNames[i].Listed)
             AddDevice(ToolDeviceNames[i].Name);
+    // Nothing is chosen until the technician chooses.
+    cmbDeviceList->SetItemIndex(-1);
     for (TControl* Control : std::initializer_list<TControl*>{
              cmdAddressRead, cmdAddressWrite, cmdSNRead, cmdSNWrite, cmdExpRead, cmdExpWrite, cmdCustomWrite,
              cmdCustomRead, cmdCustomClear, cmdProgram})

@@ -18,6 +18,7 @@
 #include "rtl/Strings.h"
 #include "support/ShippedBrands.h"
 #include "tools/FrmLogo.h"
+#include "tools/FrmTool.h"
 #include "tools/Password.h"
 #include "utilfunctions/FrmMessage.h"
 
@@ -95,6 +96,39 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageForTwoBrands) {
                 kvtest::Click(Form, "cmdOk");
             });
             Main->ShowMessageCode(7);
+        }
+    }
+}
+
+// The device data tool in each of its device modes: nothing chosen, each listed instrument, and a tester as
+// the firmware stamping presets it.
+TEST_F(WindowRenders, DeviceDataToolInEachModeAndLanguage) {
+    const char* const Languages[] = {"en", "it", "fr"};
+    for (const char* Brand : {"Tavrosyn", "GQZ", "DARVEK"}) {
+        for (int Language = 0; Language < 3; ++Language) {
+            NewMainWindow(Brand);
+            Main->SelectLanguage(Language);
+            UseSimulatedPort();
+            const std::string Suffix = std::string("-") + Brand + "-" + Languages[Language];
+            TfrmTool Tool(Main, {Main->Comm, Main->cmbxCOMPortSelection->ItemIndex() + 1, nullptr});
+            frmTool = &Tool;
+            Tool.FormShow(nullptr);
+            Look(&Tool, "tool-none" + Suffix);
+            for (int Index = 0; Index < Tool.cmbDeviceList->Items()->Count(); ++Index) {
+                Tool.Show();
+                kvtest::ChooseItem(&Tool, "cmbDeviceList", Index);
+                Look(&Tool, "tool-" + std::string(Tool.SelectedDevice) + Suffix);
+            }
+            ASSERT_TRUE(Tool.AddDevice("WKZ-380"));
+            Tool.cmbDeviceList->SetItemIndex(Tool.cmbDeviceList->Items()->Count() - 1);
+            Tool.cmbDeviceListChange(nullptr);
+            Tool.cmbDeviceList->SetText("WKZ 380 KESTRO");
+            Tool.cmbDeviceList->SetEnabled(false);
+            Tool.Show();
+            Tool.FormShow(nullptr);
+            Tool.edtSN->SetText("050614123456");
+            Look(&Tool, "tool-WKZ-380" + Suffix);
+            frmTool = nullptr;
         }
     }
 }
