@@ -135,6 +135,11 @@ private:
     std::function<bool()> DateWrite();
     std::function<bool()> CustomerRead();
     std::function<bool()> CustomerWrite();
+    // The first Count customer edits (the examiner first, row character '0'), one step each; the first
+    // failure ends them. A read fills only the edits whose step succeeded.
+    bool ReadCustomerEdits(std::size_t Count, const std::function<bool(char Row, AnsiString& Text)>& ReadRow);
+    bool WriteCustomerEdits(std::size_t Count,
+                            const std::function<bool(char Row, const AnsiString& Text)>& WriteRow);
 
     ToolEntries::TExpiry TypedDate() const;
     void ShowDate(const ToolEntries::TExpiry& Date);

@@ -159,35 +159,44 @@ std::function<bool()> TfrmTool::DateWrite() {
     }
 }
 
+bool TfrmTool::ReadCustomerEdits(std::size_t Count,
+                                 const std::function<bool(char Row, AnsiString& Text)>& ReadRow) {
+    const std::vector<TEdit*> Edits = CustomerEdits();
+    for (std::size_t r = 0; r < Count && r < Edits.size(); ++r) {
+        AnsiString Text;
+        if (!Step(ReadRow(char('0' + r), Text)))
+            return false;
+        Edits[r]->SetText(Text);
+    }
+    return true;
+}
+
+bool TfrmTool::WriteCustomerEdits(std::size_t Count,
+                                  const std::function<bool(char Row, const AnsiString& Text)>& WriteRow) {
+    const std::vector<TEdit*> Edits = CustomerEdits();
+    for (std::size_t r = 0; r < Count && r < Edits.size(); ++r)
+        if (!Step(WriteRow(char('0' + r), Edits[r]->Text())))
+            return false;
+    return true;
+}
+
 std::function<bool()> TfrmTool::CustomerRead() {
-    // Each line read that succeeded fills its edit; the first failure ends the read.
+    const std::size_t AllLines = edtRow.size() + 1;
     switch (FDevice) {
     case tdVuxlema540:
-        return [this] {
-            AnsiString Text;
-            if (!Step(ZaqDriver->ReadExaminer(Text) == ddOk))
-                return false;
-            edtRowEsaminatore->SetText(Text);
-            for (int r = 0; r < 5; ++r) {
-                Text.clear();
-                if (!Step(ZaqDriver->ReadCustomerRow(char('1' + r), Text) == ddOk))
-                    return false;
-                edtRow[std::size_t(r)]->SetText(Text);
-            }
-            return true;
+        // Row 0 is the examiner, which the gas-analyser driver reads with its own command.
+        return [this, AllLines] {
+            return ReadCustomerEdits(AllLines, [this](char Row, AnsiString& Text) {
+                return (Row == '0' ? ZaqDriver->ReadExaminer(Text) : ZaqDriver->ReadCustomerRow(Row, Text)) ==
+                       ddOk;
+            });
         };
     case tdVuxlema560:
     case tdZqg5740:
-        return [this] {
-            const std::vector<TEdit*> Edits = CustomerEdits();
-            const std::size_t Count = FDevice == tdVuxlema560 ? Edits.size() : 1;
-            for (std::size_t r = 0; r < Count; ++r) {
-                AnsiString Text;
-                if (!Step(VuxlemaDriver->ReadCustomerData(char('0' + r), Text)))
-                    return false;
-                Edits[r]->SetText(Text);
-            }
-            return true;
+        return [this, AllLines] {
+            return ReadCustomerEdits(
+                FDevice == tdVuxlema560 ? AllLines : 1,
+                [this](char Row, AnsiString& Text) { return VuxlemaDriver->ReadCustomerData(Row, Text); });
         };
     case tdPf9700:
         return [this] {
@@ -209,26 +218,22 @@ std::function<bool()> TfrmTool::CustomerRead() {
 }
 
 std::function<bool()> TfrmTool::CustomerWrite() {
+    const std::size_t AllLines = edtRow.size() + 1;
     switch (FDevice) {
     case tdVuxlema540:
-        return [this] {
-            if (!Step(ZaqDriver->WriteExaminer(LineOf(edtRowEsaminatore->Text())) == ddOk))
-                return false;
-            for (int r = 0; r < 5; ++r)
-                if (!Step(ZaqDriver->WriteCustomerRow(char('1' + r),
-                                                      LineOf(edtRow[std::size_t(r)]->Text())) == ddOk))
-                    return false;
-            return true;
+        return [this, AllLines] {
+            return WriteCustomerEdits(AllLines, [this](char Row, const AnsiString& Text) {
+                return (Row == '0' ? ZaqDriver->WriteExaminer(LineOf(Text))
+                                   : ZaqDriver->WriteCustomerRow(Row, LineOf(Text))) == ddOk;
+            });
         };
     case tdVuxlema560:
     case tdZqg5740:
-        return [this] {
-            const std::vector<TEdit*> Edits = CustomerEdits();
-            const std::size_t Count = FDevice == tdVuxlema560 ? Edits.size() : 1;
-            for (std::size_t r = 0; r < Count; ++r)
-                if (!Step(VuxlemaDriver->WriteCustomerData(char('0' + r), Edits[r]->Text())))
-                    return false;
-            return true;
+        return [this, AllLines] {
+            return WriteCustomerEdits(FDevice == tdVuxlema560 ? AllLines : 1,
+                                      [this](char Row, const AnsiString& Text) {
+                                          return VuxlemaDriver->WriteCustomerData(Row, Text);
+                                      });
         };
     case tdPf9700:
         return [this] {

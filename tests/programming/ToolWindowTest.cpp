@@ -64,6 +64,24 @@ protected:
         EXPECT_TRUE(Tool->cmbDeviceList->Enabled());
         EXPECT_TRUE(Tool->cmdExit->Enabled());
     }
+    // The tool on a fresh instrument with Inject's faults, the device chosen and the serial and customer
+    // edits holding "kept"; then Button pressed while long waits pass at once.
+    void PressOnFaultyLine(const char* Device, const std::function<void(kvsim::SimDevice&)>& Inject,
+                           const char* Button) {
+        Serve(ModelOf(Device));
+        Inject(Sim());
+        OpenTool();
+        Choose(Device);
+        Tool->edtSN->SetText("kept");
+        for (TEdit* Edit : CustomerEdits(Tool))
+            Edit->SetText("kept");
+        FastClock Fast;
+        Click(Tool, Button);
+    }
+    void CloseTool() {
+        delete Tool;
+        Tool = nullptr;
+    }
 };
 
 TEST_F(ToolWindow, ServiceDataWrittenAndReadBackInEachFamily) {
@@ -119,8 +137,7 @@ TEST_F(ToolWindow, ServiceDataWrittenAndReadBackInEachFamily) {
                 EXPECT_EQ(TrimRight(Customer[r]->Text()), r == 0 ? "Rossi" : "Officina " + std::to_string(r));
         }
         ExpectUsable();
-        delete Tool;
-        Tool = nullptr;
+        CloseTool();
     }
 }
 
@@ -137,8 +154,7 @@ TEST_F(ToolWindow, VaviAddressWrittenOnTheMainPortBetweenTheDriversUse) {
         EXPECT_EQ(Receiver.Data().VaviAddress, "42");
         EXPECT_FALSE(Main->Comm->Connected()) << "the driver has the port again";
         ExpectUsable();
-        delete Tool;
-        Tool = nullptr;
+        CloseTool();
     }
 }
 
@@ -159,21 +175,13 @@ TEST_F(ToolWindow, FaultsEndInCommunicationError) {
             if (std::string(Device) == "PF-9700" && std::string(F.Name) == "corrupted")
                 continue;
             SCOPED_TRACE(std::string(Device) + " " + F.Name);
-            Serve(ModelOf(Device));
-            Sim().SetFaults(F.Faults);
-            OpenTool();
-            Choose(Device);
-            Tool->edtSN->SetText("kept");
-            {
-                FastClock Fast;
-                Click(Tool, "cmdSNRead");
-            }
+            PressOnFaultyLine(
+                Device, [&](kvsim::SimDevice& Sim) { Sim.SetFaults(F.Faults); }, "cmdSNRead");
             EXPECT_EQ(Status(), Failed);
             EXPECT_EQ(Tool->edtSN->Text(), "kept");
             EXPECT_TRUE(Tool->cmdSNRead->Enabled());
             ExpectUsable();
-            delete Tool;
-            Tool = nullptr;
+            CloseTool();
         }
     }
 }
@@ -192,24 +200,15 @@ TEST_F(ToolWindow, AFailedStepEndsTheOperation) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Device);
-        Serve(ModelOf(C.Device));
-        Sim().SetPlan(C.Plan);
-        OpenTool();
-        Choose(C.Device);
-        for (TEdit* Edit : CustomerEdits(Tool))
-            Edit->SetText("kept");
-        {
-            FastClock Fast;
-            Click(Tool, "cmdCustomRead");
-        }
+        PressOnFaultyLine(
+            C.Device, [&](kvsim::SimDevice& Sim) { Sim.SetPlan(C.Plan); }, "cmdCustomRead");
         EXPECT_EQ(Status(), Failed);
         int Kept = 0;
         for (TEdit* Edit : CustomerEdits(Tool))
             Kept += Edit->Text() == "kept";
         EXPECT_EQ(std::size_t(Kept), 6 - C.Filled);
         ExpectUsable();
-        delete Tool;
-        Tool = nullptr;
+        CloseTool();
     }
 }
 
