@@ -353,9 +353,6 @@ bool ServicePasswordAccepted(std::uint8_t Flag) {
     return Accepted;
 }
 
-// The Bluetooth module window and the device data tool join the program with their own work.
-const char* const MissingWindow = "This service window is not part of this build.";
-
 } // namespace
 
 void TfrmMain::cmdWirelessClick(TObject*) {
