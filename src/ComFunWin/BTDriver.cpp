@@ -138,12 +138,18 @@ bool TBTDriver::WaitReply(int TimeoutMs) {
 bool TBTDriver::AwaitReply(int TimeoutMs) {
     ProcessMessages();
     FAbort = false;
-    WaitForCondition([this] { return FReplyComplete; }, [this] { return FAbort; }, TimeoutMs);
+    WaitForCondition([this] { return FReplyComplete; }, [this] { return Stopping(); }, TimeoutMs);
     return FReplyComplete && !FAbort;
 }
 
+bool TBTDriver::Stopping() {
+    if (!FAbort && FStopWhen && FStopWhen())
+        FAbort = true;
+    return FAbort;
+}
+
 bool TBTDriver::Pause(int Milliseconds) {
-    return PauseUnlessStopped(Milliseconds, [this] { return FAbort; });
+    return PauseUnlessStopped(Milliseconds, [this] { return Stopping(); });
 }
 
 void TBTDriver::FireDeviceList(TStringList* List) {

@@ -29,6 +29,11 @@ public:
     virtual void SetPort(const AnsiString& Name);
     virtual void SetAbort(bool Value) { FAbort = Value; }
     bool Abort() const { return FAbort; }
+    // A condition of the caller's that aborts like SetAbort(true) whenever it holds during a wait, so that
+    // a program's own Abort reaches the module's waits; empty for none.
+    void StopWhen(std::function<bool()> Condition) { FStopWhen = std::move(Condition); }
+    // The abort flag, raised first when the caller's condition holds.
+    bool Stopping();
 
     // Recreates the named event and opens the port (creating it when needed), both queues purged.
     void Reopen();
@@ -95,6 +100,7 @@ private:
     void CTSChanged(bool On);
     void ReleasePort() noexcept;
 
+    std::function<bool()> FStopWhen;
     AnsiString FVendor;
     AnsiString FPortName = "COM1";
     std::uint8_t FBaudIndex;

@@ -66,7 +66,8 @@ bool IBluetooth::Open_Vuxl() {
     }
     ProcessMessages();
     WaitForCondition([this] { return IsEventSet(*FEventHandle); },
-                     [] { return Application && Application->Terminated(); }, -1);
+                     [this] { return (Application && Application->Terminated()) || FDriver->Stopping(); },
+                     -1);
     return true;
 }
 

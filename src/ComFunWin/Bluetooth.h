@@ -44,6 +44,8 @@ public:
     virtual bool StartConfig(std::uint8_t Type, int Tag) = 0;
     virtual void LoadTypeSetup(std::uint8_t Type);
 
+    // Ends the adapter's waits, as SetAbort(true) does, whenever the condition holds.
+    void StopWhen(std::function<bool()> Condition) { FDriver->StopWhen(std::move(Condition)); }
     TBTDevice* GetLocalDevice() { return &FLocalDevice; }
     // Raises EListError for an index outside 0..4.
     TBTDevice* GetFoundDevice(int Index);

@@ -1,5 +1,6 @@
 #include "programming/FrmMain.h"
 
+#include "programming/FrmLista.h"
 #include "programming/FrmSelOpts.h"
 #include "programming/FrmTipo.h"
 #include "programming/PopUp1.h"
@@ -439,5 +440,9 @@ void TfrmMain::CloseDevicePrompt() {
 
 bool TfrmMain::ChooseConnection(std::int8_t& Selection) {
     TfrmSelOpts Choice(&Selection, this, 0);
+    return Choice.ShowChoice();
+}
+bool TfrmMain::ChooseFromList(TStringList* Items, const AnsiString& Title, int& Index) {
+    TfrmLista Choice(this, &Index, Items, Title);
     return Choice.ShowChoice();
 }

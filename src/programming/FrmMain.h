@@ -135,6 +135,7 @@ public:
     void SetDevicePromptResult(std::uint8_t Result) override;
     void CloseDevicePrompt() override;
     bool ChooseConnection(std::int8_t& Selection) override;
+    bool ChooseFromList(TStringList* Items, const AnsiString& Title, int& Index) override;
 
     // The port item that means a memory card in a card reader.
     static constexpr const char* MemoryCardPort = "PCMCIA";

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TSerialPort;
+class TStringList;
 
 constexpr int MaxSections = 5;
 
@@ -67,6 +68,9 @@ public:
     virtual void CloseDevicePrompt() = 0;
     // Asks how the device is connected; false when the operator went back without confirming.
     virtual bool ChooseConnection(std::int8_t& selection) = 0;
+    // Asks which line of the list is meant (the radio modules found), under the title as it stands; false
+    // when the operator went back without confirming.
+    virtual bool ChooseFromList(TStringList* items, const AnsiString& title, int& index) = 0;
 
     // Opens a kernel file of the program's folder into KernelFile and KernelSize; a missing file is reported
     // (with message 7 when report is set) and answers false.

@@ -1,12 +1,15 @@
 #include "programming/ProgrammingProcedure.h"
 
+#include "ComFunWin/Bluetooth.h"
 #include "utilfunctions/Waits.h"
 
 #include <algorithm>
 
 ProgrammingProcedure::ProgrammingProcedure(bool CreateSuspended) : TThread(CreateSuspended) {}
 
-ProgrammingProcedure::~ProgrammingProcedure() = default;
+ProgrammingProcedure::~ProgrammingProcedure() {
+    delete Adapter;
+}
 
 void ProgrammingProcedure::SetMessageCode(std::uint8_t code) {
     MessageCode = code;

@@ -140,7 +140,14 @@ private:
     // ended before (no row, a dialog cancelled).
     bool Dispatch(const AnsiString& code);
     bool RunConnectionChoice();
+    // The Bluetooth cable: true when the run got under way (its result in Succeeded), false when the
+    // operator went back.
     bool RunCableModulePath();
+    bool ProgramThroughCable(const AnsiString& port);
+    // Waits for the cable's link (its CTS line dropping) or the end of the link's time; false on Abort.
+    bool AwaitCableLink();
+    // An adapter for the cable's port whose waits end on the window's Abort.
+    IBluetooth* NewCableAdapter(bool ezurio, const AnsiString& port);
     // The testers that keep their service data in the firmware: the stamped image, or false to end the run.
     bool StampServiceData(std::vector<std::uint8_t>& image);
     bool RunStampedRecords(bool typed);

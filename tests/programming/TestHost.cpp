@@ -1,5 +1,7 @@
 #include "programming/TestHost.h"
 
+#include "rtl/Strings.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -68,6 +70,8 @@ void TestHost::LoadFirmware(const std::string& path) {
 
 bool TestHost::ShowInstructions(const std::vector<TInstructionStep>& steps) {
     InstructionsShown.push_back(steps);
+    if (OnInstructions)
+        OnInstructions();
     return InstructionsOk;
 }
 
@@ -91,6 +95,16 @@ std::uint8_t TestHost::DevicePromptResult() const {
 bool TestHost::ChooseConnection(std::int8_t& selection) {
     selection = ConnectionSelection;
     return ConnectionConfirmed;
+}
+
+bool TestHost::ChooseFromList(TStringList* items, const AnsiString& title, int& index) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < items->Count(); ++i)
+        lines.push_back(items->Strings(i));
+    ListsShown.push_back(lines);
+    ListTitles.push_back(title);
+    index = ListChoice;
+    return ListConfirmed;
 }
 
 bool TestHost::OpenKernelFile(const AnsiString& name, bool report) {

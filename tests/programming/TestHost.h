@@ -37,6 +37,7 @@ public:
     void SetDevicePromptResult(std::uint8_t result) override { PromptResult = result; }
     void CloseDevicePrompt() override { PromptOpen = false; }
     bool ChooseConnection(std::int8_t& selection) override;
+    bool ChooseFromList(TStringList* items, const AnsiString& title, int& index) override;
     bool OpenKernelFile(const AnsiString& name, bool report) override;
 
     std::unique_ptr<TSerialPort> Port;
@@ -46,6 +47,8 @@ public:
     std::vector<double> Progress;
 
     bool InstructionsOk = true;
+    // Called when instructions are shown, so that a test can act while the operator reads them.
+    std::function<void()> OnInstructions;
     std::vector<std::vector<TInstructionStep>> InstructionsShown;
     std::vector<int> PromptPages;
     bool PromptOpen = false;
@@ -54,6 +57,11 @@ public:
     std::function<void()> OnPromptPoll;
     bool ConnectionConfirmed = true;
     std::int8_t ConnectionSelection = 0;
+    // The list choice: the lines and titles shown, and the line chosen (none: went back).
+    std::vector<std::vector<std::string>> ListsShown;
+    std::vector<std::string> ListTitles;
+    int ListChoice = 0;
+    bool ListConfirmed = true;
     std::vector<std::string> KernelsOpened;
 };
 
