@@ -255,6 +255,8 @@ void FirmwareInstrument::FirmwareFrame() {
         Violation("firmware frame");
         return;
     }
+    if (!FOptions.FrameEntersBootLoader)
+        return;
     // Programming mode: the boot loader, then the staged kernel's 128-byte records at 38400.
     if (!BootDownload(IdleMs))
         return;

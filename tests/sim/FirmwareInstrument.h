@@ -21,6 +21,9 @@ struct FirmwareOptions {
     std::string PartCode = "YQ2452-01-X";
     // Polls of the erase that answer busy before it is done.
     int EraseBusyPolls = 2;
+    // The firmware frame 99 drops the device into its boot loader; without, it stays in the block protocol
+    // (the firmware whose loader is the block protocol itself).
+    bool FrameEntersBootLoader = true;
 };
 
 class FirmwareInstrument : public BootDevice {

@@ -2,6 +2,7 @@
 //   kv-sim [--pace] [--no-lines] [--drop N] [--corrupt N] [--delay MS] [--split N:GAP_MS] [--port COMn] echo
 //   kv-sim [options] script FILE
 //   kv-sim [options] module free2move|ezurio
+//   kv-sim [options] [--flash OUT] cable free2move|ezurio [none|no-module|no-link|link-drops|module-error]
 //   kv-sim [options] instrument vuxlema560|zqg5740|zaq|kxw|kh9400|pf9700|vavi
 //   kv-sim [options] [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N] [--silent-from N]
 //          [--vanish-at N] [--flash OUT] device FAMILY
@@ -15,8 +16,11 @@
 //          [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
 // These instruments take firmware through the block, kernel-frame, memory and gas-bench protocols; --seed
 // injects seeded faults into their replies.
+// A cable is a Bluetooth programming cable whose module links to a block-protocol instrument's module, with
+// the fault named; at the end the instrument's last image is written to OUT.
 // It runs until interrupted (SIGINT or SIGTERM).
 #include "platform/SerialPorts.h"
+#include "sim/CableModel.h"
 #include "sim/DeviceCommand.h"
 #include "sim/InstrumentModel.h"
 #include "sim/ScriptModel.h"
@@ -36,7 +40,7 @@ int Usage() {
     std::cerr
         << "usage: kv-sim [--pace] [--no-lines] [--drop N] [--corrupt N] [--delay MS] [--split N:GAP_MS]"
            " [--silent] [--vanish-after MS] [--port COMn]"
-           " echo | script FILE | module NAME | instrument NAME | device FAMILY\n"
+           " echo | script FILE | module NAME | instrument NAME | device FAMILY | cable MODULE [FAULT]\n"
            "device options: [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N]"
            " [--silent-from N] [--vanish-at N] [--flash OUT]\n";
     return 2;
@@ -47,6 +51,11 @@ kvsim::ByteString ReadBytes(const std::string& path) {
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return kvsim::ByteString(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFlash(const std::string& path, const kvsim::ByteString& flash) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(flash.data()), std::streamsize(flash.size()));
 }
 
 } // namespace
@@ -114,6 +123,7 @@ int main(int argc, char** argv) {
         return Usage();
     std::unique_ptr<kvsim::DeviceModel> model;
     kvsim::InstrumentModel* instrument = nullptr;
+    kvsim::CableModel* cable = nullptr;
     const std::string name = argv[i];
     try {
         if (name == "echo" && i + 1 == argc) {
@@ -128,6 +138,16 @@ int main(int argc, char** argv) {
             made->SetFaults(instrumentFaults);
             instrument = made.get();
             model = std::move(made);
+        } else if (name == "cable" && (i + 2 == argc || i + 3 == argc)) {
+            kvsim::CableOptions options;
+            const std::string kind = argv[i + 1];
+            options.Ezurio = kind == "ezurio";
+            if ((options.Ezurio || kind == "free2move") &&
+                (i + 2 == argc || kvsim::CableFaultNamed(argv[i + 2], options.Fault))) {
+                auto made = std::make_unique<kvsim::CableModel>(options);
+                cable = made.get();
+                model = std::move(made);
+            }
         } else if (i + 2 == argc) {
             model = kvsim::MakeServiceModel(name, argv[i + 1]);
         }
@@ -144,14 +164,15 @@ int main(int argc, char** argv) {
     device.SetFaults(faults);
     if (!kvsim::ServeUntilSignalled(port, portName, signals, vanishAfterMs))
         return 1;
+    if (cable && !flashOut.empty()) {
+        const auto images = cable->Images();
+        WriteFlash(flashOut, images.empty() ? kvsim::ByteString() : images.back());
+    }
     if (instrument) {
         for (const std::string& error : instrument->Errors())
             std::cerr << "kv-sim: " << error << "\n";
-        if (!flashOut.empty()) {
-            const kvsim::ByteString flash = instrument->Flash();
-            std::ofstream(flashOut, std::ios::binary)
-                .write(reinterpret_cast<const char*>(flash.data()), std::streamsize(flash.size()));
-        }
+        if (!flashOut.empty())
+            WriteFlash(flashOut, instrument->Flash());
     }
     return 0;
 }
