@@ -14,7 +14,7 @@ std::string NextPortName() {
 
 } // namespace
 
-EngineRig::EngineRig() : FInstalled(std::make_unique<ScopedHost>(Host)) {
+EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {
     const std::string name = NextPortName();
     SetSerialMapEntry(FPort.Path(), name);
     Host.Comm->SetPort(name);

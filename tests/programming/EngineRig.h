@@ -30,7 +30,8 @@ struct RunOutcome {
 
 class EngineRig {
 public:
-    EngineRig();
+    // With modemLines the device's lines (CTS and the others) reach the program's port.
+    explicit EngineRig(bool modemLines = false);
     ~EngineRig();
 
     // Serves the model; the rig keeps it alive until its end.
@@ -59,7 +60,7 @@ public:
 
 private:
     TempDir FFolder;
-    kvsim::SimPort FPort{false};
+    kvsim::SimPort FPort;
     std::unique_ptr<kvsim::SimDevice> FDevice;
     std::vector<FirmwareSection> FSections;
     std::unique_ptr<ScopedHost> FInstalled;

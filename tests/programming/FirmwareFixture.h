@@ -54,6 +54,13 @@ inline Bytes FirmwareBytes(const std::vector<FirmwareSection>& sections) {
     return file;
 }
 
+// A block-protocol image (512 KiB) mostly erased: the runs stay short, the skipped blocks are exercised.
+inline Bytes ErasedBlocksImage(std::uint32_t seed) {
+    Bytes image = SeededBytes(512 * 1024, seed);
+    std::fill(image.begin() + 40 * 1024, image.end(), 0xFF);
+    return image;
+}
+
 // count bytes from from, fewer at the end.
 inline Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
     from = std::min(from, bytes.size());

@@ -26,13 +26,6 @@ struct InstrumentRun {
     std::function<bool(ProgrammingProcedure&)> Routine = nullptr;
 };
 
-inline Bytes ErasedBlocksImage(std::uint32_t seed) {
-    Bytes image = SeededBytes(512 * 1024, seed);
-    // Mostly erased: the runs stay short, the skipped blocks are exercised.
-    std::fill(image.begin() + 40 * 1024, image.end(), 0xFF);
-    return image;
-}
-
 inline std::vector<InstrumentRun> InstrumentFamilies() {
     using namespace kvsim;
     std::vector<InstrumentRun> families;

@@ -1,0 +1,45 @@
+// Plays the operator who presses Abort once a condition holds: the window's event loop runs in short
+// slices, and the moment of the press is noted on the real clock.
+#pragma once
+
+#include "framework/Application.h"
+#include "programming/ProgrammingHost.h"
+#include "utilfunctions/MessagePump.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace kvtest {
+
+inline std::int64_t RealMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class AbortWhen {
+public:
+    AbortWhen(TProgrammingHost& host, std::function<bool()> due) : FHost(host), FDue(std::move(due)) {
+        SetMessagePump([this](std::int64_t maxWaitMs) {
+            if (FPressedAt < 0 && FDue()) {
+                FHost.AbortRequested = true;
+                FPressedAt = RealMs();
+            }
+            Application->HandleMessage(unsigned(std::clamp<std::int64_t>(maxWaitMs, 0, 5)));
+        });
+    }
+    ~AbortWhen() { SetMessagePump(nullptr); }
+    AbortWhen(const AbortWhen&) = delete;
+    AbortWhen& operator=(const AbortWhen&) = delete;
+    // Real milliseconds of the press, -1 before it.
+    std::int64_t PressedAt() const { return FPressedAt; }
+
+private:
+    TProgrammingHost& FHost;
+    std::function<bool()> FDue;
+    std::int64_t FPressedAt = -1;
+};
+
+} // namespace kvtest

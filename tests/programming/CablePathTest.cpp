@@ -1,0 +1,280 @@
+// The Bluetooth cable path end to end: the procedure drives a real serial port on a pseudo-terminal whose far
+// end is the cable's module, which links by radio to the instrument's module and the block-protocol
+// instrument behind it. Runs succeed with the file in the instrument's flash, or fail with a message and the
+// cable's adapter closed; Abort ends every wait at once.
+#include "programming/AbortWhen.h"
+#include "programming/EngineRig.h"
+#include "programming/ScaledClock.h"
+#include "sim/CableModel.h"
+#include "support/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+namespace kvtest {
+namespace {
+
+using kvsim::CableFault;
+using kvsim::CableModel;
+using kvsim::CableOptions;
+
+constexpr int ClockFactor = 4;
+constexpr std::int64_t AbortLatencyMs = 150;
+const std::string InstrumentLine = "V-ZEY (008025318501)";
+
+class CablePath : public GuiTest {
+protected:
+    CableModel& Serve(CableOptions options, std::uint32_t seed = 41) {
+        Rig.UseFirmware({{"3185", ErasedBlocksImage(seed)}});
+        Rig.Host.ConnectionSelection = 2;
+        return Rig.Serve(std::make_unique<CableModel>(std::move(options)));
+    }
+    RunOutcome Run() {
+        return Rig.Run([this](ProgrammingProcedure& procedure) {
+            procedure.Execute();
+            AdapterLeft = procedure.Adapter != nullptr;
+            return procedure.Succeeded;
+        });
+    }
+    // Nobody holds the cable's port any more: it opens again, exclusively.
+    bool PortFree() {
+        try {
+            Rig.Host.Comm->Open();
+            Rig.Host.Comm->Close();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    bool Programmed(const CableModel& cable) const {
+        const auto images = cable.Images();
+        return images.size() == 1 && images[0] == Rig.SectionData(0);
+    }
+
+    ScaledClock Fast{ClockFactor};
+    platform::ScopedClock Installed{Fast};
+    EngineRig Rig{true};
+    bool AdapterLeft = true;
+};
+
+class CablePathKinds : public CablePath, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CablePathKinds, ProgramsTheChosenInstrumentThroughTheLink) {
+    // Found in this order: another module, the instrument's, another "V-ZEY"; the first line listed is the
+    // second record found.
+    CableOptions options;
+    options.Ezurio = GetParam();
+    options.Others = {{{0x00, 0x07, 0x80, 0x40, 0x00, 0x01}, "NK160"},
+                      {{0x00, 0x07, 0x80, 0x40, 0x00, 0x02}, "V-ZEY"}};
+    CableModel& cable = Serve(options);
+    const AnsiString port = Rig.Host.Comm->Port();
+
+    const RunOutcome outcome = Run();
+
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    EXPECT_TRUE(Programmed(cable));
+    ASSERT_EQ(Rig.Host.ListsShown.size(), 1u);
+    EXPECT_EQ(Rig.Host.ListsShown[0], (std::vector<std::string>{InstrumentLine, "V-ZEY (000780400002)"}));
+    EXPECT_EQ(Rig.Host.ListTitles[0], "DEVICE SELECTION");
+    EXPECT_EQ(cable.RemoteAddress(), "008025318501");
+    EXPECT_EQ(cable.Noise(), 0u) << "bytes sent over the link at another rate than the module's";
+    ASSERT_EQ(Rig.Host.InstructionsShown.size(), 1u);
+    const auto& steps = Rig.Host.InstructionsShown[0];
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].Picture, 19);
+    EXPECT_EQ(steps[1].Picture, 20);
+    EXPECT_EQ(steps[1].Text, "...connect the Blue Tooth module to port " + port);
+    EXPECT_TRUE(Rig.Host.FixedBaud57600);
+    EXPECT_EQ(Rig.Host.Comm->BaudRate(), br57600);
+    EXPECT_FALSE(AdapterLeft);
+    EXPECT_TRUE(PortFree());
+    EXPECT_TRUE(cable.Instrument().Violations().empty()) << cable.Instrument().Violations().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, CablePathKinds, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Ezurio" : "Free2Move"; });
+
+struct FaultCase {
+    std::string Name;
+    bool Ezurio;
+    CableFault Fault;
+    bool Silent;
+    std::uint8_t Message;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class CablePathFaults : public CablePath, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CablePathFaults, EndInAReportedFailureWithTheAdapterClosed) {
+    const FaultCase& c = GetParam();
+    CableOptions options;
+    options.Ezurio = c.Ezurio;
+    options.Fault = c.Fault;
+    CableModel& cable = Serve(options);
+    kvsim::Faults faults;
+    faults.Silent = c.Silent;
+    Rig.Device().SetFaults(faults);
+
+    const RunOutcome outcome = Run();
+
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{c.Message});
+    EXPECT_FALSE(Programmed(cable));
+    EXPECT_FALSE(AdapterLeft);
+    EXPECT_TRUE(PortFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cable, CablePathFaults,
+                         ::testing::Values(
+                             // Scanning finds modules, none of them an instrument's.
+                             FaultCase{"NoInstrumentModule", false, CableFault::NoModule, false, 22},
+                             // Neither kind of module answers in either round.
+                             FaultCase{"SilentModule", false, CableFault::None, true, 19},
+                             // Pointing the module at the instrument answers "ERROR 09".
+                             FaultCase{"ModuleAnswersError", true, CableFault::ModuleError, false, 23},
+                             // No link in the link's time: programming starts and hears nothing.
+                             FaultCase{"LinkNeverUp", false, CableFault::NoLink, false, 15},
+                             // The link goes down part way through the blocks.
+                             FaultCase{"LinkDrops", true, CableFault::LinkDrops, false, 12}),
+                         [](const auto& info) { return info.param.Name; });
+
+TEST_F(CablePath, APortTheAdapterCannotOpenIsReported) {
+    Serve({});
+    // The cable is pulled while the operator reads the instructions.
+    Rig.Host.OnInstructions = [this] {
+        Rig.Line().Vanish();
+    };
+    const RunOutcome outcome = Run();
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{9});
+    EXPECT_FALSE(AdapterLeft);
+}
+
+TEST_F(CablePath, GoingBackFromTheListEndsTheRunWithoutAMessage) {
+    CableModel& cable = Serve({});
+    Rig.Host.ListConfirmed = false;
+    const RunOutcome outcome = Run();
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(cable.RemoteAddress() == "000000000000" || cable.RemoteAddress().empty())
+        << "the module was pointed somewhere: " << cable.RemoteAddress();
+    EXPECT_FALSE(AdapterLeft);
+    EXPECT_TRUE(PortFree());
+}
+
+struct AbortCase {
+    std::string Wait;
+    CableFault Fault;
+    bool Silent;
+    // When Abort is pressed, from the cable's state.
+    std::function<bool(const CableModel&, TProgrammingHost&)> Due;
+};
+
+void PrintTo(const AbortCase& c, std::ostream* out) {
+    *out << c.Wait;
+}
+
+class CablePathAbort : public CablePath, public ::testing::WithParamInterface<AbortCase> {};
+
+TEST_P(CablePathAbort, EndsTheRunWithinItsLatencySilently) {
+    const AbortCase& c = GetParam();
+    CableOptions options;
+    options.Fault = c.Fault;
+    CableModel& cable = Serve(options);
+    kvsim::Faults faults;
+    faults.Silent = c.Silent;
+    Rig.Device().SetFaults(faults);
+    const std::int64_t start = RealMs();
+    AbortWhen person(Rig.Host, [&] { return c.Due(cable, Rig.Host) && RealMs() - start > 300; });
+
+    const RunOutcome outcome = Run();
+    const std::int64_t ended = RealMs();
+
+    ASSERT_GE(person.PressedAt(), 0) << "the run ended before Abort";
+    EXPECT_LE(ended - person.PressedAt(), AbortLatencyMs);
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+    EXPECT_FALSE(AdapterLeft);
+    EXPECT_TRUE(PortFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cable, CablePathAbort,
+                         ::testing::Values(AbortCase{"CommandMode", CableFault::None, true,
+                                                     [](const CableModel&, TProgrammingHost&) {
+                                                         return true;
+                                                     }},
+                                           AbortCase{"ModuleRestart", CableFault::None, false,
+                                                     [](const CableModel& cable, TProgrammingHost&) {
+                                                         return cable.Linked();
+                                                     }},
+                                           AbortCase{"LinkWait", CableFault::NoLink, false,
+                                                     [](const CableModel&, TProgrammingHost& host) {
+                                                         return host.Comm->Connected();
+                                                     }},
+                                           AbortCase{"Blocks", CableFault::None, false,
+                                                     [](const CableModel& cable, TProgrammingHost&) {
+                                                         return cable.Carried() > 5000;
+                                                     }}),
+                         [](const auto& info) { return info.param.Wait; });
+
+// Seeded fault campaign over the cable: the instrument's seeded reply faults (dropped, corrupted, late or
+// refused replies, falling silent, vanishing), a module reply lost, the link dropping at some byte. Every
+// run must succeed with the file in the flash or fail with a message; never a wrong image, never silence.
+// KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and the counts are printed.
+class CableCampaignTest : public GuiTest {};
+
+TEST_F(CableCampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
+    ScaledClock fast(ClockFactor);
+    platform::ScopedClock installed(fast);
+    const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
+    const int runs = wanted ? std::atoi(wanted) : 3;
+    int succeeded = 0, reported = 0;
+    for (int i = 0; i < runs; ++i) {
+        const std::uint32_t seed = std::uint32_t(i + 1);
+        std::mt19937 random(seed);
+        std::ostringstream what;
+        CableOptions options;
+        options.Ezurio = random() % 2;
+        what << "seed " << seed << (options.Ezurio ? " ezurio" : " free2move");
+        if (random() % 3 == 0) {
+            options.Fault = CableFault::LinkDrops;
+            options.DropAfterBytes = 1000 + random() % 45000;
+            what << " link drops@" << options.DropAfterBytes;
+        }
+        EngineRig rig(true);
+        rig.UseFirmware({{"3185", ErasedBlocksImage(seed)}});
+        rig.Host.ConnectionSelection = 2;
+        CableModel& cable = rig.Serve(std::make_unique<CableModel>(options));
+        cable.Instrument().SetFaults(kvsim::ReplyFaultPlan::Random(seed));
+        if (random() % 2) {
+            const int lost = int(random() % 24);
+            rig.Device().SetPlan({{lost, {kvsim::ReplyFault::Drop, 0}}});
+            what << " module reply " << lost << " lost";
+        }
+        const RunOutcome outcome = rig.Run();
+        const auto images = cable.Images();
+        if (outcome.Succeeded && !outcome.Error) {
+            ++succeeded;
+            EXPECT_TRUE(!images.empty() && images.back() == rig.SectionData(0))
+                << what.str() << " succeeded over a wrong image";
+        } else {
+            reported += outcome.Reported();
+            EXPECT_TRUE(outcome.Reported()) << what.str() << " failed without telling the operator";
+        }
+    }
+    std::cout << "cable: " << runs << " runs, " << succeeded << " succeeded, " << reported
+              << " reported failures\n";
+}
+
+} // namespace
+} // namespace kvtest
