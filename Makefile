@@ -17,7 +17,8 @@ check: deps
 RUNS ?= 250
 campaign: deps
 	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
-	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests programming_fault_tests
+	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests programming_fault_tests \
+		programming_cable_tests
 	@cd build/check && KV_CAMPAIGN_RUNS=$(RUNS) QT_QPA_PLATFORM=offscreen ctest -R CampaignTest -j $(JOBS) -V \
 		| grep -E 'runs,|tests passed|tests failed'
 

@@ -33,6 +33,17 @@ protected:
         Rig.Host.ConnectionSelection = 2;
         return Rig.Serve(std::make_unique<CableModel>(std::move(options)));
     }
+    // A cable of that kind with the fault; silent: its module never answers.
+    CableModel& ServeFaulty(bool ezurio, CableFault fault, bool silent) {
+        CableOptions options;
+        options.Ezurio = ezurio;
+        options.Fault = fault;
+        CableModel& cable = Serve(options);
+        kvsim::Faults faults;
+        faults.Silent = silent;
+        Rig.Device().SetFaults(faults);
+        return cable;
+    }
     RunOutcome Run() {
         return Rig.Run([this](ProgrammingProcedure& procedure) {
             procedure.Execute();
@@ -116,13 +127,7 @@ class CablePathFaults : public CablePath, public ::testing::WithParamInterface<F
 
 TEST_P(CablePathFaults, EndInAReportedFailureWithTheAdapterClosed) {
     const FaultCase& c = GetParam();
-    CableOptions options;
-    options.Ezurio = c.Ezurio;
-    options.Fault = c.Fault;
-    CableModel& cable = Serve(options);
-    kvsim::Faults faults;
-    faults.Silent = c.Silent;
-    Rig.Device().SetFaults(faults);
+    CableModel& cable = ServeFaulty(c.Ezurio, c.Fault, c.Silent);
 
     const RunOutcome outcome = Run();
 
@@ -188,12 +193,7 @@ class CablePathAbort : public CablePath, public ::testing::WithParamInterface<Ab
 
 TEST_P(CablePathAbort, EndsTheRunWithinItsLatencySilently) {
     const AbortCase& c = GetParam();
-    CableOptions options;
-    options.Fault = c.Fault;
-    CableModel& cable = Serve(options);
-    kvsim::Faults faults;
-    faults.Silent = c.Silent;
-    Rig.Device().SetFaults(faults);
+    CableModel& cable = ServeFaulty(false, c.Fault, c.Silent);
     const std::int64_t start = RealMs();
     AbortWhen person(Rig.Host, [&] { return c.Due(cable, Rig.Host) && RealMs() - start > 300; });
 
