@@ -2,6 +2,7 @@
 // end is the cable's module, which links by radio to the instrument's module and the block-protocol
 // instrument behind it. Runs succeed with the file in the instrument's flash, or fail with a message and the
 // cable's adapter closed; Abort ends every wait at once.
+#include "platform/SerialPorts.h"
 #include "programming/AbortWhen.h"
 #include "programming/EngineRig.h"
 #include "programming/ScaledClock.h"
@@ -155,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Cable, CablePathFaults,
 
 TEST_F(CablePath, APortTheAdapterCannotOpenIsReported) {
     Serve({});
-    // The cable is pulled while the operator reads the instructions.
+    // The cable is pulled while the operator reads the instructions: its port name leads nowhere.
     Rig.Host.OnInstructions = [this] {
-        Rig.Line().Vanish();
+        SetSerialMapEntry("/nonexistent/kv-cable-pulled", Rig.Host.Comm->Port());
     };
     const RunOutcome outcome = Run();
     EXPECT_FALSE(outcome.Succeeded);
