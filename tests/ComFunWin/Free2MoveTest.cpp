@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -220,13 +219,11 @@ TEST_F(Free2MoveAdapter, LostRepliesCostOneTryEach) {
 
 TEST_F(Free2MoveAdapter, BatteryModuleLinkIsDroppedFirst) {
     Open();
-    bool pulsed = false;
-    std::thread watch([&] { pulsed = Module.Sim().WaitFor([&] { return Module.Sim().Dtr(); }, 2000); });
-    const bool entered = Adapter->StartConfig(15, 7);
-    watch.join();
-    EXPECT_TRUE(entered);
-    EXPECT_TRUE(pulsed);
-    EXPECT_FALSE(Module.Sim().Dtr());
+    const int risesBefore = Module.Sim().DtrRises();
+    EXPECT_TRUE(Adapter->StartConfig(15, 7));
+    // The link is dropped by a DTR pulse: on, then off again.
+    EXPECT_TRUE(Module.Sim().WaitFor(
+        [&] { return Module.Sim().DtrRises() > risesBefore && !Module.Sim().Dtr(); }, 2000));
 }
 
 TEST_F(Free2MoveAdapter, SilentModuleFailsAfterItsTries) {

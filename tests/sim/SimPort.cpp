@@ -173,6 +173,11 @@ bool SimPort::Dtr() const {
     return FDtr;
 }
 
+int SimPort::DtrRises() const {
+    std::lock_guard lock(FMutex);
+    return FDtrRises;
+}
+
 bool SimPort::Rts() const {
     std::lock_guard lock(FMutex);
     return FRts;
@@ -271,9 +276,10 @@ void SimPort::ServeChannel() {
             std::string name;
             long value = 0;
             while (reader.Next(name, value)) {
-                if (name == "DTR")
+                if (name == "DTR") {
+                    FDtrRises += !FDtr && value;
                     FDtr = value;
-                else if (name == "RTS")
+                } else if (name == "RTS")
                     FRts = value;
                 else if (name == "BREAK")
                     FBreak = value;

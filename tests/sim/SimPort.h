@@ -49,6 +49,8 @@ public:
 
     // The program's lines, and a wait for a condition on them.
     bool Dtr() const;
+    // How often DTR went on: a pulse shorter than a watcher's wake-up still counts.
+    int DtrRises() const;
     bool Rts() const;
     bool BreakOn() const;
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs) const;
@@ -82,6 +84,7 @@ private:
     mutable std::mutex FMutex;
     mutable std::condition_variable FChanged;
     bool FDtr = false;
+    int FDtrRises = 0;
     bool FRts = false;
     bool FBreak = false;
     int FDataBits = 0; // framing heard through the channel; 0: none heard
