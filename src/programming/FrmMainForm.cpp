@@ -118,6 +118,12 @@ void TfrmMain::CreateComponents() {
     Comm->SetBaudRate(br115200);
     Comm->SetPort("COM1");
     Comm->SetEvents(TSerialEvents{evBreak, evError});
+    Comm->Buffer()->SetInputSize(2048);
+    Comm->Buffer()->SetOutputSize(2048);
+    Comm->Timeouts()->SetReadInterval(50);
+    Comm->Timeouts()->SetReadTotalConstant(500);
+    Comm->Timeouts()->SetWriteTotalMultiplier(0);
+    Comm->SetSyncMethod(smNone);
 
     ImageList = new TImageList(this);
     ImageList->SetName("ImageList");
