@@ -27,8 +27,9 @@ void Report(benchmark::State& state, double runMs, double limitMs, double progra
 void MemoryProtocol(benchmark::State& state) {
     for (auto _ : state) {
         kvtest::EngineRig rig;
-        kvsim::MemoryInstrument device(rig.Line(), {.GreetingDelayMs = 0});
-        device.SetPacing(true);
+        rig.Serve(std::make_unique<kvsim::MemoryInstrument>(kvsim::MemoryOptions{.GreetingDelayMs = 0}));
+        rig.Line().SetPacing(true);
+        const kvsim::SimDevice& device = rig.Device();
         rig.UseFirmware({{"vuxlEMA-640", kvtest::SeededBytes(ImageBytes, 1)}});
         const double cpuBefore = kvtest::ProcessCpuMs() - device.CpuMs();
         const kvtest::RunOutcome outcome =
@@ -48,8 +49,9 @@ void MemoryProtocol(benchmark::State& state) {
 void BlockProtocol(benchmark::State& state) {
     for (auto _ : state) {
         kvtest::EngineRig rig;
-        kvsim::FirmwareInstrument device(rig.Line());
-        device.SetPacing(true);
+        rig.Serve(std::make_unique<kvsim::FirmwareInstrument>());
+        rig.Line().SetPacing(true);
+        const kvsim::SimDevice& device = rig.Device();
         kvtest::Bytes image = kvtest::SeededBytes(512 * 1024, 2);
         std::fill(image.begin() + ImageBytes, image.end(), 0xFF);
         rig.UseFirmware({{"3860", image}});

@@ -48,13 +48,13 @@ TEST_P(AbortTest, AbortAtRandomPointsEndsTheRunPromptly) {
     std::mt19937 random(std::uint32_t(std::hash<std::string>()(GetParam().Family.Name)) + GetParam().Silent);
     for (int round = 0; round < 3; ++round) {
         EngineRig rig;
-        auto instrument = GetParam().Family.Prepare(rig);
+        kvsim::InstrumentModel& instrument = GetParam().Family.Prepare(rig);
         kvsim::ReplyFaultPlan plan;
         if (GetParam().Silent)
             plan.SilentAfter = int(random() % 3);
         else
             plan.SlowMs = 300;
-        instrument->SetFaults(plan);
+        instrument.SetFaults(plan);
         const std::int64_t abortAfter = 200 + std::int64_t(random() % 2500);
         const std::int64_t start = NowMs();
         std::int64_t abortAt = -1;
@@ -94,10 +94,10 @@ struct CampaignCounts {
 // One seeded run; counts what it ended in.
 void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts& counts) {
     EngineRig rig;
-    auto instrument = family.Prepare(rig);
-    instrument->SetFaults(kvsim::ReplyFaultPlan::Random(seed));
+    kvsim::InstrumentModel& instrument = family.Prepare(rig);
+    instrument.SetFaults(kvsim::ReplyFaultPlan::Random(seed));
     const RunOutcome outcome = RunFamily(rig, family);
-    const bool written = family.Written(*instrument, rig);
+    const bool written = family.Written(instrument, rig);
     if (outcome.Ms > 120000)
         ++counts.Hung;
     // A success may carry a notice (an unknown greeting text) and still have programmed the device.

@@ -38,6 +38,8 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
+        // One device on the line at a time.
+        FDevice.reset();
         FDevice = std::make_unique<kvsim::SimDevice>(FPort, std::move(model));
         return served;
     }

@@ -1,6 +1,6 @@
 #include "programming/Families.h"
 
-#include "sim/InstrumentModel.h"
+#include "sim/InstrumentFamilies.h"
 
 #include <stdexcept>
 

@@ -37,18 +37,18 @@ Bytes RegionSection(std::uint32_t seed, std::uint32_t r76, std::uint32_t r92, st
 class FirmwareProtocolTest : public ::testing::Test {
 protected:
     kvsim::FirmwareInstrument& Start(kvsim::FirmwareOptions options = {}) {
-        Instrument = std::make_unique<kvsim::FirmwareInstrument>(Rig.Line(), options);
+        Instrument = &Rig.Serve(std::make_unique<kvsim::FirmwareInstrument>(options));
         return *Instrument;
     }
     void ExpectClean(const RunOutcome& outcome) const {
         EXPECT_TRUE(outcome.Succeeded) << (outcome.Error ? *outcome.Error : "");
         EXPECT_TRUE(outcome.Messages.empty());
-        const auto violations = Instrument->Violations();
+        const auto violations = Instrument->Errors();
         EXPECT_TRUE(violations.empty()) << violations.front();
     }
 
     EngineRig Rig;
-    std::unique_ptr<kvsim::FirmwareInstrument> Instrument;
+    kvsim::FirmwareInstrument* Instrument = nullptr;
 };
 
 TEST_F(FirmwareProtocolTest, EverySectionGoesOutAsAnImageWithItsOwnHandshake) {

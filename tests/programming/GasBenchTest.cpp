@@ -25,12 +25,12 @@ void PrintTo(const BenchCase& c, std::ostream* out) {
 class GasBenchTest : public ::testing::TestWithParam<BenchCase> {
 protected:
     EngineRig Rig;
-    std::unique_ptr<kvsim::GasBenchInstrument> Instrument;
+    kvsim::GasBenchInstrument* Instrument = nullptr;
 };
 
 TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
     const BenchCase& c = GetParam();
-    Instrument = std::make_unique<kvsim::GasBenchInstrument>(Rig.Line(), c.Options);
+    Instrument = &Rig.Serve(std::make_unique<kvsim::GasBenchInstrument>(c.Options));
     const Bytes probeKernel = SeededBytes(40, 1), kernel380 = SeededBytes(60, 2),
                 kernel4926 = SeededBytes(50, 3);
     Rig.AddKernel("ZLB58_46.dll", probeKernel);
@@ -53,7 +53,7 @@ TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
     }
     EXPECT_TRUE(Instrument->Extra() == (c.Extra < 0 ? Bytes{} : Rig.SectionData(c.Extra)));
     EXPECT_EQ(Rig.Host.Comm->StopBits(), sbTwoStopBits);
-    const auto violations = Instrument->Violations();
+    const auto violations = Instrument->Errors();
     EXPECT_TRUE(violations.empty()) << violations.front();
 }
 

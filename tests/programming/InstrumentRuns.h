@@ -17,9 +17,9 @@ namespace kvtest {
 
 struct InstrumentRun {
     std::string Name;
-    std::function<std::unique_ptr<kvsim::Instrument>(EngineRig&)> Prepare;
+    std::function<kvsim::InstrumentModel&(EngineRig&)> Prepare;
     // The instrument's flash equals what the file says it should hold.
-    std::function<bool(const kvsim::Instrument&, const EngineRig&)> Written;
+    std::function<bool(const kvsim::InstrumentModel&, const EngineRig&)> Written;
     // The longest single read the family's routine blocks in.
     int ReadBoundMs;
     // The routine when it is not the whole run.
@@ -30,23 +30,22 @@ inline std::vector<InstrumentRun> InstrumentFamilies() {
     using namespace kvsim;
     std::vector<InstrumentRun> families;
     families.push_back({"Block",
-                        [](EngineRig& rig) {
+                        [](EngineRig& rig) -> kvsim::InstrumentModel& {
                             rig.UseFirmware({{"3860", ErasedBlocksImage(31)}});
-                            return std::make_unique<FirmwareInstrument>(rig.Line());
+                            return rig.Serve(std::make_unique<FirmwareInstrument>());
                         },
-                        [](const Instrument& device, const EngineRig& rig) {
+                        [](const InstrumentModel& device, const EngineRig& rig) {
                             const auto images = static_cast<const FirmwareInstrument&>(device).Images();
                             return images.size() == 1 && images[0] == rig.SectionData(0);
                         },
                         400});
     families.push_back(
         {"Logo",
-         [](EngineRig& rig) {
+         [](EngineRig& rig) -> kvsim::InstrumentModel& {
              rig.UseFirmware({{"JX-4600-LOGO", SeededBytes(10, 1)}});
-             return std::make_unique<FirmwareInstrument>(rig.Line(),
-                                                         FirmwareOptions{.AnswersEnquiry = false});
+             return rig.Serve(std::make_unique<FirmwareInstrument>(FirmwareOptions{.AnswersEnquiry = false}));
          },
-         [](const Instrument& device, const EngineRig&) {
+         [](const InstrumentModel& device, const EngineRig&) {
              // No logo open: the empty record.
              const Bytes memory = static_cast<const FirmwareInstrument&>(device).Memory(0x3E00000, 32);
              return Slice(memory, 0, 28) ==
@@ -56,7 +55,7 @@ inline std::vector<InstrumentRun> InstrumentFamilies() {
          100});
     families.push_back(
         {"KernelRegion",
-         [](EngineRig& rig) {
+         [](EngineRig& rig) -> kvsim::InstrumentModel& {
              Bytes section = SeededBytes(12000, 32);
              const std::uint32_t offsets[] = {2048, 2048 + 6000, 2048 + 9000};
              for (int k = 0; k < 3; ++k)
@@ -64,11 +63,10 @@ inline std::vector<InstrumentRun> InstrumentFamilies() {
                      section[std::size_t(76 + 16 * k + i)] = std::uint8_t(offsets[k] >> (24 - 8 * i));
              rig.UseFirmware(
                  {{"ZAVNE9400", section, "01.000", 'A'}, {"next", SeededBytes(200, 33), "01.000", 'A'}});
-             return std::make_unique<FirmwareInstrument>(
-                 rig.Line(),
-                 FirmwareOptions{.Rate = 115200, .AnswersEnquiry = false, .AnswersKernelSync = true});
+             return rig.Serve(std::make_unique<FirmwareInstrument>(
+                 FirmwareOptions{.Rate = 115200, .AnswersEnquiry = false, .AnswersKernelSync = true}));
          },
-         [](const Instrument& device, const EngineRig& rig) {
+         [](const InstrumentModel& device, const EngineRig& rig) {
              const auto& firmware = static_cast<const FirmwareInstrument&>(device);
              return firmware.Memory(0, 3000) == Slice(rig.SectionData(0), 2048 + 6000, 3000) &&
                     firmware.EndCommands() >= 1; // an end command whose answer was lost comes again
@@ -78,23 +76,23 @@ inline std::vector<InstrumentRun> InstrumentFamilies() {
              return p.ProgramRegion(true, 0, 13);
          }});
     families.push_back({"Memory",
-                        [](EngineRig& rig) {
+                        [](EngineRig& rig) -> kvsim::InstrumentModel& {
                             rig.UseFirmware({{"vuxlEMA-640", SeededBytes(3000, 34)}});
-                            return std::make_unique<MemoryInstrument>(rig.Line(), MemoryOptions{});
+                            return rig.Serve(std::make_unique<MemoryInstrument>(MemoryOptions{}));
                         },
-                        [](const Instrument& device, const EngineRig& rig) {
+                        [](const InstrumentModel& device, const EngineRig& rig) {
                             const auto& memory = static_cast<const MemoryInstrument&>(device);
                             return memory.Ended() && Slice(memory.Flash(), 0, 3000) == rig.SectionData(0);
                         },
                         2000});
     families.push_back({"GasBench",
-                        [](EngineRig& rig) {
+                        [](EngineRig& rig) -> kvsim::InstrumentModel& {
                             rig.AddKernel("WOTNK380.dll", SeededBytes(40, 35));
                             rig.OpenKernel("WOTNK380.dll");
                             rig.UseFirmware({{"ZAQ_270", SeededBytes(640, 36)}, {"I", SeededBytes(300, 37)}});
-                            return std::make_unique<GasBenchInstrument>(rig.Line(), GasBenchOptions{});
+                            return rig.Serve(std::make_unique<GasBenchInstrument>(GasBenchOptions{}));
                         },
-                        [](const Instrument& device, const EngineRig& rig) {
+                        [](const InstrumentModel& device, const EngineRig& rig) {
                             const auto& bench = static_cast<const GasBenchInstrument&>(device);
                             return bench.EndRecordSeen() &&
                                    Slice(bench.RecordData(), 0, 640) == rig.SectionData(0);

@@ -10,11 +10,11 @@ namespace {
 class MemoryProtocolTest : public ::testing::Test {
 protected:
     kvsim::MemoryInstrument& Start(kvsim::MemoryOptions options = {}) {
-        Instrument = std::make_unique<kvsim::MemoryInstrument>(Rig.Line(), options);
+        Instrument = &Rig.Serve(std::make_unique<kvsim::MemoryInstrument>(options));
         return *Instrument;
     }
     EngineRig Rig;
-    std::unique_ptr<kvsim::MemoryInstrument> Instrument;
+    kvsim::MemoryInstrument* Instrument = nullptr;
 };
 
 TEST_F(MemoryProtocolTest, TheImageArrivesBlockByBlockAfterTheGreeting) {
@@ -30,7 +30,7 @@ TEST_F(MemoryProtocolTest, TheImageArrivesBlockByBlockAfterTheGreeting) {
     EXPECT_EQ(flash.size(), 3u * 512) << "a section of 1024 bytes goes out as 3 blocks";
     EXPECT_TRUE(Slice(flash, 0, 1024) == Rig.SectionData(0));
     EXPECT_EQ(Rig.Host.Progress.back(), 100);
-    EXPECT_TRUE(device.Violations().empty());
+    EXPECT_TRUE(device.Errors().empty());
 }
 
 struct StartCase {

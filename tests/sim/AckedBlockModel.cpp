@@ -18,8 +18,7 @@ AckedBlockModel::AckedBlockModel(ByteString kernel) : FLoader({std::move(kernel)
 bool AckedBlockModel::ExpectBaud(std::uint32_t baud) {
     const std::uint32_t heard = Baud(baud);
     if (heard != baud)
-        FErrors.push_back("kernel heard a frame at " + std::to_string(heard) + " baud, not " +
-                          std::to_string(baud));
+        Error("kernel heard a frame at " + std::to_string(heard) + " baud, not " + std::to_string(baud));
     return heard == baud;
 }
 
@@ -31,26 +30,26 @@ bool AckedBlockModel::Take(std::size_t count, ByteString& taken) {
     return true;
 }
 
-std::vector<std::string> AckedBlockModel::Respond(const std::string& bytes) {
-    std::lock_guard lock(FMutex);
-    std::vector<std::string> replies;
+void AckedBlockModel::Heard(const std::string& bytes) {
     for (char byte : bytes) {
         if (FState == Loader) {
-            const std::uint32_t baud = Baud(9600);
-            FLoader.Feed(std::uint8_t(byte), baud, 9600, replies, FErrors);
+            const BootLoader::Step step = FLoader.Feed(std::uint8_t(byte), Baud(9600), 9600);
+            if (!step.Error.empty())
+                Error(step.Error);
+            if (!step.Reply.empty())
+                Answer(step.Reply);
             if (FLoader.Started() && FLoader.Kernel() == 0) {
-                replies.emplace_back(1, '\xAA');
+                Answer("\xAA");
                 FState = Setup;
             }
             continue;
         }
         FPending.push_back(std::uint8_t(byte));
     }
-    Parse(replies);
-    return replies;
+    Parse();
 }
 
-void AckedBlockModel::Parse(std::vector<std::string>& replies) {
+void AckedBlockModel::Parse() {
     ByteString frame;
     for (;;) {
         switch (FState) {
@@ -68,8 +67,8 @@ void AckedBlockModel::Parse(std::vector<std::string>& replies) {
             if (!ExpectBaud(FState == Setup ? 9600 : 115200))
                 break;
             if (frame != expected)
-                FErrors.push_back("unexpected command in state " + std::to_string(int(FState)));
-            replies.emplace_back("\x06");
+                Error("unexpected command in state " + std::to_string(int(FState)));
+            Answer("\x06");
             FState = FState == Setup ? Open : FState == Open ? WriteCommand : BankHeader;
             break;
         }
@@ -81,10 +80,10 @@ void AckedBlockModel::Parse(std::vector<std::string>& replies) {
             const std::uint32_t length =
                 std::uint32_t(frame[4]) << 24 | frame[5] << 16 | frame[6] << 8 | frame[7];
             if (length != BankSize || address % BankSize != 0 || address != FFlash.size())
-                FErrors.push_back("unexpected bank header at " + std::to_string(address));
+                Error("unexpected bank header at " + std::to_string(address));
             FBankAddress = address;
             FBank.clear();
-            replies.emplace_back("\x11");
+            Answer("\x11");
             FState = Data;
             break;
         }
@@ -93,17 +92,17 @@ void AckedBlockModel::Parse(std::vector<std::string>& replies) {
                 return;
             Take(BlockFrame, frame);
             if (frame[0] != 0x11)
-                FErrors.push_back("data block without its 0x11");
-            switch (FFaults.Next(FPort)) {
+                Error("data block without its 0x11");
+            switch (NextFrame()) {
             case FrameFate::Ignore:
                 break;
             case FrameFate::Nak:
             case FrameFate::FailWrite:
-                replies.emplace_back("\x15");
+                Answer("\x15");
                 break;
             case FrameFate::Accept:
                 FBank.insert(FBank.end(), frame.begin() + 1, frame.end());
-                replies.emplace_back("\x11");
+                Answer("\x11");
                 break;
             }
             break;
@@ -111,28 +110,25 @@ void AckedBlockModel::Parse(std::vector<std::string>& replies) {
     }
 }
 
-std::vector<std::string> AckedBlockModel::Quiet() {
-    std::lock_guard lock(FMutex);
-    std::vector<std::string> replies;
+void AckedBlockModel::Tick() {
     // Two bytes and a pause in the data: the bank's end.
     if (FState != Data || FPending.size() != 2 || FPending[0] != 0x11)
-        return replies;
+        return;
     const std::uint8_t sum = std::uint8_t(std::accumulate(FBank.begin(), FBank.end(), 0u));
     const bool good = FPending[1] == std::uint8_t(0xFF - sum);
     FPending.clear();
-    if (FFaults.Silent())
-        return replies;
+    if (FramesSilent())
+        return;
     if (!good) {
-        replies.emplace_back("\x15");
-        return replies;
+        Answer("\x15");
+        return;
     }
     if (FFlash.size() < FBankAddress + FBank.size())
         FFlash.resize(FBankAddress + FBank.size(), 0xFF);
     std::copy(FBank.begin(), FBank.end(), FFlash.begin() + FBankAddress);
     FBank.clear();
-    replies.emplace_back("\x06");
+    Answer("\x06");
     FState = WriteCommand;
-    return replies;
 }
 
 } // namespace kvsim

@@ -13,12 +13,11 @@ class AckedBlockModel : public InstrumentModel {
 public:
     explicit AckedBlockModel(ByteString kernel);
 
-    std::vector<std::string> Respond(const std::string& bytes) override;
-    std::vector<std::string> Quiet() override;
-
 private:
     enum State { Loader, Setup, Open, WriteCommand, BankHeader, Data };
-    void Parse(std::vector<std::string>& replies);
+    void Heard(const std::string& bytes) override;
+    void Tick() override;
+    void Parse();
     bool Take(std::size_t count, ByteString& taken);
     bool ExpectBaud(std::uint32_t baud);
 

@@ -1,101 +1,145 @@
 #include "sim/BootDevice.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace kvsim {
 
-Bytes BootDevice::Kernel() const {
-    std::lock_guard lock(Mutex);
+BootDevice::BootDevice(std::vector<ByteString> kernels) : FLoader(std::move(kernels)) {}
+
+ByteString BootDevice::Kernel() const {
+    std::lock_guard lock(FMutex);
     return FKernel;
 }
 
-Bytes BootDevice::RecordData() const {
-    std::lock_guard lock(Mutex);
-    return FRecords;
-}
-
 bool BootDevice::EndRecordSeen() const {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(FMutex);
     return FEndSeen;
 }
 
-bool BootDevice::BootDownload(int idleMs) {
-    DeviceRate = BootRate;
-    for (;;) {
-        const int byte = ReadByte(idleMs);
-        if (byte < 0)
-            return false;
-        if (byte == 0x00)
-            Answer(std::string(1, '\0'));
-        else if (byte == 0x55 && Answer("\xAA") != Outcome::Refused)
-            break;
-    }
-    int length = 0;
-    for (int half = 0; half < 2; ++half) {
-        const int byte = ReadByte(idleMs);
-        if (byte < 0)
-            return false;
-        Answer(std::string(1, char(byte)));
-        length = length << 8 | byte;
-    }
-    {
-        std::lock_guard lock(Mutex);
-        FKernel.clear();
-    }
-    for (int i = 0; i < length; ++i) {
-        const int byte = ReadByte(idleMs);
-        if (byte < 0)
-            return false;
-        Answer(std::string(1, char(byte)));
-        std::lock_guard lock(Mutex);
-        FKernel.push_back(std::uint8_t(byte));
-    }
-    // The kernel starts and announces itself.
-    Idle(20);
-    Answer("\xAA");
-    return true;
+std::vector<ByteString> BootDevice::Sessions() const {
+    std::lock_guard lock(FMutex);
+    return FSessions;
 }
 
-bool BootDevice::Records(std::size_t n, int idleMs) {
-    for (;;) {
-        const int start = ReadByte(idleMs);
-        if (start < 0)
-            return false;
-        if (start == 0x55) {
-            // The writer starts the transfer over.
-            Answer("\xAA");
-            std::lock_guard lock(Mutex);
-            FRecords.clear();
-            continue;
+void BootDevice::EnterLoader() {
+    FLoader.Reset();
+    FPhase = Phase::Loader;
+    if (ListensAtItsRate)
+        DeviceRate = BootRate;
+}
+
+void BootDevice::EnterRecords(Phase phase) {
+    FPhase = phase;
+    FAddress = 0;
+    FFrame.clear();
+    if (ListensAtItsRate)
+        DeviceRate = RecordRate;
+}
+
+void BootDevice::KernelStarted(int kernel) {
+    if (kernel < 0)
+        return; // a kernel it does not know: nothing runs
+    Answer("\xAA");
+    FFlash.clear();
+    EnterRecords(Phase::Records);
+}
+
+void BootDevice::Heard(const std::string& bytes) {
+    for (char ch : bytes) {
+        const auto byte = std::uint8_t(ch);
+        switch (FPhase) {
+        case Phase::Firmware:
+            FirmwareByte(byte);
+            break;
+        case Phase::Loader: {
+            const BootLoader::Step step = FLoader.Feed(byte, Baud(BootRate), BootRate);
+            if (!step.Error.empty())
+                Error(step.Error);
+            if (!step.Reply.empty())
+                Answer(step.Reply);
+            if (FLoader.Started()) {
+                FKernel = FLoader.Body();
+                KernelStarted(FLoader.Kernel());
+            }
+            break;
         }
-        if (start != 'S')
-            continue; // a late sync byte or noise between records
-        const std::string record = Read(n + 1, 1000);
-        if (record.size() != n + 1) {
-            Violation("record of " + std::to_string(record.size()) + " bytes");
-            continue;
+        case Phase::AwaitStart:
+        case Phase::Records:
+            RecordByte(byte);
+            break;
         }
-        if (Sum(record, 0, n) != std::uint8_t(record[n])) {
-            Violation("record checksum");
-            continue;
-        }
-        if (record.compare(0, std::strlen(EndRecordText), EndRecordText) == 0) {
-            Answer("O");
-            std::lock_guard lock(Mutex);
-            FEndSeen = true;
-            return true;
-        }
-        // A record whose "O" did not arrive clean comes again: only a clean one is written.
-        const Outcome taken = Answer("O");
-        if (taken != Outcome::Clean && taken != Outcome::Delayed)
-            continue;
-        {
-            std::lock_guard lock(Mutex);
-            FRecords.insert(FRecords.end(), record.begin(), record.begin() + std::ptrdiff_t(n));
-        }
-        Answer("W");
     }
+}
+
+void BootDevice::RecordByte(std::uint8_t byte) {
+    if (FFrame.empty()) {
+        if (byte == 0x55 && RestartOn55) {
+            if (!LineAt(RecordRate)) {
+                Error("kernel started at " + std::to_string(Baud(0)) + " baud");
+                return;
+            }
+            Answer("\xAA");
+            EnterRecords(Phase::Records);
+            return;
+        }
+        // A late sync byte or noise between records.
+        if (byte != 'S' || FPhase != Phase::Records)
+            return;
+    }
+    FFrame.push_back(byte);
+    if (FFrame.size() == RecordSize + 2)
+        Record();
+}
+
+void BootDevice::Record() {
+    ByteString frame;
+    frame.swap(FFrame);
+    if (!LineAt(RecordRate)) {
+        Error("record heard at " + std::to_string(Baud(0)) + " baud");
+        return;
+    }
+    const std::uint8_t sum = std::uint8_t(std::accumulate(frame.begin() + 1, frame.end() - 1, 0u));
+    if (sum != frame.back()) {
+        Error("record with a wrong sum");
+        return;
+    }
+    if (std::memcmp(frame.data() + 1, EndRecordText, 32) == 0) {
+        if (RecordSize > 32 && frame[33] != 0)
+            Error("end record without its zero byte");
+        if (FramesSilent())
+            return;
+        Answer("O");
+        FEndSeen = true;
+        FSessions.push_back(FFlash);
+        RecordsEnded();
+        return;
+    }
+    switch (NextFrame()) {
+    case FrameFate::Ignore:
+    case FrameFate::Nak:
+        return;
+    case FrameFate::FailWrite:
+        Answer("O");
+        Answer("P");
+        if (AnnounceAfterFailedWrite) {
+            Answer("\xAA");
+            FAddress = 0;
+        }
+        return;
+    case FrameFate::Accept:
+        break;
+    }
+    // A record whose "O" did not arrive clean comes again: only one taken is written.
+    const Outcome taken = Answer("O");
+    if (taken == Outcome::Lost || taken == Outcome::Corrupted)
+        return;
+    if (FFlash.size() < FAddress + RecordSize)
+        FFlash.resize(FAddress + RecordSize, 0xFF);
+    std::copy(frame.begin() + 1, frame.end() - 1, FFlash.begin() + std::ptrdiff_t(FAddress));
+    FAddress += RecordSize;
+    Answer("W");
 }
 
 } // namespace kvsim

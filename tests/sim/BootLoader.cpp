@@ -12,46 +12,41 @@ void BootLoader::Reset() {
     FKernel = -1;
 }
 
-void BootLoader::Feed(std::uint8_t byte, std::uint32_t baud, std::uint32_t expectedBaud,
-                      std::vector<std::string>& replies, std::vector<std::string>& errors) {
+BootLoader::Step BootLoader::Feed(std::uint8_t byte, std::uint32_t baud, std::uint32_t expectedBaud) {
     if (FState == Running)
-        return;
+        return {};
     // At another rate the loader hears noise.
-    if (baud != expectedBaud) {
-        errors.push_back("boot loader heard a byte at " + std::to_string(baud) + " baud");
-        return;
-    }
+    if (baud != expectedBaud)
+        return {{}, "boot loader heard a byte at " + std::to_string(baud) + " baud"};
     switch (FState) {
     case Sync:
-        if (byte == 0x00)
-            replies.emplace_back(1, '\0');
-        else if (byte == 0x55) {
-            replies.emplace_back(1, '\xAA');
+        if (byte == 0x55)
             FState = Length;
-        }
-        return;
+        return {byte == 0x00 ? std::string(1, '\0') : byte == 0x55 ? std::string("\xAA") : std::string(), {}};
     case Length:
-        replies.emplace_back(1, char(byte));
         FSize = FSize << 8 | byte;
         if (++FLengthBytes == 2)
-            FState = FSize ? Body : Running;
-        return;
-    case Body:
-        replies.emplace_back(1, char(byte));
-        FBody.push_back(byte);
-        if (FBody.size() < FSize)
-            return;
-        FState = Running;
-        FKernel = int(std::find(FKernels.begin(), FKernels.end(), FBody) - FKernels.begin());
-        if (FKernel == int(FKernels.size())) {
-            FKernel = -1;
-            errors.push_back("boot loader was given an unknown kernel of " + std::to_string(FSize) +
-                             " bytes");
-        }
-        return;
+            FState = FSize ? Taking : Running;
+        return {std::string(1, char(byte)), {}};
+    case Taking:
+        break;
     case Running:
-        return;
+        return {};
     }
+    FBody.push_back(byte);
+    const std::string echo(1, char(byte));
+    if (FBody.size() < FSize)
+        return {echo, {}};
+    FState = Running;
+    if (FKernels.empty()) {
+        FKernel = 0;
+        return {echo, {}};
+    }
+    FKernel = int(std::find(FKernels.begin(), FKernels.end(), FBody) - FKernels.begin());
+    if (FKernel < int(FKernels.size()))
+        return {echo, {}};
+    FKernel = -1;
+    return {echo, "boot loader was given an unknown kernel of " + std::to_string(FSize) + " bytes"};
 }
 
 } // namespace kvsim

@@ -4,6 +4,7 @@
 #include "sim/FirmwareInstrument.h"
 #include "sim/GasBenchInstrument.h"
 #include "sim/MemoryInstrument.h"
+#include "sim/SimDevice.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -78,15 +79,14 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     const auto number = [&](const char* name, int fallback) {
         return options.count(name) ? std::atoi(options[name].c_str()) : fallback;
     };
-    SimPort port;
-    std::unique_ptr<Instrument> instrument;
+    std::unique_ptr<InstrumentModel> instrument;
     std::function<Bytes()> flash;
     if (family == "block" || family == "region" || family == "logo") {
         FirmwareOptions firmware;
         firmware.Rate = std::uint32_t(number("rate", kernelMode ? 115200 : 9600));
         firmware.AnswersEnquiry = !kernelMode && family != "logo";
         firmware.AnswersKernelSync = kernelMode;
-        auto device = std::make_unique<FirmwareInstrument>(port, firmware);
+        auto device = std::make_unique<FirmwareInstrument>(firmware);
         auto* raw = device.get();
         flash = family == "logo" ? std::function<Bytes()>([raw] { return raw->Memory(0x3E00000, 64 * 1024); })
                 : kernelMode     ? std::function<Bytes()>([raw] { return raw->Memory(0, 512 * 1024); })
@@ -100,7 +100,7 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
         memory.Dual = family == "dual";
         if (options.count("greeting"))
             memory.GreetingText = options["greeting"];
-        auto device = std::make_unique<MemoryInstrument>(port, memory);
+        auto device = std::make_unique<MemoryInstrument>(memory);
         auto* raw = device.get();
         flash = [raw] {
             return raw->Flash();
@@ -114,7 +114,7 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
         bench.KernelAnswer = letter("answer", 'S');
         bench.Kind = letter("kind", 'A');
         bench.ProbeAnswer = options.count("probe") ? options["probe"] : "";
-        auto device = std::make_unique<GasBenchInstrument>(port, bench);
+        auto device = std::make_unique<GasBenchInstrument>(bench);
         auto* raw = device.get();
         flash = [raw] {
             return raw->RecordData();
@@ -129,7 +129,10 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     plan.VanishAfter = number("vanish-after", plan.VanishAfter);
     plan.SlowMs = number("slow", 0);
     instrument->SetFaults(plan);
-    instrument->SetPacing(pace);
+    const InstrumentModel& served = *instrument;
+    SimPort port;
+    port.SetPacing(pace);
+    SimDevice device(port, std::move(instrument));
     if (!ServeUntilSignalled(port, options["port"], signals))
         return 1;
     if (options.count("flash")) {
@@ -137,9 +140,10 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
         std::ofstream(options["flash"], std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    for (const auto& violation : instrument->Violations())
-        std::cerr << "kv-sim: " << violation << "\n";
-    return instrument->Violations().empty() ? 0 : 3;
+    const auto errors = served.Errors();
+    for (const auto& error : errors)
+        std::cerr << "kv-sim: " << error << "\n";
+    return errors.empty() ? 0 : 3;
 }
 
 } // namespace kvsim

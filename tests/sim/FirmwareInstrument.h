@@ -30,8 +30,7 @@ class FirmwareInstrument : public BootDevice {
 public:
     static constexpr std::size_t ImageSize = 512 * 1024;
 
-    FirmwareInstrument(SimPort& port, FirmwareOptions options = {});
-    ~FirmwareInstrument() override;
+    explicit FirmwareInstrument(FirmwareOptions options = {});
 
     // Each block session that ended with the restart frame: the 512 KiB image as the device holds it.
     std::vector<Bytes> Images() const;
@@ -42,13 +41,16 @@ public:
     int EndCommands() const;
 
 private:
-    void Run() override;
-    void BlockFrame(int command);
-    void KernelFrame();
-    void FirmwareFrame();
-    void KernelReply(int command, int status, const std::string& data = {});
+    void FirmwareByte(std::uint8_t byte) override;
+    void RecordsEnded() override;
+    void BlockFrame(const std::string& frame);
+    void KernelFrame(const std::string& frame);
+    void FirmwareFrame(const std::string& frame);
+    // False when the device refused the command (an error status went out).
+    bool KernelReply(int command, int status, const std::string& data = {});
 
     FirmwareOptions FOptions;
+    std::string FFrame;
     Bytes FImage;
     bool FSessionOpen = false;
     int FLastBlock = -1;

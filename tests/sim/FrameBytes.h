@@ -14,6 +14,12 @@ inline std::uint8_t ByteSum(const std::string& bytes) {
     return std::uint8_t(sum);
 }
 
+// The sum of count bytes from from (to the end when count is npos).
+inline std::uint8_t ByteSum(const std::string& bytes, std::size_t from,
+                            std::size_t count = std::string::npos) {
+    return ByteSum(bytes.substr(from, count));
+}
+
 // Two hexadecimal digits, upper case unless asked otherwise.
 inline std::string HexByte(std::uint8_t byte, bool lower = false) {
     char digits[3];

@@ -1,119 +1,116 @@
 #include "sim/GasBenchInstrument.h"
 
-#include <chrono>
-#include <cstdio>
+#include "sim/FrameBytes.h"
 
 namespace kvsim {
 
 namespace {
 
-constexpr int IdleMs = 60000;
+// The kernel talks once the program has listened at its rate this long.
+constexpr int AnnounceAfterMs = 30;
 // The bench takes the raw section until the line has been quiet this long.
 constexpr int RawQuietMs = 1500;
+constexpr std::size_t MaxBody = 12;
 
 } // namespace
 
-GasBenchInstrument::GasBenchInstrument(SimPort& port, GasBenchOptions options)
-    : BootDevice(port), FOptions(std::move(options)) {
-    Start();
-}
-
-GasBenchInstrument::~GasBenchInstrument() {
-    Stop();
+GasBenchInstrument::GasBenchInstrument(GasBenchOptions options) : FOptions(std::move(options)) {
+    ListensAtItsRate = true;
+    // The probe runs before the program sets the bench's framing.
+    DeviceStopBits = FOptions.ProbeAnswer.empty() ? 2 : 0;
+    EnterLoader();
 }
 
 Bytes GasBenchInstrument::ProbeKernel() const {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(FMutex);
     return FProbeKernel;
 }
 
 Bytes GasBenchInstrument::Extra() const {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(FMutex);
     return FExtra;
 }
 
-void GasBenchInstrument::Run() {
-    // The kernel talks once the program listens at its rate.
-    const auto announce = [this](const std::string& text) {
-        DeviceRate = 38400;
-        if (!text.empty() && WaitForRate(38400, 5000)) {
-            Idle(30);
-            Answer(text);
-        }
-    };
-    if (!FOptions.ProbeAnswer.empty()) {
-        // The probe runs before the program sets the bench's framing.
-        if (!BootDownload(IdleMs))
-            return;
-        Bytes probe = Kernel();
-        {
-            std::lock_guard lock(Mutex);
-            FProbeKernel = std::move(probe);
-        }
-        announce(FOptions.ProbeAnswer);
+void GasBenchInstrument::KernelStarted(int) {
+    if (!FOptions.ProbeAnswer.empty() && !FProbed) {
+        FProbed = true;
+        FProbeKernel = FLoader.Body();
+        Answer("\xAA");
+        Schedule(FOptions.ProbeAnswer, RecordRate, AnnounceAfterMs);
+        DeviceStopBits = 2;
+        EnterLoader();
+        return;
     }
-    DeviceStopBits = 2;
-    if (!BootDownload(IdleMs))
-        return;
-    announce(FOptions.KernelAnswer ? std::string(1, FOptions.KernelAnswer) : "");
-    if (!Records(32, IdleMs))
-        return;
-    DeviceRate = 9600;
-    BenchFrames();
+    BootDevice::KernelStarted(0);
+    if (FOptions.KernelAnswer)
+        Schedule(std::string(1, FOptions.KernelAnswer), RecordRate, AnnounceAfterMs);
 }
 
-void GasBenchInstrument::BenchFrames() {
-    bool prepared = false, extraTaken = false;
-    for (;;) {
-        if (prepared) {
-            // The section follows the accepted "prepare"; the line going quiet after it ends the section.
-            const int byte = ReadByte(FExtraSeen ? RawQuietMs : IdleMs);
-            if (byte >= 0) {
-                std::lock_guard lock(Mutex);
-                FExtra.push_back(std::uint8_t(byte));
-                FExtraSeen = true;
-                continue;
-            }
-            prepared = false;
-            extraTaken = true;
-        }
-        const int start = ReadByte(IdleMs);
-        if (start < 0)
-            return;
-        if (start != 0x02)
-            continue;
-        std::string body;
-        int byte;
-        while ((byte = ReadByte(200)) >= 0 && byte != 0x03 && body.size() < 12)
-            body += char(byte);
-        char sum[3];
-        std::snprintf(sum, sizeof sum, "%02X", body.size() >= 5 ? Sum(body, 0, body.size() - 2) : 0);
-        if (byte != 0x03 || body.size() < 5 || body[0] != '1' || body.compare(body.size() - 2, 2, sum) != 0) {
-            Violation("bench frame");
-            continue;
-        }
-        const std::string command = body.substr(1, 2);
-        const std::string parameter = body.size() == 7 && body[3] == 0x17 ? body.substr(4, 1) : "";
-        const std::string accepted = "\x06"
-                                     "1" +
-                                     command + "\x03";
-        if (command == "ID") {
-            if (FOptions.Kind == 'A')
-                Answer("\x06"
-                       "1ID Velgotunt 270\x03");
-            else if (FOptions.Kind == 'B')
-                Answer(extraTaken ? "\x06"
-                                    "1ID Velgowirga\x03"
-                                  : accepted);
-        } else if (command == "SM" && (parameter == "\x81" || parameter == "\x80")) {
-            Answer(accepted, "\x15"
-                             "1SM\x03");
-        } else if (command == "SP" && parameter == "F") {
-            prepared = Answer(accepted, "\x15"
-                                        "1SP\x03") != Outcome::Refused;
-        } else {
-            Violation("bench command " + command);
-        }
+void GasBenchInstrument::RecordsEnded() {
+    FPhase = Phase::Firmware;
+    DeviceRate = 9600;
+}
+
+void GasBenchInstrument::Tick() {
+    // The line going quiet after the section ends it.
+    if (FPrepared && FExtraSeen && QuietMs() >= RawQuietMs) {
+        FPrepared = false;
+        FExtraTaken = true;
+    }
+}
+
+void GasBenchInstrument::FirmwareByte(std::uint8_t byte) {
+    if (FPrepared) {
+        // The section follows the accepted "prepare".
+        FExtra.push_back(byte);
+        FExtraSeen = true;
+        return;
+    }
+    if (!FInFrame) {
+        FInFrame = byte == 0x02;
+        return;
+    }
+    if (byte != 0x03 && FBody.size() < MaxBody) {
+        FBody += char(byte);
+        return;
+    }
+    std::string body;
+    body.swap(FBody);
+    FInFrame = false;
+    if (byte != 0x03) {
+        Error("bench frame");
+        return;
+    }
+    BenchFrame(body);
+}
+
+void GasBenchInstrument::BenchFrame(const std::string& body) {
+    if (body.size() < 5 || body[0] != '1' ||
+        body.compare(body.size() - 2, 2, HexByte(ByteSum(body, 0, body.size() - 2))) != 0) {
+        Error("bench frame");
+        return;
+    }
+    const std::string command = body.substr(1, 2);
+    const std::string parameter = body.size() == 7 && body[3] == 0x17 ? body.substr(4, 1) : "";
+    const std::string accepted = "\x06"
+                                 "1" +
+                                 command + "\x03";
+    if (command == "ID") {
+        if (FOptions.Kind == 'A')
+            Answer("\x06"
+                   "1ID Velgotunt 270\x03");
+        else if (FOptions.Kind == 'B')
+            Answer(FExtraTaken ? "\x06"
+                                 "1ID Velgowirga\x03"
+                               : accepted);
+    } else if (command == "SM" && (parameter == "\x81" || parameter == "\x80")) {
+        Answer(accepted, "\x15"
+                         "1SM\x03");
+    } else if (command == "SP" && parameter == "F") {
+        FPrepared = Answer(accepted, "\x15"
+                                     "1SP\x03") != Outcome::Refused;
+    } else {
+        Error("bench command " + command);
     }
 }
 

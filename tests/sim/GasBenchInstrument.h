@@ -19,19 +19,26 @@ struct GasBenchOptions {
 
 class GasBenchInstrument : public BootDevice {
 public:
-    explicit GasBenchInstrument(SimPort& port, GasBenchOptions options = {});
-    ~GasBenchInstrument() override;
+    explicit GasBenchInstrument(GasBenchOptions options = {});
 
     Bytes ProbeKernel() const;
     // The section taken byte by byte by a bench of kind B.
     Bytes Extra() const;
 
 private:
-    void Run() override;
-    void BenchFrames();
+    void KernelStarted(int kernel) override;
+    void RecordsEnded() override;
+    void FirmwareByte(std::uint8_t byte) override;
+    void Tick() override;
+    void BenchFrame(const std::string& body);
 
     GasBenchOptions FOptions;
+    bool FProbed = false;
     Bytes FProbeKernel;
+    std::string FBody;
+    bool FInFrame = false;
+    bool FPrepared = false;
+    bool FExtraTaken = false;
     Bytes FExtra;
     bool FExtraSeen = false;
 };

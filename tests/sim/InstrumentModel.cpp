@@ -1,50 +1,218 @@
 #include "sim/InstrumentModel.h"
 
-#include "sim/AckedBlockModel.h"
-#include "sim/BootRecordModel.h"
-#include "sim/KernelFrameModel.h"
+#include "sim/SimPort.h"
 
-#include <stdexcept>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace kvsim {
 
-std::vector<std::string> InstrumentFamilies() {
-    return {"records", "typed", "slow-typed", "restarting", "staged", "probed", "acked", "kernel"};
+ReplyFaultPlan ReplyFaultPlan::Random(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    ReplyFaultPlan plan;
+    plan.Seed = seed;
+    plan.Drop = 0.01;
+    plan.Corrupt = 0.01;
+    plan.Delay = 0.02;
+    plan.Nak = 0.01;
+    plan.DelayMs = int(50 + random() % 200);
+    // One run in eight falls silent or vanishes somewhere along the way.
+    switch (random() % 16) {
+    case 0:
+        plan.SilentAfter = int(random() % 400);
+        break;
+    case 1:
+        plan.VanishAfter = int(random() % 400);
+        break;
+    default:
+        break;
+    }
+    return plan;
 }
 
-std::unique_ptr<InstrumentModel> MakeInstrument(const std::string& family,
-                                                const std::vector<ByteString>& kernels,
-                                                const std::string& processorName) {
-    auto kernel = [&](std::size_t n) {
-        if (kernels.size() <= n)
-            throw std::invalid_argument("the " + family + " instrument needs " + std::to_string(n + 1) +
-                                        " kernel(s)");
-        return kernels[n];
-    };
-    if (family == "kernel")
-        return std::make_unique<KernelFrameModel>(KernelFrameConfig{});
-    if (family == "acked")
-        return std::make_unique<AckedBlockModel>(kernel(0));
-    BootRecordConfig config;
-    config.Kernel = kernel(0);
-    if (family == "records" || family == "probed") {
-        config.RecordSize = 32;
-    } else if (family == "typed" || family == "restarting" || family == "staged") {
-        config.RecordSize = 128;
-        config.AnnounceAfterFailedWrite = family == "restarting";
-        config.Staged = family == "staged";
-    } else if (family == "slow-typed") {
-        config.BootBaud = 4800;
-        config.RecordBaud = 9600;
-        config.RecordSize = 128;
-    } else {
-        throw std::invalid_argument("no instrument family " + family);
+double InstrumentModel::NowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string InstrumentModel::Receive(const std::string& bytes) {
+    std::string all;
+    for (const std::string& reply : Respond(bytes))
+        all += reply;
+    return all;
+}
+
+std::vector<std::string> InstrumentModel::Respond(const std::string& bytes) {
+    return Step([&] {
+        FLastHeardMs = NowMs();
+        // Bytes at another rate than the device listens at are noise.
+        if (DeviceHearsLine())
+            Heard(bytes);
+    });
+}
+
+std::vector<std::string> InstrumentModel::Quiet() {
+    return Step([this] {
+        RunSchedule();
+        Tick();
+    });
+}
+
+std::vector<std::string> InstrumentModel::Step(const std::function<void()>& step) {
+    std::vector<std::string> replies;
+    int delayMs;
+    {
+        std::lock_guard lock(FMutex);
+        step();
+        delayMs = FBatchDelayMs;
+        replies.swap(FBatch);
+        FBatchDelayMs = 0;
     }
-    if (family == "probed") {
-        config.ProbeKernel = kernel(1);
-        config.ProcessorName = processorName;
+    // A late reply holds back the step's replies; the model stays readable meanwhile.
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    return replies;
+}
+
+void InstrumentModel::Attach(SimPort& port) {
+    std::lock_guard lock(FMutex);
+    FPort = &port;
+}
+
+void InstrumentModel::SetFaults(const InstrumentFaults& faults) {
+    std::lock_guard lock(FMutex);
+    FFrameFaults.Set(faults);
+}
+
+void InstrumentModel::SetFaults(const ReplyFaultPlan& plan) {
+    std::lock_guard lock(FMutex);
+    FPlan = plan;
+    FRandom.seed(plan.Seed);
+}
+
+ByteString InstrumentModel::Flash() const {
+    std::lock_guard lock(FMutex);
+    return FFlash;
+}
+
+std::vector<std::string> InstrumentModel::Errors() const {
+    std::lock_guard lock(FMutex);
+    return FErrors;
+}
+
+int InstrumentModel::Frames() const {
+    std::lock_guard lock(FMutex);
+    return FFrameFaults.Frames();
+}
+
+int InstrumentModel::Replies() const {
+    std::lock_guard lock(FMutex);
+    return FReplies;
+}
+
+void InstrumentModel::Error(const std::string& what) {
+    FErrors.push_back(what);
+}
+
+std::uint32_t InstrumentModel::Baud(std::uint32_t expected) const {
+    return FPort ? FPort->Line().BaudRate : expected;
+}
+
+bool InstrumentModel::LineAt(std::uint32_t rate, int stopBits) const {
+    if (!FPort)
+        return true;
+    const LineSettings line = FPort->Line();
+    return line.BaudRate == rate && (stopBits == 0 || line.StopBits == stopBits);
+}
+
+bool InstrumentModel::DeviceHearsLine() const {
+    return DeviceRate == 0 || LineAt(DeviceRate, DeviceStopBits);
+}
+
+InstrumentModel::Fault InstrumentModel::NextFault() {
+    if (FGone)
+        return Fault::Drop;
+    if (FPlan.VanishAfter >= 0 && FReplies >= FPlan.VanishAfter) {
+        FGone = true;
+        if (FPort)
+            FPort->Vanish();
+        return Fault::Drop;
     }
-    return std::make_unique<BootRecordModel>(config);
+    if (FPlan.SilentAfter >= 0 && FReplies >= FPlan.SilentAfter)
+        return Fault::Drop;
+    std::uniform_real_distribution<double> chance(0, 1);
+    double roll = chance(FRandom);
+    for (auto [kind, p] : {std::pair{Fault::Drop, FPlan.Drop}, std::pair{Fault::Corrupt, FPlan.Corrupt},
+                           std::pair{Fault::Delay, FPlan.Delay}, std::pair{Fault::Nak, FPlan.Nak}}) {
+        if (roll < p)
+            return kind;
+        roll -= p;
+    }
+    return Fault::None;
+}
+
+void InstrumentModel::Schedule(const std::string& reply, std::uint32_t rate, int afterMs, bool withFaults) {
+    FSchedule.push_back({reply, rate, afterMs, withFaults});
+}
+
+void InstrumentModel::RunSchedule() {
+    if (FSchedule.empty())
+        return;
+    Scheduled& next = FSchedule.front();
+    if (!LineAt(next.Rate)) {
+        next.LineAtRateSince = -1;
+        return;
+    }
+    if (next.LineAtRateSince < 0)
+        next.LineAtRateSince = NowMs();
+    if (NowMs() - next.LineAtRateSince < next.AfterMs)
+        return;
+    // Sent at the program's rate, whatever the device listens at meanwhile.
+    if (next.WithFaults)
+        Deliver(next.Reply, {}, true);
+    else
+        FBatch.push_back(next.Reply);
+    FSchedule.erase(FSchedule.begin());
+}
+
+InstrumentModel::Outcome InstrumentModel::Answer(const std::string& reply, const std::string& nak) {
+    return Deliver(reply, nak, DeviceHearsLine());
+}
+
+InstrumentModel::Outcome InstrumentModel::Deliver(const std::string& reply, const std::string& nak,
+                                                  bool heard) {
+    Fault fault = NextFault();
+    ++FReplies;
+    if (fault == Fault::Nak && nak.empty())
+        fault = Fault::None;
+    std::string bytes = fault == Fault::Nak ? nak : reply;
+    if (fault == Fault::Corrupt && !bytes.empty()) {
+        const std::size_t at = FRandom() % bytes.size();
+        bytes[at] = char(bytes[at] ^ (1 + FRandom() % 255));
+    }
+    FBatchDelayMs += FPlan.SlowMs + (fault == Fault::Delay ? FPlan.DelayMs : 0);
+    // A device talking at another rate than the program listens at sends only noise.
+    if (fault != Fault::Drop && heard && !bytes.empty())
+        FBatch.push_back(bytes);
+    switch (fault) {
+    case Fault::Drop:
+        return Outcome::Lost;
+    case Fault::Corrupt:
+        return Outcome::Corrupted;
+    case Fault::Delay:
+        return Outcome::Delayed;
+    case Fault::Nak:
+        return Outcome::Refused;
+    default:
+        return Outcome::Clean;
+    }
+}
+
+void InstrumentModel::Send(const std::string& bytes) {
+    // A device talking at another rate than the program listens at sends only noise.
+    if (!bytes.empty() && DeviceHearsLine())
+        FBatch.push_back(bytes);
 }
 
 } // namespace kvsim

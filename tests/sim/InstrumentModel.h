@@ -1,67 +1,122 @@
 // An instrument whose flash is programmed over the line: what it holds, what it heard wrong, and the
-// faults it makes on purpose.
+// faults it makes on purpose. Every family's model derives from it and is served by a SimDevice (or by a
+// model that puts a module in front of it): it hears the program's bytes through Respond, and a quiet line
+// through Quiet, which also runs the device's own timed steps.
 #pragma once
 
 #include "sim/DeviceModel.h"
 #include "sim/InstrumentFaults.h"
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace kvsim {
 
 using ByteString = std::vector<std::uint8_t>;
+using Bytes = ByteString;
+
+// Faults on the replies of an instrument, which knows what became of each: mostly for devices whose frames
+// carry no number, which must not take a frame whose reply was lost (the program sends it again).
+struct ReplyFaultPlan {
+    std::uint32_t Seed = 1;
+    // Chances per reply.
+    double Drop = 0, Corrupt = 0, Delay = 0, Nak = 0;
+    int DelayMs = 150;
+    // Every reply this much late: a slow device.
+    int SlowMs = 0;
+    // After this many replies the device answers nothing more, or goes away; -1 never.
+    int SilentAfter = -1;
+    int VanishAfter = -1;
+
+    // A mix for seeded campaigns: mostly clean replies, now and then a fault of each kind.
+    static ReplyFaultPlan Random(std::uint32_t seed);
+};
 
 class InstrumentModel : public DeviceModel {
 public:
-    std::string Receive(const std::string& bytes) override {
-        std::string all;
-        for (const std::string& reply : Respond(bytes))
-            all += reply;
-        return all;
-    }
-    void Attach(SimPort& port) override { FPort = &port; }
+    std::string Receive(const std::string& bytes) final;
+    std::vector<std::string> Respond(const std::string& bytes) final;
+    std::vector<std::string> Quiet() final;
+    void Attach(SimPort& port) override;
 
-    void SetFaults(const InstrumentFaults& faults) {
-        std::lock_guard lock(FMutex);
-        FFaults.Set(faults);
-    }
+    void SetFaults(const InstrumentFaults& faults);
+    void SetFaults(const ReplyFaultPlan& plan);
     // The flash from address 0.
-    ByteString Flash() const {
-        std::lock_guard lock(FMutex);
-        return FFlash;
-    }
-    // Frames that broke the protocol (wrong rate, sum, order or length).
-    std::vector<std::string> Errors() const {
-        std::lock_guard lock(FMutex);
-        return FErrors;
-    }
-    // Data frames heard so far, as the faults count them.
-    int Frames() const {
-        std::lock_guard lock(FMutex);
-        return FFaults.Frames();
-    }
+    ByteString Flash() const;
+    // Frames that broke the protocol (wrong rate, sum, order or length); a correct program leaves none.
+    std::vector<std::string> Errors() const;
+    // Data frames heard so far, as the frame faults count them, and replies given.
+    int Frames() const;
+    int Replies() const;
 
 protected:
-    // The line's rate now (the rate expected when no port is attached).
-    std::uint32_t Baud(std::uint32_t expected) const { return FPort ? FPort->Line().BaudRate : expected; }
+    // The program's bytes, and the line gone quiet for a moment; called with the model's mutex held.
+    virtual void Heard(const std::string& bytes) = 0;
+    virtual void Tick() {}
 
-    // The model's state, guarded: the device's thread feeds it while a test reads it.
+    // What became of a reply under the reply faults. Refused: the device did not take the frame (the nak
+    // went out when there is one).
+    enum class Outcome { Clean, Lost, Corrupted, Delayed, Refused };
+    Outcome Answer(const std::string& reply, const std::string& nak = {});
+    // Bytes the device sends on its own, without faults.
+    void Send(const std::string& bytes);
+    // A step of the device's own: the reply goes out once the program's line has run at rate for afterMs
+    // (through the reply faults or not), after any reply scheduled before it.
+    void Schedule(const std::string& reply, std::uint32_t rate, int afterMs, bool withFaults = true);
+    void Error(const std::string& what);
+    // The fate of the data frame that just arrived, under the frame faults.
+    FrameFate NextFrame() { return FFrameFaults.Next(FPort); }
+    bool FramesSilent() const { return FFrameFaults.Silent(); }
+
+    // The line's rate now (the rate expected when no port is attached).
+    std::uint32_t Baud(std::uint32_t expected) const;
+    bool LineAt(std::uint32_t rate, int stopBits = 0) const;
+    // Milliseconds on a steady clock, and since the last byte heard.
+    static double NowMs();
+    double QuietMs() const { return NowMs() - FLastHeardMs; }
+
+    // The rate and stop bits the device listens and talks at; bytes at another rate are noise both ways.
+    // 0: the device hears whatever the line carries and checks the rate itself.
+    std::uint32_t DeviceRate = 0;
+    int DeviceStopBits = 0; // 0: any
+
+    // The model's state, guarded: the serving thread feeds it while a test reads it.
     mutable std::mutex FMutex;
     SimPort* FPort = nullptr;
-    FrameFaultCounter FFaults;
     ByteString FFlash;
-    std::vector<std::string> FErrors;
-};
 
-// The instruments by family name (records, typed, slow-typed, restarting, staged, probed, acked, kernel),
-// with the kernels their boot loaders take (the probe kernel second, for "probed").
-std::vector<std::string> InstrumentFamilies();
-std::unique_ptr<InstrumentModel> MakeInstrument(const std::string& family,
-                                                const std::vector<ByteString>& kernels,
-                                                const std::string& processorName = "3337");
+private:
+    enum class Fault { None, Drop, Corrupt, Delay, Nak };
+    Fault NextFault();
+    Outcome Deliver(const std::string& reply, const std::string& nak, bool heard);
+    bool DeviceHearsLine() const;
+    void RunSchedule();
+    // Runs a step of the model under its mutex; its replies, once any delay they carry has passed.
+    std::vector<std::string> Step(const std::function<void()>& step);
+
+    struct Scheduled {
+        std::string Reply;
+        std::uint32_t Rate;
+        int AfterMs;
+        bool WithFaults;
+        double LineAtRateSince = -1;
+    };
+    std::vector<Scheduled> FSchedule;
+
+    FrameFaultCounter FFrameFaults;
+    ReplyFaultPlan FPlan;
+    std::mt19937 FRandom{1};
+    bool FGone = false;
+    int FReplies = 0;
+    std::vector<std::string> FErrors;
+    double FLastHeardMs = 0;
+    // Replies of the step in progress, and how long they are held back.
+    std::vector<std::string> FBatch;
+    int FBatchDelayMs = 0;
+};
 
 } // namespace kvsim

@@ -1,10 +1,9 @@
-// A programming kernel that speaks command frames (0x02 0x7F, command, 16-bit length, data, sum) and
-// answers each with the command's echo, a status and data: connect 16, open 18 (with the part code), end
-// 19, baud 20, erase 22 (busy for a few status polls 80), write 23 (4-byte address and 1024 bytes), card
-// check 26. Some kernels first echo 0x08 at 115200 baud until the program hears them.
+// A programming kernel that speaks command frames and answers each with the command's echo, a status and
+// data: connect 16, open 18 (with the part code), end 19, baud 20, erase 22 (busy for a few status polls
+// 80), write 23 (4-byte address and 1024 bytes), card check 26. Some kernels first echo 0x08 at 115200 baud
+// until the program hears them.
 #pragma once
 
-#include "sim/BootLoader.h"
 #include "sim/InstrumentModel.h"
 
 namespace kvsim {
@@ -24,20 +23,18 @@ class KernelFrameModel : public InstrumentModel {
 public:
     explicit KernelFrameModel(KernelFrameConfig config);
 
-    std::string Receive(const std::string& bytes) override;
-
     // Addresses of the blocks written, in order, and whether the end command came.
     std::vector<std::uint32_t> Writes() const;
     bool Completed() const;
 
 private:
-    std::string Answer(std::uint8_t command, std::uint8_t status, const ByteString& data = {});
-    std::string Command(std::uint8_t command, const ByteString& data);
+    void Heard(const std::string& bytes) override;
+    void Command(std::uint8_t command, const std::string& data);
 
     KernelFrameConfig FConfig;
     std::uint32_t FBaud;
     bool FSynced = false;
-    ByteString FPending;
+    std::string FPending;
     std::vector<std::uint32_t> FWrites;
     int FCardChecks = 0;
     int FBusyLeft = 0;

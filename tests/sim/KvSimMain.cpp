@@ -22,7 +22,7 @@
 #include "platform/SerialPorts.h"
 #include "sim/CableModel.h"
 #include "sim/DeviceCommand.h"
-#include "sim/InstrumentModel.h"
+#include "sim/InstrumentFamilies.h"
 #include "sim/ScriptModel.h"
 #include "sim/ServiceModels.h"
 #include "sim/SimDevice.h"

@@ -1,13 +1,14 @@
 #include "sim/MemoryInstrument.h"
 
-#include <chrono>
-
 namespace kvsim {
 
 namespace {
 
-constexpr int IdleMs = 60000;
 const std::string ProgrammingText = "PROGRAMMAZIONE MEMORY ";
+constexpr std::uint32_t MemoryRate = 57600;
+constexpr std::size_t BlockSize = 512;
+// The erase reports its progress this long after the prepare bytes.
+constexpr int EraseChatterAfterMs = 300;
 
 std::string Answer12(const char* code) {
     return std::string("\x06"
@@ -20,99 +21,99 @@ std::string Answer12(const char* code) {
 
 } // namespace
 
-MemoryInstrument::MemoryInstrument(SimPort& port, MemoryOptions options)
-    : Instrument(port), FOptions(std::move(options)) {
-    Start();
-}
-
-MemoryInstrument::~MemoryInstrument() {
-    Stop();
-}
-
-Bytes MemoryInstrument::Flash() const {
-    std::lock_guard lock(Mutex);
-    return FFlash;
+MemoryInstrument::MemoryInstrument(MemoryOptions options)
+    : FOptions(std::move(options)), FState(FOptions.Dual ? State::AwaitEnquiry : State::Text) {
+    DeviceRate = FOptions.Dual ? 9600 : MemoryRate;
+    if (!FOptions.Dual)
+        Schedule(FOptions.Noise +
+                     std::string("\x06"
+                                 "90\x03",
+                                 4) +
+                     FOptions.GreetingText + "wxyz",
+                 MemoryRate, FOptions.GreetingDelayMs);
 }
 
 bool MemoryInstrument::Ended() const {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(FMutex);
     return FEnded;
 }
 
 bool MemoryInstrument::ProgrammingTextSeen() const {
-    std::lock_guard lock(Mutex);
+    std::lock_guard lock(FMutex);
     return FTextSeen;
 }
 
-void MemoryInstrument::Run() {
-    if (FOptions.Dual) {
-        DeviceRate = 9600;
-        while (ReadByte(IdleMs) != 0x05) {
+void MemoryInstrument::Heard(const std::string& bytes) {
+    for (char byte : bytes)
+        Take(std::uint8_t(byte));
+}
+
+void MemoryInstrument::Take(std::uint8_t byte) {
+    switch (FState) {
+    case State::AwaitEnquiry:
+        // The memory firmware of a dual instrument answers the enquiry with two bytes.
+        if (byte == 0x05) {
+            Answer("\x06\x06");
+            FState = State::Text;
         }
-        Answer("\x06\x06");
-    } else {
-        DeviceRate = 57600;
-        WaitForRate(57600, IdleMs);
-        Idle(FOptions.GreetingDelayMs);
-        Answer(FOptions.Noise +
-               std::string("\x06"
-                           "90\x03",
-                           4) +
-               FOptions.GreetingText + "wxyz");
-    }
-    // The programming text switches the firmware into its programming mode; "C" may come without it.
-    std::string heard;
-    for (;;) {
-        const int byte = ReadByte(IdleMs);
-        if (byte < 0)
-            return;
-        if (byte == 'C' && (heard.empty() || heard == ProgrammingText))
-            break;
-        // Enquiries still on their way after the dual answer.
-        if (byte == 0x05 && heard.empty())
-            continue;
-        heard += char(byte);
-        if (heard == ProgrammingText) {
-            std::lock_guard lock(Mutex);
-            FTextSeen = true;
-            DeviceRate = 57600;
-        } else if (ProgrammingText.compare(0, heard.size(), heard) != 0) {
-            Violation("programming text");
-            heard.clear();
-        }
-    }
-    DeviceRate = 57600;
-    Answer(FOptions.StartAnswer.empty() ? Answer12("400A") : FOptions.StartAnswer);
-    const std::string prepare = Read(3, 5000);
-    if (prepare != std::string(3, '\0')) {
-        Violation("prepare bytes");
         return;
-    }
-    // The erase reports its progress; the program reads that chatter away before the first block.
-    Idle(300);
-    Send(std::string(20, '.'));
-    for (;;) {
-        const int command = ReadByte(IdleMs);
-        if (command == 'E') {
-            std::lock_guard lock(Mutex);
-            FEnded = true;
+    case State::Text:
+        // The programming text switches the firmware into its programming mode; "C" may come without it.
+        if (byte == 'C' && (FHeard.empty() || FHeard == ProgrammingText)) {
+            FHeard.clear();
+            DeviceRate = MemoryRate;
+            Answer(FOptions.StartAnswer.empty() ? Answer12("400A") : FOptions.StartAnswer);
+            FState = State::Prepare;
             return;
         }
-        if (command != 'D') {
-            if (command >= 0)
-                Violation("command " + std::to_string(command));
-            continue;
+        // Enquiries still on their way after the dual answer.
+        if (byte == 0x05 && FHeard.empty())
+            return;
+        FHeard += char(byte);
+        if (FHeard == ProgrammingText) {
+            FTextSeen = true;
+            DeviceRate = MemoryRate;
+        } else if (ProgrammingText.compare(0, FHeard.size(), FHeard) != 0) {
+            Error("programming text");
+            FHeard.clear();
         }
-        const std::string block = Read(512, 2000);
-        if (block.size() != 512) {
-            Violation("block of " + std::to_string(block.size()) + " bytes");
-            continue;
+        return;
+    case State::Prepare:
+        FHeard += char(byte);
+        if (FHeard.size() < 3)
+            return;
+        if (FHeard != std::string(3, '\0')) {
+            Error("prepare bytes");
+            FState = State::Off;
+            return;
         }
+        FHeard.clear();
+        // The erase reports its progress; the program reads that chatter away before the first block.
+        Schedule(std::string(20, '.'), MemoryRate, EraseChatterAfterMs, false);
+        FState = State::Commands;
+        return;
+    case State::Commands:
+        if (byte == 'E') {
+            FEnded = true;
+            FState = State::Off;
+        } else if (byte == 'D') {
+            FState = State::Block;
+        } else {
+            Error("command " + std::to_string(byte));
+        }
+        return;
+    case State::Block:
+        FHeard += char(byte);
+        if (FHeard.size() < BlockSize)
+            return;
         // A block whose answer went astray is not sent again: the run ends there.
-        if (Answer(Answer12("500D"), Answer12("500N")) != Outcome::Refused) {
-            std::lock_guard lock(Mutex);
-            FFlash.insert(FFlash.end(), block.begin(), block.end());
-        }
+        if (Answer(Answer12("500D"), Answer12("500N")) != Outcome::Refused)
+            FFlash.insert(FFlash.end(), FHeard.begin(), FHeard.end());
+        FHeard.clear();
+        FState = State::Commands;
+        return;
+    case State::Off:
+        return;
     }
 }
 

@@ -3,7 +3,7 @@
 // dual instrument it first answers the enquiry 0x05 at 9600 with two bytes, as the memory firmware does.
 #pragma once
 
-#include "sim/Instrument.h"
+#include "sim/InstrumentModel.h"
 
 namespace kvsim {
 
@@ -18,21 +18,22 @@ struct MemoryOptions {
     int GreetingDelayMs = 300;
 };
 
-class MemoryInstrument : public Instrument {
+class MemoryInstrument : public InstrumentModel {
 public:
-    explicit MemoryInstrument(SimPort& port, MemoryOptions options = {});
-    ~MemoryInstrument() override;
+    explicit MemoryInstrument(MemoryOptions options = {});
 
-    // Every 512-byte block taken, in order.
-    Bytes Flash() const;
+    // Flash(): every 512-byte block taken, in order.
     bool Ended() const;
     bool ProgrammingTextSeen() const;
 
 private:
-    void Run() override;
+    enum class State { AwaitEnquiry, Text, Prepare, Commands, Block, Off };
+    void Heard(const std::string& bytes) override;
+    void Take(std::uint8_t byte);
 
     MemoryOptions FOptions;
-    Bytes FFlash;
+    State FState;
+    std::string FHeard;
     bool FEnded = false;
     bool FTextSeen = false;
 };

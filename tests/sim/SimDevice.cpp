@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -26,6 +28,15 @@ SimDevice::~SimDevice() {
     [[maybe_unused]] auto n = ::write(FWake, &one, sizeof one);
     FThread.join();
     ::close(FWake);
+}
+
+double SimDevice::CpuMs() const {
+    clockid_t clock;
+    timespec used{};
+    if (::pthread_getcpuclockid(const_cast<std::thread&>(FThread).native_handle(), &clock) != 0 ||
+        ::clock_gettime(clock, &used) != 0)
+        return 0;
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
 }
 
 void SimDevice::SetFaults(const Faults& faults) {

@@ -45,6 +45,8 @@ public:
     void SetPlan(FaultPlan plan);
     // Replies that left the device (after faults).
     int RepliesSent() const { return FReplies; }
+    // Processor time the serving thread has used (the model's share of a run).
+    double CpuMs() const;
 
 private:
     void Serve();
