@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_GEN := -G Ninja
+CHECK_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON
+RELEASE_CONFIG := -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: check deps run setup bench fuzz format clean campaign
 
@@ -9,32 +11,34 @@ deps:
 	@scripts/install-deps
 
 check: deps
-	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
+	@cmake -S . -B build/check $(CMAKE_GEN) $(CHECK_CONFIG) >/dev/null
 	@cmake --build build/check -j $(JOBS)
 	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $(JOBS)
 
-# The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each).
+# The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each), on the
+# sanitizer build, or on the Release build with CAMPAIGN_BUILD=release.
 RUNS ?= 250
+CAMPAIGN_BUILD ?= check
 campaign: deps
-	@cmake -S . -B build/check $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON >/dev/null
-	@cmake --build build/check -j $(JOBS) --target programming_campaign_tests programming_fault_tests \
+	@cmake -S . -B build/$(CAMPAIGN_BUILD) $(CMAKE_GEN) \
+		$(if $(filter release,$(CAMPAIGN_BUILD)),$(RELEASE_CONFIG),$(CHECK_CONFIG)) >/dev/null
+	@cmake --build build/$(CAMPAIGN_BUILD) -j $(JOBS) --target programming_campaign_tests programming_fault_tests \
 		programming_cable_tests
-	@cd build/check && KV_CAMPAIGN_RUNS=$(RUNS) QT_QPA_PLATFORM=offscreen ctest -R CampaignTest -j $(JOBS) -V \
-		| grep -E 'runs,|tests passed|tests failed'
+	@scripts/run-campaign build/$(CAMPAIGN_BUILD) $(RUNS) $(JOBS)
 
 run: deps
-	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target kestrovane
 	@build/release/bin/kestrovane $(ARGS)
 
 # The installer: build/release/bin/Setup, which carries this build's Kestrovane, full.per and its data.
 setup: deps
-	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target own_setup
 	@echo "Setup: build/release/bin/Setup"
 
 bench: deps
-	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null
 	@cmake --build build/release -j $(JOBS)
 	@scripts/run-bench build/release
 
