@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace kvsim {
@@ -50,6 +51,8 @@ void SimDevice::SetPlan(FaultPlan plan) {
 }
 
 void SimDevice::Serve() {
+    // The line's pauses are modelled by sleeps: they should end on time.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
     std::string buffer(4096, '\0');
     for (;;) {
         const int master = FPort.MasterFd();
@@ -64,6 +67,7 @@ void SimDevice::Serve() {
         if (fds[0].revents)
             return;
         if (ready == 0) {
+            FReplyFrom = SimPort::LineClock::now();
             ReplyAll(FModel->Quiet());
             continue;
         }
@@ -73,9 +77,14 @@ void SimDevice::Serve() {
         if (n <= 0)
             continue;
         // A paced line delivers the program's bytes at the line rate too: the last one is heard only then.
-        if (FPort.Paced())
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(double(n) * FPort.Line().CharSeconds()));
+        FReplyFrom = SimPort::LineClock::now();
+        if (FPort.Paced()) {
+            FReplyFrom = std::max(FReplyFrom, FHeardUntil) +
+                         std::chrono::duration_cast<SimPort::LineClock::duration>(
+                             std::chrono::duration<double>(double(n) * FPort.Line().CharSeconds()));
+            FHeardUntil = FReplyFrom;
+            std::this_thread::sleep_until(FReplyFrom);
+        }
         ReplyAll(FModel->Respond(buffer.substr(0, std::size_t(n))));
     }
 }
@@ -116,14 +125,16 @@ void SimDevice::Reply(std::string reply) {
         faults = FFaults;
         faults.DelayMs += plannedDelay;
     }
-    if (faults.DelayMs > 0)
+    if (faults.DelayMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.DelayMs));
+        FReplyFrom = SimPort::LineClock::now();
+    }
     if (faults.SplitAt > 0 && reply.size() > faults.SplitAt) {
-        FPort.Write(reply.substr(0, faults.SplitAt));
+        FPort.Write(reply.substr(0, faults.SplitAt), FReplyFrom);
         std::this_thread::sleep_for(std::chrono::milliseconds(faults.SplitGapMs));
         FPort.Write(reply.substr(faults.SplitAt));
     } else {
-        FPort.Write(reply);
+        FPort.Write(reply, FReplyFrom);
     }
     ++FReplies;
 }

@@ -60,6 +60,9 @@ private:
     FaultPlan FPlan;
     std::atomic<int> FReplies{0};
     int FProduced = 0;
+    // When the device heard the bytes it is answering: its replies start from then (paced lines).
+    SimPort::LineClock::time_point FReplyFrom{};
+    SimPort::LineClock::time_point FHeardUntil{};
     int FWake = -1;
     std::thread FThread;
 };

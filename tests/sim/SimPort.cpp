@@ -122,7 +122,7 @@ LineSettings SimPort::Line() const {
     return line;
 }
 
-void SimPort::Write(const std::string& bytes) {
+void SimPort::Write(const std::string& bytes, LineClock::time_point from) {
     if (FMaster < 0)
         return;
     if (!FPacing) {
@@ -135,14 +135,18 @@ void SimPort::Write(const std::string& bytes) {
         }
         return;
     }
-    const auto perChar = std::chrono::duration<double>(Line().CharSeconds());
-    auto due = std::chrono::steady_clock::now();
+    // Deadlines on the line's own time line: a sleep that ends late delays no later byte.
+    std::lock_guard lock(FWriteMutex);
+    const auto perChar =
+        std::chrono::duration_cast<LineClock::duration>(std::chrono::duration<double>(Line().CharSeconds()));
+    auto due = std::max(from, FToProgramFreeAt);
     for (char byte : bytes) {
-        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(perChar);
+        due += perChar;
         std::this_thread::sleep_until(due);
         if (::write(FMaster, &byte, 1) != 1)
-            return;
+            break;
     }
+    FToProgramFreeAt = due;
 }
 
 std::string SimPort::Read(std::size_t max, int timeoutMs) {

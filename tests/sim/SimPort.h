@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,12 @@ public:
     LineSettings Line() const;
 
     // Bytes to the program; with pacing they leave at the line's character rate (and the device hears the
-    // program's bytes only once they have had time to cross the line, see SimDevice).
+    // program's bytes only once they have had time to cross the line, see SimDevice): back to back after
+    // the bytes before them, and the first no earlier than a character time after from.
+    using LineClock = std::chrono::steady_clock;
     void SetPacing(bool pace) { FPacing = pace; }
     bool Paced() const { return FPacing; }
-    void Write(const std::string& bytes);
+    void Write(const std::string& bytes, LineClock::time_point from = LineClock::now());
     // Bytes from the program: up to max, waiting at most timeoutMs for the first; ReadExactly keeps reading
     // until count bytes or the time is up.
     std::string Read(std::size_t max, int timeoutMs);
@@ -80,6 +83,8 @@ private:
     int FClient = -1;
     int FWake = -1;
     std::atomic<bool> FPacing{false};
+    std::mutex FWriteMutex;
+    LineClock::time_point FToProgramFreeAt{};
     std::thread FChannelThread;
     mutable std::mutex FMutex;
     mutable std::condition_variable FChanged;
