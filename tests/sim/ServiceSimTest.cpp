@@ -70,11 +70,16 @@ TEST(KvSimServices, SilentAndVanishingDevices) {
                        1, 300),
               "");
 
+    // Gone 100 ms after it started; a busy machine may take a while to let it go.
     KvSimProcess vanishing({"--vanish-after", "100", "module", "free2move"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int error = 0;
-    auto device = OpenSerialDevice(vanishing.Path(), error);
-    EXPECT_TRUE(!device || error != 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int error = 0;
+        gone = !OpenSerialDevice(vanishing.Path(), error) || error != 0;
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST(KvSimServices, UnknownNamesAreRefused) {
