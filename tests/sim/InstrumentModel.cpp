@@ -106,11 +106,6 @@ int InstrumentModel::Frames() const {
     return FFrameFaults.Frames();
 }
 
-int InstrumentModel::Replies() const {
-    std::lock_guard lock(FMutex);
-    return FReplies;
-}
-
 void InstrumentModel::Error(const std::string& what) {
     FErrors.push_back(what);
 }

@@ -49,9 +49,8 @@ public:
     ByteString Flash() const;
     // Frames that broke the protocol (wrong rate, sum, order or length); a correct program leaves none.
     std::vector<std::string> Errors() const;
-    // Data frames heard so far, as the frame faults count them, and replies given.
+    // Data frames heard so far, as the frame faults count them.
     int Frames() const;
-    int Replies() const;
 
 protected:
     // The program's bytes, and the line gone quiet for a moment; called with the model's mutex held.
