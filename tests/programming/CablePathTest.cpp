@@ -106,7 +106,7 @@ TEST_P(CablePathKinds, ProgramsTheChosenInstrumentThroughTheLink) {
     EXPECT_EQ(Rig.Host.Comm->BaudRate(), br57600);
     EXPECT_FALSE(AdapterLeft);
     EXPECT_TRUE(PortFree());
-    EXPECT_TRUE(cable.Instrument().Violations().empty()) << cable.Instrument().Violations().front();
+    EXPECT_TRUE(cable.Instrument().Errors().empty()) << cable.Instrument().Errors().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, CablePathKinds, ::testing::Values(false, true),

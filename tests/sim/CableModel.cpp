@@ -20,6 +20,19 @@ std::uint32_t Free2MoveRate(std::uint8_t code) {
     return code < std::size(rates) ? rates[code] : 0;
 }
 
+// The instrument as its line's device, while the cable keeps it to read its flash.
+class ServedInstrument : public DeviceModel {
+public:
+    explicit ServedInstrument(DeviceModel& model) : FModel(model) {}
+    std::string Receive(const std::string& bytes) override { return FModel.Receive(bytes); }
+    std::vector<std::string> Respond(const std::string& bytes) override { return FModel.Respond(bytes); }
+    std::vector<std::string> Quiet() override { return FModel.Quiet(); }
+    void Attach(SimPort& port) override { FModel.Attach(port); }
+
+private:
+    DeviceModel& FModel;
+};
+
 } // namespace
 
 bool CableFaultNamed(const std::string& name, CableFault& fault) {
@@ -40,7 +53,9 @@ CableModel::CableModel(CableOptions options) : FOptions(std::move(options)) {
     FirmwareOptions firmware;
     firmware.Rate = InstrumentRate;
     firmware.FrameEntersBootLoader = false;
-    FInstrument = std::make_unique<FirmwareInstrument>(FInstrumentLine, firmware);
+    FInstrument = std::make_unique<FirmwareInstrument>(firmware);
+    FInstrumentDevice =
+        std::make_unique<SimDevice>(FInstrumentLine, std::make_unique<ServedInstrument>(*FInstrument));
     FBridge = std::make_shared<RadioBridge>(FInstrumentLine, InstrumentRate);
 
     std::vector<RemoteModule> inRange = FOptions.Others;

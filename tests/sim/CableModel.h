@@ -9,6 +9,7 @@
 #include "sim/FirmwareInstrument.h"
 #include "sim/Free2MoveModule.h"
 #include "sim/RadioBridge.h"
+#include "sim/SimDevice.h"
 
 #include <atomic>
 #include <memory>
@@ -62,6 +63,8 @@ private:
     CableOptions FOptions;
     SimPort FInstrumentLine{false};
     std::unique_ptr<FirmwareInstrument> FInstrument;
+    // Serves the instrument on its own line; goes before the instrument does.
+    std::unique_ptr<SimDevice> FInstrumentDevice;
     std::shared_ptr<RadioBridge> FBridge;
     std::unique_ptr<Free2MoveModule> FFree2Move;
     std::unique_ptr<EzurioModule> FEzurio;
