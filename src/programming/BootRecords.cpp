@@ -82,23 +82,24 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
     frame.push_back('S');
     frame.insert(frame.end(), record.begin(), record.end());
     frame.push_back(Sum(record.data(), record.size()));
-    bool received = false, written = false;
+    bool received = false, written = false, notWritten = false;
     for (int attempt = 0; attempt < 10 && !received; ++attempt) {
         ProcessMessages();
         if (Aborted())
             return raAborted;
         WriteBytes(frame.data(), int(frame.size()));
-        const int answer = AwaitByte({'O', 'W'}, 500);
-        // A "W" says the record was received and written although its "O" was lost on the way; sending it
-        // again would write it twice.
+        const int answer = pEndsWrite ? AwaitByte({'O', 'W', 'P'}, 500) : AwaitByte({'O', 'W'}, 500);
+        // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
+        // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.
         written = answer == 'W';
-        received = answer == 'O' || written;
+        notWritten = answer == 'P';
+        received = answer == 'O' || written || notWritten;
     }
     if (Aborted())
         return raAborted;
     if (!received)
         return raNotReceived;
-    if (!written) {
+    if (!written && !notWritten) {
         const int answer = pEndsWrite ? AwaitByte({'W', 'P'}, 500) : AwaitByte({'W'}, 500);
         if (Aborted())
             return raAborted;

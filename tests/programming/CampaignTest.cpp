@@ -99,6 +99,36 @@ void PrintTo(const Group& group, std::ostream* out) {
     *out << group.Family << " " << group.Index;
 }
 
+// One seeded run, counted; a wrong image, a silent failure or a hang fails the test.
+void RunSeed(const std::string& family, std::uint32_t seed, int replies, int frames, Counts& counts) {
+    std::mt19937 random(seed);
+    const Plan plan = MakePlan(random, replies, frames);
+    auto run = MakeFamily(family, SectionSize, seed);
+    run->Rig.Device().SetPlan(plan.Replies);
+    run->SetInstrumentFaults(plan.Instrument);
+    const RunOutcome outcome = run->Rig.Run();
+    const std::string what = family + " seed " + std::to_string(seed) + ":" + plan.Text;
+    if (outcome.Ms >= HangMs) {
+        ++counts.Hung;
+        ADD_FAILURE() << what << " took " << outcome.Ms << " ms";
+    }
+    if (outcome.Succeeded && !outcome.Error) {
+        if (run->FlashHoldsExpected()) {
+            ++counts.Succeeded;
+            const auto errors = run->ModelErrors();
+            EXPECT_TRUE(errors.empty()) << what << ": " << errors.front();
+        } else {
+            ++counts.WrongImage;
+            ADD_FAILURE() << what << " succeeded over a wrong image";
+        }
+    } else if (outcome.Reported()) {
+        ++counts.Reported;
+    } else {
+        ++counts.Silent;
+        ADD_FAILURE() << what << " failed without telling the operator";
+    }
+}
+
 class CampaignTest : public ::testing::TestWithParam<Group> {};
 
 TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
@@ -109,35 +139,8 @@ TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
     const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
     const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
     Counts counts;
-    for (int i = 0; i < runs; ++i) {
-        const std::uint32_t seed = std::uint32_t(GetParam().Index * 100000 + i + 1);
-        std::mt19937 random(seed);
-        const Plan plan = MakePlan(random, replies, frames);
-        auto run = MakeFamily(family, SectionSize, seed);
-        run->Rig.Device().SetPlan(plan.Replies);
-        run->SetInstrumentFaults(plan.Instrument);
-        const RunOutcome outcome = run->Rig.Run();
-        const std::string what = family + " seed " + std::to_string(seed) + ":" + plan.Text;
-        if (outcome.Ms >= HangMs) {
-            ++counts.Hung;
-            ADD_FAILURE() << what << " took " << outcome.Ms << " ms";
-        }
-        if (outcome.Succeeded && !outcome.Error) {
-            if (run->FlashHoldsExpected()) {
-                ++counts.Succeeded;
-                const auto errors = run->ModelErrors();
-                EXPECT_TRUE(errors.empty()) << what << ": " << errors.front();
-            } else {
-                ++counts.WrongImage;
-                ADD_FAILURE() << what << " succeeded over a wrong image";
-            }
-        } else if (outcome.Reported()) {
-            ++counts.Reported;
-        } else {
-            ++counts.Silent;
-            ADD_FAILURE() << what << " failed without telling the operator";
-        }
-    }
+    for (int i = 0; i < runs; ++i)
+        RunSeed(family, std::uint32_t(GetParam().Index * 100000 + i + 1), replies, frames, counts);
     std::cout << family << ": " << runs << " runs, " << counts.Succeeded << " succeeded, " << counts.Reported
               << " reported failures, " << counts.WrongImage << " wrong images reported as success, "
               << counts.Silent << " silent failures, " << counts.Hung << " hangs\n";
@@ -157,6 +160,26 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name + "_" + std::to_string(info.param.Index);
 });
+
+// Runs the long campaign once found wrong, kept as they were found.
+TEST(CampaignSeeds, RunsOnceFoundWrongSucceedRightOrReportTheirFailure) {
+    const struct {
+        const char* Family;
+        std::uint32_t Seed;
+    } Cases[] = {
+        // The kernel's "O" of a record that failed to write was lost: its "P" came while the program still
+        // waited for "O", and the record went again to the restarted kernel as its first.
+        {"restarting", 100160},
+    };
+    ScaledClock fast(ClockFactor);
+    platform::ScopedClock installed(fast);
+    for (const auto& c : Cases) {
+        const auto [replies, frames] = CleanRunSize(c.Family);
+        Counts counts;
+        RunSeed(c.Family, c.Seed, replies, frames, counts);
+        EXPECT_EQ(counts.WrongImage + counts.Silent + counts.Hung, 0) << c.Family << " seed " << c.Seed;
+    }
+}
 
 } // namespace
 } // namespace kvtest
