@@ -25,6 +25,8 @@ struct TTimerTicks {
     uint32_t Interval = 1000;
     bool SyncEvent = true;
     bool Stop = false;
+    // A new interval ends the current sleep, so that a shorter one need not wait out the longer.
+    bool IntervalChanged = false;
     bool TickPending = false;
 
     explicit TTimerTicks(TImTimer* AOwner) : Owner(AOwner) {}
@@ -51,10 +53,14 @@ void TTimerThread::Execute() {
     TTimerTicks& T = *FTicks;
     std::unique_lock Guard(T.Lock);
     for (;;) {
-        // The interval is read at every sleep; a stop ends the sleep at once.
+        // The interval is read at every sleep; a stop ends the sleep at once, a new interval starts it again.
+        T.IntervalChanged = false;
         const auto Due = std::chrono::steady_clock::now() + std::chrono::milliseconds(T.Interval);
-        if (T.Wake.wait_until(Guard, Due, [&] { return T.Stop; }))
-            return;
+        if (T.Wake.wait_until(Guard, Due, [&] { return T.Stop || T.IntervalChanged; })) {
+            if (T.Stop)
+                return;
+            continue;
+        }
         if (!T.SyncEvent) {
             TImTimer* Owner = T.Owner;
             Guard.unlock();
@@ -217,7 +223,11 @@ void TImTimer::UpdateTimer() {
     uint64_t Generation;
     {
         const std::lock_guard Guard(FTicks->Lock);
-        FTicks->Interval = FInterval;
+        if (FTicks->Interval != FInterval) {
+            FTicks->Interval = FInterval;
+            FTicks->IntervalChanged = true;
+            FTicks->Wake.notify_all();
+        }
         Generation = FTicks->Generation;
     }
     if (!FThread) {

@@ -20,7 +20,7 @@ public:
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
-    // Milliseconds between ticks; 0 stops the timer. A new interval counts from the next sleep.
+    // Milliseconds between ticks; 0 stops the timer. A new interval starts the current sleep again.
     uint32_t Interval() const { return FInterval; }
     void SetInterval(uint32_t Value);
     // The handler runs on the GUI thread (true) or on the timer thread (false); there it must not touch the

@@ -128,6 +128,24 @@ TEST_F(ImGIFAnimatorTest, StepsWithEachFramesDelayAndLoops) {
     EXPECT_FALSE(Animator->TimerRunning());
 }
 
+// A stepping animator that gets a picture with short delays steps at once, without first sleeping out the
+// longer delay it was waiting on.
+TEST_F(ImGIFAnimatorTest, ANewPicturesShortDelayTakesEffectAtOnce) {
+    auto Slow = MadeGif({clRed, clLime}, {5000, 5000});
+    Animator->SetImage(Slow.get());
+    Animator->SetAnimate(true);
+    ASSERT_TRUE(Animator->TimerRunning());
+    WaitUntil([] { return false; }, 50); // the timer thread is asleep on the long delay
+    int Changes = 0;
+    Animator->OnFrameChanged = [&](TObject*) {
+        ++Changes;
+    };
+    auto Fast = MadeGif({clRed, clLime}, {120, 120});
+    Animator->SetImage(Fast.get());
+    EXPECT_TRUE(WaitUntil([&] { return Changes > 0; }, 2 * 120));
+    Animator->SetAnimate(false);
+}
+
 TEST_F(ImGIFAnimatorTest, WithoutLoopStopsAtFrameZero) {
     auto Gif = MadeGif({clRed, clLime, clBlue}, {0, 30, 0});
     Animator->SetImage(Gif.get());

@@ -58,7 +58,7 @@ TEST_F(ImTimerTest, TicksRunOnTheGuiThreadAtTheInterval) {
     EXPECT_GE(Took, 190);
     EXPECT_LT(Took, 1000);
     EXPECT_EQ(OffGui, 0);
-    // A new interval counts from the next sleep.
+    // A new interval starts the current sleep again.
     Timer.SetInterval(200);
     const int Before = Ticks;
     kvtest::WaitUntil([] { return false; }, 300);
