@@ -38,14 +38,6 @@ void PlaceStepStrip(TComponent* Owner, TTabSheet* Page, const AnsiString& Prefix
     }
 }
 
-TTabSheet* PlacePage(TComponent* Owner, TPageControl* PageControl, const AnsiString& Name) {
-    auto* Page = new TTabSheet(Owner);
-    Page->SetName(Name);
-    Page->SetPageControl(PageControl);
-    Page->SetTabVisible(false);
-    return Page;
-}
-
 TLabel* PlaceTextLabel(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int Left, int Top,
                        int Width, int Height, const AnsiString& Caption) {
     auto* Label = PlaceControl<TLabel>(Owner, Parent, Name, Left, Top, Width, Height);
@@ -101,7 +93,7 @@ void TfrmInstall::CreateControls() {
 }
 
 void TfrmInstall::CreateFolderPage() {
-    TabDir = PlacePage(this, PageControl, "TabDir");
+    TabDir = PlaceHiddenPage(this, PageControl, "TabDir");
     PlaceStepStrip(this, TabDir, "Dir", 1);
     DirAnim = PlaceAnimator(this, TabDir, "DirAnim", "DIR", 24, 66, 72, 72);
     DirDirLabel = PlaceTextLabel(this, TabDir, "DirDirLabel", 112, 62, 355, 80, "");
@@ -114,7 +106,7 @@ void TfrmInstall::CreateFolderPage() {
 }
 
 void TfrmInstall::CreateConfirmPage() {
-    TabConfirm = PlacePage(this, PageControl, "TabConfirm");
+    TabConfirm = PlaceHiddenPage(this, PageControl, "TabConfirm");
     TabConfirm->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         TabConfirmMouseMove(Sender, Shift, X, Y);
     };
@@ -157,7 +149,7 @@ void TfrmInstall::CreateConfirmPage() {
 }
 
 void TfrmInstall::CreateInstallPage() {
-    TabInstall = PlacePage(this, PageControl, "TabInstall");
+    TabInstall = PlaceHiddenPage(this, PageControl, "TabInstall");
     DirInstallLabel = PlaceTextLabel(this, TabInstall, "DirInstallLabel", 24, 40, 443, 50, "nome dir");
     FileInstallLabel = PlaceTextLabel(this, TabInstall, "FileInstallLabel", 24, 100, 443, 50, "nome file");
     ProgressBar = PlaceControl<TProgressBar>(this, TabInstall, "ProgressBar", 24, 170, 443, 20);
@@ -169,7 +161,7 @@ void TfrmInstall::CreateInstallPage() {
 }
 
 void TfrmInstall::CreateEndPage() {
-    TabEnd = PlacePage(this, PageControl, "TabEnd");
+    TabEnd = PlaceHiddenPage(this, PageControl, "TabEnd");
     EndLabel = PlaceControl<TLabel>(this, TabEnd, "EndLabel", EndLabelOkLeft, 96, 0, 0);
     EndLabel->SetAlignment(taCenter);
     EndLabel->SetParentFont(false);

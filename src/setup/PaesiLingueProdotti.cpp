@@ -19,23 +19,6 @@ constexpr int MapHeight = 550;
 constexpr int RightPanelLeft = 622;
 constexpr TColor VersionBlue = 0xFF0000;
 
-template <class T>
-T* Place(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
-    T* Control = new T(Owner);
-    Control->SetName(Name);
-    Control->SetParent(Parent);
-    Control->SetBounds(Left, Top, Width, Height);
-    return Control;
-}
-
-TTabSheet* NewPage(TComponent* Owner, TPageControl* PageControl, const char* Name) {
-    auto* Page = new TTabSheet(Owner);
-    Page->SetName(Name);
-    Page->SetPageControl(PageControl);
-    Page->SetTabVisible(false);
-    return Page;
-}
-
 TPageControl* NewPageControl(TComponent* Owner, TWinControl* Parent, const char* Name) {
     auto* PageControl = new TPageControl(Owner);
     PageControl->SetName(Name);
@@ -47,7 +30,7 @@ TPageControl* NewPageControl(TComponent* Owner, TWinControl* Parent, const char*
 // The version labels: the title in blue, bold italic.
 TLabel* NewVersionLabel(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top,
                         int Width) {
-    auto* Label = Place<TLabel>(Owner, Parent, Name, Left, Top, Width, 26);
+    auto* Label = PlaceControl<TLabel>(Owner, Parent, Name, Left, Top, Width, 26);
     Label->SetAutoSize(false);
     Label->SetTransparent(true);
     Label->Font()->SetColor(VersionBlue);
@@ -57,7 +40,7 @@ TLabel* NewVersionLabel(TComponent* Owner, TWinControl* Parent, const char* Name
 }
 
 TImGIFAnimator* NewFlag(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top) {
-    auto* Flag = Place<TImGIFAnimator>(Owner, Parent, Name, Left, Top, 68, 68);
+    auto* Flag = PlaceControl<TImGIFAnimator>(Owner, Parent, Name, Left, Top, 68, 68);
     Flag->SetCenter(true);
     Flag->SetAnimate(true);
     return Flag;
@@ -127,12 +110,12 @@ void TfrmPaesiLingueProdotti::CreateControls() {
 }
 
 void TfrmPaesiLingueProdotti::CreateWellcomePage() {
-    TabWellcome = NewPage(this, PageControl, "TabWellcome");
+    TabWellcome = PlaceHiddenPage(this, PageControl, "TabWellcome");
     TabWellcome->SetCursor(crHandPoint);
     TabWellcome->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         TabWellcomeMouseDown(Sender, Button, Shift, X, Y);
     };
-    WellcomeLogo = Place<TImage>(this, TabWellcome, "WellcomeLogo", 38, 16, 715, 545);
+    WellcomeLogo = PlaceControl<TImage>(this, TabWellcome, "WellcomeLogo", 38, 16, 715, 545);
     WellcomeLogo->SetCenter(true);
     WellcomeLogo->SetTransparent(true);
     WellcomeLogo->SetCursor(crHandPoint);
@@ -141,14 +124,14 @@ void TfrmPaesiLingueProdotti::CreateWellcomePage() {
         WellcomeLogoMouseDown(Sender, Button, Shift, X, Y);
     };
     WellcomeVersioneLabel = NewVersionLabel(this, TabWellcome, "WellcomeVersioneLabel", 12, 566, 500);
-    WellcomeFtpPanel = Place<TPanel>(this, TabWellcome, "WellcomeFtpPanel", 38, 500, 715, 60);
+    WellcomeFtpPanel = PlaceControl<TPanel>(this, TabWellcome, "WellcomeFtpPanel", 38, 500, 715, 60);
     WellcomeFtpPanel->SetTag(102);
     WellcomeFtpPanel->SetBevelOuter(bvNone);
     WellcomeFtpPanel->SetVisible(false);
 }
 
 void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
-    TabPaesiLingue = NewPage(this, PageControl, "TabPaesiLingue");
+    TabPaesiLingue = PlaceHiddenPage(this, PageControl, "TabPaesiLingue");
     CountryPageControl = NewPageControl(this, TabPaesiLingue, "CountryPageControl");
     CountryPageControl->SetBounds(6, 6, MapWidth, MapHeight);
     static const char* const Pages[coNumero][3] = {
@@ -161,22 +144,24 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
     };
     static const char* const Maps[coNumero] = {"MAP_EU", "MAP_AS", "MAP_AF", "MAP_SA", "MAP_NA", "MAP_OC"};
     for (int c = 0; c < coNumero; ++c) {
-        TabCountry[c] = NewPage(this, CountryPageControl, Pages[c][0]);
-        CountryCartina[c] = Place<TImage>(this, TabCountry[c], Pages[c][1], 0, 0, MapWidth, MapHeight);
+        TabCountry[c] = PlaceHiddenPage(this, CountryPageControl, Pages[c][0]);
+        CountryCartina[c] = PlaceControl<TImage>(this, TabCountry[c], Pages[c][1], 0, 0, MapWidth, MapHeight);
         LoadCarriedPicture(CountryCartina[c]->Picture(), Maps[c], false);
         CountryVersioneLabel[c] = NewVersionLabel(this, TabCountry[c], Pages[c][2], 8, MapHeight - 30, 400);
     }
     CreateCountryButtons();
 
-    PaesiLingueRightPanel =
-        Place<TPanel>(this, TabPaesiLingue, "PaesiLingueRightPanel", RightPanelLeft, 6, 166, MapHeight + 10);
+    PaesiLingueRightPanel = PlaceControl<TPanel>(this, TabPaesiLingue, "PaesiLingueRightPanel",
+                                                 RightPanelLeft, 6, 166, MapHeight + 10);
     PaesiLingueRightPanel->SetBevelOuter(bvNone);
     PaesiLingueRightPanel->SetTag(102);
-    PaesiLingueLogo = Place<TImage>(this, PaesiLingueRightPanel, "PaesiLingueLogo", 2, 0, 160, 70);
+    PaesiLingueLogo = PlaceControl<TImage>(this, PaesiLingueRightPanel, "PaesiLingueLogo", 2, 0, 160, 70);
     PaesiLingueLogo->SetCenter(true);
-    CountrySelectorPanel = Place<TPanel>(this, PaesiLingueRightPanel, "CountrySelectorPanel", 4, 76, 156, 84);
+    CountrySelectorPanel =
+        PlaceControl<TPanel>(this, PaesiLingueRightPanel, "CountrySelectorPanel", 4, 76, 156, 84);
     CountrySelectorPanel->SetBevelOuter(bvLowered);
-    CountrySelectorImage = Place<TImage>(this, CountrySelectorPanel, "CountrySelectorImage", 2, 2, 152, 80);
+    CountrySelectorImage =
+        PlaceControl<TImage>(this, CountrySelectorPanel, "CountrySelectorImage", 2, 2, 152, 80);
     CountrySelectorImage->SetCursor(crCross);
     LoadCarriedPicture(CountrySelectorImage->Picture(), "MAP_SELECTOR", true);
     CountrySelectorImage->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
@@ -187,7 +172,7 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
     };
     PaesiLingueBandiera = NewFlag(this, PaesiLingueRightPanel, "PaesiLingueBandiera", 48, 166);
     PaesiLingueLinguaGroupBox =
-        Place<TGroupBox>(this, PaesiLingueRightPanel, "PaesiLingueLinguaGroupBox", 4, 238, 156, 260);
+        PlaceControl<TGroupBox>(this, PaesiLingueRightPanel, "PaesiLingueLinguaGroupBox", 4, 238, 156, 260);
     PaesiLingueLinguaGroupBox->SetTag(102);
     for (int i = 0; i < 10; ++i) {
         const AnsiString Name = "PaesiLingueLinguaRadioButton" + IntToStr(i + 1);
@@ -210,8 +195,9 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
 void TfrmPaesiLingueProdotti::CreateCountryButtons() {
     auto NewButton = [this](const TCountryPlace& Where) {
         const bool SouthAmerican = Where.Continent == coSudAmerica;
-        auto* Button = Place<TImGIFAnimator>(this, TabCountry[Where.Continent], Where.Button, Where.Left,
-                                             Where.Top, SouthAmerican ? 44 : 34, SouthAmerican ? 35 : 25);
+        auto* Button =
+            PlaceControl<TImGIFAnimator>(this, TabCountry[Where.Continent], Where.Button, Where.Left,
+                                         Where.Top, SouthAmerican ? 44 : 34, SouthAmerican ? 35 : 25);
         Button->SetStretch(true);
         Button->SetCursor(crHandPoint);
         Button->SetVisible(false);
@@ -243,66 +229,67 @@ void TfrmPaesiLingueProdotti::CreateCountryButtons() {
 }
 
 void TfrmPaesiLingueProdotti::CreateProdottiPage() {
-    TabProdotti = NewPage(this, PageControl, "TabProdotti");
-    ProdottiTopPanel = Place<TPanel>(this, TabProdotti, "ProdottiTopPanel", 0, 0, FormWidth, 84);
+    TabProdotti = PlaceHiddenPage(this, PageControl, "TabProdotti");
+    ProdottiTopPanel = PlaceControl<TPanel>(this, TabProdotti, "ProdottiTopPanel", 0, 0, FormWidth, 84);
     ProdottiTopPanel->SetAlign(alTop);
     ProdottiTopPanel->SetBevelOuter(bvNone);
     ProdottiTopPanel->SetTag(102);
-    ProdottiLogo = Place<TImage>(this, ProdottiTopPanel, "ProdottiLogo", 8, 6, 200, 72);
+    ProdottiLogo = PlaceControl<TImage>(this, ProdottiTopPanel, "ProdottiLogo", 8, 6, 200, 72);
     ProdottiLogo->SetCenter(true);
     ProdottiBandiera = NewFlag(this, ProdottiTopPanel, "ProdottiBandiera", 220, 8);
     ProdottiVersioneLabel = NewVersionLabel(this, ProdottiTopPanel, "ProdottiVersioneLabel", 300, 30, 330);
     cmdProdottiBack = PlaceColourButton(this, ProdottiTopPanel, "cmdProdottiBack", "<< Back", 640, 22, 140,
                                         40, [this](TObject* Sender) { cmdProdottiBackClick(Sender); });
     SetArial(cmdProdottiBack->Font(), 19);
-    ProdottiScroll = Place<TScrollBox>(this, TabProdotti, "ProdottiScroll", 0, 84, FormWidth, 516);
+    ProdottiScroll = PlaceControl<TScrollBox>(this, TabProdotti, "ProdottiScroll", 0, 84, FormWidth, 516);
     ProdottiScroll->SetAlign(alClient);
     ProdottiScroll->SetTag(2);
 }
 
 void TfrmPaesiLingueProdotti::CreateManualiPage() {
-    TabManuali = NewPage(this, PageControl, "TabManuali");
-    ManualiLeftPanel = Place<TPanel>(this, TabManuali, "ManualiLeftPanel", 0, 0, 230, FormHeight);
+    TabManuali = PlaceHiddenPage(this, PageControl, "TabManuali");
+    ManualiLeftPanel = PlaceControl<TPanel>(this, TabManuali, "ManualiLeftPanel", 0, 0, 230, FormHeight);
     ManualiLeftPanel->SetAlign(alLeft);
     ManualiLeftPanel->SetBevelOuter(bvNone);
     ManualiLeftPanel->SetColor(clWhite);
-    ManualiLibro = Place<TImage>(this, ManualiLeftPanel, "ManualiLibro", 55, 20, 120, 120);
+    ManualiLibro = PlaceControl<TImage>(this, ManualiLeftPanel, "ManualiLibro", 55, 20, 120, 120);
     ManualiLibro->SetCenter(true);
     LoadCarriedPicture(ManualiLibro->Picture(), "ICON_BOOK", false);
-    ManualiLabel = Place<TLabel>(this, ManualiLeftPanel, "ManualiLabel", 8, 150, 214, 180);
+    ManualiLabel = PlaceControl<TLabel>(this, ManualiLeftPanel, "ManualiLabel", 8, 150, 214, 180);
     ManualiLabel->SetAutoSize(false);
     ManualiLabel->SetAlignment(taCenter);
     ManualiLabel->SetCaption(
         "Manuale operativo\r\nOperation manual\r\nMode d'emploi\r\nGebrauchsanweisung\r\n"
         "Instrucciones para el uso\r\nManual de uso");
     ManualiLabel->Font()->SetHeight(-17);
-    ManualiLogo = Place<TImage>(this, ManualiLeftPanel, "ManualiLogo", 8, 420, 214, 160);
+    ManualiLogo = PlaceControl<TImage>(this, ManualiLeftPanel, "ManualiLogo", 8, 420, 214, 160);
     ManualiLogo->SetCenter(true);
 
-    ManualiPaesiPanel = Place<TPanel>(this, TabManuali, "ManualiPaesiPanel", 230, 0, 150, FormHeight);
+    ManualiPaesiPanel = PlaceControl<TPanel>(this, TabManuali, "ManualiPaesiPanel", 230, 0, 150, FormHeight);
     ManualiPaesiPanel->SetAlign(alLeft);
     ManualiPaesiPanel->SetBevelOuter(bvNone);
     ManualiPaesiPanel->SetTag(102);
     ManualiPaesiScroll =
-        Place<TScrollBox>(this, ManualiPaesiPanel, "ManualiPaesiScroll", 0, 0, 150, FormHeight);
+        PlaceControl<TScrollBox>(this, ManualiPaesiPanel, "ManualiPaesiScroll", 0, 0, 150, FormHeight);
     ManualiPaesiScroll->SetAlign(alClient);
     ManualiPaesiScroll->SetTag(2);
 
-    ManualiProdottiPanel = Place<TPanel>(this, TabManuali, "ManualiProdottiPanel", 380, 0, 420, FormHeight);
+    ManualiProdottiPanel =
+        PlaceControl<TPanel>(this, TabManuali, "ManualiProdottiPanel", 380, 0, 420, FormHeight);
     ManualiProdottiPanel->SetAlign(alClient);
     ManualiProdottiPanel->SetBevelOuter(bvNone);
     ManualiProdottiPanel->SetTag(102);
     ManualiBandiera = NewFlag(this, ManualiProdottiPanel, "ManualiBandiera", 10, 6);
-    IngranaggioImage = Place<TImage>(this, ManualiProdottiPanel, "IngranaggioImage", 100, 6, 48, 48);
+    IngranaggioImage = PlaceControl<TImage>(this, ManualiProdottiPanel, "IngranaggioImage", 100, 6, 48, 48);
     IngranaggioImage->SetVisible(false);
     LoadCarriedPicture(IngranaggioImage->Picture(), "ICON_GEAR", true);
-    PdfImage = Place<TImage>(this, ManualiProdottiPanel, "PdfImage", 150, 6, 48, 48);
+    PdfImage = PlaceControl<TImage>(this, ManualiProdottiPanel, "PdfImage", 150, 6, 48, 48);
     PdfImage->SetVisible(false);
     LoadCarriedPicture(PdfImage->Picture(), "ICON_PDF", true);
     ManualiProgressBar =
-        Place<TProgressBar>(this, ManualiProdottiPanel, "ManualiProgressBar", 90, 30, 310, 20);
+        PlaceControl<TProgressBar>(this, ManualiProdottiPanel, "ManualiProgressBar", 90, 30, 310, 20);
     ManualiProdottiScroll =
-        Place<TScrollBox>(this, ManualiProdottiPanel, "ManualiProdottiScroll", 0, 80, 420, 520);
+        PlaceControl<TScrollBox>(this, ManualiProdottiPanel, "ManualiProdottiScroll", 0, 80, 420, 520);
     ManualiProdottiScroll->SetTag(2);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/ColorBitBtn.h"
+#include "framework/ComCtrls.h"
 #include "framework/Controls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Font.h"
@@ -16,6 +17,15 @@ T* PlaceControl(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, 
     Control->SetParent(Parent);
     Control->SetBounds(Left, Top, Width, Height);
     return Control;
+}
+
+// A page of a page control whose tab is hidden: the window turns its pages itself.
+inline TTabSheet* PlaceHiddenPage(TComponent* Owner, TPageControl* PageControl, const AnsiString& Name) {
+    auto* Page = new TTabSheet(Owner);
+    Page->SetName(Name);
+    Page->SetPageControl(PageControl);
+    Page->SetTabVisible(false);
+    return Page;
 }
 
 // A timer of the form, firing OnTimer every Interval milliseconds while enabled.
