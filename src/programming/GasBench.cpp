@@ -67,8 +67,14 @@ int ProgrammingProcedure::DownloadBenchKernel(bool report) {
         if (Aborted())
             return NoAnswer;
         std::uint8_t byte = 0;
-        if (ReadByte(byte))
-            return byte == 'S' ? AnswerS : byte == 'I' ? AnswerI : NoAnswer;
+        if (ReadByte(byte)) {
+            if (byte == 'S' || byte == 'I')
+                return byte == 'S' ? AnswerS : AnswerI;
+            // The answer decides which firmware goes into the bench and carries no sum: a byte garbled on
+            // the line must not pick a section on a guess. Nothing is written yet; the operator tries again.
+            Report(report, 14);
+            return DownloadFailed;
+        }
         if (!Pause(100))
             return NoAnswer;
     }

@@ -157,5 +157,27 @@ INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(Campai
                              return info.param.Family.Name + "Group" + std::to_string(info.param.Group);
                          });
 
+// Runs the long campaign once found wrong, kept as they were found.
+TEST(FaultCampaignSeeds, RunsOnceFoundWrongSucceedRightOrReportTheirFailure) {
+    const struct {
+        const char* Family;
+        std::uint32_t Seed;
+    } Cases[] = {
+        // The kernel's layout answer came garbled: the program guessed "no answer" and wrote the section
+        // of benches that name themselves.
+        {"GasBench", 100086},
+        {"GasBench", 200159},
+        // The layout answer was lost: that section went in, and a bench that named itself all the same
+        // was taken as programmed.
+        {"GasBench", 200200},
+    };
+    for (const auto& c : Cases)
+        for (const auto& family : InstrumentFamilies())
+            if (family.Name == c.Family) {
+                CampaignCounts counts;
+                CampaignRun(family, c.Seed, counts);
+            }
+}
+
 } // namespace
 } // namespace kvtest

@@ -12,10 +12,10 @@ struct BenchCase {
     const char* Name;
     const char* Code;
     kvsim::GasBenchOptions Options;
-    int Section;        // the section the records carry
+    int Section;        // the section the records carry, -1 none
     int Extra;          // the section sent byte by byte, -1 none
     const char* Kernel; // the bench kernel downloaded
-    bool Succeeds;
+    int Message;        // the failure reported, 0 for success
 };
 
 void PrintTo(const BenchCase& c, std::ostream* out) {
@@ -43,10 +43,15 @@ TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
                      {"I2", SeededBytes(270, 13)},
                      {"extra", SeededBytes(150, 14)}});
     const RunOutcome outcome = Rig.Run();
-    EXPECT_EQ(outcome.Succeeded, c.Succeeds) << (outcome.Error ? *outcome.Error : "");
-    EXPECT_EQ(outcome.Messages, c.Succeeds ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>{6});
-    const Bytes& section = Rig.SectionData(c.Section);
-    EXPECT_TRUE(Slice(Instrument->RecordData(), 0, section.size()) == section);
+    EXPECT_EQ(outcome.Succeeded, c.Message == 0) << (outcome.Error ? *outcome.Error : "");
+    EXPECT_EQ(outcome.Messages,
+              c.Message ? std::vector<std::uint8_t>{std::uint8_t(c.Message)} : std::vector<std::uint8_t>{});
+    if (c.Section < 0) {
+        EXPECT_TRUE(Instrument->RecordData().empty());
+    } else {
+        const Bytes& section = Rig.SectionData(c.Section);
+        EXPECT_TRUE(Slice(Instrument->RecordData(), 0, section.size()) == section);
+    }
     EXPECT_TRUE(Instrument->Kernel() == (std::string(c.Kernel) == "WOTN4926.dll" ? kernel4926 : kernel380));
     if (!c.Options.ProbeAnswer.empty()) {
         EXPECT_TRUE(Instrument->ProbeKernel() == probeKernel);
@@ -60,37 +65,39 @@ TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Benches, GasBenchTest,
     ::testing::Values(
-        BenchCase{"ShortLayout", "ZAQ_270", {.KernelAnswer = 'S', .Kind = 'A'}, 0, -1, "WOTNK380.dll", true},
-        BenchCase{
-            "IdentifiedKindA", "ZAQ_270", {.KernelAnswer = 'I', .Kind = 'A'}, 1, -1, "WOTNK380.dll", true},
+        BenchCase{"ShortLayout", "ZAQ_270", {.KernelAnswer = 'S', .Kind = 'A'}, 0, -1, "WOTNK380.dll", 0},
+        BenchCase{"IdentifiedKindA", "ZAQ_270", {.KernelAnswer = 'I', .Kind = 'A'}, 1, -1, "WOTNK380.dll", 0},
         BenchCase{"KindBTakesTheExtraSection",
                   "ZAQ_270",
                   {.KernelAnswer = 'I', .Kind = 'B'},
                   1,
                   2,
                   "WOTNK380.dll",
-                  true},
+                  0},
         BenchCase{"SilentKernelAndNamelessBench",
                   "ZAQ_270",
                   {.KernelAnswer = 0, .Kind = 0},
                   1,
                   -1,
                   "WOTNK380.dll",
-                  false},
+                  6},
+        // A layout answer garbled on the line chooses nothing: no section is written on a guess.
+        BenchCase{
+            "GarbledKernelAnswer", "ZAQ_270", {.KernelAnswer = 'X', .Kind = 'A'}, -1, -1, "WOTNK380.dll", 14},
         BenchCase{"ProbedProcessor",
                   "ZAQ__270",
                   {.ProbeAnswer = "2134", .KernelAnswer = 'S', .Kind = 'A'},
                   2,
                   -1,
                   "WOTN4926.dll",
-                  true},
+                  0},
         BenchCase{"ProbedKindB",
                   "ZAQ__270",
                   {.ProbeAnswer = "3337", .KernelAnswer = 'I', .Kind = 'B'},
                   1,
                   4,
                   "WOTNK380.dll",
-                  true}),
+                  0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

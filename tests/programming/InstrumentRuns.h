@@ -90,7 +90,11 @@ inline std::vector<InstrumentRun> InstrumentFamilies() {
                             rig.AddKernel("WOTNK380.dll", SeededBytes(40, 35));
                             rig.OpenKernel("WOTNK380.dll");
                             rig.UseFirmware({{"ZAQ_270", SeededBytes(640, 36)}, {"I", SeededBytes(300, 37)}});
-                            return rig.Serve(std::make_unique<GasBenchInstrument>(GasBenchOptions{}));
+                            // A short-layout bench, never asked its name, gives none: when its layout
+                            // answer is lost on the line and the section for benches that name
+                            // themselves goes in, the identification that follows fails.
+                            return rig.Serve(std::make_unique<GasBenchInstrument>(
+                                GasBenchOptions{.KernelAnswer = 'S', .Kind = 0}));
                         },
                         [](const InstrumentModel& device, const EngineRig& rig) {
                             const auto& bench = static_cast<const GasBenchInstrument&>(device);
