@@ -83,7 +83,7 @@ void SimDevice::Serve() {
                          std::chrono::duration_cast<SimPort::LineClock::duration>(
                              std::chrono::duration<double>(double(n) * FPort.Line().CharSeconds()));
             FHeardUntil = FReplyFrom;
-            std::this_thread::sleep_until(FReplyFrom);
+            SimPort::SleepUntilOnTime(FReplyFrom);
         }
         ReplyAll(FModel->Respond(buffer.substr(0, std::size_t(n))));
     }

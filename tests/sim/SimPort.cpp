@@ -140,13 +140,24 @@ void SimPort::Write(const std::string& bytes, LineClock::time_point from) {
     const auto perChar =
         std::chrono::duration_cast<LineClock::duration>(std::chrono::duration<double>(Line().CharSeconds()));
     auto due = std::max(from, FToProgramFreeAt);
-    for (char byte : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         due += perChar;
-        std::this_thread::sleep_until(due);
-        if (::write(FMaster, &byte, 1) != 1)
+        if (i + 1 < bytes.size())
+            std::this_thread::sleep_until(due);
+        else
+            SleepUntilOnTime(due);
+        if (::write(FMaster, &bytes[i], 1) != 1)
             break;
     }
     FToProgramFreeAt = due;
+}
+
+void SimPort::SleepUntilOnTime(LineClock::time_point due) {
+    constexpr auto Spun = std::chrono::microseconds(150);
+    if (LineClock::now() < due - Spun)
+        std::this_thread::sleep_until(due - Spun);
+    while (LineClock::now() < due) {
+    }
 }
 
 std::string SimPort::Read(std::size_t max, int timeoutMs) {

@@ -45,6 +45,9 @@ public:
     void SetPacing(bool pace) { FPacing = pace; }
     bool Paced() const { return FPacing; }
     void Write(const std::string& bytes, LineClock::time_point from = LineClock::now());
+    // Sleeps end 60-100 us late on a busy machine: the moments that the program reacts to (a reply's last
+    // byte, the end of the program's bytes on the line) are met by spinning the last stretch.
+    static void SleepUntilOnTime(LineClock::time_point due);
     // Bytes from the program: up to max, waiting at most timeoutMs for the first; ReadExactly keeps reading
     // until count bytes or the time is up.
     std::string Read(std::size_t max, int timeoutMs);
