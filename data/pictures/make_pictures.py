@@ -166,6 +166,25 @@ def device(c, x, y, on=False, kind="bench", connector=None):
     return (x, y + 40) if kind != "handheld" else (x + 10, y + 90), width
 
 
+def thermometer(c, x, y):
+    """The temperature mark, its bulb centred at (x, y)."""
+    c.rect(x - 3, y - 26, x + 3, y - 2, (255, 255, 255), radius=3)
+    c.rect(x - 1, y - 14, x + 1, y - 2, BAD, outline=None)
+    c.ellipse(x - 6, y - 6, x + 6, y + 6, BAD)
+
+
+def temperature_socket(c, x, y):
+    """The round temperature connector on an instrument's left side, centred at (x, y), with its mark and its
+    names under the instrument."""
+    c.rect(x - 14, y - 10, x, y + 10, PLUG, radius=2)
+    c.ellipse(x - 22, y - 10, x - 2, y + 10, (60, 60, 60))
+    c.ellipse(x - 15, y - 3, x - 9, y + 3, PLUG, outline=None)
+    c.line([(x - 12, y + 12), (x - 12, y + 36)], INK, 1)
+    thermometer(c, x - 12, y + 62)
+    c.text(x + 4, y + 48, "TEMP", 11, anchor="lm")
+    c.text(x + 4, y + 64, "(AUX)", 9, anchor="lm")
+
+
 def power_supply(c, x, y, label="12 Vdc"):
     c.rect(x, y, x + 70, y + 44, (60, 60, 66), radius=6)
     c.text(x + 35, y + 22, label, 11, (255, 255, 255))
@@ -310,10 +329,13 @@ def picture(n):
         db_plug(c, 40, 111, 15, "DB15")
         c.line([(88, 120), (120, 120)], CABLE, 4)
     elif n == 15:
-        device(c, 180, 80, kind="tester")
-        key(c, 90, 139)
-        badge(c, 100, 125, 6)
-        arrow(c, 150, 150, 185, 150)
+        # The key goes into the temperature connector, the one socket these instruments have besides the
+        # serial port (the AUX connector of the tester).
+        device(c, 200, 70, kind="bench")
+        temperature_socket(c, 200, 132)
+        key(c, 40, 121)
+        badge(c, 50, 107, 6)
+        arrow(c, 104, 132, 168, 132)
     elif n == 16:
         power_supply(c, 30, 60)
         c.line([(100, 82), (250, 82), (250, 150), (300, 150)], CABLE, 4)
