@@ -8,6 +8,7 @@
 #include "imaging/ImGIFAnimator.h"
 #include "setup/FrmExit.h"
 #include "setup/InstallFolder.h"
+#include "setup/PathLabel.h"
 #include "setup/SetupPictures.h"
 #include "setup/SiblingSetup.h"
 #include "utilfunctions/FolderUtils.h"
@@ -38,9 +39,10 @@ void PlaceStepStrip(TComponent* Owner, TTabSheet* Page, const AnsiString& Prefix
     }
 }
 
+template <class LabelClass = TLabel>
 TLabel* PlaceTextLabel(TComponent* Owner, TWinControl* Parent, const AnsiString& Name, int Left, int Top,
                        int Width, int Height, const AnsiString& Caption) {
-    auto* Label = PlaceControl<TLabel>(Owner, Parent, Name, Left, Top, Width, Height);
+    auto* Label = PlaceControl<LabelClass>(Owner, Parent, Name, Left, Top, Width, Height);
     Label->SetAutoSize(false);
     Label->SetWordWrap(true);
     Label->SetAlignment(taCenter);
@@ -96,7 +98,7 @@ void TfrmInstall::CreateFolderPage() {
     TabDir = PlaceHiddenPage(this, PageControl, "TabDir");
     PlaceStepStrip(this, TabDir, "Dir", 1);
     DirAnim = PlaceAnimator(this, TabDir, "DirAnim", "DIR", 24, 66, 72, 72);
-    DirDirLabel = PlaceTextLabel(this, TabDir, "DirDirLabel", 112, 62, 355, 80, "");
+    DirDirLabel = PlaceTextLabel<TPathLabel>(this, TabDir, "DirDirLabel", 112, 62, 355, 80, "");
     cmdDirBROWSE = PlaceColourButton(this, TabDir, "cmdDirBROWSE", "Browse", 256, 152, 67, 30,
                                      [this](TObject* Sender) { cmdDirBROWSEClick(Sender); });
     cmdDirOK = PlaceColourButton(this, TabDir, "cmdDirOK", "OK", 318, 245, 67, 30,
@@ -111,7 +113,7 @@ void TfrmInstall::CreateConfirmPage() {
         TabConfirmMouseMove(Sender, Shift, X, Y);
     };
     PlaceStepStrip(this, TabConfirm, "Confirm", 2);
-    DirConfirmLabel = PlaceTextLabel(this, TabConfirm, "DirConfirmLabel", 24, 44, 443, 40, "");
+    DirConfirmLabel = PlaceTextLabel<TPathLabel>(this, TabConfirm, "DirConfirmLabel", 24, 44, 443, 40, "");
 
     ConfirmBACKAnim = PlaceAnimator(this, TabConfirm, "ConfirmBACKAnim", "BACK", 34, 140, 72, 72);
     ConfirmBACKAnim->SetStretch(true);
@@ -150,7 +152,8 @@ void TfrmInstall::CreateConfirmPage() {
 
 void TfrmInstall::CreateInstallPage() {
     TabInstall = PlaceHiddenPage(this, PageControl, "TabInstall");
-    DirInstallLabel = PlaceTextLabel(this, TabInstall, "DirInstallLabel", 24, 40, 443, 50, "nome dir");
+    DirInstallLabel =
+        PlaceTextLabel<TPathLabel>(this, TabInstall, "DirInstallLabel", 24, 40, 443, 50, "nome dir");
     FileInstallLabel = PlaceTextLabel(this, TabInstall, "FileInstallLabel", 24, 100, 443, 50, "nome file");
     ProgressBar = PlaceControl<TProgressBar>(this, TabInstall, "ProgressBar", 24, 170, 443, 20);
     ProgressBar->SetMin(0);

@@ -10,6 +10,7 @@
 #include "platform/SettingsStoreFixture.h"
 #include "rtl/FileUtils.h"
 #include "setup/InstallFolder.h"
+#include "setup/PathLabel.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupTestSupport.h"
 #include "support/GuiHarness.h"
@@ -88,6 +89,34 @@ TEST_F(InstallWindow, OpensOnTheFolderPageWithTheProposedFolder) {
     }
     Tick(10);
     EXPECT_EQ(Form->DirAnim->FrameIndex(), 0);
+}
+
+TEST_F(InstallWindow, EveryFolderLabelShowsTheFolderToItsEndWithTheWholePathAsHint) {
+    const AnsiString Long = "/home/technician-of-the-workshop/.local/share/kestrovane/Tavrosyn/archive/2026/"
+                            "december/Kestrovane/";
+    for (TLabel* Label : {Form->DirDirLabel, Form->DirConfirmLabel, Form->DirInstallLabel}) {
+        SCOPED_TRACE(Label->Name());
+        auto* Path = dynamic_cast<TPathLabel*>(Label);
+        ASSERT_NE(Path, nullptr);
+        for (const AnsiString& Folder : {AnsiString("/home/user/Kestrovane/"), Long}) {
+            Label->SetCaption(Folder);
+            EXPECT_EQ(Label->Caption(), Folder);
+            EXPECT_EQ(Label->Hint(), Folder);
+            EXPECT_TRUE(Label->ShowHint());
+            const std::vector<AnsiString> Lines = Path->ShownLines();
+            AnsiString Shown;
+            for (const AnsiString& Line : Lines) {
+                EXPECT_LE(Label->Canvas()->TextWidth(Line), Label->ClientWidth()) << Line;
+                Shown += Line;
+            }
+            EXPECT_LE(int(Lines.size()) * Label->Canvas()->TextHeight("Ag"), Label->ClientHeight());
+            EXPECT_TRUE(Shown.ends_with("/Kestrovane/")) << Shown;
+            EXPECT_TRUE(Shown.starts_with("/home/")) << Shown;
+            if (Folder.size() < 30) {
+                EXPECT_EQ(Shown, Folder);
+            }
+        }
+    }
 }
 
 TEST_F(InstallWindow, OkConfirmsTheFolderAndBackReturns) {

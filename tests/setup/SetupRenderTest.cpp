@@ -72,6 +72,24 @@ TEST_P(SetupRenders, InstallationWindowPageByPage) {
     kvtest::RenderToPng(Form.get(), Name("end-notok"));
 }
 
+// A folder longer than the labels: broken after its separators, elided in the middle, its end whole.
+TEST_P(SetupRenders, LongFolderOnEachPage) {
+    auto Form = std::make_unique<TfrmInstall>(nullptr);
+    Form->Show();
+    const AnsiString Long = "/home/technician-of-the-workshop/.local/share/kestrovane/" +
+                            pers->MarchioSel->Id +
+                            "/archive-of-the-instruments-and-their-firmware/2026/december/week-50/" +
+                            pers->ProdottoMarchioSel->Etichetta + "/";
+    for (TLabel* Label : {Form->DirDirLabel, Form->DirConfirmLabel, Form->DirInstallLabel})
+        Label->SetCaption(Long);
+    kvtest::RenderToPng(Form.get(), Name("folder-long"));
+    Form->PageControl->SetActivePage(Form->TabConfirm);
+    kvtest::RenderToPng(Form.get(), Name("confirm-long"));
+    Form->PageControl->SetActivePage(Form->TabInstall);
+    Form->FileInstallLabel->SetCaption("full.per");
+    kvtest::RenderToPng(Form.get(), Name("install-long"));
+}
+
 TEST_P(SetupRenders, ExitDialogAtRestAndHovered) {
     TfrmExit Dialog(nullptr);
     Dialog.Show();
