@@ -21,6 +21,7 @@
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
 #include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/Version.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -276,6 +277,13 @@ TEST(SetupProgram, OwnSetupInstallsKestrovaneWhichThenProgramsAnInstrument) {
                    InstalledKestrovaneProgramsAnInstrument(At, Folder);
         },
         false);
+}
+
+// Setup's title and Kestrovane's captions show one version.
+TEST(SetupProgram, OwnSetupCarriesKestrovanesVersion) {
+    TPersonalizzazione Pers;
+    ASSERT_TRUE(ReadSetupFile(Pers, FromSystemFileName(OwnSetup)));
+    EXPECT_EQ(VersioneTitolo(Pers.Versione), GetExeVersion());
 }
 
 // Setup files that are not valid: the message, nothing else, and the exit code 0.
