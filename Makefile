@@ -31,9 +31,11 @@ run: deps
 	@cmake --build build/release -j $(JOBS) --target kestrovane
 	@build/release/bin/kestrovane $(ARGS)
 
-# The installer: build/release/bin/Setup, which carries this build's Kestrovane, full.per and its data.
+# The installer: build/release/bin/Setup, which carries this build's Kestrovane, full.per and its data, and
+# with VENDOR=DIR every file of DIR (the instrument maker's boot kernels and disk driver).
 setup: deps
-	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null
+	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) -DKV_VENDOR_DIR=$(if $(VENDOR),$(abspath $(VENDOR))) \
+		>/dev/null
 	@cmake --build build/release -j $(JOBS) --target own_setup
 	@echo "Setup: build/release/bin/Setup"
 

@@ -21,6 +21,8 @@ AnsiString RememberedBrand() {
     return "";
 }
 
+} // namespace
+
 void RememberBrand(const AnsiString& Id) {
     try {
         TRegistry Registry;
@@ -31,8 +33,6 @@ void RememberBrand(const AnsiString& Id) {
         // The choice holds for this run; it is asked again at the next start.
     }
 }
-
-} // namespace
 
 void TPersonalizzazione::ScegliMarchio() {
     if (const AnsiString Id = RememberedBrand(); !Id.empty() && SetMarchio(Id))

@@ -358,5 +358,9 @@ std::optional<uint32_t> AppendedStreamOffset(TStream& File);
 // A version as titles show it: without a leading "0" ("05.470" gives "5.470").
 AnsiString VersioneTitolo(const AnsiString& Versione);
 
+// Remembers Id as Kestrovane's brand ("Brand" under its settings key), which its next start then takes
+// without asking; a store that cannot be written remembers nothing.
+void RememberBrand(const AnsiString& Id);
+
 // The one personalisation of the running program; nil until the program creates it.
 extern TPersonalizzazione* pers;

@@ -254,6 +254,9 @@ void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
         ShowEnd(false);
         throw;
     }
+    // The installed Kestrovane starts with the brand it was installed for.
+    if (Ok && pers->MarchioSel)
+        RememberBrand(pers->MarchioSel->Id);
     ShowEnd(Ok);
 }
 

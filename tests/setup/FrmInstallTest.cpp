@@ -7,6 +7,8 @@
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "imaging/ImGIFAnimator.h"
+#include "personalisation/ProgramSettingsKey.h"
+#include "platform/Registry.h"
 #include "platform/SettingsStoreFixture.h"
 #include "rtl/FileUtils.h"
 #include "setup/InstallFolder.h"
@@ -64,6 +66,14 @@ protected:
         Setup << RandomBytes(2000, 99);
     }
     void Hover(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
+    // The brand the installed Kestrovane starts with, empty when none is recorded.
+    static AnsiString RecordedBrand() {
+        TRegistry Registry;
+        Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        return Registry.OpenKeyReadOnly(ProgramSettingsKey) && Registry.ValueExists("Brand")
+                   ? Registry.ReadString("Brand")
+                   : AnsiString();
+    }
     void Tick(int Times) {
         for (int i = 0; i < Times; ++i)
             Form->AnimazioneTimerTimer(Form->AnimazioneTimer);
@@ -156,6 +166,7 @@ TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     EXPECT_EQ(Form->ProgressBar->Position(), Form->ProgressBar->Max());
     EXPECT_TRUE(ReadFile(Proposed() + "Kestrovane") == ReadFile(Folder.Path("payload/Kestrovane")));
     EXPECT_FALSE(TemporaryFolderLeft());
+    EXPECT_EQ(RecordedBrand(), "Tavrosyn");
     kvtest::Click(Form->cmdEndOK);
     EXPECT_FALSE(Form->Visible());
 }
@@ -173,6 +184,7 @@ TEST_F(InstallWindow, DamagedPartEndsOnTheRedNotOkWithTheMessage) {
     EXPECT_EQ(Form->EndLabel->Left(), TfrmInstall::EndLabelNotOkLeft);
     EXPECT_TRUE(Form->Enabled());
     EXPECT_FALSE(TemporaryFolderLeft());
+    EXPECT_EQ(RecordedBrand(), "");
 }
 
 // Cancel and the close command before the installation: Exit closes the window, Resume keeps it.
@@ -251,6 +263,11 @@ TEST_F(InstallWindow, ExitDuringTheInstallationEndsOnNotOkWithoutMessageOrTempor
         EXPECT_TRUE(Boxes.Boxes.empty());
         const bool Exited = AnsiString(Answer) == "cmdExit";
         EXPECT_EQ(Form->EndLabel->Caption(), Exited ? "NOT OK" : "OK");
+        EXPECT_EQ(RecordedBrand(), Exited ? "" : "Tavrosyn");
+        TRegistry Registry;
+        Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (Registry.OpenKey(ProgramSettingsKey, false))
+            Registry.DeleteValue("Brand");
         EXPECT_EQ(Page(), Form->TabEnd);
         EXPECT_TRUE(Form->Enabled());
         EXPECT_FALSE(TemporaryFolderLeft());

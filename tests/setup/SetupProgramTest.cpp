@@ -42,6 +42,9 @@ namespace fs = std::filesystem;
 using namespace setuptest;
 
 const std::string OwnSetup = KV_BINARY_DIR "/bin/Setup";
+// The build's Setup made with VENDOR naming the folder of fixture kernels.
+const std::string VendorSetup = KV_BINARY_DIR "/tests/setup/VendorSetup";
+const std::string VendorFolder = KV_SOURCE_DIR "/tests/fixtures/setup/vendor/";
 
 // What the technician saw.
 struct Seen {
@@ -211,21 +214,15 @@ int WaitAtMost(pid_t Child, std::chrono::seconds Limit) {
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
-// The installed program, started unattended on an instrument that kv-sim plays on COM90: it programs it and
-// ends with 0 only after reading its full.per (the brand comes from there).
+// The installed program, started unattended on an instrument that kv-sim plays on COM90 with the maker's
+// kernel: it programs it with the kernel of its folder and ends with 0 only after reading its full.per with
+// the brand that Setup recorded (a brand choice would wait for an answer).
 bool InstalledKestrovaneProgramsAnInstrument(const Home& At, const std::string& Folder) {
-    TRegistry Registry;
-    Registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    Registry.OpenKey(ProgramSettingsKey, true);
-    Registry.WriteString("Brand", "Tavrosyn");
-    Registry.CloseKey();
-    const kvtest::Bytes Kernel = kvtest::SeededBytes(64, 5);
     const kvtest::Bytes Data = kvtest::SeededBytes(700, 6);
-    kvtest::WriteFile(Folder + "ZELB5183.dll", Kernel);
     kvtest::WriteFile(At.Folder.Path("yq.pro"), kvtest::FirmwareBytes({{"YQ-2189-02", Data}}));
     const std::string Flash = At.Folder.Path("flash.bin");
     kvsim::KvSimProcess Sim(
-        {"--port", "COM90", "--kernel", Folder + "ZELB5183.dll", "--flash", Flash, "device", "typed"});
+        {"--port", "COM90", "--kernel", VendorFolder + "ZELB5183.dll", "--flash", Flash, "device", "typed"});
     const pid_t Kestrovane = platform::StartProcess(
         {Folder + "kestrovane", "-COM90", "-PROGRAM", "-CLOSE", At.Folder.Path("yq.pro")}, "");
     const int ExitCode = Kestrovane >= 0 ? WaitAtMost(Kestrovane, std::chrono::seconds(60)) : -1;
@@ -236,6 +233,21 @@ bool InstalledKestrovaneProgramsAnInstrument(const Home& At, const std::string& 
         Written.size() >= Data.size() && std::equal(Data.begin(), Data.end(), Written.begin());
     std::cerr << "installed kestrovane: exit code " << ExitCode << ", programmed " << Programmed << "\n";
     return ExitCode == 0 && Programmed;
+}
+
+// The shipped Setup record names no registry key: the one value in the store is the brand that the installed
+// Kestrovane starts with.
+bool OnlyTheBrandRecorded(const Home& At) {
+    std::ifstream Store(At.Folder.Path("registry.reg"));
+    std::vector<std::string> Values;
+    for (std::string Line; std::getline(Store, Line);)
+        if (Line.starts_with("\""))
+            Values.push_back(Line.substr(0, Line.find_last_not_of('\r') + 1));
+    TRegistry Registry;
+    Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    const bool Brand =
+        Registry.OpenKeyReadOnly(ProgramSettingsKey) && Registry.ReadString("Brand") == "Tavrosyn";
+    return Brand && Values.size() == 1;
 }
 
 // The file type: a shared-mime-info package for *.pro, and a valid entry of the program as its default.
@@ -269,12 +281,31 @@ TEST(SetupProgram, OwnSetupInstallsKestrovaneWhichThenProgramsAnInstrument) {
                                    !At.TemporaryFolderLeft();
             const bool Linked = DesktopFileValid(Desktop) && DesktopFileValid(Menu);
             const bool Typed = ProFilesOpenWith(At, Folder + "kestrovane");
-            // The shipped Setup record names no registry key: nothing of it goes into the store.
-            const bool NoSettings = !fs::exists(At.Folder.Path("registry.reg"));
+            const bool OnlyBrand = OnlyTheBrandRecorded(At);
             std::cerr << "installed " << Installed << ", linked " << Linked << ", typed " << Typed
-                      << ", no settings " << NoSettings << "\n";
-            return Installed && Linked && Typed && NoSettings &&
+                      << ", only the brand recorded " << OnlyBrand << "\n";
+            // This Setup carries no kernel: the technician puts the maker's into the folder.
+            fs::copy_file(VendorFolder + "ZELB5183.dll", Folder + "ZELB5183.dll");
+            return Installed && Linked && Typed && OnlyBrand &&
                    InstalledKestrovaneProgramsAnInstrument(At, Folder);
+        },
+        false);
+}
+
+TEST(SetupProgram, VendorSetupInstallsTheMakersFilesWithWhichKestrovaneProgramsAnInstrument) {
+    kvtest::ExpectInOwnProcess(
+        [] {
+            Home At;
+            Technician Person;
+            const int ExitCode = RunSetup(VendorSetup, {}, Person);
+            const std::string Folder = At.Data("kestrovane/Tavrosyn/Kestrovane/");
+            bool Carried = ExitCode == 0 && Person.What.End == "OK" &&
+                           Same(Folder + "kestrovane", KV_BINARY_DIR "/bin/kestrovane") &&
+                           Same(Folder + "full.per", KV_BINARY_DIR "/bin/full.per");
+            for (const auto& Entry : fs::directory_iterator(VendorFolder))
+                Carried = Carried && Same(Folder + Entry.path().filename().string(), Entry.path());
+            std::cerr << "carried " << Carried << "\n";
+            return Carried && OnlyTheBrandRecorded(At) && InstalledKestrovaneProgramsAnInstrument(At, Folder);
         },
         false);
 }
