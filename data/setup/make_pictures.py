@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the pictures of Setup's windows, which no personalisation carries: the animations of the installation
 window and of the exit dialog, and the step strip at the top of the folder and confirmation pages; and the two
-pictures of the product that the build's own Setup installs (sources/prodotti*/Kestrovane.bmp). Every
+pictures of the product that the build's own Setup installs (sources/prodotti*/Kestrovane.bmp), and
+Kestrovane's icon (icon/). Every
 picture has a transparent background, so that it sits on any brand's colours; what must stay readable is drawn
 on a light chip of its own. Run it again after changing a drawing; the pictures are committed. Needs Pillow
 and the DejaVu fonts (/usr/bin/python3 make_pictures.py)."""
@@ -187,7 +188,26 @@ def product(slot):
     f.rgb().save(os.path.join(path, "Kestrovane.bmp"))
 
 
+def icon():
+    """Kestrovane's own icon, which Setup installs into the user's icon theme for the program's desktop
+    entries (icon/kestrovane-<size>.png, 48 and 256 pixels): a memory chip being flashed, on a blue tile."""
+    f = Frame(64, 64)
+    f.rect(2, 2, 62, 62, BLUE, outline=(20, 60, 130), width=1.5, radius=12)
+    for i in range(5):
+        for x0, x1 in ((12, 18), (46, 52)):
+            f.rect(x0, 17 + i * 7, x1, 20 + i * 7, (200, 204, 210), outline=None)
+    f.rect(17, 13, 47, 51, (40, 44, 52), outline=CHIP, width=1.5, radius=3)
+    f.ellipse(20.5, 16.5, 24.5, 20.5, (90, 96, 106), outline=None)
+    f.polygon([(35, 15), (25, 34), (32, 34), (28, 49), (40, 28), (33, 28), (37, 15)], (255, 205, 40),
+              outline=(120, 80, 0), width=1)
+    path = os.path.join(os.path.dirname(HERE), "icon")
+    os.makedirs(path, exist_ok=True)
+    for size in (48, 256):
+        f.image.resize((size, size), Image.LANCZOS).save(os.path.join(path, "kestrovane-%d.png" % size))
+
+
 def main():
+    icon()
     product(0)
     product(1)
     save("dir", [folder_page(n) for n in range(12)])

@@ -7,6 +7,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "setup/InstallJournal.h"
+#include "setup/KestrovaneIcon.h"
 #include "setup/LanguageFolder.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FrmMessage.h"
@@ -161,6 +162,7 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
     FJournal->Commit();
     Show(DirLabel, "");
     Show(FileLabel, "");
+    InstallKestrovaneIcon(IncludeTrailingPathDelimiter(Folder));
     FPers.CreaSetupCollegamenti(Folder);
     if (IsSiblingSetupOf("GOLMIR")) {
         AnsiString Vamk = Folder;

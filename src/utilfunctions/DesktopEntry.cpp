@@ -59,7 +59,7 @@ std::string QuoteExecArgument(const std::string& Argument) {
 
 bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry) {
     for (const AnsiString* Text :
-         {&Entry.Name, &Entry.Comment, &Entry.Target, &Entry.WorkFolder, &Entry.MimeTypes})
+         {&Entry.Name, &Entry.Comment, &Entry.Target, &Entry.WorkFolder, &Entry.MimeTypes, &Entry.Icon})
         if (HasLineBreak(*Text))
             return false;
     const std::string Target = SystemFileName(Entry.Target);
@@ -69,6 +69,8 @@ bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry) {
     Text += "Name=" + StringValue(Cp1252ToUtf8(Entry.Name)) + "\n";
     if (!Entry.Comment.empty())
         Text += "Comment=" + StringValue(Cp1252ToUtf8(Entry.Comment)) + "\n";
+    if (!Entry.Icon.empty())
+        Text += "Icon=" + StringValue(Cp1252ToUtf8(Entry.Icon)) + "\n";
     if (Program) {
         std::string Exec = QuoteExecArgument(Target);
         if (!Entry.MimeTypes.empty())

@@ -13,6 +13,8 @@ struct TDesktopEntry {
     AnsiString WorkFolder;
     // Media types that a program opens; it then receives the file to open.
     AnsiString MimeTypes;
+    // The icon shown for the entry: the name of an icon in the icon theme ("" for none).
+    AnsiString Icon;
     // Kept out of menus (entries that only name the program of a file type).
     bool NoDisplay = false;
 };

@@ -10,6 +10,7 @@
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/ProgramIcon.h"
 
 #include <algorithm>
 #include <cctype>
@@ -120,6 +121,7 @@ void RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extens
     Entry.Target = Program;
     Entry.WorkFolder = ExcludeTrailingPathDelimiter(ExtractFilePath(Program));
     Entry.MimeTypes = MimeType;
+    Entry.Icon = InstalledProgramIcon(Program);
     Entry.NoDisplay = true;
     if (!WriteDesktopEntry(Applications + EntryId, Entry))
         return;
@@ -150,6 +152,7 @@ bool SetRunAtStartup(const AnsiString& Path, bool Add) {
     Run.Name = GetFileNameNoExt(Path);
     Run.Target = Path;
     Run.WorkFolder = ExcludeTrailingPathDelimiter(ExtractFilePath(Path));
+    Run.Icon = InstalledProgramIcon(Path);
     return WriteDesktopEntry(Entry, Run);
 }
 
@@ -197,6 +200,7 @@ bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const An
     Link.Comment = Description;
     Link.Target = Target;
     Link.WorkFolder = ExcludeTrailingPathDelimiter(ExtractFilePath(Target));
+    Link.Icon = InstalledProgramIcon(Target);
     return WriteDesktopEntry(LinkFolder + Name + ".desktop", Link);
 }
 

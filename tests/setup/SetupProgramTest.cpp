@@ -250,6 +250,19 @@ bool OnlyTheBrandRecorded(const Home& At) {
     return Brand && Values.size() == 1;
 }
 
+// The entry names Kestrovane's icon, which is in the user's icon theme in both its sizes.
+bool ShowsKestrovanesIcon(const Home& At, const std::string& Entry) {
+    bool Installed = true;
+    for (const char* Size : {"48", "256"})
+        Installed = Installed &&
+                    Same(At.Data("icons/hicolor/" + std::string(Size) + "x" + Size + "/apps/kestrovane.png"),
+                         KV_SOURCE_DIR "/data/setup/icon/kestrovane-" + std::string(Size) + ".png");
+    const bool Named = ReadFile(Entry).find("\nIcon=kestrovane\n") != std::string::npos;
+    if (!Installed || !Named)
+        std::cerr << Entry << ": icon installed " << Installed << ", named " << Named << "\n";
+    return Installed && Named;
+}
+
 // The file type: a shared-mime-info package for *.pro, and a valid entry of the program as its default.
 bool ProFilesOpenWith(const Home& At, const std::string& Program) {
     bool Typed = false;
@@ -263,7 +276,8 @@ bool ProFilesOpenWith(const Home& At, const std::string& Program) {
     const size_t Name = Start + Default.size();
     const std::string Handler =
         At.Data("applications/" + MimeApps.substr(Name, MimeApps.find('\n', Name) - Name));
-    return DesktopFileValid(Handler) && ReadFile(Handler).find(Program) != std::string::npos;
+    return DesktopFileValid(Handler) && ReadFile(Handler).find(Program) != std::string::npos &&
+           ShowsKestrovanesIcon(At, Handler);
 }
 
 TEST(SetupProgram, OwnSetupInstallsKestrovaneWhichThenProgramsAnInstrument) {
@@ -279,7 +293,8 @@ TEST(SetupProgram, OwnSetupInstallsKestrovaneWhichThenProgramsAnInstrument) {
                                    Same(Folder + "kestrovane", KV_BINARY_DIR "/bin/kestrovane") &&
                                    Same(Folder + "full.per", KV_BINARY_DIR "/bin/full.per") &&
                                    !At.TemporaryFolderLeft();
-            const bool Linked = DesktopFileValid(Desktop) && DesktopFileValid(Menu);
+            const bool Linked = DesktopFileValid(Desktop) && DesktopFileValid(Menu) &&
+                                ShowsKestrovanesIcon(At, Desktop) && ShowsKestrovanesIcon(At, Menu);
             const bool Typed = ProFilesOpenWith(At, Folder + "kestrovane");
             const bool OnlyBrand = OnlyTheBrandRecorded(At);
             std::cerr << "installed " << Installed << ", linked " << Linked << ", typed " << Typed

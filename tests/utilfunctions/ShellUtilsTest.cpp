@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/ProgramIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,36 @@ TEST_F(Shell, RunAtStartupAddsAndRemovesAnAutostartEntry) {
               RunAtStartupEntry(FromSystemFileName(Program)));
     ASSERT_TRUE(SetRunAtStartup(FromSystemFileName(Program), false));
     EXPECT_FALSE(fs::exists(Entry));
+}
+
+// The program's link, its menu entry, its file type's entry and its log-in entry name its icon once the icon
+// is in the user's icon theme, and no icon before.
+TEST_F(Shell, EntriesOfAProgramNameItsInstalledIcon) {
+    const std::string Program = Dir.Path("Prog dir/Flash Tool.exe");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    const AnsiString Target = FromSystemFileName(Program);
+    const auto Entries = [&] {
+        EXPECT_TRUE(CreateShortcut(FromSystemFileName(Dir.Path("links")), Target, ""));
+        RegisterFileAssociation(Target, "pro");
+        EXPECT_TRUE(SetRunAtStartup(Target, true));
+        std::vector<std::string> Paths = {Dir.Path("links/Flash Tool.desktop"),
+                                          SystemFileName(RunAtStartupEntry(Target))};
+        for (const auto& Entry : fs::directory_iterator(Home("data/applications")))
+            Paths.push_back(Entry.path());
+        return Paths;
+    };
+    for (const std::string& Entry : Entries())
+        EXPECT_EQ(ReadFile(Entry).find("Icon="), std::string::npos) << Entry;
+
+    EXPECT_EQ(ProgramIconName(Target), "flashtool");
+    ASSERT_TRUE(InstallProgramIcon(Target, 48, "png bytes"));
+    EXPECT_EQ(ReadFile(Home("data/icons/hicolor/48x48/apps/flashtool.png")), "png bytes");
+    const std::vector<std::string> Named = Entries();
+    EXPECT_EQ(Named.size(), 3u);
+    for (const std::string& Entry : Named) {
+        EXPECT_EQ(Validate(Entry), "");
+        EXPECT_NE(ReadFile(Entry).find("\nIcon=flashtool\n"), std::string::npos) << Entry;
+    }
 }
 
 TEST_F(Shell, ProgramsGetTheirArgumentsAsTheyAre) {

@@ -1,0 +1,14 @@
+// Programs' icons in the user's icon theme, $XDG_DATA_HOME/icons/hicolor/<size>x<size>/apps/<name>.png,
+// where desktops look for the icon that a desktop entry names.
+#pragma once
+
+#include "rtl/Object.h"
+
+#include <string>
+
+// The name a program's icon has: its file name without extension, in lower case, without spaces.
+AnsiString ProgramIconName(const AnsiString& Program);
+// Installs the PNG picture Png of Size pixels square as the program's icon; false when it cannot be written.
+bool InstallProgramIcon(const AnsiString& Program, int Size, const std::string& Png);
+// The icon that the program's desktop entries name: its icon name once an icon of it is installed, else "".
+AnsiString InstalledProgramIcon(const AnsiString& Program);
