@@ -61,6 +61,14 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageForTwoBrands) {
             PopUp.StepCount = 1;
             PopUp.Timer1Timer(nullptr);
             Look(&PopUp, "popup1" + Suffix);
+            // The key step of the sets whose key goes into the temperature connector.
+            TPopUp1 KeyStep(nullptr);
+            KeyStep.Steps[0].Text =
+                Translate("Insert the programming key (6) into the temperature connector...");
+            KeyStep.GetImage(15, KeyStep.Steps[0].Picture);
+            KeyStep.StepCount = 1;
+            KeyStep.Timer1Timer(nullptr);
+            Look(&KeyStep, "popup1-key" + Suffix);
 
             TfrmTipo Tipo(nullptr);
             for (TTabSheet* Page : {Tipo.TabStartVuxlema, Tipo.TabInsertMemoryVuxlema, Tipo.TabStartJX4600,
