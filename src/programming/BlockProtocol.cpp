@@ -47,9 +47,9 @@ bool ProgrammingProcedure::AwaitAnswer(const std::uint8_t* answer, int count, in
 }
 
 int ProgrammingProcedure::CollectBytes(std::uint8_t* buffer, int count, int ms) {
-    const std::uint32_t start = GetMilliseconds();
+    const std::int64_t start = ClockMilliseconds();
     int got = 0;
-    while (got < count && std::uint32_t(GetMilliseconds() - start) < std::uint32_t(ms)) {
+    while (got < count && ClockMilliseconds() - start < ms) {
         ProcessMessages();
         if (Aborted())
             break;

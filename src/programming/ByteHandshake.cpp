@@ -70,8 +70,8 @@ int ProgrammingProcedure::AwaitByteInPasses(std::initializer_list<std::uint8_t> 
 bool ProgrammingProcedure::Pause(int ms) {
     // In slices, so that Abort ends even the long fixed pauses at once.
     constexpr int Slice = 50;
-    const std::int64_t deadline = std::int64_t(GetMilliseconds()) + ms;
-    for (std::int64_t left = ms; left > 0; left = deadline - std::int64_t(GetMilliseconds())) {
+    const std::int64_t deadline = ClockMilliseconds() + ms;
+    for (std::int64_t left = ms; left > 0; left = deadline - ClockMilliseconds()) {
         if (Aborted())
             return false;
         Imutils::Delay(int(std::min<std::int64_t>(left, Slice)));

@@ -15,7 +15,7 @@ constexpr std::uint16_t MaxCommandData = 1028;
 // An answer frame's bytes around its M data bytes.
 constexpr int AnswerOverhead = 7;
 // A device that keeps answering "busy" is given up after this long.
-constexpr std::uint32_t BusyPollLimitMs = 120000;
+constexpr std::int64_t BusyPollLimitMs = 120000;
 
 bool IsKnownStatus(std::uint8_t status) {
     return status == 0 || status == 1 || status >= 251;
@@ -106,8 +106,8 @@ std::uint8_t ProgrammingProcedure::KernelCommandWait(std::uint8_t command, std::
                                                      int timeoutMs, TKernelBuffer& buffer) {
     if (KernelCommand(command, length, timeoutMs, buffer) != 0)
         return KernelFailed;
-    const std::uint32_t start = GetMilliseconds();
-    while (std::uint32_t(GetMilliseconds() - start) < BusyPollLimitMs) {
+    const std::int64_t start = ClockMilliseconds();
+    while (ClockMilliseconds() - start < BusyPollLimitMs) {
         const std::uint8_t status = PollKernelStatus(buffer, timeoutMs);
         if (status == 0 || status == 251)
             return status;

@@ -28,7 +28,7 @@ constexpr int AnswerCompared = 9;
 constexpr int AnswerLength = 12;
 constexpr int MemoryBlock = 512;
 // The operator switches the device on while the prompt waits; after this long the wait gives up.
-constexpr std::uint32_t GreetingDeadlineMs = 60000;
+constexpr std::int64_t GreetingDeadlineMs = 60000;
 // Reads inside the waits below block at most this long, so that the waits stay responsive.
 constexpr int PollReadMs = 20;
 
@@ -38,9 +38,9 @@ bool ProgrammingProcedure::AwaitGreeting(bool report) {
     std::uint8_t greeting[GreetingLength] = {};
     int kept = 0;
     SetReadTotalConstant(PollReadMs);
-    const std::uint32_t start = GetMilliseconds();
+    const std::int64_t start = ClockMilliseconds();
     while (kept < GreetingLength && frmMain->DevicePromptResult() == dpWaiting && !Aborted() &&
-           std::uint32_t(GetMilliseconds() - start) < GreetingDeadlineMs) {
+           ClockMilliseconds() - start < GreetingDeadlineMs) {
         ProcessMessages();
         std::uint8_t byte = 0;
         if (!ReadByte(byte) || (kept == 0 && byte != 0x06))

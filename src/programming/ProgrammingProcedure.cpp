@@ -42,12 +42,12 @@ const std::uint8_t* ProgrammingProcedure::FindPattern(const std::uint8_t* data, 
 }
 
 void ProgrammingProcedure::StartTimer(std::uint32_t ms) {
-    TimerStart = GetMilliseconds();
+    TimerStart = ClockMilliseconds();
     TimerLength = ms;
 }
 
 bool ProgrammingProcedure::TimerExpired() const {
-    return std::uint32_t(GetMilliseconds() - TimerStart) >= TimerLength;
+    return ClockMilliseconds() - TimerStart >= TimerLength;
 }
 
 void ProgrammingProcedure::Report(bool report, std::uint8_t code) {

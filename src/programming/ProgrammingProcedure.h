@@ -105,7 +105,7 @@ public:
     std::uint8_t MessageCode = 0;
     std::uint8_t StatusCode = 0;
     std::uint8_t ProgressPercent = 0;
-    std::uint32_t TimerStart = 0;
+    std::int64_t TimerStart = 0;
     std::uint32_t TimerLength = 0;
     std::int32_t ImageLength = 0;
     std::vector<std::uint8_t> ImageData;

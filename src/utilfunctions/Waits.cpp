@@ -25,6 +25,10 @@ uint32_t GetMilliseconds() {
     return static_cast<uint32_t>(NowMs());
 }
 
+int64_t ClockMilliseconds() {
+    return NowMs();
+}
+
 uint32_t WaitMilliseconds(uint32_t N) {
     const int64_t Start = NowMs();
     WaitUntilMs(Start + N + 1);

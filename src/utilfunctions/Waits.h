@@ -7,6 +7,8 @@
 
 // The clock's milliseconds, low 32 bits.
 uint32_t GetMilliseconds();
+// The clock's milliseconds, all 64 bits: deadlines on them never wrap.
+int64_t ClockMilliseconds();
 // Waits more than N milliseconds in the event loop and answers the milliseconds that passed.
 uint32_t WaitMilliseconds(uint32_t N);
 // Waits in the event loop, without spinning, until the clock's milliseconds reach DeadlineMs.

@@ -1,10 +1,17 @@
-// The procedure object: pattern search, reporting, and which instructions and routine a device code gets.
+// The procedure object: pattern search, reporting, which instructions and routine a device code gets, and
+// waits that last their own time wherever the clock stands.
+#include "ComFunWin/SerialPort.h"
+#include "platform/Clock.h"
+#include "programming/EngineRig.h"
 #include "programming/FirmwareFixture.h"
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
 #include "support/TempDir.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kvtest {
 namespace {
@@ -147,6 +154,48 @@ TEST_F(ProcedureTest, AbortOnTheCompactFlashPromptEndsSilently) {
     EXPECT_EQ(Host.PromptPages, std::vector<int>{6});
     EXPECT_FALSE(Procedure.Succeeded);
     EXPECT_TRUE(Host.Messages.empty());
+}
+
+// An unattended run must end: a wait that starts just before the clock's milliseconds pass 2^32 lasts its
+// own time, not the 49 days until the 32-bit count comes round again.
+TEST(EngineWaits, LastTheirOwnTimeAcrossThe32BitMillisecondWrap) {
+    const struct {
+        const char* Name;
+        std::int64_t Ms;
+        std::function<void(ProgrammingProcedure&)> Wait;
+    } Cases[] = {
+        {"pause after a firmware frame", 500,
+         [](ProgrammingProcedure& p) {
+             p.SendFirmwareFrame(0x30, 0, 400, nullptr);
+         }},
+        {"time-out of a kernel answer", 1000,
+         [](ProgrammingProcedure& p) {
+             TKernelBuffer reply{};
+             EXPECT_EQ(p.ReceiveKernelFrame(1, reply, 1000), KernelFailed);
+         }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EngineRig rig;
+        rig.Host.Comm->Timeouts()->SetReadInterval(-1);
+        platform::TestClock clock(((std::int64_t(1) << 32) - 300) * 1000);
+        const std::int64_t start = clock.NowMs();
+        rig.Run([&](ProgrammingProcedure& procedure) {
+            // The port keeps the real clock it opened with; the waits of the run read this one.
+            platform::ScopedClock scoped(clock);
+            SetMessagePump([&](std::int64_t maxWaitMs) {
+                clock.AdvanceMs(std::clamp<std::int64_t>(maxWaitMs, 1, 50));
+                // A wait that misses its end is stopped here, so that the test fails instead of hanging.
+                if (clock.NowMs() - start > 60000)
+                    rig.Host.AbortRequested = true;
+            });
+            C.Wait(procedure);
+            SetMessagePump(nullptr);
+            return true;
+        });
+        EXPECT_GE(clock.NowMs() - start, C.Ms);
+        EXPECT_LT(clock.NowMs() - start, C.Ms + 100);
+    }
 }
 
 } // namespace
