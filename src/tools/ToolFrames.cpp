@@ -2,6 +2,7 @@
 
 #include "ComFunWin/FrameText.h"
 #include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
 #include <algorithm>
@@ -18,6 +19,10 @@ constexpr std::size_t VaviReplyCapacity = 100;
 constexpr std::uint32_t VaviWaitMs = 1000;
 constexpr std::uint32_t LinesReadWaitMs = 1000, LinesWriteWaitMs = 3000;
 constexpr std::size_t LineWidth = 24;
+// A device that keeps sending is drained no longer than this; the request then goes out all the same.
+constexpr std::int64_t DrainLimitMs = 2000;
+// How often a read in progress is looked at while the window's events are handled.
+constexpr std::int64_t ReadPollMs = 5;
 
 } // namespace
 
@@ -124,8 +129,34 @@ bool VaviReplyOk(const AnsiString& Reply, const AnsiString& Request, const AnsiS
 }
 
 void TToolLink::DrainMainPort() {
+    const std::int64_t GiveUpAt = ClockMilliseconds() + DrainLimitMs;
     char Byte;
-    while (FComm.Read(&Byte, 1) > 0) {
+    while (ReadHandlingEvents(&Byte, 1) > 0 && ClockMilliseconds() < GiveUpAt) {
+    }
+}
+
+std::int32_t TToolLink::ReadHandlingEvents(char* Buffer, std::int32_t Count) {
+    PAsync Async = nullptr;
+    InitAsync(Async);
+    try {
+        FComm.ReadAsync(Buffer, Count, Async);
+        // The read ends by the port's time-outs; the window stays alive meanwhile. A failed read has ended
+        // too: the wait below raises its error.
+        const auto Ended = [&] {
+            try {
+                return FComm.IsAsyncCompleted(Async);
+            } catch (const ESerialPort&) {
+                return true;
+            }
+        };
+        while (!Ended())
+            WaitForMessages(ReadPollMs);
+        const std::int32_t Done = FComm.WaitForAsync(Async);
+        DoneAsync(Async);
+        return Done;
+    } catch (...) {
+        DoneAsync(Async);
+        throw;
     }
 }
 
@@ -137,7 +168,7 @@ AnsiString TToolLink::Exchange(const AnsiString& Request, std::size_t Length, st
     if (WaitMs > 0)
         WaitMilliseconds(WaitMs);
     AnsiString Reply(Length, '\0');
-    const std::int32_t Count = FComm.Read(Reply.data(), static_cast<std::int32_t>(Length));
+    const std::int32_t Count = ReadHandlingEvents(Reply.data(), static_cast<std::int32_t>(Length));
     Reply.resize(std::size_t(std::max(Count, 0)));
     return Reply;
 }

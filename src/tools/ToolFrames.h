@@ -49,7 +49,8 @@ class TToolLink {
 public:
     explicit TToolLink(TCustomSerialPort& Comm) : FComm(Comm) {}
 
-    // Reads and drops bytes until a read brings none.
+    // Reads and drops bytes until a read brings none, or for about two seconds at most while a device keeps
+    // sending; the window's events are handled meanwhile.
     void DrainMainPort();
 
     bool KhReadSerial(AnsiString& Serial);
@@ -72,6 +73,8 @@ public:
     bool WriteVaviAddress(const AnsiString& Prefix, const AnsiString& Address);
 
 private:
+    // One read under the port's time-outs, handling the window's events until it has ended.
+    std::int32_t ReadHandlingEvents(char* Buffer, std::int32_t Count);
     // Drains, writes the request, waits WaitMs, reads Length bytes; empty when the request is.
     AnsiString Exchange(const AnsiString& Request, std::size_t Length, std::uint32_t WaitMs = 0);
     bool KhRead(std::uint8_t Command, std::size_t Length, AnsiString& Data);

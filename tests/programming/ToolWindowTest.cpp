@@ -7,6 +7,7 @@
 #include "framework/StdCtrls.h"
 #include "personalisation/Personalizzazione.h"
 #include "rtl/SysUtils.h"
+#include "sim/ChatteringModel.h"
 #include "sim/ServiceDataInstrument.h"
 #include "sim/ToolInstrument.h"
 #include "tools/Password.h"
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace kvtest {
@@ -235,6 +238,32 @@ TEST_F(ToolWindow, WhileBusyNothingThatStartsWorkCanBeUsed) {
     EXPECT_TRUE(Tool->cmdSNRead->Enabled());
     EXPECT_TRUE(Tool->cmdProgram->Enabled()) << "given back as it was";
     EXPECT_FALSE(Tool->cmdAddressWrite->Enabled()) << "given back as it was";
+    ExpectUsable();
+}
+
+// A device that keeps sending a byte every 100 ms (for 8 s) holds neither the operation nor the window: the
+// main port is drained for a bounded time before the request, and the window's timers run meanwhile.
+TEST_F(ToolWindow, AChatteringDeviceIsDrainedWithinABoundWhileTheWindowRuns) {
+    Serve(std::make_unique<kvsim::ChatteringModel>(ModelOf("KH-9400"), 100, 8000));
+    OpenTool();
+    Choose("KH-9400");
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point LastTick = Steady::now();
+    Steady::duration LongestGap{};
+    QTimer Ticker;
+    Ticker.setInterval(20);
+    QObject::connect(&Ticker, &QTimer::timeout, [&] {
+        LongestGap = std::max(LongestGap, Steady::now() - LastTick);
+        LastTick = Steady::now();
+    });
+    Ticker.start();
+    LastTick = Steady::now();
+    const double Ms = MillisecondsOf([&] { Click(Tool, "cmdSNRead"); });
+    Ticker.stop();
+    LongestGap = std::max(LongestGap, Steady::now() - LastTick);
+    // The drain's two seconds, its last read and the reply's read.
+    EXPECT_LT(Ms, 4000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(LongestGap).count(), 300);
     ExpectUsable();
 }
 
