@@ -12,6 +12,13 @@
 
 KV_PUBLISHED(IBluetooth) {}
 
+namespace {
+
+// The port reports the module's CTS line as it opens; a port that was open already may never report it.
+constexpr int64_t OpenWaitMs = 3000;
+
+} // namespace
+
 IBluetooth::IBluetooth(TComponent* AOwner, TBTDriver* Driver) : TComponent(AOwner), FDriver(Driver) {
     FDriver->OnDeviceList = [this](TObject*, TStringList* List) {
         if (OnDeviceList)
@@ -65,10 +72,15 @@ bool IBluetooth::Open_Vuxl() {
         throw Exception("HandleException");
     }
     ProcessMessages();
-    WaitForCondition([this] { return IsEventSet(*FEventHandle); },
-                     [this] { return (Application && Application->Terminated()) || FDriver->Stopping(); },
-                     -1);
-    return true;
+    const auto Reported = [this] {
+        return IsEventSet(*FEventHandle);
+    };
+    const auto Stopped = [this] {
+        return (Application && Application->Terminated()) || FDriver->Stopping();
+    };
+    // Only a wait that ran out of time is a failure; the commands that follow find out whether the module
+    // answers.
+    return WaitForCondition(Reported, Stopped, OpenWaitMs) || Stopped();
 }
 
 bool IBluetooth::ReadSetup(bool Role, bool Uart, bool Name, bool Service, bool Address) {

@@ -27,7 +27,7 @@ public:
     // Setting it ends the command that waits now, and a pending Open_Vuxl.
     virtual void SetAbort(bool Value);
     // Opens the port and waits, handling the program's events, until the module's CTS line has been
-    // reported or the wait is aborted.
+    // reported or the wait is aborted; false when neither came within three seconds.
     virtual bool Open_Vuxl();
     virtual bool IsCTSOff();
     virtual void DropLink() = 0;

@@ -1,0 +1,74 @@
+// What the modules send is bounded without losing what is valid, and no wait for a module lasts for ever:
+// both adapters end to end, each on a real serial port whose far end plays its kind of module.
+#include "ComFunWin/Ezurio.h"
+#include "ComFunWin/Free2Move.h"
+#include "ServedModel.h"
+#include "sim/ChatteringModel.h"
+#include "sim/EzurioModule.h"
+#include "sim/Free2MoveModule.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using kvsim::RemoteModule;
+
+// A module of the kind Model with the modules in its range.
+template <class Model, class Setup>
+std::unique_ptr<kvsim::DeviceModel> ModuleWith(const std::vector<RemoteModule>& inRange) {
+    auto module = std::make_unique<Model>();
+    Setup setup;
+    setup.InRange = inRange;
+    module->Preset(setup);
+    return module;
+}
+
+// One kind of module served with the modules in its range, optionally chattering, and its adapter.
+struct ModuleUnderTest {
+    ModuleUnderTest(bool ezurio, const std::vector<RemoteModule>& inRange, bool chattering) {
+        std::unique_ptr<kvsim::DeviceModel> module =
+            ezurio ? ModuleWith<kvsim::EzurioModule, kvsim::EzurioSetup>(inRange)
+                   : ModuleWith<kvsim::Free2MoveModule, kvsim::Free2MoveSetup>(inRange);
+        if (chattering)
+            module = std::make_unique<kvsim::ChatteringModel>(std::move(module), 50, 60000);
+        Device.emplace(Port.Sim, std::move(module));
+        Adapter = ezurio ? std::unique_ptr<IBluetooth>(std::make_unique<IEzurio>(nullptr))
+                         : std::unique_ptr<IBluetooth>(std::make_unique<IFree2Move>(nullptr));
+        Adapter->SetPort(Port.Name);
+    }
+
+    kvtest::SimulatedDevice Port;
+    std::optional<kvsim::SimDevice> Device;
+    std::unique_ptr<IBluetooth> Adapter; // closes its port before the module goes
+};
+
+class BluetoothLimits : public kvtest::GuiTest {};
+
+// A port that was open already reports no CTS line; a module that then stays silent, or keeps sending,
+// no longer holds the opening: it gives up after its time.
+TEST_F(BluetoothLimits, TheWaitForTheModuleToReportEnds) {
+    for (const bool Ezurio : {false, true}) {
+        for (const bool Chattering : {false, true}) {
+            SCOPED_TRACE(std::string(Ezurio ? "Ezurio" : "Free2Move") +
+                         (Chattering ? " chattering" : " silent"));
+            ModuleUnderTest Module(Ezurio, {}, Chattering);
+            if (!Chattering)
+                Module.Device->SetFaults({.Silent = true});
+            ASSERT_TRUE(Module.Adapter->Open_Vuxl());
+            // As if the opening had never been reported.
+            OpenNamedEvent(Module.Adapter->VendorName() + Module.Port.Name)->ResetEvent();
+            kvtest::FastClock Fast;
+            const std::int64_t Start = Fast.Clock().NowMs();
+            // A wait without an end is stopped here, so that the test fails instead of hanging.
+            Module.Adapter->StopWhen([&] { return Fast.Clock().NowMs() - Start > 60000; });
+            EXPECT_FALSE(Module.Adapter->Open_Vuxl());
+            EXPECT_GE(Fast.Clock().NowMs() - Start, 3000);
+            EXPECT_LT(Fast.Clock().NowMs() - Start, 3200);
+            EXPECT_FALSE(Module.Adapter->GetAbort());
+        }
+    }
+}
+
+} // namespace
