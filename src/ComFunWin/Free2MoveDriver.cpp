@@ -13,6 +13,9 @@ const char* const BTModulePin = "7461";
 namespace {
 
 constexpr std::size_t ReceiveCapacity = 256;
+// An inquiry's stream is read to its end mark however many modules answer with long names: 4096 bytes hold
+// 97 modules with 32-character names (the first five are kept).
+constexpr std::size_t InquiryCapacity = 4096;
 constexpr int FoundRecords = 5;
 constexpr std::uint8_t InquiryCode = 96;
 constexpr std::size_t NameLimit = 32;
@@ -83,6 +86,7 @@ bool TBTFree2Move::SendAndWait(std::uint8_t Code, const AnsiString& Payload, int
     if (!IsOpen())
         return false;
     AnsiString Frame = Bytes({Code, static_cast<std::uint8_t>(Payload.size())}) + Payload;
+    FReceiveCapacity = Code == InquiryCode ? InquiryCapacity : ReceiveCapacity;
     ClearReceive();
     Send(Frame);
     return WaitReply(TimeoutMs);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using kvsim::ModuleAddress;
 using kvsim::RemoteModule;
 
 // A module of the kind Model with the modules in its range.
@@ -44,7 +45,43 @@ struct ModuleUnderTest {
     std::unique_ptr<IBluetooth> Adapter; // closes its port before the module goes
 };
 
+std::vector<RemoteModule> NamedModules(int count, const std::string& name) {
+    std::vector<RemoteModule> modules;
+    for (int i = 0; i < count; ++i)
+        modules.push_back({ModuleAddress{0x00, 0x07, 0x80, 0x00, 0x00, std::uint8_t(i)}, name});
+    return modules;
+}
+
 class BluetoothLimits : public kvtest::GuiTest {};
+
+// Seven modules with 32-character names, or a dozen with names like a cable's, no longer lose the inquiry's
+// end mark: the scan succeeds at once with the first five.
+TEST_F(BluetoothLimits, AnInquiryOfManyLongNamedModulesKeepsTheFirstFive) {
+    const struct {
+        const char* Name;
+        int Count;
+        std::string ModuleName;
+    } Cases[] = {
+        {"7 x 32 characters", 7, std::string(32, 'N')},
+        {"12 cables", 12, "PCWKZ380EVO"},
+        {"60 x 32 characters", 60, std::string(31, 'M') + "Z"},
+    };
+    for (const bool Ezurio : {false, true}) {
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(std::string(Ezurio ? "Ezurio " : "Free2Move ") + C.Name);
+            ModuleUnderTest Module(Ezurio, NamedModules(C.Count, C.ModuleName), false);
+            ASSERT_TRUE(Module.Adapter->Open_Vuxl());
+            ASSERT_TRUE(Module.Adapter->EnterCommandMode(2));
+            const double Ms = kvtest::MillisecondsOf([&] { EXPECT_TRUE(Module.Adapter->Scan()); });
+            EXPECT_LT(Ms, 5000);
+            ASSERT_EQ(Module.Adapter->GetDeviceCount(), 5);
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(Module.Adapter->GetFoundDevice(i)->LocalName, C.ModuleName);
+                EXPECT_EQ(Module.Adapter->GetFoundDevice(i)->LocalAddress, "00078000000" + std::to_string(i));
+            }
+        }
+    }
+}
 
 // A port that was open already reports no CTS line; a module that then stays silent, or keeps sending,
 // no longer holds the opening: it gives up after its time.
