@@ -1,6 +1,7 @@
 #include "utilfunctions/ShellUtils.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/ShellOpen.h"
 #include "platform/UserFolders.h"
 #include "rtl/Cp1252.h"
 #include "rtl/Exceptions.h"
@@ -176,8 +177,8 @@ bool StartProgram(const std::vector<AnsiString>& Args) {
 }
 
 bool OpenWithShell(const AnsiString& Path) {
-    const pid_t Process = platform::StartProcess({"xdg-open", SystemFileName(Path)});
-    return Process >= 0 && WaitFor(Process) == 0;
+    // Without a desktop of its own, xdg-open runs the viewer and waits for it to close: it is not waited for.
+    return ShellOpen(SystemFileName(Path));
 }
 
 bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const AnsiString& Description) {

@@ -26,7 +26,8 @@ AnsiString RunAtStartupEntry(const AnsiString& Path);
 bool RunAndWait(const std::vector<AnsiString>& Args);
 // The same without waiting.
 bool StartProgram(const std::vector<AnsiString>& Args);
-// Opens the file with the desktop's program for its type (xdg-open); true when one took it.
+// Opens the file with the desktop's program for its type (xdg-open), without waiting for it; true when
+// xdg-open started.
 bool OpenWithShell(const AnsiString& Path);
 
 // A desktop entry for the target in the folder (created when missing), named after the target's file name

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -208,16 +209,42 @@ TEST_F(Shell, WindowsProgramIsReportedAndNeverStarted) {
     EXPECT_FALSE(fs::exists(Dir.Path("ran")));
 }
 
-TEST_F(Shell, OpenWithShellReportsWhetherAProgramTookTheFile) {
-    const std::string Out = Dir.Path("opened.txt");
-    fs::create_directories(Dir.Path("bin"));
-    for (const int Code : {0, 3}) {
-        WriteFile(Dir.Path("bin/xdg-open"),
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Out + "'\nexit " + std::to_string(Code) + "\n",
-                  Executable);
-        EXPECT_EQ(OpenWithShell("/some where/it's.pro"), Code == 0);
-        EXPECT_EQ(ReadFile(Out), "/some where/it's.pro\n");
+// Children of this process started as the named program that have not been collected, ended (zombies) or
+// not.
+int ChildrenNamed(const std::string& Name) {
+    int Count = 0;
+    for (const auto& Entry : fs::directory_iterator("/proc")) {
+        std::ifstream Stat(Entry.path() / "stat");
+        std::string Line;
+        if (!std::getline(Stat, Line))
+            continue;
+        // pid (comm) state ppid ...
+        const auto Open = Line.find('('), Close = Line.rfind(')');
+        if (Open == std::string::npos || Close == std::string::npos || Close + 4 > Line.size())
+            continue;
+        const int Parent = std::atoi(Line.c_str() + Close + 4);
+        Count += Parent == ::getpid() && Line.substr(Open + 1, Close - Open - 1) == Name;
     }
+    return Count;
+}
+
+// xdg-open without a desktop of its own runs the viewer and waits for it: the program hands the file over
+// and goes on at once, and collects the opener once it ends.
+TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
+    const std::string Out = Dir.Path("opened.txt");
+    WriteFile(Dir.Path("bin/xdg-open"),
+              "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Out + ".part'\nmv '" + Out + ".part' '" + Out +
+                  "'\nsleep 2\nexit 3\n",
+              Executable);
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(OpenWithShell("/some where/it's.pro"));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return fs::exists(Out); }));
+    EXPECT_EQ(ReadFile(Out), "/some where/it's.pro\n");
+    EXPECT_TRUE(kvtest::WaitUntil([] { return ChildrenNamed("xdg-open") == 0; }, 10000)) << "a zombie stays";
+
+    kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty")};
+    EXPECT_FALSE(OpenWithShell("/some where/it's.pro"));
 }
 
 TEST_F(Shell, FontGoesToTheFontFolderOrTheFirstFreeNumberedName) {
