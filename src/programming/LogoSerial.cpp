@@ -57,7 +57,11 @@ bool ProgrammingProcedure::ProgramLogoSerial(bool report) {
         }
     }
     SetStatusCode(6);
-    std::vector<std::uint8_t> record = LogoRecord();
+    std::vector<std::uint8_t> record;
+    if (!LogoRecord(record)) {
+        Report(report, 2);
+        return false;
+    }
     const int logoLength = int(record.size()) - 32;
     const int blocks = int(record.size()) / BlockSize + 1;
     // The last block's bytes beyond the record go out as erased flash.

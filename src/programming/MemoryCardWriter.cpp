@@ -90,7 +90,11 @@ bool ProgrammingProcedure::WriteCardLogo(bool report) {
     ProcessMessages();
     SetProgress(0);
     SetStatusCode(6);
-    const std::vector<std::uint8_t> record = LogoRecord();
+    std::vector<std::uint8_t> record;
+    if (!LogoRecord(record)) {
+        Report(report, 2);
+        return false;
+    }
     ProcessMessages();
     if (WriteCardSectors(LogoSector, record.data(), int(record.size())))
         return true;

@@ -200,8 +200,9 @@ private:
     bool FinishThenBoot(int kernelSection);
     // Up to count bytes of the answer, collected within ms; the count that came.
     int CollectBytes(std::uint8_t* buffer, int count, int ms);
-    // "Dati supplement.", the name field, the big-endian length and the logo file's bytes.
-    std::vector<std::uint8_t> LogoRecord();
+    // "Dati supplement.", the name field, the big-endian length and the logo file's bytes; false when the
+    // file does not yield as many bytes as it holds.
+    bool LogoRecord(std::vector<std::uint8_t>& record);
     // The greeting of a device being switched on, under prompt page 1; the programming text when it is known.
     bool AwaitGreeting(bool report);
     // One framed command to the bench firmware and its answer text; false when Abort came.

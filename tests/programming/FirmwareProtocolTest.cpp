@@ -1,6 +1,7 @@
 // The block protocol, region programming, the serial logo and the combined block-then-boot sequence, end to
 // end against an instrument whose firmware takes blocks, kernel frames and boot records.
 #include "programming/EngineRig.h"
+#include "programming/FailingFile.h"
 #include "sim/FirmwareInstrument.h"
 
 #include <cstring>
@@ -229,6 +230,20 @@ INSTANTIATE_TEST_SUITE_P(Logos, LogoSerialTest,
                          ::testing::Values(LogoCase{"NoLogo", 0, 1}, LogoCase{"FillsTheFirstBlock", 992, 2},
                                            LogoCase{"ThreeBlocks", 3000, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The record's length field promises the whole file: a logo file that yields less fails the run with the
+// file's message before any of it goes out.
+TEST_F(FirmwareProtocolTest, ALogoFileThatYieldsLessThanItHoldsFailsTheRun) {
+    auto& device = Start({.AnswersEnquiry = false});
+    Rig.UseFirmware({{"JX-4600-LOGO", SeededBytes(10, 1)}});
+    FailingFile logo(SeededBytes(3000, 12), 1000);
+    Rig.Host.LogoFile = logo.File();
+    const RunOutcome outcome = Rig.Run();
+    Rig.Host.LogoFile = nullptr;
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2});
+    EXPECT_EQ(device.Memory(0x3E00000, 4096), Bytes(4096, 0xFF)) << "nothing of the logo was written";
+}
 
 TEST_F(FirmwareProtocolTest, BlockImageThenKernelSectionThenBootRecords) {
     auto& device = Start();

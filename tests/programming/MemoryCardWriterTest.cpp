@@ -1,5 +1,6 @@
 // Sections and logos written onto memory cards, checked on disk images.
 #include "platform/SettingsStoreFixture.h"
+#include "programming/FailingFile.h"
 #include "programming/FirmwareFixture.h"
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
@@ -102,6 +103,16 @@ TEST_F(MemoryCardWriterTest, TheLogoRecordGoesToItsSector) {
     EXPECT_EQ(CardBytes(LogoOffset, 32), Exchanged(empty));
     EXPECT_EQ(CardBytes(LogoOffset + 32, 100), Bytes(100, 0));
     EXPECT_TRUE(Host.Messages.empty());
+}
+
+TEST_F(MemoryCardWriterTest, ALogoFileThatYieldsLessThanItHoldsWritesNothing) {
+    kvtest::MakeDiskImage(Card, LogoOffset + 16384);
+    FailingFile logo(SeededBytes(3000, 11), 1000);
+    Host.LogoFile = logo.File();
+    EXPECT_FALSE(Procedure.WriteCardLogo(true));
+    Host.LogoFile = nullptr;
+    EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{2});
+    EXPECT_EQ(CardBytes(LogoOffset, 4096), Bytes(4096, 0)) << "the card keeps what it held";
 }
 
 TEST_F(MemoryCardWriterTest, AbortDuringVerificationEndsSilently) {
