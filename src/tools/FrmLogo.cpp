@@ -10,8 +10,8 @@
 #include "imaging/ImGIFAnimator.h"
 #include "localisation/FormTranslator.h"
 #include "personalisation/Personalizzazione.h"
+#include "platform/WorkFolder.h"
 #include "rtl/FileUtils.h"
-#include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FormControls.h"
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/Version.h"
@@ -30,6 +30,8 @@ TfrmLogo::TfrmLogo(TComponent* AOwner, std::FILE*& LogoSlot) : TForm(AOwner), FL
     ProgramLogo = 0;
     EraseLogo = 0;
 }
+
+TfrmLogo::~TfrmLogo() = default;
 
 void TfrmLogo::CreateControls() {
     SetUpWindow(this, "frmLogo", 664, 372);
@@ -97,7 +99,9 @@ void TfrmLogo::cmdBrowseFileClick(TObject*) {
     lbl3dLogoFile->SetCaption(dlgChooseLogo->FileName());
     SourceImage->Picture()->LoadFromFile(SystemFileName(dlgChooseLogo->FileName()));
     SourceImage->Repaint();
-    MakeLogo(GetTempFolder() + "TempLogo.gif");
+    if (!FWork)
+        FWork = std::make_unique<platform::WorkFolder>("kestrovane-logo-");
+    MakeLogo(FromSystemFileName(FWork->Path()) + "TempLogo.gif");
 }
 
 bool TfrmLogo::MakeLogo(const AnsiString& Path) {

@@ -9,6 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+
+namespace platform {
+class WorkFolder;
+}
 
 class TLabel;
 class TImage;
@@ -24,6 +29,8 @@ class TfrmLogo : public TForm {
 public:
     // LogoSlot is the main window's logo file, which the tool replaces and closes.
     TfrmLogo(TComponent* AOwner, std::FILE*& LogoSlot);
+    // Removes the private folder of the written logo; a logo left open in the slot stays readable.
+    ~TfrmLogo() override;
 
     T3DLabel* lbl3dLogoFile;
     TLabel* Label13;
@@ -54,6 +61,9 @@ private:
 
     std::FILE*& FLogoSlot;
     TLogoGrid FGrid;
+    // The logo is written here, in a folder of this window's own, never at a fixed name in the shared
+    // temporary folder.
+    std::unique_ptr<platform::WorkFolder> FWork;
 };
 
 extern TfrmLogo* frmLogo;

@@ -7,10 +7,13 @@
 #include "imaging/ImGIFAnimator.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,35 @@ TEST_F(LogoTool, AWrittenLogoIsShownAndOpenedForProgramming) {
     kvtest::Click(Tool.get(), "cmdProgram");
     EXPECT_EQ(Tool->ProgramLogo, 1);
     EXPECT_NE(Slot, nullptr) << "the logo stays open for the run";
+}
+
+// The logo of a chosen picture is written in a folder of the window's own, readable by its owner only, never
+// at a fixed name in the shared temporary folder; the folder goes with the window, while the logo left open
+// for the run stays readable.
+TEST_F(LogoTool, AChosenPictureIsWrittenInAPrivateFolderThatGoesWithTheWindow) {
+    namespace fs = std::filesystem;
+    kvtest::ScopedEnv Shared{"TMPDIR", Dir.Root()};
+    Tool->Show();
+    {
+        kvtest::FileDialogAnswer Answer(KV_SOURCE_DIR "/tests/fixtures/bmp/pillow-32bit.bmp");
+        kvtest::Click(Tool.get(), "cmdBrowseFile");
+    }
+    ASSERT_NE(Slot, nullptr);
+    const std::vector<fs::path> Entries{fs::directory_iterator(Dir.Root()), fs::directory_iterator()};
+    ASSERT_EQ(Entries.size(), 1u);
+    const fs::path Private = Entries[0];
+    ASSERT_TRUE(fs::is_directory(Private)) << Private;
+    EXPECT_EQ(fs::status(Private).permissions() & fs::perms::all, fs::perms::owner_all);
+    const auto Size = fs::file_size(Private / "TempLogo.gif");
+
+    Tool.reset();
+    EXPECT_FALSE(fs::exists(Private));
+    std::fseek(Slot, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(Slot), long(Size));
+    std::rewind(Slot);
+    char Signature[6] = {};
+    EXPECT_EQ(std::fread(Signature, 1, 6, Slot), 6u);
+    EXPECT_EQ(std::string(Signature, 6), "GIF87a");
 }
 
 TEST_F(LogoTool, AFailedWriteLeavesNoLogoAndProgramOff) {
