@@ -10,8 +10,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <linux/fs.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +25,8 @@ namespace platform {
 namespace {
 
 const char* const DiskImagesKey = "HARDWARE\\DEVICEMAP\\DISKIMAGES";
+// Block devices take numbers below this; drive numbers are 8-bit.
+constexpr int DeviceNumbers = 256;
 
 // "PhysicalDriveN" (any case) gives N; anything else -1.
 int DriveNumberOf(const std::string& name) {
@@ -107,9 +113,51 @@ bool InUse(const std::string& name, const BlockDeviceRoots& roots, const std::ve
     return !SortedEntries(folder + "/holders").empty();
 }
 
+// Who a device is. A block device: its device number and the kernel's disk sequence number, which a new
+// medium or another device under the same number changes. Any other file: its file system and inode.
+struct Identity {
+    bool Block = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Serial = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const struct stat& info, std::uint64_t diskSequence) {
+    if (S_ISBLK(info.st_mode))
+        return {true, info.st_rdev, diskSequence};
+    return {false, info.st_dev, info.st_ino};
+}
+
+// 0 where the kernel keeps no sequence numbers, as its sysfs file then reads.
+std::uint64_t DiskSequenceOf(int fd) {
+    __u64 sequence = 0;
+    return ::ioctl(fd, BLKGETDISKSEQ, &sequence) == 0 ? sequence : 0;
+}
+
+// A drive as one look finds it.
+struct Candidate {
+    SectorDrive Drive;
+    Identity Id;
+    int StoreNumber = -1; // an image's number in the store; a block device has none
+};
+
+// The images that exist as plain files; a link is never followed.
+std::vector<Candidate> CandidateImages(const std::vector<ImageEntry>& images) {
+    std::vector<Candidate> drives;
+    for (const auto& image : images) {
+        struct stat info {};
+        if (image.Number < 0 || ::lstat(image.Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        drives.push_back({{image.Path, true, true, std::uint64_t(info.st_size) / SectorSize},
+                          IdentityOf(info, 0),
+                          image.Number});
+    }
+    return drives;
+}
+
 // Removable block devices with media that nothing uses, in name order.
-std::vector<SectorDrive> CandidateDevices(const BlockDeviceRoots& roots) {
-    std::vector<SectorDrive> drives;
+std::vector<Candidate> CandidateDevices(const BlockDeviceRoots& roots) {
+    std::vector<Candidate> drives;
     const auto mounted = MountedNames(roots);
     for (const auto& name : SortedEntries(roots.SysBlock)) {
         const std::string folder = roots.SysBlock + "/" + name;
@@ -119,7 +167,65 @@ std::vector<SectorDrive> CandidateDevices(const BlockDeviceRoots& roots) {
         const std::uint64_t sectors = std::strtoull(ReadLine(folder + "/size").c_str(), nullptr, 10);
         if (sectors == 0 || InUse(name, roots, mounted))
             continue;
-        drives.push_back({roots.Dev + "/" + name, false, true, sectors});
+        const std::string node = roots.Dev + "/" + name;
+        struct stat info {};
+        if (::lstat(node.c_str(), &info) != 0 || !(S_ISBLK(info.st_mode) || S_ISREG(info.st_mode)))
+            continue;
+        const std::uint64_t sequence = std::strtoull(ReadLine(folder + "/diskseq").c_str(), nullptr, 10);
+        drives.push_back({{node, false, true, sectors}, IdentityOf(info, sequence)});
+    }
+    return drives;
+}
+
+// The numbers given, kept for the life of the program.
+struct DriveTable {
+    std::mutex Lock;
+    BlockDeviceRoots Roots;
+    std::map<int, Identity> Numbers;
+};
+
+DriveTable& Table() {
+    static DriveTable table;
+    return table;
+}
+
+int LowestFreeNumber(const std::map<int, Identity>& numbers) {
+    for (int number = 0; number < DeviceNumbers; ++number)
+        if (!numbers.count(number))
+            return number;
+    return -1;
+}
+
+// The drives there now, by number. A number whose device is no longer a candidate is freed; with giveNumbers
+// a device seen for the first time takes its number (an image the store's, if free; a block device the lowest
+// free one, in name order).
+std::map<int, Candidate> Look(DriveTable& table, bool giveNumbers) {
+    const auto images = ReadImageEntries();
+    const auto candidates = images.empty() ? CandidateDevices(table.Roots) : CandidateImages(images);
+    std::map<int, Candidate> drives;
+    for (auto known = table.Numbers.begin(); known != table.Numbers.end();) {
+        const auto same = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& candidate) {
+            return candidate.Id == known->second &&
+                   (candidate.StoreNumber < 0 || candidate.StoreNumber == known->first);
+        });
+        if (same == candidates.end()) {
+            known = table.Numbers.erase(known);
+            continue;
+        }
+        drives.emplace(known->first, *same);
+        ++known;
+    }
+    if (!giveNumbers)
+        return drives;
+    for (const auto& candidate : candidates) {
+        const bool numbered = std::any_of(drives.begin(), drives.end(),
+                                          [&](const auto& drive) { return drive.second.Id == candidate.Id; });
+        const int number =
+            candidate.StoreNumber >= 0 ? candidate.StoreNumber : LowestFreeNumber(table.Numbers);
+        if (numbered || number < 0 || table.Numbers.count(number))
+            continue;
+        table.Numbers.emplace(number, candidate.Id);
+        drives.emplace(number, candidate);
     }
     return drives;
 }
@@ -144,10 +250,28 @@ SectorTransfer Outcome(ssize_t moved, std::size_t wanted) {
     return {std::size_t(moved) == wanted ? SectorTransfer::Done : SectorTransfer::Short, 0};
 }
 
+// Opens the drive's file and checks that it is still the device the number names, and for a plain file that
+// it has not shrunk since the look (a write past its end would grow it); -1 otherwise.
+int OpenDrive(const Candidate& drive, int flags) {
+    const int fd = ::open(drive.Drive.Path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    const bool same =
+        ::fstat(fd, &info) == 0 &&
+        IdentityOf(info, S_ISBLK(info.st_mode) ? DiskSequenceOf(fd) : 0) == drive.Id &&
+        (!S_ISREG(info.st_mode) || std::uint64_t(info.st_size) / SectorSize >= drive.Drive.Sectors);
+    if (same)
+        return fd;
+    ::close(fd);
+    errno = ENODEV;
+    return -1;
+}
+
 // A read that goes to the medium: O_DIRECT where the file system offers it, else the cached pages of the
 // range are dropped first (they are clean: writes are synchronous).
-SectorTransfer ReadThrough(const std::string& path, off_t offset, std::size_t length, void* buffer) {
-    FileCloser direct{::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC)};
+SectorTransfer ReadThrough(const Candidate& drive, off_t offset, std::size_t length, void* buffer) {
+    FileCloser direct{OpenDrive(drive, O_RDONLY | O_DIRECT)};
     if (direct.Fd >= 0) {
         std::unique_ptr<void, AlignedFree> bounce(std::aligned_alloc(
             DirectAlignment, (length + DirectAlignment - 1) / DirectAlignment * DirectAlignment));
@@ -161,7 +285,7 @@ SectorTransfer ReadThrough(const std::string& path, off_t offset, std::size_t le
             return Outcome(moved, length);
         }
     }
-    FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    FileCloser file{OpenDrive(drive, O_RDONLY)};
     if (file.Fd < 0)
         return {SectorTransfer::NoDrive, errno};
     ::posix_fadvise(file.Fd, offset, off_t(length), POSIX_FADV_DONTNEED);
@@ -172,10 +296,10 @@ SectorTransfer ReadThrough(const std::string& path, off_t offset, std::size_t le
     return Outcome(moved, length);
 }
 
-SectorTransfer WriteThrough(const SectorDrive& drive, off_t offset, std::size_t length, const void* buffer) {
+SectorTransfer WriteThrough(const Candidate& drive, off_t offset, std::size_t length, const void* buffer) {
     // On a block device O_EXCL fails while anything has it mounted or claimed.
-    const int flags = O_WRONLY | O_DSYNC | O_CLOEXEC | (drive.Image ? 0 : O_EXCL);
-    FileCloser file{::open(drive.Path.c_str(), flags)};
+    const int flags = O_WRONLY | O_DSYNC | (drive.Drive.Image ? 0 : O_EXCL);
+    FileCloser file{OpenDrive(drive, flags)};
     if (file.Fd < 0)
         return {SectorTransfer::NoDrive, errno};
     ssize_t moved;
@@ -185,79 +309,59 @@ SectorTransfer WriteThrough(const SectorDrive& drive, off_t offset, std::size_t 
     return Outcome(moved, length);
 }
 
-using TransferFunction = std::function<SectorTransfer(const SectorDrive&, off_t, std::size_t)>;
+// Looked up afresh for every transfer, without giving numbers: a drive is reached only while the device its
+// number was given to is still a removable, unused candidate, and never past its end.
 SectorTransfer Transfer(int number, std::uint64_t firstSector, std::uint32_t count,
-                        const BlockDeviceRoots& roots, const TransferFunction& transfer);
+                        const std::function<SectorTransfer(const Candidate&, off_t, std::size_t)>& transfer) {
+    DriveTable& table = Table();
+    const std::lock_guard lock(table.Lock);
+    const auto drives = Look(table, false);
+    const auto drive = drives.find(number);
+    if (drive == drives.end())
+        return {};
+    if (firstSector + count > drive->second.Drive.Sectors)
+        return {SectorTransfer::Refused, ENOSPC};
+    return transfer(drive->second, off_t(firstSector * SectorSize), std::size_t(count) * SectorSize);
+}
 
 } // namespace
 
-std::optional<SectorDrive> FindSectorDrive(int number, const BlockDeviceRoots& roots) {
-    if (number < 0)
-        return std::nullopt;
-    const auto images = ReadImageEntries();
-    if (!images.empty()) {
-        for (const auto& image : images) {
-            if (image.Number != number)
-                continue;
-            struct stat info {};
-            if (::stat(image.Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-                return std::nullopt;
-            return SectorDrive{image.Path, true, true, std::uint64_t(info.st_size) / SectorSize};
-        }
-        return std::nullopt;
-    }
-    const auto devices = CandidateDevices(roots);
-    if (std::size_t(number) >= devices.size())
-        return std::nullopt;
-    return devices[std::size_t(number)];
+void UseBlockDeviceRoots(const BlockDeviceRoots& roots) {
+    DriveTable& table = Table();
+    const std::lock_guard lock(table.Lock);
+    table.Roots = roots;
+    table.Numbers.clear();
 }
 
-std::vector<int> PresentSectorDrives(const BlockDeviceRoots& roots) {
+std::optional<SectorDrive> FindSectorDrive(int number) {
+    DriveTable& table = Table();
+    const std::lock_guard lock(table.Lock);
+    const auto drives = Look(table, true);
+    const auto drive = drives.find(number);
+    if (drive == drives.end())
+        return std::nullopt;
+    return drive->second.Drive;
+}
+
+std::vector<int> PresentSectorDrives() {
+    DriveTable& table = Table();
+    const std::lock_guard lock(table.Lock);
     std::vector<int> numbers;
-    const auto images = ReadImageEntries();
-    if (images.empty()) {
-        for (std::size_t i = 0; i < CandidateDevices(roots).size(); ++i)
-            numbers.push_back(int(i));
-        return numbers;
-    }
-    for (const auto& image : images) {
-        struct stat info {};
-        if (image.Number >= 0 && ::stat(image.Path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            numbers.push_back(image.Number);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (const auto& drive : Look(table, true))
+        numbers.push_back(drive.first);
     return numbers;
 }
 
-namespace {
-
-// Looked up afresh for every transfer: a drive is written only while it is still a removable, unmounted
-// candidate, and never past its end.
-SectorTransfer Transfer(int number, std::uint64_t firstSector, std::uint32_t count,
-                        const BlockDeviceRoots& roots, const TransferFunction& transfer) {
-    const auto drive = FindSectorDrive(number, roots);
-    if (!drive)
-        return {};
-    if (firstSector + count > drive->Sectors)
-        return {SectorTransfer::Refused, ENOSPC};
-    return transfer(*drive, off_t(firstSector * SectorSize), std::size_t(count) * SectorSize);
-}
-
-} // namespace
-
-SectorTransfer ReadSectors(int number, std::uint64_t firstSector, std::uint32_t count, void* buffer,
-                           const BlockDeviceRoots& roots) {
-    return Transfer(number, firstSector, count, roots,
-                    [&](const SectorDrive& drive, off_t offset, std::size_t length) {
-                        return ReadThrough(drive.Path, offset, length, buffer);
+SectorTransfer ReadSectors(int number, std::uint64_t firstSector, std::uint32_t count, void* buffer) {
+    return Transfer(number, firstSector, count,
+                    [&](const Candidate& drive, off_t offset, std::size_t length) {
+                        return ReadThrough(drive, offset, length, buffer);
                     });
 }
 
-SectorTransfer WriteSectors(int number, std::uint64_t firstSector, std::uint32_t count, const void* buffer,
-                            const BlockDeviceRoots& roots) {
-    return Transfer(number, firstSector, count, roots,
-                    [&](const SectorDrive& drive, off_t offset, std::size_t length) {
+SectorTransfer WriteSectors(int number, std::uint64_t firstSector, std::uint32_t count, const void* buffer) {
+    return Transfer(number, firstSector, count,
+                    [&](const Candidate& drive, off_t offset, std::size_t length) {
                         return WriteThrough(drive, offset, length, buffer);
                     });
 }

@@ -11,86 +11,121 @@
 
 namespace {
 
-using platform::BlockDeviceRoots;
 using platform::SectorTransfer;
 
 class SectorDrivesTest : public kvtest::SettingsStoreFixture {
 protected:
-    SectorDrivesTest() {
-        Roots.SysBlock = Folder.Path("sys/block");
-        Roots.Dev = Folder.Path("dev");
-        Roots.Mounts = Folder.Path("mounts");
-        std::filesystem::create_directories(Roots.SysBlock);
-        std::filesystem::create_directories(Roots.Dev);
-        std::ofstream(Roots.Mounts) << "proc /proc proc rw 0 0\n";
-    }
-
-    // A block device as the kernel describes it, with its node a plain file of that many sectors.
-    void AddDevice(const std::string& name, bool removable, std::uint64_t sectors,
-                   const std::vector<std::string>& partitions = {}, bool held = false) {
-        const std::string folder = Roots.SysBlock + "/" + name;
-        std::filesystem::create_directories(folder + "/holders");
-        std::ofstream(folder + "/removable") << (removable ? "1\n" : "0\n");
-        std::ofstream(folder + "/size") << sectors << "\n";
-        for (const auto& partition : partitions)
-            std::filesystem::create_directories(folder + "/" + partition);
-        if (held)
-            std::filesystem::create_directories(folder + "/holders/dm-0");
-        kvtest::MakeDiskImage(Roots.Dev + "/" + name, sectors * platform::SectorSize);
-    }
-    void Mount(const std::string& device) const {
-        std::ofstream(Roots.Mounts, std::ios::app) << Roots.Dev << "/" << device << " /media/x vfat rw 0 0\n";
-    }
-    std::string DrivePath(int number) const {
-        const auto drive = platform::FindSectorDrive(number, Roots);
+    static std::string DrivePath(int number) {
+        const auto drive = platform::FindSectorDrive(number);
         return drive ? drive->Path : "";
     }
+    // The first bytes of a node or image, to see whether anything wrote there.
+    static std::vector<char> Head(const std::string& path) {
+        std::vector<char> bytes(platform::SectorSize);
+        std::ifstream(path, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+        return bytes;
+    }
 
-    BlockDeviceRoots Roots;
+    kvtest::BlockDeviceTree Tree{Folder.Path("tree")};
+    const std::vector<unsigned char> Sector = std::vector<unsigned char>(platform::SectorSize, 0xAB);
+    const std::vector<char> Zeros = std::vector<char>(platform::SectorSize, 0);
 };
 
-TEST_F(SectorDrivesTest, OnlyRemovableUnusedDevicesWithMediaAreCandidatesInNameOrder) {
-    AddDevice("sda", false, 1000);          // the PC's own disk
-    AddDevice("sdb", true, 0);              // a reader without a card
-    AddDevice("sdc", true, 1000, {"sdc1"}); // a card mounted through its partition
-    AddDevice("sdd", true, 1000);           // a card mounted whole
-    AddDevice("sde", true, 1000, {}, true); // a card claimed by a mapping
-    AddDevice("sdg", true, 2048);
-    AddDevice("sdf", true, 1000, {"sdf1"});
-    Mount("sdc1");
-    Mount("sdd");
+TEST_F(SectorDrivesTest, OnlyRemovableUnusedDevicesWithMediaAreCandidatesFirstNumberedInNameOrder) {
+    Tree.AddDevice("sda", false, 1000);          // the PC's own disk
+    Tree.AddDevice("sdb", true, 0);              // a reader without a card
+    Tree.AddDevice("sdc", true, 1000, {"sdc1"}); // a card mounted through its partition
+    Tree.AddDevice("sdd", true, 1000);           // a card mounted whole
+    Tree.AddDevice("sde", true, 1000, {}, true); // a card claimed by a mapping
+    Tree.AddDevice("sdg", true, 2048);
+    Tree.AddDevice("sdf", true, 1000, {"sdf1"});
+    Tree.Mount("sdc1");
+    Tree.Mount("sdd");
 
-    EXPECT_EQ(DrivePath(0), Roots.Dev + "/sdf");
-    EXPECT_EQ(DrivePath(1), Roots.Dev + "/sdg");
+    EXPECT_EQ(DrivePath(0), Tree.Node("sdf"));
+    EXPECT_EQ(DrivePath(1), Tree.Node("sdg"));
     EXPECT_EQ(DrivePath(2), "");
     EXPECT_EQ(DrivePath(-1), "");
-    EXPECT_EQ(platform::PresentSectorDrives(Roots), (std::vector<int>{0, 1}));
-    const auto drive = platform::FindSectorDrive(1, Roots);
+    EXPECT_EQ(platform::PresentSectorDrives(), (std::vector<int>{0, 1}));
+    const auto drive = platform::FindSectorDrive(1);
     ASSERT_TRUE(drive);
     EXPECT_TRUE(drive->Removable);
     EXPECT_FALSE(drive->Image);
     EXPECT_EQ(drive->Sectors, 2048u);
 }
 
+TEST_F(SectorDrivesTest, ANumberNamesOneDeviceUntilItGoes) {
+    Tree.AddDevice("sdc", true, 64); // a stick
+    Tree.AddDevice("sdb", true, 0);  // a card reader, empty; it sorts before the stick
+    EXPECT_EQ(platform::PresentSectorDrives(), std::vector<int>{0});
+    Tree.InsertMedium("sdb", 64);
+    EXPECT_EQ(DrivePath(0), Tree.Node("sdc")) << "the card coming never moves the stick";
+    EXPECT_EQ(DrivePath(1), Tree.Node("sdb"));
+
+    Tree.Mount("sdc"); // the stick goes: its number is free, the card keeps its own
+    EXPECT_EQ(platform::PresentSectorDrives(), std::vector<int>{1});
+    Tree.AddDevice("sdd", true, 64);
+    EXPECT_EQ(DrivePath(0), Tree.Node("sdd")) << "a new device takes the lowest free number";
+    EXPECT_EQ(DrivePath(1), Tree.Node("sdb"));
+}
+
+// A transfer reaches only the device its number was given to; another in its place under the same name is
+// never touched, and it gets a number only when a look sees it.
+TEST_F(SectorDrivesTest, AnotherDeviceUnderTheSameNameIsNotTheNumbersDevice) {
+    Tree.AddDevice("sdb", true, 64);
+    ASSERT_EQ(DrivePath(0), Tree.Node("sdb"));
+    Tree.InsertMedium("sdb", 64);
+
+    std::vector<unsigned char> back(platform::SectorSize);
+    EXPECT_EQ(platform::WriteSectors(0, 0, 1, Sector.data()).Result, SectorTransfer::NoDrive);
+    EXPECT_EQ(platform::ReadSectors(0, 0, 1, back.data()).Result, SectorTransfer::NoDrive);
+    EXPECT_EQ(Head(Tree.Node("sdb")), Zeros);
+    EXPECT_EQ(DrivePath(0), Tree.Node("sdb")) << "seen now: a new device, given the free number";
+    EXPECT_EQ(platform::WriteSectors(0, 0, 1, Sector.data()).Result, SectorTransfer::Done);
+}
+
 TEST_F(SectorDrivesTest, ImagesNamedInTheStoreAreTheOnlyCandidates) {
-    AddDevice("sdf", true, 1000);
+    Tree.AddDevice("sdf", true, 1000);
     kvtest::MakeDiskImage(Folder.Path("card.img"), 8192 + 100);
     kvtest::NameDiskImage(Folder.Path("card.img"), 3);
     kvtest::NameDiskImage(Folder.Path("missing.img"), 0);
+    std::filesystem::create_symlink(Folder.Path("card.img"), Folder.Path("link.img"));
+    kvtest::NameDiskImage(Folder.Path("link.img"), 5);
 
     EXPECT_EQ(DrivePath(0), "") << "a named image that does not exist is an empty reader";
     EXPECT_EQ(DrivePath(1), "") << "real devices are not candidates while images are named";
-    EXPECT_EQ(platform::PresentSectorDrives(Roots), std::vector<int>{3});
-    const auto drive = platform::FindSectorDrive(3, Roots);
+    EXPECT_EQ(DrivePath(5), "") << "an image named through a link is never followed";
+    EXPECT_EQ(platform::PresentSectorDrives(), std::vector<int>{3});
+    const auto drive = platform::FindSectorDrive(3);
     ASSERT_TRUE(drive);
     EXPECT_EQ(drive->Path, Folder.Path("card.img"));
     EXPECT_TRUE(drive->Image);
     EXPECT_EQ(drive->Sectors, 16u) << "a partial last sector is not a sector";
 }
 
+TEST_F(SectorDrivesTest, AnImageReplacedUnderItsPathIsANewDriveOfTheStoresNumber) {
+    const std::string card = Folder.Path("card.img");
+    kvtest::MakeDiskImage(card, 32 * platform::SectorSize);
+    kvtest::NameDiskImage(card, 2);
+    ASSERT_EQ(DrivePath(2), card);
+
+    kvtest::ReplaceDiskImage(card, 32 * platform::SectorSize);
+    EXPECT_EQ(platform::WriteSectors(2, 0, 1, Sector.data()).Result, SectorTransfer::NoDrive);
+    EXPECT_EQ(Head(card), Zeros);
+    EXPECT_EQ(DrivePath(2), card);
+    EXPECT_EQ(platform::WriteSectors(2, 0, 1, Sector.data()).Result, SectorTransfer::Done);
+    EXPECT_EQ(Head(card), std::vector<char>(Sector.begin(), Sector.end()));
+
+    // Cut short: nothing is written past its new end.
+    std::filesystem::resize_file(card, 8 * platform::SectorSize);
+    EXPECT_EQ(platform::WriteSectors(2, 20, 1, Sector.data()).Result, SectorTransfer::Refused);
+    EXPECT_EQ(std::filesystem::file_size(card), 8u * platform::SectorSize);
+}
+
 TEST_F(SectorDrivesTest, WrittenSectorsReadBackAndNothingGoesPastTheEnd) {
     kvtest::MakeDiskImage(Folder.Path("card.img"), 32 * platform::SectorSize);
     kvtest::NameDiskImage(Folder.Path("card.img"), 0);
+    ASSERT_EQ(DrivePath(0), Folder.Path("card.img"));
     std::vector<unsigned char> data(16 * platform::SectorSize);
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<unsigned char>(i * 7 + 1);
@@ -110,14 +145,12 @@ TEST_F(SectorDrivesTest, WrittenSectorsReadBackAndNothingGoesPastTheEnd) {
 }
 
 TEST_F(SectorDrivesTest, ADeviceMountedAfterTheSearchIsNeverWritten) {
-    AddDevice("sdf", true, 64);
-    ASSERT_EQ(DrivePath(0), Roots.Dev + "/sdf");
-    Mount("sdf");
+    Tree.AddDevice("sdf", true, 64);
+    ASSERT_EQ(DrivePath(0), Tree.Node("sdf"));
+    Tree.Mount("sdf");
 
-    const std::vector<unsigned char> data(platform::SectorSize, 0xAB);
-    EXPECT_EQ(platform::WriteSectors(0, 0, 1, data.data(), Roots).Result, SectorTransfer::NoDrive);
-    std::ifstream node(Roots.Dev + "/sdf", std::ios::binary);
-    EXPECT_EQ(node.get(), 0);
+    EXPECT_EQ(platform::WriteSectors(0, 0, 1, Sector.data()).Result, SectorTransfer::NoDrive);
+    EXPECT_EQ(Head(Tree.Node("sdf")), Zeros);
 }
 
 } // namespace

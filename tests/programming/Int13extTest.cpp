@@ -41,6 +41,8 @@ TEST_F(Int13extTest, ParametersOfAPresentCardAndNoneOfAnAbsentDrive) {
 }
 
 TEST_F(Int13extTest, TransfersSucceedWholeAndRefusalsShowTheirBox) {
+    Int13ext::TDriveParams params{};
+    ASSERT_TRUE(Int13ext::GetDriveParams(2, params)) << "a transfer reaches a drive a look has seen";
     std::vector<unsigned char> chunk(16 * 512, 0x5A), back(16 * 512);
     EXPECT_TRUE(Int13ext::ExtendedWrite(2, 48, 16, false, chunk.data()));
     EXPECT_TRUE(Int13ext::ExtendedRead(2, 48, 16, back.data()));

@@ -1,7 +1,9 @@
-// Sections and logos written onto memory cards, checked on disk images.
+// Sections and logos written onto memory cards, checked on disk images: images named in the store, and the
+// nodes of a block-device tree of our own.
 #include "platform/SettingsStoreFixture.h"
 #include "programming/FailingFile.h"
 #include "programming/FirmwareFixture.h"
+#include "programming/MemoryCardSearch.h"
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
 #include "support/DiskImages.h"
@@ -19,36 +21,54 @@ namespace {
 constexpr std::uint64_t Spare = 0x240000;
 constexpr std::uint64_t LogoOffset = 0x3E00000;
 
-class MemoryCardWriterTest : public SettingsStoreFixture {
+Bytes Exchanged(Bytes data) {
+    if (data.size() % 2)
+        data.push_back(0);
+    for (std::size_t i = 0; i < data.size(); i += 2)
+        std::swap(data[i], data[i + 1]);
+    return data;
+}
+
+Bytes BytesAt(const std::string& path, std::uint64_t offset, std::size_t count) {
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(std::streamoff(offset));
+    Bytes bytes(count);
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(count));
+    return bytes;
+}
+
+class CardRunFixture : public SettingsStoreFixture {
 protected:
-    MemoryCardWriterTest() {
-        Host.MemoryCardMode = true;
-        Host.MemoryCardDrive = 1;
-        kvtest::NameDiskImage(Card, 1);
-    }
-    Bytes CardBytes(std::uint64_t offset, std::size_t count) const {
-        std::ifstream file(Card, std::ios::binary);
-        file.seekg(std::streamoff(offset));
-        Bytes bytes(count);
-        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(count));
-        return bytes;
-    }
-    static Bytes Exchanged(Bytes data) {
-        if (data.size() % 2)
-            data.push_back(0);
-        for (std::size_t i = 0; i < data.size(); i += 2)
-            std::swap(data[i], data[i + 1]);
-        return data;
-    }
+    CardRunFixture() { Host.MemoryCardMode = true; }
     void UseFirmware(const std::vector<FirmwareSection>& sections) {
         WriteFile(Folder.Path("fw.pro"), FirmwareBytes(sections));
         Host.LoadFirmware(Folder.Path("fw.pro"));
     }
+    // Calls the action once, as the operator would, when the writing has gone past that progress.
+    void OnceWritingPasses(double percent, std::function<void()> action) {
+        SetMessagePump([this, percent, action = std::move(action), done = false](std::int64_t) mutable {
+            if (!done && !Host.Progress.empty() && Host.Progress.back() >= percent) {
+                done = true;
+                action();
+            }
+        });
+    }
+    ~CardRunFixture() override { SetMessagePump(nullptr); }
 
-    const std::string Card = Folder.Path("card.img");
     TestHost Host;
     ScopedHost Installed{Host};
     ProgrammingProcedure Procedure{true};
+};
+
+class MemoryCardWriterTest : public CardRunFixture {
+protected:
+    MemoryCardWriterTest() {
+        Host.MemoryCardDrive = 1;
+        kvtest::NameDiskImage(Card, 1);
+    }
+    Bytes CardBytes(std::uint64_t offset, std::size_t count) const { return BytesAt(Card, offset, count); }
+
+    const std::string Card = Folder.Path("card.img");
 };
 
 TEST_F(MemoryCardWriterTest, SectionsOfEveryShapeLandWordSwappedAndVerified) {
@@ -84,6 +104,7 @@ TEST_F(MemoryCardWriterTest, TheCardMustBeThereAndLargeEnough) {
 
 TEST_F(MemoryCardWriterTest, TheLogoRecordGoesToItsSector) {
     kvtest::MakeDiskImage(Card, LogoOffset + 16384);
+    ASSERT_TRUE(platform::FindSectorDrive(1)) << "the card search has seen it";
     const Bytes logo = SeededBytes(3000, 11);
     WriteFile(Folder.Path("TempLogo.gif"), logo);
     Host.LogoFile = std::fopen(Folder.Path("TempLogo.gif").c_str(), "rb");
@@ -119,15 +140,97 @@ TEST_F(MemoryCardWriterTest, AbortDuringVerificationEndsSilently) {
     kvtest::MakeDiskImage(Card, 0x400000);
     UseFirmware({{"JX4600", SeededBytes(64 * 1024, 2)}});
     // The operator presses Abort once verifying has begun.
-    SetMessagePump([this](std::int64_t) {
-        if (!Host.Progress.empty() && Host.Progress.back() > 50)
-            Host.AbortRequested = true;
-    });
+    OnceWritingPasses(51, [this] { Host.AbortRequested = true; });
     EXPECT_FALSE(Procedure.WriteCardImage(true, 0));
-    SetMessagePump(nullptr);
     EXPECT_TRUE(Host.Messages.empty());
     EXPECT_LT(Host.Progress.back(), 100);
 }
+
+// A card taken out during the run and another put in its place under the same name: the rest of the image
+// never goes to the new card.
+TEST_F(MemoryCardWriterTest, ACardReplacedMidRunFailsTheRunAndTheNewOneIsNotWritten) {
+    kvtest::MakeDiskImage(Card, 0x400000);
+    UseFirmware({{"JX4600", SeededBytes(64 * 1024, 4)}});
+    OnceWritingPasses(12, [this] { kvtest::ReplaceDiskImage(Card, 0x400000); });
+    EXPECT_FALSE(Procedure.WriteCardImage(true, 0));
+    EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{6});
+    EXPECT_EQ(CardBytes(0, 64 * 1024), Bytes(64 * 1024, 0));
+}
+
+constexpr std::uint64_t CardSectors = 8192;
+
+// Cards in a reader among other removable devices nothing has mounted.
+class MemoryCardOnDevicesTest : public CardRunFixture {
+protected:
+    Bytes NodeBytes(const std::string& name, std::size_t count) const {
+        return BytesAt(Tree.Node(name), 0, count);
+    }
+
+    BlockDeviceTree Tree{Folder.Path("tree")};
+};
+
+// The card reader sorts before the stick: the card going in must not move the stick onto the card's number.
+TEST_F(MemoryCardOnDevicesTest, TheRunWritesTheCardPutInNotAStickThatWasThere) {
+    const Bytes data = SeededBytes(20000, 8);
+    UseFirmware({{"JX4600", data}});
+    Tree.AddDevice("sdb", true, 0); // the card reader, empty
+    Tree.AddDevice("sdc", true, CardSectors);
+    int looks = 0;
+    Host.MemoryCardDrive = SearchMemoryCard([&] {
+        if (++looks == 2)
+            Tree.InsertMedium("sdb", CardSectors);
+        return looks < 10;
+    });
+    ASSERT_GE(Host.MemoryCardDrive, 0);
+    EXPECT_TRUE(Procedure.WriteCardImage(true, 0));
+    EXPECT_EQ(NodeBytes("sdb", data.size()), Exchanged(data));
+    EXPECT_EQ(NodeBytes("sdc", 32768), Bytes(32768, 0)) << "the stick is untouched";
+}
+
+struct DropOut {
+    const char* Name;
+    void (*Happen)(const BlockDeviceTree& tree);
+    bool NewCard = false;
+};
+
+void PrintTo(const DropOut& drop, std::ostream* out) {
+    *out << drop.Name;
+}
+
+class CardDropOutTest : public MemoryCardOnDevicesTest, public ::testing::WithParamInterface<DropOut> {};
+
+// The card's reader sorts before a stick; the card drops out after the first chunks.
+TEST_P(CardDropOutTest, TheRunFailsAndNothingIsWrittenToAnotherDisk) {
+    UseFirmware({{"JX4600", SeededBytes(64 * 1024, 6)}});
+    Tree.AddDevice("sdb", true, CardSectors);
+    Tree.AddDevice("sdc", true, CardSectors);
+    const auto card = platform::FindSectorDrive(0);
+    ASSERT_TRUE(card && card->Path == Tree.Node("sdb"));
+    Host.MemoryCardDrive = 0;
+    OnceWritingPasses(12, [this] { GetParam().Happen(Tree); });
+    EXPECT_FALSE(Procedure.WriteCardImage(true, 0));
+    EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{6});
+    EXPECT_EQ(NodeBytes("sdc", 64 * 1024), Bytes(64 * 1024, 0)) << "the stick is untouched";
+    if (GetParam().NewCard) {
+        EXPECT_EQ(NodeBytes("sdb", 64 * 1024), Bytes(64 * 1024, 0)) << "the new card is untouched";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CardDropOutTest,
+    ::testing::Values(DropOut{"MountedByTheDesktop",
+                              [](const BlockDeviceTree& tree) {
+                                  tree.Mount("sdb");
+                              }},
+                      DropOut{"PulledOut",
+                              [](const BlockDeviceTree& tree) {
+                                  std::filesystem::remove_all(tree.Roots.SysBlock + "/sdb");
+                                  std::filesystem::remove(tree.Node("sdb"));
+                              }},
+                      DropOut{"AnotherCardInItsPlace",
+                              [](const BlockDeviceTree& tree) { tree.InsertMedium("sdb", CardSectors); },
+                              true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace kvtest
