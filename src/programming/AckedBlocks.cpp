@@ -94,7 +94,7 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
         ProcessMessages();
         if (Aborted())
             return false;
-        ReadPadded(frmMain->ProFile, block + 1, BlockSize);
+        ReadData(block + 1, BlockSize);
         bankSum = std::uint8_t(std::accumulate(block + 1, block + 1 + BlockSize, unsigned(bankSum)));
         if (!AckedExchange(block, sizeof block, 0x11, 0, false))
             return false;

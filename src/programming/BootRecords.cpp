@@ -132,7 +132,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
         if (image)
             std::copy_n(image->begin() + offset, plan.RecordSize, record.begin());
         else
-            ReadPadded(frmMain->ProFile, record.data(), plan.RecordSize);
+            ReadData(record.data(), plan.RecordSize);
         const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite);
         if (answer == raNotReceived)
             Report(report, 14);

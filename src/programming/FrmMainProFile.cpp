@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::uint8_t UpdateProgramMessage = 0;
 constexpr std::uint8_t InvalidFileMessage = 1;
+constexpr std::uint8_t FileDimensionMessage = 2;
 constexpr std::uint8_t UnsupportedMessage = 4;
 constexpr std::uint8_t KernelMissingMessage = 7;
 constexpr std::uint8_t PortMessage = 9;
@@ -136,11 +137,11 @@ bool TfrmMain::OpenKernelFile(const AnsiString& Name, bool Report) {
 }
 
 bool TfrmMain::PrepareProgramming() {
-    if (ProFile) {
-        std::rewind(ProFile);
-        std::uint8_t Header[27];
-        if (std::fread(Header, 1, sizeof Header, ProFile) != sizeof Header)
-            std::rewind(ProFile);
+    // The run writes the file as it is now, whatever happens to it before the run ends. A logo run has none.
+    ProData.clear();
+    if (ProFile && !ReadProData()) {
+        ShowMessageCode(FileDimensionMessage);
+        return false;
     }
     MemoryCardMode = false;
     static_cast<TControl*>(rdgrpBaudRate)->SetEnabled(false);

@@ -160,7 +160,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         const std::int32_t length = frmMain->SectionLength[extra];
         for (std::int32_t i = 0; i < length; ++i) {
             std::uint8_t byte = 0xFF;
-            ReadPadded(frmMain->ProFile, &byte, 1);
+            ReadData(&byte, 1);
             WriteByte(byte);
             ProcessMessages();
             if (Aborted())

@@ -122,7 +122,7 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
         if (Aborted())
             return false;
         PutAddress(buffer, std::uint32_t(i) * KernelBlock);
-        ReadPadded(frmMain->ProFile, buffer.data() + 4, KernelBlock);
+        ReadData(buffer.data() + 4, KernelBlock);
         if (KernelCommand(kcWrite, 4 + KernelBlock, 3000, buffer) != 0) {
             Report(report, 12);
             return false;
@@ -135,7 +135,7 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
             return false;
         buffer.fill(0);
         PutAddress(buffer, TrailerAddress);
-        ReadPadded(frmMain->ProFile, buffer.data() + 4 + KernelBlock - TrailerTail, TrailerTail);
+        ReadData(buffer.data() + 4 + KernelBlock - TrailerTail, TrailerTail);
         if (KernelCommand(kcWrite, 4 + KernelBlock, 3000, buffer) != 0) {
             Report(report, 12);
             return false;

@@ -65,7 +65,7 @@ bool ProgrammingProcedure::WriteCardImage(bool report, std::uint8_t section) {
     SetStatusCode(6);
     const int length = frmMain->SectionLength[section];
     std::vector<std::uint8_t> image(static_cast<std::size_t>(length));
-    ReadPadded(frmMain->ProFile, image.data(), length);
+    ReadData(image.data(), length);
     ProcessMessages();
     Int13ext::TDriveParams params{};
     if (!Int13ext::GetDriveParams(std::uint8_t(frmMain->MemoryCardDrive), params)) {

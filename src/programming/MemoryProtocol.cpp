@@ -102,7 +102,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     const int length = frmMain->SectionLength[0];
     std::uint8_t block[1 + MemoryBlock];
     block[0] = 'D';
-    ReadPadded(frmMain->ProFile, block + 1, MemoryBlock);
+    ReadData(block + 1, MemoryBlock);
     if (!Pause(50))
         return false;
     SetReadTotalConstant(2000);
@@ -112,7 +112,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     SetReadTotalConstant(PollReadMs);
     std::uint8_t next[MemoryBlock];
     for (int i = 0; i <= length / MemoryBlock; ++i) {
-        ReadPadded(frmMain->ProFile, next, MemoryBlock);
+        ReadData(next, MemoryBlock);
         ProcessMessages();
         ClearPort();
         WriteBytes(block, 1 + MemoryBlock);

@@ -36,6 +36,9 @@ public:
     std::int32_t HeaderSize = 27;
     std::int32_t Section0Length = 0;
     std::FILE* ProFile = nullptr;
+    // The file's bytes as the run's preparation read them: the run writes these, whatever happens to the file
+    // meanwhile.
+    std::vector<std::uint8_t> ProData;
     // The boot kernel opened for the run, and the logo picture of the logo tool.
     std::FILE* KernelFile = nullptr;
     std::int32_t KernelSize = 0;
@@ -71,6 +74,10 @@ public:
     // Asks which line of the list is meant (the radio modules found), under the title as it stands; false
     // when the operator went back without confirming.
     virtual bool ChooseFromList(TStringList* items, const AnsiString& title, int& index) = 0;
+
+    // Reads ProFile whole into ProData; false (ProData empty) when there is no file, or the read ended before
+    // the end the file had when it began (cut short meanwhile, a read error).
+    bool ReadProData();
 
     // Opens a kernel file of the program's folder into KernelFile and KernelSize; a missing file is reported
     // (with message 7 when report is set) and answers false.

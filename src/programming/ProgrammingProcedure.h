@@ -88,15 +88,19 @@ public:
     int DownloadBenchKernel(bool report);
     bool WriteMemoryImage(bool report, bool skipHandshake);
     bool ProgramDualProtocol(bool report);
-    // Section n of the firmware file: its data must lie inside the file (else message 2 under the
-    // reporting rule). ReadSectionImage loads it whole into ImageData and ImageLength.
+    // Section n of the firmware file as the run's preparation read it (frmMain->ProData): its data must lie
+    // inside the file (else message 2 under the reporting rule). SeekSection sets the read position to its
+    // first data byte; ReadSectionImage loads it whole into ImageData and ImageLength.
     bool SectionInFile(int section, int headerSize, bool report);
     bool SeekSection(int section, int headerSize, bool report);
     bool ReadSectionImage(int section, bool report);
-    // Reads count bytes at the file's position; what lies past the end of the file goes out as erased
-    // flash (0xFF).
+    // Reads count bytes of the file from the read position on; what lies past the end of the file goes out
+    // as erased flash (0xFF).
+    void SeekData(std::int64_t offset);
+    void ReadData(std::uint8_t* buffer, int count);
     // The header size of the section's own type (32 for "A", 27 for "B").
     int SectionHeaderSize(int section);
+    // Reads count bytes of a kernel file at its position; what lies past its end goes out as 0xFF.
     static void ReadPadded(std::FILE* file, std::uint8_t* buffer, int count);
 
     // The cable's radio module.
@@ -209,4 +213,6 @@ private:
     bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer);
 
     bool FReported = false;
+    // The read position in frmMain->ProData; a run starts at section 0's first data byte.
+    std::int64_t FDataPosition = 27;
 };

@@ -31,7 +31,7 @@ bool ProgrammingProcedure::ReadRegionBounds(int section, bool upper, std::int32_
     if (!SeekSection(section, RegionHeaderSize, report))
         return false;
     std::uint8_t header[BlockSize];
-    ReadPadded(frmMain->ProFile, header, BlockSize);
+    ReadData(header, BlockSize);
     const std::uint32_t first = BigEndian32(header + (upper ? 92 : 76));
     const std::uint32_t last = BigEndian32(header + (upper ? 108 : 92));
     // The offsets come from the file: the region must lie inside the section.
@@ -81,8 +81,8 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         return false;
     const std::int32_t length = end - start;
     std::vector<std::uint8_t> region(std::size_t(length / BlockSize + 1) * BlockSize, 0xFF);
-    std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section]) + RegionHeaderSize + start, SEEK_SET);
-    ReadPadded(frmMain->ProFile, region.data(), length);
+    SeekData(std::int64_t(frmMain->SectionOffset[section]) + RegionHeaderSize + start);
+    ReadData(region.data(), length);
     if (!Pause(1000))
         return false;
     for (int block = 0; block <= length / BlockSize; ++block) {
@@ -100,8 +100,8 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
     }
     buffer.fill(0);
     PutAddress(buffer, TrailerAddress);
-    std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section + 1]) + RegionHeaderSize, SEEK_SET);
-    ReadPadded(frmMain->ProFile, buffer.data() + 4 + 960, 64);
+    SeekData(std::int64_t(frmMain->SectionOffset[section + 1]) + RegionHeaderSize);
+    ReadData(buffer.data() + 4 + 960, 64);
     if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0 || KernelCommand(19, 0, 3000, buffer) != 0) {
         Report(report, 12);
         return false;
@@ -121,8 +121,8 @@ bool ProgrammingProcedure::ProgramBlockRegion(int section) {
     // The rest of the image is erased flash: blocks of 0xFF are not sent.
     ImageLength = BlockImageSize;
     ImageData.assign(std::size_t(BlockImageSize), 0xFF);
-    std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section]) + RegionHeaderSize + start, SEEK_SET);
-    ReadPadded(frmMain->ProFile, ImageData.data(), end - start);
+    SeekData(std::int64_t(frmMain->SectionOffset[section]) + RegionHeaderSize + start);
+    ReadData(ImageData.data(), end - start);
     const bool written = WriteBlockImage(true, false);
     ImageData.clear();
     return written;

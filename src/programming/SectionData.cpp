@@ -1,16 +1,11 @@
-// Reading the sections of the open firmware file, guarded against lengths the file does not hold.
+// Reading the sections of the firmware file as the run's preparation read it (frmMain->ProData), guarded
+// against lengths the file does not hold.
 #include "programming/ProgrammingProcedure.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
-
-std::int64_t FileSize(std::FILE* file) {
-    struct stat info {};
-    return file && ::fstat(fileno(file), &info) == 0 ? std::int64_t(info.st_size) : -1;
-}
 
 bool IsSection(int section) {
     return section >= 0 && section < std::min<int>(frmMain->SectionCount, MaxSections);
@@ -22,7 +17,7 @@ bool ProgrammingProcedure::SectionInFile(int section, int headerSize, bool repor
     const bool fits =
         IsSection(section) && frmMain->SectionLength[section] >= 0 && frmMain->SectionOffset[section] >= 0 &&
         std::int64_t(frmMain->SectionOffset[section]) + headerSize + frmMain->SectionLength[section] <=
-            FileSize(frmMain->ProFile);
+            std::int64_t(frmMain->ProData.size());
     if (!fits)
         Report(report, 2);
     return fits;
@@ -31,7 +26,7 @@ bool ProgrammingProcedure::SectionInFile(int section, int headerSize, bool repor
 bool ProgrammingProcedure::SeekSection(int section, int headerSize, bool report) {
     if (!SectionInFile(section, headerSize, report))
         return false;
-    std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section]) + headerSize, SEEK_SET);
+    SeekData(std::int64_t(frmMain->SectionOffset[section]) + headerSize);
     return true;
 }
 
@@ -42,8 +37,23 @@ bool ProgrammingProcedure::ReadSectionImage(int section, bool report) {
         return false;
     ImageLength = frmMain->SectionLength[section];
     ImageData.resize(std::size_t(ImageLength));
-    ReadPadded(frmMain->ProFile, ImageData.data(), ImageLength);
+    ReadData(ImageData.data(), ImageLength);
     return true;
+}
+
+void ProgrammingProcedure::SeekData(std::int64_t offset) {
+    FDataPosition = std::max<std::int64_t>(offset, 0);
+}
+
+void ProgrammingProcedure::ReadData(std::uint8_t* buffer, int count) {
+    if (count <= 0)
+        return;
+    const auto& data = frmMain->ProData;
+    const std::int64_t held = std::clamp<std::int64_t>(std::int64_t(data.size()) - FDataPosition, 0, count);
+    if (held > 0)
+        std::memcpy(buffer, data.data() + FDataPosition, std::size_t(held));
+    std::memset(buffer + held, 0xFF, std::size_t(count - held));
+    FDataPosition += count;
 }
 
 void ProgrammingProcedure::ReadPadded(std::FILE* file, std::uint8_t* buffer, int count) {
@@ -53,11 +63,11 @@ void ProgrammingProcedure::ReadPadded(std::FILE* file, std::uint8_t* buffer, int
 }
 
 int ProgrammingProcedure::SectionHeaderSize(int section) {
-    if (!IsSection(section) || !frmMain->ProFile)
+    if (!IsSection(section))
         return 27;
-    const long position = std::ftell(frmMain->ProFile);
-    std::fseek(frmMain->ProFile, long(frmMain->SectionOffset[section]) + 1, SEEK_SET);
-    const int type = std::fgetc(frmMain->ProFile);
-    std::fseek(frmMain->ProFile, position, SEEK_SET);
-    return type == 'A' ? 32 : 27;
+    const std::int64_t typeOffset = std::int64_t(frmMain->SectionOffset[section]) + 1;
+    const auto& data = frmMain->ProData;
+    return typeOffset >= 0 && typeOffset < std::int64_t(data.size()) && data[std::size_t(typeOffset)] == 'A'
+               ? 32
+               : 27;
 }

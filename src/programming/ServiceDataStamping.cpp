@@ -57,7 +57,7 @@ bool ProgrammingProcedure::StampServiceData(std::vector<std::uint8_t>& image) {
         return false;
     const int length = frmMain->SectionLength[0];
     image.assign((std::size_t(length) + recordSize - 1) / recordSize * recordSize, 0);
-    ReadPadded(frmMain->ProFile, image.data(), int(image.size()));
+    ReadData(image.data(), int(image.size()));
 
     ServiceStamp::TVariant variant;
     if (!ServiceStamp::FindVariant(image, length, variant)) {

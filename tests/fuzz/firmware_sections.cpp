@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::fwrite(data + TableSize, 1, size - TableSize, host.ProFile);
     std::fflush(host.ProFile);
+    host.ReadProData();
     ProgrammingProcedure procedure(true);
     for (int n = -1; n <= MaxSections; ++n) {
         procedure.SectionHeaderSize(n);

@@ -2,7 +2,9 @@
 // section, whatever the family's rates, record size and restarts.
 #include "programming/EngineRig.h"
 #include "sim/BootRecordModel.h"
+#include "utilfunctions/MessagePump.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kvtest {
@@ -93,6 +95,42 @@ TEST(BootRecords, TheLastRecordCarriesTheFilesNextBytesThenErasedFlash) {
     EXPECT_EQ(flash[40], 0x0D);
     EXPECT_EQ(flash[41], 0x0A);
     EXPECT_TRUE(std::all_of(flash.begin() + 42, flash.end(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+// The file cut short while its records go out (rewritten, or on a stick pulled out): the flash still gets the
+// section as the file held it when the run was prepared, never erased-flash padding in its place.
+TEST(BootRecords, AFileCutDuringTheRunStillGivesTheSectionItHeld) {
+    BootRecordRig rig(Families[0], 20000);
+    SetMessagePump([&, cut = false](std::int64_t) mutable {
+        if (!cut && !rig.Host.Progress.empty() && rig.Host.Progress.back() >= 30) {
+            cut = true;
+            std::filesystem::resize_file(rig.FirmwarePath(), 8192);
+        }
+    });
+    const RunOutcome outcome = rig.Run();
+    SetMessagePump(nullptr);
+    EXPECT_TRUE(outcome.Succeeded);
+    rig.ExpectSectionWritten();
+}
+
+// Cut before the run's preparation read it: the section is no longer in the file.
+TEST(BootRecords, AFileCutBeforeTheRunFailsWithTheFileMessageAndWritesNothing) {
+    BootRecordRig rig(Families[0], 20000);
+    std::filesystem::resize_file(rig.FirmwarePath(), 8192);
+    ASSERT_TRUE(rig.Host.ReadProData());
+    const RunOutcome outcome = rig.Run();
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2});
+    EXPECT_TRUE(rig.Model.Flash().empty());
+}
+
+TEST(BootRecords, AFileThatCannotBeReadWholeIsNotTakenForTheRun) {
+    TempDir folder;
+    TestHost host;
+    host.ProFile = std::fopen(folder.Root().c_str(), "rb"); // a read error on every read
+    ASSERT_TRUE(host.ProFile);
+    EXPECT_FALSE(host.ReadProData());
+    EXPECT_TRUE(host.ProData.empty());
 }
 
 TEST(BootRecords, AGivenImageIsWrittenInPlaceOfTheFile) {

@@ -28,7 +28,7 @@ EngineRig::~EngineRig() {
 
 void EngineRig::UseFirmware(const std::vector<FirmwareSection>& sections) {
     FSections = sections;
-    const std::string path = FFolder.Path("firmware.pro");
+    const std::string path = FirmwarePath();
     WriteFile(path, FirmwareBytes(sections));
     Host.LoadFirmware(path);
 }

@@ -49,6 +49,7 @@ public:
     // Writes the firmware file and loads it into the host; the sections' data are kept for comparing.
     void UseFirmware(const std::vector<FirmwareSection>& sections);
     const Bytes& SectionData(int n) const { return FSections.at(std::size_t(n)).Data; }
+    std::string FirmwarePath() const { return FFolder.Path("firmware.pro"); }
     // A kernel file in the host's kernel folder; Open opens it as the run's preparation does.
     void AddKernel(const std::string& name, const Bytes& bytes);
     void OpenKernel(const std::string& name);

@@ -65,6 +65,8 @@ void TestHost::LoadFirmware(const std::string& path) {
         offset += SectionLength[n] + HeaderSize + 2;
     }
     Section0Length = SectionLength[0];
+    if (!ReadProData())
+        throw std::runtime_error("cannot read " + path);
     std::fseek(ProFile, 27, SEEK_SET);
 }
 

@@ -20,7 +20,7 @@ public:
     TestHost& operator=(const TestHost&) = delete;
 
     // Reads the section table of a firmware file as the main window does and leaves it at the first data
-    // byte of section 0.
+    // byte of section 0; then reads the file whole, as a run's preparation does.
     void LoadFirmware(const std::string& path);
     // Kernel files are looked up in this folder.
     std::string KernelFolder;
