@@ -1,7 +1,17 @@
 #include "ziparchive/ObjectContainers.h"
 
+#include "framework/Filer.h"
+#include "ziparchive/ObjectRegistry.h"
+
 #include <cstring>
-#include <typeinfo>
+#include <memory>
+
+KV_PUBLISHED(TObjectList) {}
+KV_PUBLISHED(TSortedObjectList) {}
+
+TObjectList::TObjectList(const AnsiString& FileName) {
+    LoadFromStream(FileName);
+}
 
 TObjectList::TObjectList(bool OwnsItems, int Capacity) : FOwnsItems(OwnsItems) {
     SetCapacity(Capacity);
@@ -22,7 +32,7 @@ void TObjectList::CheckIndex(int Index, int Limit) const {
 }
 
 void TObjectList::NotInList(TObject* Item) const {
-    throw EListError(std::string("tObject ") + (Item ? typeid(*Item).name() : "nil") + " not in item list");
+    throw EListError("tObject " + ObjectClassName(Item) + " not in item list");
 }
 
 void TObjectList::Grow() {
@@ -149,6 +159,55 @@ TObject* TObjectList::LastThat(const std::function<bool(TObject*)>& Test) const 
     return nullptr;
 }
 
+void TObjectList::DefineProperties(TFiler& Filer) {
+    Filer.DefineBinaryProperty(
+        "ObjectContainer", [this](TStream& Stream) { ReadData(Stream); },
+        [this](TStream& Stream) { WriteData(Stream); }, Count() > 0);
+}
+
+void TObjectList::WriteData(TStream& Stream) {
+    const uint8_t owns = FOwnsItems ? 1 : 0;
+    Stream.WriteBuffer(&owns, 1);
+    uint8_t count[4];
+    const auto n = static_cast<uint32_t>(Count());
+    for (int i = 0; i < 4; ++i)
+        count[i] = static_cast<uint8_t>(n >> (8 * i));
+    Stream.WriteBuffer(count, 4);
+    for (TObject* item : FItems)
+        WriteObjectToStream(item, Stream);
+}
+
+void TObjectList::ReadData(TStream& Stream) {
+    uint8_t owns = 0;
+    Stream.ReadBuffer(&owns, 1);
+    FOwnsItems = owns != 0;
+    uint8_t bytes[4];
+    Stream.ReadBuffer(bytes, 4);
+    const auto count = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                            uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    if (count < 0 || count > kMaxCount - Count())
+        Error(count);
+    // Items arrive one by one: a count the data does not hold ends at the first missing object.
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<TObject> item(ReadObjectFromStream(Stream));
+        const int before = Count();
+        AddObject(item.get());
+        // A sorted list may drop an item equal to one it holds; the item is the list's once it grew.
+        if (Count() > before)
+            item.release();
+    }
+}
+
+void TObjectList::SaveToStream(const AnsiString& FileName) {
+    TFileStream stream(FileName, fmCreate);
+    WriteData(stream);
+}
+
+void TObjectList::LoadFromStream(const AnsiString& FileName) {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    ReadData(stream);
+}
+
 bool TSortedObjectList::Search(TObject* Key, int& Index) const {
     int low = 0, high = Count() - 1;
     bool found = false;
@@ -189,6 +248,21 @@ int TSortedObjectList::AddObject(TObject* Item) {
 int TSortedObjectList::IndexOf(TObject* Item) const {
     int index;
     return Search(KeyOf(Item), index) ? index : -1;
+}
+
+void TSortedObjectList::WriteData(TStream& Stream) {
+    const auto mode = static_cast<uint8_t>(FDuplicates);
+    Stream.WriteBuffer(&mode, 1);
+    TObjectList::WriteData(Stream);
+}
+
+void TSortedObjectList::ReadData(TStream& Stream) {
+    uint8_t mode = 0;
+    Stream.ReadBuffer(&mode, 1);
+    if (mode > static_cast<uint8_t>(TDuplicates::dupError))
+        throw EReadError("Invalid duplicates mode (" + std::to_string(mode) + ")");
+    FDuplicates = static_cast<TDuplicates>(mode);
+    TObjectList::ReadData(Stream);
 }
 
 void TSortedObjectList::Put(int, TObject*) {

@@ -2,6 +2,7 @@
 // stream over a caller's fixed memory block.
 #pragma once
 
+#include "framework/Persistent.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Object.h"
 #include "rtl/Stream.h"
@@ -11,12 +12,15 @@
 #include <functional>
 #include <vector>
 
-class TObjectList : public TObject {
+class TObjectList : public TPersistent {
+    KV_CLASS(TObjectList, TPersistent)
 public:
     static constexpr int kMaxCount = 0x1FFFFFFE;
 
     TObjectList() = default;
     TObjectList(bool OwnsItems, int Capacity);
+    // Loads the list from the file (LoadFromStream).
+    explicit TObjectList(const AnsiString& FileName);
     ~TObjectList() override;
 
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -50,6 +54,16 @@ public:
     TObject* FirstThat(const std::function<bool(TObject*)>& Test) const;
     TObject* LastThat(const std::function<bool(TObject*)>& Test) const;
 
+    // A component stream keeps a list that is not empty as the binary value "ObjectContainer".
+    void DefineProperties(TFiler& Filer) override;
+    // The owns-items flag (1 byte), the count (4 bytes) and every item as WriteObjectToStream writes it.
+    virtual void WriteData(TStream& Stream);
+    // Reads what WriteData wrote and adds each object.
+    virtual void ReadData(TStream& Stream);
+    // WriteData into a new file, and ReadData from a file.
+    void SaveToStream(const AnsiString& FileName);
+    void LoadFromStream(const AnsiString& FileName);
+
 protected:
     [[noreturn]] virtual void Error(int Index) const;
     virtual void Grow();
@@ -64,6 +78,7 @@ private:
 };
 
 class TSortedObjectList : public TObjectList {
+    KV_CLASS(TSortedObjectList, TObjectList)
 public:
     explicit TSortedObjectList(TDuplicates Duplicates) : FDuplicates(Duplicates) {}
 
@@ -76,6 +91,9 @@ public:
     void Put(int Index, TObject* Item) override;
     // Binary search; answers whether the key was found and sets Index to the lower bound.
     virtual bool Search(TObject* Key, int& Index) const;
+    // The duplicates mode (1 byte) before the list's own data.
+    void WriteData(TStream& Stream) override;
+    void ReadData(TStream& Stream) override;
 
 protected:
     virtual TObject* KeyOf(TObject* Item) const { return Item; }
