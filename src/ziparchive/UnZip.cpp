@@ -111,6 +111,12 @@ void TUnZip::Sort(TZipSortMode SortMode) {
         FSortList->AddObject(FFiles->Item(i));
 }
 
+TZipHeaderInfo* TUnZip::CreateNewZipHeader() const {
+    auto* header = new TZipHeaderInfo();
+    header->OEMConvert = FOEMConvert;
+    return header;
+}
+
 TZipHeaderInfo& TUnZip::Member(int Index) const {
     const TSortedZip* list = FSortList ? FSortList.get() : FFiles.get();
     if (!list || Index < 0 || Index >= list->Count()) {

@@ -129,7 +129,7 @@ public:
     void SetArchiveStream(TStream* Stream);
     int GetCount() const { return FFiles ? FFiles->Count() : 0; }
     void Sort(TZipSortMode SortMode);
-    TZipHeaderInfo* CreateNewZipHeader() const { return new TZipHeaderInfo(); }
+    TZipHeaderInfo* CreateNewZipHeader() const;
 
     // Members by index of the member list in its current order.
     AnsiString GetFilename(int Index) const { return Member(Index).filename(); }

@@ -2,6 +2,7 @@
 
 #include "ziparchive/Zplib.h"
 
+#include "platform/OemCodePage.h"
 #include "rtl/Cp1252.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ void TZipHeaderInfo::Assign(const TZipHeaderInfo& Source) {
     ProcessFlag = Source.ProcessFlag;
     FileIsOK = Source.FileIsOK;
     Selected = Source.Selected;
+    OEMConvert = Source.OEMConvert;
     FFilename = Source.FFilename;
     FDirectory = Source.FDirectory;
     FFileComment = Source.FFileComment;
@@ -102,10 +104,20 @@ void TZipHeaderInfo::SetFullName(AnsiString Name) {
     Selected = 0;
 }
 
-void TZipHeaderInfo::SetStoredName(const AnsiString& Stored) {
+bool TZipHeaderInfo::ToOEM(AnsiString& Name) const {
+    return !OEMConvert || platform::AnsiToOem(Name);
+}
+
+bool TZipHeaderInfo::FromOEM(AnsiString& Name) const {
+    return !OEMConvert || platform::OemToAnsi(Name);
+}
+
+void TZipHeaderInfo::SetStoredName(const AnsiString& Stored, bool OemName) {
     if (!(flag & kFlagUtf8)) {
-        FNameIsExact = true;
-        SetFullName(Stored);
+        AnsiString name = Stored;
+        // A character the OEM page has and Windows-1252 lacks reads "?", like an unconvertible UTF-8 one.
+        FNameIsExact = !OemName || FromOEM(name);
+        SetFullName(name);
         return;
     }
     const AnsiString name = Utf8ToCp1252(Stored);
@@ -113,6 +125,20 @@ void TZipHeaderInfo::SetStoredName(const AnsiString& Stored) {
     // back to what was stored.
     FNameIsExact = Cp1252ToUtf8(name) == Stored;
     SetFullName(name);
+}
+
+AnsiString TZipHeaderInfo::StoredName(bool OemName) const {
+    AnsiString name = FDirectory + FFilename;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (flag & kFlagUtf8)
+        return Cp1252ToUtf8(name);
+    if (OemName)
+        ToOEM(name);
+    return name;
+}
+
+void TZipHeaderInfo::SetDateTime(TDateTime Value) {
+    last_mod_file_date_time = GoodTimeStamp(DateTimeToDosDateTime(Value));
 }
 
 void TZipHeaderInfo::SetFileComment(const std::optional<AnsiString>& Comment) {
@@ -167,7 +193,7 @@ bool TZipHeaderInfo::ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent
     internal_file_attributes = GetLE16(h + 36);
     external_file_attributes = GetLE32(h + 38);
     relative_offset = static_cast<int32_t>(GetLE32(h + 42));
-    SetStoredName(name);
+    SetStoredName(name, (version_made_by >> 8) == 0);
     central_offset = static_cast<int32_t>(start);
     return true;
 }
@@ -197,10 +223,50 @@ bool TZipHeaderInfo::ReadLocalFromStream(TStream& Stream) {
     local_extra_field_length = GetLE16(h + 28);
     file_comment_length = 0;
     disk_number_start = 0;
-    SetStoredName(name);
+    SetStoredName(name, true);
     relative_offset = static_cast<int32_t>(start);
     central_offset = 0;
     return true;
+}
+
+void TZipHeaderInfo::PutSharedFields(uint8_t* P, size_t NameLength) const {
+    PutLE16(P, version_needed);
+    PutLE16(P + 2, flag);
+    PutLE16(P + 4, compression_method);
+    PutLE32(P + 6, last_mod_file_date_time);
+    PutLE32(P + 10, crc32);
+    PutLE32(P + 14, static_cast<uint32_t>(compressed_size));
+    PutLE32(P + 18, static_cast<uint32_t>(uncompressed_size));
+    PutLE16(P + 22, static_cast<uint16_t>(NameLength));
+    PutLE16(P + 24, 0); // no extra field is kept
+}
+
+void TZipHeaderInfo::SaveCentralToStream(TStream& Stream) const {
+    const AnsiString name = StoredName((version_made_by >> 8) == 0);
+    const AnsiString comment = FFileComment.value_or(AnsiString());
+    uint8_t h[kCentralHeaderSize];
+    PutLE32(h, CENTSIG);
+    PutLE16(h + 4, version_made_by);
+    PutSharedFields(h + 6, name.size());
+    PutLE16(h + 32, static_cast<uint16_t>(comment.size()));
+    PutLE16(h + 34, disk_number_start);
+    PutLE16(h + 36, internal_file_attributes);
+    PutLE32(h + 38, external_file_attributes);
+    PutLE32(h + 42, static_cast<uint32_t>(relative_offset));
+    Stream.WriteBuffer(h, kCentralHeaderSize);
+    Stream.WriteBuffer(name.data(), static_cast<int64_t>(name.size()));
+    Stream.WriteBuffer(comment.data(), static_cast<int64_t>(comment.size()));
+}
+
+void TZipHeaderInfo::SaveLocalToStream(TStream& Stream) {
+    relative_offset = static_cast<int32_t>(Stream.Position());
+    // The same bytes as the central header: the host decides, which the local header does not record.
+    const AnsiString name = StoredName((version_made_by >> 8) == 0);
+    uint8_t h[kLocalHeaderSize];
+    PutLE32(h, LOCSIG);
+    PutSharedFields(h + 4, name.size());
+    Stream.WriteBuffer(h, kLocalHeaderSize);
+    Stream.WriteBuffer(name.data(), static_cast<int64_t>(name.size()));
 }
 
 void TEndCentral::Clear() {
@@ -256,6 +322,21 @@ bool TEndCentral::ReadFromStream(TStream& Stream) {
         return true;
     }
     return false;
+}
+
+void TEndCentral::SaveToStream(TStream& Stream) const {
+    const AnsiString comment = FComment.value_or(AnsiString());
+    uint8_t h[kEndCentralSize];
+    PutLE32(h, signature);
+    PutLE16(h + 4, number_this_disk);
+    PutLE16(h + 6, number_disk_with_start_central);
+    PutLE16(h + 8, total_entries_central_on_disk);
+    PutLE16(h + 10, total_entries_central);
+    PutLE32(h + 12, size_central);
+    PutLE32(h + 16, offset_central);
+    PutLE16(h + 20, static_cast<uint16_t>(comment.size()));
+    Stream.WriteBuffer(h, kEndCentralSize);
+    Stream.WriteBuffer(comment.data(), static_cast<int64_t>(comment.size()));
 }
 
 void TEndCentral::SetNewZipComment(const AnsiString& Comment) {

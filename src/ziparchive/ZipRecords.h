@@ -3,6 +3,7 @@
 
 #include "rtl/Object.h"
 #include "rtl/Stream.h"
+#include "ziparchive/Zplib.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,8 @@ public:
     uint32_t external_file_attributes;
     int32_t relative_offset, central_offset;
     uint8_t ProcessFlag, FileIsOK, Selected;
+    // Copied from the reader when the header is made: names of MS-DOS origin are in the OEM code page.
+    bool OEMConvert = true;
 
     const AnsiString& filename() const { return FFilename; }
     const AnsiString& directory() const { return FDirectory; }
@@ -50,6 +53,13 @@ public:
 
     void Clear();
     void Assign(const TZipHeaderInfo& Source);
+
+    // Stores a calendar value as the MS-DOS date and time (2-second steps, years 1980 to 2099).
+    void SetDateTime(TDateTime Value);
+    // Convert a name in place between the ANSI and the OEM code page while OEMConvert is set; false when a
+    // character has no counterpart and became "?".
+    bool ToOEM(AnsiString& Name) const;
+    bool FromOEM(AnsiString& Name) const;
 
     bool GetIsEncrypted() const { return flag & kFlagEncrypted; }
     bool GetHasDescriptor() const { return flag & kFlagDescriptor; }
@@ -69,12 +79,21 @@ public:
     // Names flagged as UTF-8 are kept as Windows-1252 text like every other name; see NameIsExact.
     bool ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent& NewDisk, TObject* Sender);
     bool ReadLocalFromStream(TStream& Stream);
+    // Write the records back, with "/" between folders and the name in UTF-8 when flagged so, else in the
+    // OEM code page for a member of an MS-DOS host (as the central reader converts it). No extra field is
+    // kept: its lengths are written as 0; the comment goes out when it is loaded. The local writer records
+    // where it wrote the header.
+    void SaveCentralToStream(TStream& Stream) const;
+    void SaveLocalToStream(TStream& Stream);
     // False when the stored UTF-8 name holds characters that Windows-1252 cannot represent: they read "?",
     // so the name cannot be created without colliding with others.
     bool NameIsExact() const { return FNameIsExact; }
 
 private:
-    void SetStoredName(const AnsiString& Stored);
+    void SetStoredName(const AnsiString& Stored, bool OemName);
+    AnsiString StoredName(bool OemName) const;
+    // The fields both headers hold in the same order, from "version needed" to the extra field length.
+    void PutSharedFields(uint8_t* P, size_t NameLength) const;
     void SetFullName(AnsiString Name);
 
     AnsiString FFilename, FDirectory;
@@ -98,6 +117,8 @@ public:
     void Assign(const TEndCentral& Source);
     // Finds the record by searching backwards from the end; an empty stream is an archive with no members.
     bool ReadFromStream(TStream& Stream);
+    // The 22 bytes, then the comment when one is loaded.
+    void SaveToStream(TStream& Stream) const;
     bool GetZipHasComment() const { return zipfile_comment_length != 0; }
     void SetNewZipComment(const AnsiString& Comment);
     const std::optional<AnsiString>& LoadedComment() const { return FComment; }
@@ -115,4 +136,12 @@ inline uint16_t GetLE16(const uint8_t* P) {
 }
 inline uint32_t GetLE32(const uint8_t* P) {
     return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
+}
+inline void PutLE16(uint8_t* P, uint16_t V) {
+    P[0] = static_cast<uint8_t>(V);
+    P[1] = static_cast<uint8_t>(V >> 8);
+}
+inline void PutLE32(uint8_t* P, uint32_t V) {
+    PutLE16(P, static_cast<uint16_t>(V));
+    PutLE16(P + 2, static_cast<uint16_t>(V >> 16));
 }

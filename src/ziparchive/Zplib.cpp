@@ -96,6 +96,26 @@ bool DosDateTimeToDateTime(uint32_t DosDateTime, TDateTime& Result) {
     return true;
 }
 
+uint32_t DateTimeToDosDateTime(TDateTime Value) {
+    constexpr uint32_t first = 0 << 25 | 1 << 21 | 1 << 16;
+    constexpr uint32_t last = 119u << 25 | 12 << 21 | 31 << 16 | 23 << 11 | 59 << 5 | 29;
+    if (!(Value >= DaysSince1899(1980, 1, 1)))
+        return first;
+    if (Value >= DaysSince1899(2100, 1, 1))
+        return last;
+    const auto days = static_cast<int64_t>(std::floor(Value));
+    const auto seconds = std::min<int64_t>(86399, static_cast<int64_t>((Value - days) * 86400.0 + 1e-6));
+    const std::chrono::sys_days base =
+        std::chrono::year_month_day{std::chrono::year{1899}, std::chrono::December, std::chrono::day{30}};
+    const std::chrono::year_month_day date{base + std::chrono::days{days}};
+    const auto year = static_cast<uint32_t>(static_cast<int>(date.year()) - 1980);
+    const auto month = static_cast<unsigned>(date.month()), day = static_cast<unsigned>(date.day());
+    const auto hour = static_cast<uint32_t>(seconds / 3600),
+               minute = static_cast<uint32_t>(seconds / 60 % 60);
+    const auto seconds2 = static_cast<uint32_t>(seconds % 60 / 2);
+    return year << 25 | month << 21 | day << 16 | hour << 11 | minute << 5 | seconds2;
+}
+
 int64_t DosDateTimeToUnixTime(uint32_t DosDateTime) {
     int y, mo, d, h, mi, s;
     SplitDos(GoodTimeStamp(DosDateTime), y, mo, d, h, mi, s);

@@ -24,6 +24,9 @@ bool IsWildCard(const AnsiString& Text);
 
 // The MS-DOS date (high word) and time (low word) with every field out of range clamped.
 uint32_t GoodTimeStamp(uint32_t DosDateTime);
+// The MS-DOS date and time of a calendar value, seconds rounded down to an even number; a value before
+// 1980 gives 1 January 1980 00:00:00, one after 2099 gives 31 December 2099 23:59:58.
+uint32_t DateTimeToDosDateTime(TDateTime Value);
 // False when the fields do not make a date (the day beyond the month, for instance).
 bool DosDateTimeToDateTime(uint32_t DosDateTime, TDateTime& Result);
 // Seconds since the epoch for the local time the value stands for.

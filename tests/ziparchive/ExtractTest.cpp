@@ -287,7 +287,9 @@ TEST(Extract, ASymlinkTargetIsNotFollowed) {
 TEST(Extract, NamesFollowTheUtf8Flag) {
     TTestMember utf8 = File("gr\xC3\xBC\xC3\x9F.txt", "u");
     utf8.Flag = 0x0800;
-    TZipFixture f({utf8, File("caf\xE9.txt", "c")});
+    TTestMember unix = File("caf\xE9.txt", "c");
+    unix.MadeBy = 3 << 8 | 20; // a host whose names are not in the OEM code page
+    TZipFixture f({utf8, unix});
     f.Zip.SetDoAll(true);
     EXPECT_EQ(f.Zip.UnZip(), 2);
     EXPECT_TRUE(fs::exists(f.Out("gr\xC3\xBC\xC3\x9F.txt")));

@@ -185,7 +185,8 @@ TEST(CommittedFixtures, ListAsTheirListingsAndExtract) {
     kvtest::TempDir dir;
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".zip")
+        // Names of MS-DOS origin read by the locale's OEM code page: OemNamesTest.
+        if (entry.path().extension() != ".zip" || entry.path().stem() == "msdos-oem")
             continue;
         const std::string archive = entry.path().string();
         const std::string listing =
