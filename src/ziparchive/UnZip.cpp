@@ -4,6 +4,9 @@
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/MemberFolders.h"
 
+#include "framework/CommonDialogs.h"
+#include "rtl/FileUtils.h"
+
 #include <cstdio>
 
 KV_PUBLISHED(TUnZip) {
@@ -88,9 +91,13 @@ void TUnZip::Assign(TPersistent* Source) {
 }
 
 void TUnZip::SetDestDir(const AnsiString& Value) {
-    if (Value == "?")
-        throw EUserCanceled(ZipMsg::kCanceledDestDir); // no folder dialog here: treated as cancelled
-    FDestDir = Value;
+    AnsiString folder = Value;
+    if (Value == "?") {
+        folder = DirectoryExists(FDestDir) ? FDestDir : ExpandFileName(".");
+        if (!SelectDirectory("", "", folder))
+            throw EUserCanceled(ZipMsg::kCanceledDestDir);
+    }
+    FDestDir = folder;
     while (!FDestDir.empty() && (FDestDir.back() == '\\' || FDestDir.back() == '/'))
         FDestDir.pop_back();
 }

@@ -180,6 +180,8 @@ public:
     void NewDiskEvent(TObject* Sender, TStream*& Stream);
     void DefaultGetNextDisk(TObject* Sender, int NextDisk, AnsiString& FName);
     AnsiString GetVolumeLabel(const AnsiString& Root) const;
+    // Removes the label of the drive at Root and gives it Label; false when the drive refuses.
+    bool SetVolLabel(const AnsiString& Root, const AnsiString& Label);
 
 protected:
     void GetFileInfo(TStream* Stream);
@@ -190,6 +192,8 @@ private:
     enum class TTarget { File, Stream, Buffer };
 
     TZipHeaderInfo& Member(int Index) const;
+    // The archive the user chooses in the open-file dialog, starting in Folder; raises when cancelled.
+    static AnsiString ChooseArchive(const AnsiString& Folder);
     TSortedZip* PhysicalList() const { return FFiles.get(); }
     void ReleaseLists();
     void OpenArchiveStream();

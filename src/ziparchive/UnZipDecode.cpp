@@ -1,5 +1,6 @@
 // The member data path: compressed input in 32 KB pieces across parts with decryption, and the output
 // flush that checks the size, feeds the CRC, writes the target and reports progress.
+#include "framework/Dialogs.h"
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/Inflate.h"
 #include "ziparchive/LegacyDecoders.h"
@@ -208,8 +209,11 @@ bool TUnZip::Decode(TZipHeaderInfo& Header) {
             else
                 Unreduce(input, output, method - 1, size);
         } else {
-            if (!FTestRun)
+            // A test run only answers that the member failed; it shows nothing.
+            if (!FTestRun) {
                 FLastMessage = ZipMsg::kUnknownMethod;
+                MessageBox(FLastMessage, ZipMsg::kZipError, MB_OK);
+            }
             return true;
         }
         output.Finish();

@@ -3,6 +3,7 @@
 #include "ziparchive/UnZip.h"
 
 #include "framework/Application.h"
+#include "framework/CommonDialogs.h"
 
 #include "rtl/FileUtils.h"
 
@@ -32,12 +33,17 @@ bool HasExtensionIgnoringCase(const AnsiString& FileName, const char* Extension)
 } // namespace
 
 void TUnZip::SetZipName(const AnsiString& Value) {
-    if (!Value.empty() && Value.back() == '?')
-        throw EUserCanceled(ZipMsg::kCanceledZipName); // no open-file dialog here: treated as cancelled
+    if (ComponentState().Contains(csDesigning)) {
+        FZipName = Value;
+        return;
+    }
     // Names compare exactly: on this system two names that differ in case are two files.
     if (Value == FZipName && !FArchiveStreamMode)
         return;
-    FZipName = Value;
+    AnsiString name = Value;
+    if (!Value.empty() && Value.back() == '?')
+        name = ChooseArchive(ExtractFilePath(Value));
+    FZipName = name;
     ReleaseLists();
     FArchiveDate = 0;
     FEndCentral.Clear();
@@ -45,6 +51,16 @@ void TUnZip::SetZipName(const AnsiString& Value) {
     FZipStream = nullptr;
     FRecovering = false;
     FArchiveStreamMode = false;
+}
+
+AnsiString TUnZip::ChooseArchive(const AnsiString& Folder) {
+    TOpenDialog dialog(nullptr);
+    dialog.SetTitle(ZipMsg::kOpenZipFile);
+    dialog.SetFilter(ZipMsg::kZipFilter);
+    dialog.SetInitialDir(!Folder.empty() && DirectoryExists(Folder) ? Folder : AnsiString("/"));
+    if (!dialog.Execute())
+        throw EUserCanceled(ZipMsg::kCanceledZipName);
+    return dialog.FileName();
 }
 
 void TUnZip::SetArchiveStream(TStream* Stream) {

@@ -2,6 +2,9 @@
 #include "ziparchive/BufferStream.h"
 #include "ziparchive/UnZip.h"
 
+#include "framework/Dialogs.h"
+#include "framework/Forms.h"
+
 #include "rtl/FileUtils.h"
 
 #include <cstdio>
@@ -30,10 +33,25 @@ AnsiString TUnZip::GetVolumeLabel(const AnsiString& Root) const {
     return FVolumes ? FVolumes->VolumeLabel(Root).substr(0, 14) : AnsiString();
 }
 
+bool TUnZip::SetVolLabel(const AnsiString& Root, const AnsiString& Label) {
+    if (!FVolumes)
+        return false;
+    FVolumes->SetVolumeLabel(Root, "");
+    return FVolumes->SetVolumeLabel(Root, Label);
+}
+
 void TUnZip::DefaultGetNextDisk(TObject*, int NextDisk, AnsiString& FName) {
     if (FMultiMode == mmSpan) {
-        // The disk prompt needs a dialog, which the reader does not show: it counts as cancelled.
-        FName.clear();
+        const TCursor saved = Screen ? Screen->Cursor() : crDefault;
+        if (Screen)
+            Screen->SetCursor(crDefault);
+        const AnsiString text =
+            (ZipMsg::kInsertDisk + std::to_string(NextDisk) + ZipMsg::kOfMultiDiskSet).substr(0, 255);
+        const int answer = MessageBox(text, "", MB_OKCANCEL);
+        if (Screen)
+            Screen->SetCursor(saved);
+        if (answer == IDCANCEL)
+            FName.clear();
         return;
     }
     const size_t slash = FName.find_last_of("/\\");
@@ -65,8 +83,9 @@ TStream* TUnZip::SwapDisk(int NewDisk) {
             throw EUserCanceled(ZipMsg::kCanceledNewDisk);
         if (FileExists(name))
             break;
-        // A part that stays missing ends the run instead of asking forever.
-        if (asked && name == previousAnswer)
+        // A numbered part that stays missing ends the run instead of asking forever; a disk prompt repeats
+        // until the disk is there or the user cancels.
+        if (FMultiMode != mmSpan && asked && name == previousAnswer)
             throw EFatalUnzipError(ZipMsg::kPrematureEnd);
         asked = true;
         previousAnswer = name;

@@ -1,5 +1,6 @@
 // One member of an extraction run: its part and local header, destination, password, overwrite rules,
 // output target, decoding and the CRC verdict.
+#include "framework/Dialogs.h"
 #include "rtl/FileUtils.h"
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/MemberFolders.h"
@@ -120,9 +121,11 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
             const int64_t memberTime = DosDateTimeToUnixTime(header.last_mod_file_date_time);
             switch (FOverwriteMode) {
             case Prompt:
-                // Without a handler there is no one to ask: the answer is No.
                 if (OnPromptForOverwrite)
                     OnPromptForOverwrite(this, overwrite, Index, fileName);
+                else
+                    overwrite = MessageBox(ZipMsg::kReplaceExisting + header.filename() + "?",
+                                           ZipMsg::kFileExistsAlert, MB_YESNO) == IDYES;
                 break;
             case ifNewer:
                 overwrite = memberTime > static_cast<int64_t>(st.st_mtime);

@@ -15,6 +15,9 @@ KV_DECLARE_EXCEPTION(ENotEnoughRoom, Exception);
 KV_DECLARE_EXCEPTION(ECantWriteUCF, Exception);
 
 namespace ZipMsg {
+constexpr const char* kOpenZipFile = "Open a Zip File";
+constexpr const char* kZipFilter =
+    "Zip Files (*.ZIP)|*.zip|SFX Files (*.EXE)|*.exe|Jar Files (*.JAR)|*.jar|All Files (*.*)|*.*";
 constexpr const char* kCanceledDestDir = "User canceled Set Desination Directory";
 constexpr const char* kIndexOutOfRange = "Index %d is out of range";
 constexpr const char* kUserAborted = "User Aborted Operation";
@@ -25,7 +28,10 @@ constexpr const char* kOfMultiDiskSet = " of the multi-disk set.";
 constexpr const char* kCanceledZipName = "User canceled setting zip file name.";
 constexpr const char* kCanceledNewDisk = "User canceled loading new disk.";
 constexpr const char* kPrematureEnd = "Premature end of file reached";
+constexpr const char* kReplaceExisting = "Replace existing file ";
+constexpr const char* kFileExistsAlert = "File Exists Alert";
 constexpr const char* kUnknownMethod = "Unknown Compression Method";
+constexpr const char* kZipError = "Zip Error";
 constexpr const char* kBiggerThanUncompressed = "File is larger than uncompressed size!";
 constexpr const char* kCantWrite = "Cant write uncompressed file";
 constexpr const char* kCanceledBufferedUnzip = "User canceled Buffered Memory UnZip";

@@ -10,4 +10,6 @@ public:
     // Root is the first three characters of the archive name, upper case ("A:\").
     virtual bool IsRemovable(const AnsiString& Root) = 0;
     virtual AnsiString VolumeLabel(const AnsiString& Root) = 0;
+    // An empty Label removes the label; false when the drive's label cannot be changed.
+    virtual bool SetVolumeLabel(const AnsiString& /*Root*/, const AnsiString& /*Label*/) { return false; }
 };

@@ -1,3 +1,5 @@
+#include "framework/Dialogs.h"
+#include "support/GuiHarness.h"
 #include "ziparchive/support/LegacyEncoders.h"
 #include "ziparchive/support/ZipFixture.h"
 
@@ -87,10 +89,12 @@ TEST(Extract, OverwriteRules) {
         TUZOverwriteMode Mode;
         int64_t ExistingAge; // seconds the existing file is older than the member (negative: newer)
         bool Replaced;
-    } cases[] = {{Always, 0, true},      {Never, 0, false},        {Prompt, 0, false},
-                 {ifNewer, 86400, true}, {ifNewer, -86400, false}, {ifOlder, -86400, true},
-                 {ifOlder, 86400, false}};
+        int Answer = IDNO; // to the question of Prompt without a handler
+    } cases[] = {{Always, 0, true},        {Never, 0, false},      {Prompt, 0, false, IDNO},
+                 {Prompt, 0, true, IDYES}, {ifNewer, 86400, true}, {ifNewer, -86400, false},
+                 {ifOlder, -86400, true},  {ifOlder, 86400, false}};
     for (const TCase& c : cases) {
+        kvtest::MessageBoxRecorder boxes(c.Answer);
         TZipFixture f({File("a.txt", "new")});
         fs::create_directories(f.Dest);
         WriteFile(f.Out("a.txt"), "old");
@@ -102,6 +106,14 @@ TEST(Extract, OverwriteRules) {
         f.Zip.SetDoAll(true);
         EXPECT_EQ(f.Zip.UnZip(), c.Replaced ? 1 : 0) << c.Mode << "/" << c.ExistingAge;
         EXPECT_EQ(ReadFile(f.Out("a.txt")), c.Replaced ? "new" : "old") << c.Mode << "/" << c.ExistingAge;
+        if (c.Mode == Prompt) {
+            ASSERT_EQ(boxes.Boxes.size(), 1u);
+            EXPECT_EQ(boxes.Boxes[0].Text, "Replace existing file a.txt?");
+            EXPECT_EQ(boxes.Boxes[0].Caption, "File Exists Alert");
+            EXPECT_EQ(boxes.Boxes[0].Flags, MB_YESNO);
+        } else {
+            EXPECT_TRUE(boxes.Boxes.empty()) << c.Mode;
+        }
         if (!c.Replaced) {
             ASSERT_EQ(f.Skips.size(), 1u);
             EXPECT_EQ(f.Skips[0].Reason, srNoOverwrite);
@@ -458,7 +470,12 @@ TEST(Extract, LegacyMethods) {
     members.push_back(unknown);
     TZipFixture f(members);
     f.Zip.SetDoAll(true);
+    kvtest::MessageBoxRecorder boxes;
     EXPECT_EQ(f.Zip.UnZip(), 7);
+    ASSERT_EQ(boxes.Boxes.size(), 1u) << "the member without a decoder is named in a box";
+    EXPECT_EQ(boxes.Boxes[0].Text, "Unknown Compression Method");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Zip Error");
+    EXPECT_EQ(boxes.Boxes[0].Flags, MB_OK);
     for (const TTestMember& m : members) {
         if (m.Method != 7) {
             EXPECT_EQ(ReadFile(f.Out(m.Name)), data) << m.Name;
@@ -466,6 +483,8 @@ TEST(Extract, LegacyMethods) {
     }
     EXPECT_EQ(f.Zip.LastMessage(), "Unknown Compression Method");
     EXPECT_FALSE(fs::exists(f.Out("tokenized")));
+    EXPECT_FALSE(f.Zip.CheckArchive());
+    EXPECT_EQ(boxes.Boxes.size(), 1u) << "a test run shows no box";
 }
 
 TEST(Extract, ToStreamAndToBuffer) {
@@ -607,7 +626,7 @@ TEST(Extract, EncryptionHeaderCanBeTestedWithoutExtracting) {
     EXPECT_EQ(std::vector<uint8_t>(header, header + 12), std::vector<uint8_t>(12, 0));
 }
 
-TEST(Extract, ListingAndDialogsThatAreNotThere) {
+TEST(Extract, Listing) {
     TTestMember m = File("Dir/Name.TXT", std::string(1000, 'x'));
     m.Comment = "c";
     TZipFixture f({m});
@@ -619,9 +638,6 @@ TEST(Extract, ListingAndDialogsThatAreNotThere) {
     std::snprintf(expected, sizeof expected, "name.txt@\t04/12/25\t12:00pm\t    1000\t%8d\t%3d%%\tdef\tdir\\",
                   f.Zip.GetCompressedSize(0), CRate(1000, f.Zip.GetCompressedSize(0)));
     EXPECT_EQ(list.Strings(0), expected);
-    // The open-file and folder dialogs do not exist here: asking for them counts as cancelled.
-    EXPECT_THROW(f.Zip.SetZipName("archive?"), EUserCanceled);
-    EXPECT_THROW(f.Zip.SetDestDir("?"), EUserCanceled);
 }
 
 TEST(Extract, LyingSizesAndOffsetsEndInASkippedMemberOrAnError) {

@@ -2,12 +2,14 @@
 #include "ziparchive/support/Oracle.h"
 #include "ziparchive/support/TestZip.h"
 
+#include "framework/Dialogs.h"
 #include "support/TempDir.h"
 #include "ziparchive/UnZip.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <unistd.h>
 
@@ -172,6 +174,14 @@ struct TFloppy : TZipVolumes {
     std::string Label;
     bool IsRemovable(const AnsiString& Root) override { return Root == "A:/"; }
     AnsiString VolumeLabel(const AnsiString& Root) override { return Root == "A:/" ? Label : ""; }
+    bool SetVolumeLabel(const AnsiString& Root, const AnsiString& NewLabel) override {
+        if (Root != "A:/")
+            return false;
+        Changes.push_back(NewLabel);
+        Label = NewLabel;
+        return true;
+    }
+    std::vector<std::string> Changes;
 };
 
 class TCurrentFolder {
@@ -218,18 +228,73 @@ TEST(MultiPart, SpannedDisksAreCheckedByTheirLabels) {
     EXPECT_EQ(zip.UnZip(), 4);
     EXPECT_EQ(prompts, static_cast<int>(split.Parts.size()) + 1) << "the wrong disk was asked for again";
     EXPECT_TRUE(ReadFile("out/one.bin") == split.Files["one.bin"]);
+}
 
-    // Without a handler the disk prompt counts as cancelled.
-    TUnZip plain;
-    plain.SetVolumes(&floppy);
-    fs::copy_file(split.Parts.back(), "A:/split.zip", fs::copy_options::overwrite_existing);
-    plain.SetZipName("A:/split.zip");
-    plain.SetDestDir("out2");
-    plain.SetDoAll(true);
+TEST(MultiPart, TheDefaultHandlerAsksForEachDiskInABox) {
+    TSplitArchive split;
+    TCurrentFolder here(split.Dir.Root());
+    fs::create_directory("A:");
+    TFloppy floppy;
+    auto insert = [&](int Disk) {
+        fs::copy_file(split.Parts[static_cast<size_t>(Disk - 1)], "A:/split.zip",
+                      fs::copy_options::overwrite_existing);
+        char label[16];
+        std::snprintf(label, sizeof label, "KVSET%03d", Disk);
+        floppy.Label = label;
+    };
+    insert(static_cast<int>(split.Parts.size()));
+    std::vector<int> asked;
+    int answer = IDOK;
+    SetMessageBoxHook([&](const AnsiString& Text, const AnsiString& Caption, int Flags) {
+        int disk = 0;
+        char rest[64] = {};
+        EXPECT_EQ(std::sscanf(Text.c_str(), "Please insert disk %d%63[^\n]", &disk, rest), 2) << Text;
+        EXPECT_STREQ(rest, " of the multi-disk set.");
+        EXPECT_EQ(Caption, "");
+        EXPECT_EQ(Flags, MB_OKCANCEL);
+        asked.push_back(disk);
+        if (answer == IDOK)
+            insert(disk); // the user inserts the disk and presses OK
+        return answer;
+    });
+    TUnZip zip;
+    zip.SetVolumes(&floppy);
+    zip.SetZipName("A:/split.zip");
+    zip.SetDestDir("out");
+    zip.SetDoAll(true);
+    EXPECT_EQ(zip.UnZip(), 4);
+    std::vector<int> every(split.Parts.size());
+    std::iota(every.begin(), every.end(), 1);
+    EXPECT_EQ(asked, every) << "each disk once, in order, the same file name on each";
+    EXPECT_TRUE(ReadFile("out/one.bin") == split.Files["one.bin"]);
+
+    // Cancel in the box ends the run.
+    answer = IDCANCEL;
+    asked.clear();
+    insert(static_cast<int>(split.Parts.size()));
+    TUnZip cancelled;
+    cancelled.SetVolumes(&floppy);
+    cancelled.SetZipName("A:/split.zip");
+    cancelled.SetDestDir("out2");
+    cancelled.SetDoAll(true);
     try {
-        plain.UnZip();
+        cancelled.UnZip();
         FAIL();
     } catch (const EUserCanceled& e) {
         EXPECT_EQ(e.Message, "User canceled loading new disk.");
     }
+    EXPECT_EQ(asked, std::vector<int>{1});
+    SetMessageBoxHook(nullptr);
+}
+
+TEST(MultiPart, SetVolLabelReplacesTheLabelOfTheDrive) {
+    TFloppy floppy;
+    floppy.Label = "OLD";
+    TUnZip zip;
+    EXPECT_FALSE(zip.SetVolLabel("A:\\", "KVSET002")) << "no removable drives without the drive queries";
+    zip.SetVolumes(&floppy);
+    EXPECT_TRUE(zip.SetVolLabel("A:/", "KVSET002"));
+    EXPECT_EQ(floppy.Changes, (std::vector<std::string>{"", "KVSET002"})) << "removed, then set";
+    EXPECT_EQ(zip.GetVolumeLabel("A:/"), "KVSET002");
+    EXPECT_FALSE(zip.SetVolLabel("B:/", "KVSET002"));
 }
