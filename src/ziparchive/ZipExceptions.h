@@ -34,5 +34,7 @@ constexpr const char* kUnknownMethod = "Unknown Compression Method";
 constexpr const char* kZipError = "Zip Error";
 constexpr const char* kBiggerThanUncompressed = "File is larger than uncompressed size!";
 constexpr const char* kCantWrite = "Cant write uncompressed file";
+constexpr const char* kCouldNotCopy = "Could not copy from ";
+constexpr const char* kError = "Error";
 constexpr const char* kCanceledBufferedUnzip = "User canceled Buffered Memory UnZip";
 } // namespace ZipMsg

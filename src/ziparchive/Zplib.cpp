@@ -1,11 +1,24 @@
 #include "ziparchive/Zplib.h"
 
+#include "framework/Dialogs.h"
+#include "platform/OemCodePage.h"
+#include "rtl/Exceptions.h"
 #include "rtl/FileUtils.h"
+#include "rtl/Stream.h"
+#include "rtl/SysUtils.h"
+#include "ziparchive/ZipExceptions.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 int64_t zpmin(int64_t A, int64_t B) {
     return A < B ? A : B;
@@ -148,4 +161,130 @@ TDateTime FileDate(const AnsiString& FileName) {
     return age != -1 && DosDateTimeToDateTime(GoodTimeStamp(static_cast<uint32_t>(age)), value)
                ? value
                : NowAsDateTime();
+}
+
+namespace {
+
+AnsiString DrivePart(const AnsiString& Path) {
+    return Path.size() >= 2 && Path[1] == ':' ? Path.substr(0, 2) : AnsiString();
+}
+
+bool Exists(const AnsiString& Path) {
+    struct stat st {};
+    return ::lstat(SystemFileName(Path).c_str(), &st) == 0;
+}
+
+// A copy that fails leaves no partial target behind.
+bool CopyContent(const AnsiString& Source, const AnsiString& Target) {
+    std::unique_ptr<TFileStream> from;
+    try {
+        from = std::make_unique<TFileStream>(Source, fmOpenRead | fmShareDenyWrite);
+    } catch (const Exception&) {
+        return false;
+    }
+    bool copied = false;
+    try {
+        TFileStream to(Target, fmCreate);
+        copied = to.CopyFrom(*from, 0) == from->Size();
+    } catch (const EFCreateError&) {
+        return false;
+    } catch (const Exception&) {
+    }
+    if (!copied)
+        DeleteFile(Target);
+    return copied;
+}
+
+} // namespace
+
+bool DoRenameCopy(const AnsiString& Source, const AnsiString& Target) {
+    if (!SameText(DrivePart(Source), DrivePart(Target)))
+        return false;
+    const AnsiString backup = Target + "$$$";
+    const bool hadTarget = Exists(Target);
+    if (hadTarget && !RenameFile(Target, backup))
+        return false;
+    if (!RenameFile(Source, Target))
+        return false;
+    if (hadTarget)
+        DeleteFile(backup);
+    return true;
+}
+
+bool FileCopy(const AnsiString& Source, const AnsiString& Target) {
+    if (DoRenameCopy(Source, Target) || CopyContent(Source, Target))
+        return true;
+    MessageBox(ZipMsg::kCouldNotCopy + Source + " -> " + Target, ZipMsg::kError, MB_OK);
+    return false;
+}
+
+AnsiString TempFileName(const AnsiString& Folder) {
+    std::string pattern = SystemFileName(IncludeTrailingPathDelimiter(Folder) + "kvzXXXXXX.tmp");
+    // mkstemps creates the file exclusively (O_EXCL) with the owner's read and write permission only.
+    const int handle = ::mkstemps(pattern.data(), 4);
+    if (handle < 0)
+        return {};
+    ::close(handle);
+    return FromSystemFileName(pattern);
+}
+
+void OemFilter(AnsiString& Text) {
+    platform::AnsiToOem(Text);
+    platform::OemToAnsi(Text);
+}
+
+bool BlockCompare(const void* A, const void* B, size_t Count) {
+    return std::memcmp(A, B, Count) == 0;
+}
+
+namespace {
+
+// The entry of Folder spelled Name, else the only one equal to it ignoring case; Name when there is neither.
+AnsiString LongNameIn(const AnsiString& Folder, const AnsiString& Name) {
+    if (Name == "." || Name == ".." || Exists(IncludeTrailingPathDelimiter(Folder) + Name))
+        return Name;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(SystemFileName(Folder).c_str()), ::closedir);
+    if (!dir)
+        return Name;
+    std::vector<AnsiString> matches;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const AnsiString candidate = FromSystemFileName(entry->d_name);
+        if (AnsiSameText(candidate, Name))
+            matches.push_back(candidate);
+    }
+    return matches.size() == 1 ? matches.front() : Name;
+}
+
+} // namespace
+
+AnsiString LFN_ConvertLFName(const AnsiString& Path, TLfnOperation Operation) {
+    AnsiString rest = Path;
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    AnsiString result = DrivePart(rest);
+    rest.erase(0, result.size());
+    if (!rest.empty() && rest.front() == '/')
+        result += '/';
+    const bool trailing = rest.size() > 1 && rest.back() == '/';
+    AnsiString folder = result.empty() ? AnsiString(".") : result;
+    bool first = true;
+    size_t start = 0;
+    while (start < rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == AnsiString::npos)
+            end = rest.size();
+        AnsiString component = rest.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        if (Operation == LENGTHEN)
+            component = LongNameIn(folder, component);
+        if (!first)
+            result += '/';
+        result += component;
+        folder = IncludeTrailingPathDelimiter(folder) + component;
+        first = false;
+    }
+    if (trailing)
+        result += '/';
+    return result;
 }

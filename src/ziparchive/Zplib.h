@@ -35,3 +35,21 @@ TDateTime UnixTimeToDateTime(int64_t Seconds);
 TDateTime NowAsDateTime();
 // The file's modification date repaired as an MS-DOS date; the current time when that fails.
 TDateTime FileDate(const AnsiString& FileName);
+
+// Moves Source to the name Target when both lie on the same drive; an existing Target is moved aside to
+// Target + "$$$" first and deleted once the move succeeded (it stays under that name when the move fails).
+bool DoRenameCopy(const AnsiString& Source, const AnsiString& Target);
+// DoRenameCopy, else a copy of the content; when that fails too, the "Error" message box says so.
+bool FileCopy(const AnsiString& Source, const AnsiString& Target);
+// Creates a new empty file of a unique name in Folder, readable by its owner only, and answers its name;
+// empty when none can be created there.
+AnsiString TempFileName(const AnsiString& Folder);
+// Replaces the characters the OEM code page lacks by "?".
+void OemFilter(AnsiString& Text);
+bool BlockCompare(const void* A, const void* B, size_t Count);
+
+enum TLfnOperation { LENGTHEN = 1, SHORTEN = 2 };
+// Rebuilds Path component by component as the file system spells each one. LENGTHEN takes the name found
+// (the exact name, else the one entry equal to it ignoring case); SHORTEN keeps every component, as this
+// system keeps no short (8.3) names. A drive, a leading and a trailing delimiter stay; "/" separates.
+AnsiString LFN_ConvertLFName(const AnsiString& Path, TLfnOperation Operation);

@@ -1,10 +1,12 @@
 #include "rtl/Exceptions.h"
+#include "support/GuiHarness.h"
 #include "support/TempDir.h"
 #include "ziparchive/BufferStream.h"
 #include "ziparchive/DirSearch.h"
 #include "ziparchive/ObjectContainers.h"
 #include "ziparchive/WildMatch.h"
 #include "ziparchive/Zplib.h"
+#include "ziparchive/support/ScopedLang.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +279,127 @@ TEST(DirSearch, FindsFilesByPatternRecursingAndThroughWildcardLevels) {
                                         root + "sub2/", root + "sub2/d.txt"}));
     EXPECT_EQ(collect(TDirSearch(dir.Root() + "/sub*\\", "*.txt", false)),
               (std::vector<std::string>{root + "sub1/c.txt", root + "sub2/d.txt"}));
+}
+
+namespace {
+
+std::string Content(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST(Zplib, DoRenameCopyMovesAsideReplacesAndKeepsTheOldTargetOnFailure) {
+    struct TCase {
+        const char* What;
+        bool SourceThere, TargetThere;
+        const char *Source, *Target; // names in the folder; a drive letter stands for another drive
+        bool Moved;
+        const char* TargetAfter; // content, "" for none
+        const char* BackupAfter; // content of target + "$$$", "" for none
+    } cases[] = {
+        {"new target", true, false, "s", "t", true, "source", ""},
+        {"existing target replaced, backup deleted", true, true, "s", "t", true, "source", ""},
+        {"missing source: the old target stays as the backup", false, true, "s", "t", false, "", "target"},
+        {"other drive", true, true, "C:s", "D:t", false, "target", ""},
+    };
+    for (const TCase& c : cases) {
+        kvtest::TempDir dir;
+        const std::string source = dir.Path(c.Source), target = dir.Path(c.Target);
+        if (c.SourceThere)
+            std::ofstream(source) << "source";
+        if (c.TargetThere)
+            std::ofstream(target) << "target";
+        // Drive letters compare at the start of the name as given.
+        const std::string from = c.Source[1] == ':' ? std::string(c.Source) : source;
+        const std::string to = c.Target[1] == ':' ? std::string(c.Target) : target;
+        EXPECT_EQ(DoRenameCopy(from, to), c.Moved) << c.What;
+        EXPECT_EQ(Content(target), c.TargetAfter) << c.What;
+        EXPECT_EQ(Content(target + "$$$"), c.BackupAfter) << c.What;
+        EXPECT_EQ(std::filesystem::exists(source), c.SourceThere && !c.Moved) << c.What;
+    }
+}
+
+TEST(Zplib, FileCopyCopiesWhereItCannotMoveAndSaysWhenItCannotCopy) {
+    kvtest::TempDir dir;
+    kvtest::MessageBoxRecorder boxes;
+    // A stale backup name blocks the move aside: the content is copied, the source stays.
+    std::ofstream(dir.Path("s")) << "source";
+    std::ofstream(dir.Path("t")) << "target";
+    std::ofstream(dir.Path("t$$$")) << "stale";
+    EXPECT_TRUE(FileCopy(dir.Path("s"), dir.Path("t")));
+    EXPECT_EQ(Content(dir.Path("t")), "source");
+    EXPECT_EQ(Content(dir.Path("s")), "source");
+    // An empty file is copied too, without complaint.
+    std::ofstream(dir.Path("empty")).flush();
+    std::ofstream(dir.Path("e")) << "old";
+    std::ofstream(dir.Path("e$$$")) << "stale";
+    EXPECT_TRUE(FileCopy(dir.Path("empty"), dir.Path("e")));
+    EXPECT_EQ(Content(dir.Path("e")), "");
+    EXPECT_TRUE(boxes.Boxes.empty());
+
+    EXPECT_FALSE(FileCopy(dir.Path("missing"), dir.Path("x")));
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Could not copy from " + dir.Path("missing") + " -> " + dir.Path("x"));
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
+}
+
+TEST(Zplib, TempFileNameCreatesAPrivateFileOfItsOwn) {
+    kvtest::TempDir dir;
+    const AnsiString first = TempFileName(dir.Root()), second = TempFileName(dir.Root());
+    EXPECT_NE(first, second);
+    for (const AnsiString& name : {first, second}) {
+        EXPECT_EQ(name.rfind(dir.Root() + "/kvz", 0), 0u) << name;
+        struct stat st {};
+        ASSERT_EQ(::stat(name.c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_size, 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "only its owner may read it";
+    }
+    EXPECT_EQ(TempFileName(dir.Path("missing")), "");
+}
+
+TEST(Zplib, OemFilterDropsWhatTheOemPageLacks) {
+    struct TCase {
+        const char* Lang;
+        const char* Text;
+        const char* Filtered;
+    } cases[] = {
+        {"en_US.UTF-8", "M\xFCller \x80 5 \xB1 \xF8", "M\xFCller ? 5 \xB1 ?"}, // 437 has no euro, no o-slash
+        {"it_IT.UTF-8", "M\xFCller \x80 5 \xB1 \xF8", "M\xFCller ? 5 \xB1 \xF8"},
+        {"it_IT.UTF-8", "plain ASCII", "plain ASCII"},
+    };
+    for (const TCase& c : cases) {
+        ziptest::TScopedLang lang(c.Lang);
+        AnsiString text = c.Text;
+        OemFilter(text);
+        EXPECT_EQ(text, c.Filtered) << c.Lang;
+    }
+    EXPECT_TRUE(BlockCompare("abc", "abd", 2));
+    EXPECT_FALSE(BlockCompare("abc", "abd", 3));
+    EXPECT_TRUE(BlockCompare("x", "y", 0));
+}
+
+TEST(Zplib, LfnConvertLfnNameSpellsEachComponentAsTheFileSystemDoes) {
+    kvtest::TempDir dir;
+    std::filesystem::create_directories(dir.Path("Docs/Sub"));
+    std::ofstream(dir.Path("Docs/Report.TXT")) << "x";
+    std::ofstream(dir.Path("Docs/readme")) << "x";
+    std::ofstream(dir.Path("Docs/README")) << "x";
+    const std::string root = dir.Root();
+    struct TCase {
+        std::string Path;
+        TLfnOperation Operation;
+        std::string Expected;
+    } cases[] = {
+        {root + "/docs/report.txt", LENGTHEN, root + "/Docs/Report.TXT"},
+        {root + "\\DOCS\\sub\\", LENGTHEN, root + "/Docs/Sub/"},  // "\" read, the trailing delimiter kept
+        {root + "/docs/Readme", LENGTHEN, root + "/Docs/Readme"}, // two spellings: none is the one
+        {root + "/docs/missing/report.txt", LENGTHEN, root + "/Docs/missing/report.txt"},
+        {root + "/docs/report.txt", SHORTEN, root + "/docs/report.txt"}, // no short names here
+        {"C:\\Windows\\System", LENGTHEN, "C:/Windows/System"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(LFN_ConvertLFName(c.Path, c.Operation), c.Expected) << c.Path;
 }
