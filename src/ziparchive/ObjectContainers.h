@@ -58,7 +58,8 @@ public:
     void DefineProperties(TFiler& Filer) override;
     // The owns-items flag (1 byte), the count (4 bytes) and every item as WriteObjectToStream writes it.
     virtual void WriteData(TStream& Stream);
-    // Reads what WriteData wrote and adds each object.
+    // Reads what WriteData wrote and adds each object. The owns-items flag comes from the data: the objects
+    // a list that does not own them reads are the caller's to free.
     virtual void ReadData(TStream& Stream);
     // WriteData into a new file, and ReadData from a file.
     void SaveToStream(const AnsiString& FileName);

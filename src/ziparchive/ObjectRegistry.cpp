@@ -2,7 +2,6 @@
 
 #include "rtl/SysUtils.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
