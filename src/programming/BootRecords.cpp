@@ -32,8 +32,12 @@ bool ProgrammingProcedure::SendKernel(bool report, bool rewind) {
     }
     if (rewind)
         std::fseek(kernel, 0, SEEK_SET);
+    // A kernel that yields less than it holds (cut, or on a failing medium) never goes out padded.
     std::vector<std::uint8_t> body(std::size_t(size), 0);
-    ReadPadded(kernel, body.data(), size);
+    if (std::fread(body.data(), 1, body.size(), kernel) != body.size()) {
+        Report(report, 7);
+        return false;
+    }
     for (std::uint8_t byte : {std::uint8_t(size >> 8), std::uint8_t(size)})
         if (SyncByte(byte, byte, report, 2500, false) != 0)
             return false;

@@ -100,8 +100,6 @@ public:
     void ReadData(std::uint8_t* buffer, int count);
     // The header size of the section's own type (32 for "A", 27 for "B").
     int SectionHeaderSize(int section);
-    // Reads count bytes of a kernel file at its position; what lies past its end goes out as 0xFF.
-    static void ReadPadded(std::FILE* file, std::uint8_t* buffer, int count);
 
     // The cable's radio module.
     bool ConnectCableModule(IBluetooth*& adapter, std::uint8_t moduleType);

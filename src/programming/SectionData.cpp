@@ -56,12 +56,6 @@ void ProgrammingProcedure::ReadData(std::uint8_t* buffer, int count) {
     FDataPosition += count;
 }
 
-void ProgrammingProcedure::ReadPadded(std::FILE* file, std::uint8_t* buffer, int count) {
-    const std::size_t got = count > 0 ? std::fread(buffer, 1, std::size_t(count), file) : 0;
-    if (count > 0 && got < std::size_t(count))
-        std::memset(buffer + got, 0xFF, std::size_t(count) - got);
-}
-
 int ProgrammingProcedure::SectionHeaderSize(int section) {
     if (!IsSection(section))
         return 27;

@@ -1,6 +1,7 @@
 // The record writers against boot loader and record kernel models: the model's flash must equal the
 // section, whatever the family's rates, record size and restarts.
 #include "programming/EngineRig.h"
+#include "programming/FailingFile.h"
 #include "sim/BootRecordModel.h"
 #include "utilfunctions/MessagePump.h"
 
@@ -131,6 +132,21 @@ TEST(BootRecords, AFileThatCannotBeReadWholeIsNotTakenForTheRun) {
     ASSERT_TRUE(host.ProFile);
     EXPECT_FALSE(host.ReadProData());
     EXPECT_TRUE(host.ProData.empty());
+}
+
+// The kernel file fails part way (on a pulled stick): the run ends with the kernel message before the boot
+// loader gets a kernel made up of erased-flash bytes.
+TEST(BootRecords, AKernelThatYieldsLessThanItHoldsFailsTheRun) {
+    BootRecordRig rig(Families[0]);
+    FailingFile kernel(Kernel, Kernel.size() / 2);
+    rig.Host.CloseKernelFile();
+    rig.Host.KernelFile = kernel.File();
+    rig.Host.KernelSize = std::int32_t(Kernel.size());
+    const RunOutcome outcome = rig.Run();
+    rig.Host.KernelFile = nullptr;
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{7});
+    EXPECT_TRUE(rig.Model.Flash().empty());
 }
 
 TEST(BootRecords, AGivenImageIsWrittenInPlaceOfTheFile) {
