@@ -201,6 +201,8 @@ private:
     TMultiMode DetectMultiMode() const;
     bool RecoveryScan(TStream* Stream);
     void CheckCancel();
+    // Raises "User Aborted Operation" when the run was cancelled.
+    void ThrowIfCancelled();
 
     int UnZipFiles(TTarget Target);
     // Answers whether the member step must run again (a new password after a failed check, or another try

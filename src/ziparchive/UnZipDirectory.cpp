@@ -334,6 +334,10 @@ void TUnZip::CheckCancel() {
     // command-line driver) there is no queue to process.
     if (Application != nullptr)
         Application->ProcessMessages();
+    ThrowIfCancelled();
+}
+
+void TUnZip::ThrowIfCancelled() {
     if (FCancel) {
         FCancel = false;
         throw EUserCanceled(ZipMsg::kUserAborted);

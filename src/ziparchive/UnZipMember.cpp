@@ -96,6 +96,10 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     bool skip = false;
     if (OnStartUnZip)
         OnStartUnZip(this, Index, fileName, skip);
+    // A run cancelled by the start event ends here, before the member's file exists: a member with no
+    // data to read would never meet the check at the next read.
+    if (FDoProcessMessages)
+        ThrowIfCancelled();
     if (skip)
         return false;
     if (toFile) {

@@ -412,6 +412,24 @@ TEST(Extract, CancelStopsAtTheNextPieceOfInput) {
     }
 }
 
+TEST(Extract, CancelInTheStartEventWritesNoFileOfThatMember) {
+    // An empty member reads nothing, so only the check after the start event can stop it.
+    for (const char* Name : {"empty.txt", "full.txt"}) {
+        SCOPED_TRACE(Name);
+        TZipFixture f({File("empty.txt", "", 0), File("full.txt", Noise(5000, 9))});
+        fs::create_directories(f.Dest);
+        WriteFile(f.Out(Name), "kept");
+        f.Zip.OnStartUnZip = [&](TObject*, int Index, AnsiString&, bool&) {
+            if (f.Zip.GetFilename(Index) == Name)
+                f.Zip.CancelTheOperation();
+        };
+        f.Zip.SetDoAll(true);
+        EXPECT_THROW(f.Zip.UnZip(), EUserCanceled);
+        EXPECT_EQ(ReadFile(f.Out(Name)), "kept");
+        EXPECT_EQ(f.Tree().size(), 1u + (std::string(Name) == "full.txt"));
+    }
+}
+
 TEST(Extract, ProgressReportsEveryPieceAndEndsAt100) {
     TZipFixture f({File("a.bin", Noise(100000, 6)), File("empty", "", 0)});
     std::vector<int> file, total;
