@@ -99,9 +99,9 @@ bool TPersonalizzazione::UnpackSetupFileAgg(TUnZip* UnZip, unsigned Index, const
         const AnsiString Extracted = TempFolder + Target.Name;
         if (!UnpackZippedFileToFile(UnZip, File.Offset, File.Size, ExtractFilePath(Extracted), Pause, Cancel))
             return false;
-        InstallFont(Extracted);
+        const bool Installed = InstallFont(Extracted);
         DeleteFile(Extracted);
-        return true;
+        return Installed;
     }
     const AnsiString Installed = Target.Folder + Target.Name;
     if (!UnpackZippedFileToFile(UnZip, File.Offset, File.Size, ExtractFilePath(Installed), Pause, Cancel))

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -11,7 +12,7 @@ extern char** environ;
 
 namespace platform {
 
-pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder) {
+pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder, bool OwnGroup) {
     if (Args.empty() || Args[0].empty())
         return -1;
     std::vector<char*> Vector;
@@ -23,8 +24,16 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
     posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!Folder.empty())
         posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
+    posix_spawnattr_t Attributes;
+    posix_spawnattr_init(&Attributes);
+    if (OwnGroup) {
+        posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&Attributes, 0);
+    }
     pid_t Child = -1;
-    const int Started = ::posix_spawnp(&Child, Args[0].c_str(), &Actions, nullptr, Vector.data(), environ);
+    const int Started =
+        ::posix_spawnp(&Child, Args[0].c_str(), &Actions, &Attributes, Vector.data(), environ);
+    posix_spawnattr_destroy(&Attributes);
     posix_spawn_file_actions_destroy(&Actions);
     return Started == 0 ? Child : -1;
 }
@@ -51,6 +60,15 @@ std::optional<int> ProcessExitCode(pid_t Process) {
 
 int WaitForProcess(pid_t Process) {
     return *Reap(Process, 0);
+}
+
+void EndProcess(pid_t Process) {
+    // The group's number is its leader's; a process in the caller's group is ended alone.
+    if (::getpgid(Process) == Process)
+        ::kill(-Process, SIGKILL);
+    else
+        ::kill(Process, SIGKILL);
+    WaitForProcess(Process);
 }
 
 bool IsWindowsProgram(const std::string& Path) {

@@ -10,9 +10,11 @@
 namespace platform {
 
 // Starts the program Args[0] (looked up through PATH when it has no "/") with the arguments, the caller's
-// environment, standard input from /dev/null, in Folder ("" for the caller's). -1 when it cannot be
+// environment, standard input from /dev/null, in Folder ("" for the caller's). With OwnGroup it leads a
+// process group of its own, so that EndProcess also ends whatever it started in turn. -1 when it cannot be
 // started.
-pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder = "");
+pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder = "",
+                   bool OwnGroup = false);
 
 // The exit code once the process has ended (-1 when a signal ended it); nothing while it runs. The process
 // is reaped by the call that sees it end.
@@ -20,6 +22,9 @@ std::optional<int> ProcessExitCode(pid_t Process);
 
 // Blocks until the process ends; its exit code as above.
 int WaitForProcess(pid_t Process);
+
+// Kills a process that has not ended, with its group when it was started with one of its own, and reaps it.
+void EndProcess(pid_t Process);
 
 // Whether the file is a Windows program (its first bytes are the "MZ" of an executable for Windows), which
 // this platform cannot run.

@@ -2,9 +2,11 @@
 
 #include "rtl/Cp1252.h"
 #include "rtl/FileUtils.h"
+#include "utilfunctions/ReplacedFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,8 +122,14 @@ bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const Ansi
         if (Line == Lines.end() || Line->starts_with("["))
             Lines.insert(Line, Setting);
     }
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    std::string Text;
     for (const std::string& Line : Lines)
-        Out << Line << "\n";
-    return bool(Out.flush());
+        Text += Line + "\n";
+    // A file kept elsewhere behind a link is written where it lies; the link stays.
+    struct stat Status {};
+    std::error_code Error;
+    const std::filesystem::path Real = ::lstat(Path.c_str(), &Status) == 0 && S_ISLNK(Status.st_mode)
+                                           ? std::filesystem::weakly_canonical(Path, Error)
+                                           : std::filesystem::path(Path);
+    return !Error && ReplaceFileContent(FromSystemFileName(Real.string()), Text);
 }

@@ -1,10 +1,10 @@
 #include "utilfunctions/ShellUtils.h"
 
 #include "platform/ChildProcess.h"
+#include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "platform/UserFolders.h"
 #include "rtl/Cp1252.h"
-#include "rtl/Exceptions.h"
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/DesktopEntry.h"
@@ -12,11 +12,11 @@
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/ProgramIcon.h"
+#include "utilfunctions/ReplacedFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -79,8 +79,51 @@ int WaitFor(pid_t Process) {
     }
 }
 
-void RefreshMimeDatabase(const AnsiString& MimeFolder) {
-    RunAndWait({"update-mime-database", ExcludeTrailingPathDelimiter(MimeFolder)});
+// Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A tool that has not
+// ended by the deadline is killed with whatever it started, and the user is told which Task failed; false
+// then. A tool that is missing or fails leaves the refresh to the desktop's own rescan.
+bool RunHelperTool(const std::vector<AnsiString>& Args, const AnsiString& Task) {
+    const pid_t Process = platform::StartProcess(SystemArguments(Args), "", true);
+    if (Process < 0)
+        return true;
+    const int64_t Deadline = platform::Clock().NowMs() + HelperToolDeadlineMs;
+    while (!platform::ProcessExitCode(Process)) {
+        if (platform::Clock().NowMs() >= Deadline) {
+            platform::EndProcess(Process);
+            TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] + " did not finish within " +
+                                  IntToStr(int(HelperToolDeadlineMs / 1000)) + " seconds.");
+            return false;
+        }
+        WaitForMessages(PollMs);
+    }
+    return true;
+}
+
+// Text for an XML attribute or element, in UTF-8.
+std::string XmlText(const AnsiString& Text) {
+    std::string Escaped;
+    for (const char C : Cp1252ToUtf8(Text)) {
+        switch (C) {
+        case '&':
+            Escaped += "&amp;";
+            break;
+        case '<':
+            Escaped += "&lt;";
+            break;
+        case '>':
+            Escaped += "&gt;";
+            break;
+        case '"':
+            Escaped += "&quot;";
+            break;
+        case '\'':
+            Escaped += "&apos;";
+            break;
+        default:
+            Escaped += C;
+        }
+    }
+    return Escaped;
 }
 
 } // namespace
@@ -89,30 +132,31 @@ AnsiString AssociationMimeType(const AnsiString& Program, const AnsiString& Exte
     return "application/x-" + LowerCase(RemoveSpaces(GetFileNameNoExt(Program))) + "-" + LowerCase(Extension);
 }
 
-void RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension) {
+bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension) {
     const AnsiString Ext = LowerCase(Extension);
     if (Ext.empty() || Ext == "exe" || !IsPlainExtension(Ext))
-        return;
+        return false;
     const AnsiString Mime = DataSubfolder("mime");
     const AnsiString Applications = DataSubfolder("applications");
     const AnsiString Config =
         platform::ConfigFolder().empty() ? AnsiString() : FromSystemFileName(platform::ConfigFolder());
     if (Mime.empty() || Config.empty())
-        return;
+        return false;
     const AnsiString TypeName = GetFileNameNoExt(Program) + "File";
     const AnsiString MimeType = AssociationMimeType(Program, Ext);
 
     ForceFolders(Mime + "packages/");
-    {
-        std::ofstream Package(
-            SystemFileName(Mime + "packages/" + EntryNameOf(TypeName) + "-" + Ext + ".xml"));
-        Package << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                   "  <mime-type type=\""
-                << MimeType << "\">\n    <comment>" << Ext << " file</comment>\n    <glob pattern=\"*." << Ext
-                << "\"/>\n  </mime-type>\n</mime-info>\n";
-    }
-    RefreshMimeDatabase(Mime);
+    const std::string Package =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" +
+        XmlText(MimeType) + "\">\n    <comment>" + XmlText(Ext) + " file</comment>\n    <glob pattern=\"*." +
+        XmlText(Ext) + "\"/>\n  </mime-type>\n</mime-info>\n";
+    if (!ReplaceFileContent(Mime + "packages/" + EntryNameOf(TypeName) + "-" + Ext + ".xml", Package))
+        return false;
+    if (!RunHelperTool({"update-mime-database", ExcludeTrailingPathDelimiter(Mime)},
+                       "unable to register the file type\r\n*." + Ext))
+        return false;
 
     // The program's own entry for the type, hidden from menus.
     ForceFolders(Applications);
@@ -125,12 +169,12 @@ void RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extens
     Entry.Icon = InstalledProgramIcon(Program);
     Entry.NoDisplay = true;
     if (!WriteDesktopEntry(Applications + EntryId, Entry))
-        return;
+        return false;
 
     ForceFolders(Config);
     const AnsiString MimeApps = Config + "/mimeapps.list";
-    SetKeyFileValue(MimeApps, "Default Applications", MimeType, EntryId);
-    SetKeyFileValue(MimeApps, "Added Associations", MimeType, EntryId + ";");
+    return SetKeyFileValue(MimeApps, "Default Applications", MimeType, EntryId) &&
+           SetKeyFileValue(MimeApps, "Added Associations", MimeType, EntryId + ";");
 }
 
 AnsiString RunAtStartupEntry(const AnsiString& Path) {
@@ -205,24 +249,29 @@ bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const An
     return WriteDesktopEntry(LinkFolder + Name + ".desktop", Link);
 }
 
-bool InstallFont(const AnsiString& Path) {
+std::vector<AnsiString> FontTargets(const AnsiString& Path) {
     const AnsiString Fonts = GetSpecialFolder(CSIDL_FONTS);
     if (Fonts.empty())
-        return false;
+        return {};
     const AnsiString Name = ExtractFileName(Path);
     const AnsiString Extension = ExtractFileExt(Name);
     const AnsiString Stem = Name.substr(0, Name.size() - Extension.size());
-    bool Copied = false;
-    for (int n = -1; n < 10 && !Copied; ++n) {
-        const AnsiString Target = Fonts + (n < 0 ? Name : Stem + IntToStr(n) + Extension);
-        DeleteFile(Target);
-        try {
-            Copied = CopyFileByStream(Path, Target);
-        } catch (const Exception&) {
-            Copied = false;
-        }
-    }
-    if (Copied)
-        RunAndWait({"fc-cache", ExcludeTrailingPathDelimiter(Fonts)});
-    return Copied;
+    std::vector<AnsiString> Targets = {Fonts + Name};
+    for (int n = 0; n < 10; ++n)
+        Targets.push_back(Fonts + Stem + IntToStr(n) + Extension);
+    return Targets;
+}
+
+bool InstallFont(const AnsiString& Path) {
+    const std::vector<AnsiString> Targets = FontTargets(Path);
+    if (Targets.empty())
+        return false;
+    const AnsiString Fonts = ExtractFilePath(Targets[0]);
+    ForceFolders(Fonts);
+    // A font of the same name is replaced only by a complete copy, never removed first.
+    const bool Copied = std::any_of(Targets.begin(), Targets.end(), [&Path](const AnsiString& Target) {
+        return ReplaceFileByCopy(Path, Target);
+    });
+    return Copied && RunHelperTool({"fc-cache", ExcludeTrailingPathDelimiter(Fonts)},
+                                   "unable to install the font\r\n" + ExtractFileName(Path));
 }

@@ -5,13 +5,18 @@
 
 #include "rtl/Object.h"
 
+#include <cstdint>
 #include <vector>
+
+// How long a tool that refreshes a desktop database (update-mime-database, fc-cache) may run: a tool still
+// running then is killed, the user is told, and the step that ran it fails.
+constexpr int64_t HelperToolDeadlineMs = 120000;
 
 // Makes Program the default program of files with the extension: a media type of its own in the user's
 // shared-mime-info database, a hidden desktop entry that opens such files with Program, and the default
-// in mimeapps.list. Nothing for "" and "exe", nor for an extension of other than letters, digits, "_",
-// "-" and "+".
-void RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension);
+// in mimeapps.list; false when a step failed. Nothing for "" and "exe", nor for an extension of other
+// than letters, digits, "_", "-" and "+".
+bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension);
 // The media type that RegisterFileAssociation gives the extension.
 AnsiString AssociationMimeType(const AnsiString& Program, const AnsiString& Extension);
 
@@ -38,5 +43,8 @@ bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const An
                     const AnsiString& Description, bool UseLinkName);
 
 // Copies the font into the user's font folder, under its name or, when that cannot be written, the first
-// of name0 ... name9 that can, and refreshes the font cache; false when no name could be written.
+// of name0 ... name9 that can, and refreshes the font cache; false when no name could be written or the
+// cache was not refreshed in time. A font already there stays until the complete copy replaces it.
 bool InstallFont(const AnsiString& Path);
+// The names InstallFont may write, in the order it tries them; none when no home is known.
+std::vector<AnsiString> FontTargets(const AnsiString& Path);

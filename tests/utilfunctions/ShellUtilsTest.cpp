@@ -3,9 +3,12 @@
 #include "utilfunctions/ShellUtils.h"
 
 #include "rtl/FileUtils.h"
+#include "support/FastEventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "utilfunctions/DesktopEntry.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/ProgramIcon.h"
 
@@ -31,6 +34,13 @@ void WriteFile(const std::string& Path, const std::string& Text,
 }
 
 const fs::perms Executable = fs::perms::owner_all;
+
+// Whether the process still runs: it exists and has not ended as a zombie that no one reaped yet.
+bool IsRunning(pid_t Process) {
+    const std::string Stat = ReadFile("/proc/" + std::to_string(Process) + "/stat");
+    const auto State = Stat.rfind(") ");
+    return State != std::string::npos && Stat.compare(State + 2, 1, "Z") != 0;
+}
 
 // What desktop-file-validate says of the file; "" when it accepts it.
 std::string Validate(const std::string& Path) {
@@ -260,6 +270,90 @@ TEST_F(Shell, FontGoesToTheFontFolderOrTheFirstFreeNumberedName) {
     fs::create_directories(Home("data/fonts/arial0.ttf"));
     ASSERT_TRUE(InstallFont(FromSystemFileName(Font)));
     EXPECT_EQ(ReadFile(Home("data/fonts/arial1.ttf")), "font bytes");
+}
+
+TEST_F(Shell, FontOfTheSameNameStaysWhenTheCopyFails) {
+    const std::string Font = Dir.Path("src/arial.ttf");
+    WriteFile(Font, std::string(100000, 'f'));
+    WriteFile(Home("data/fonts/arial.ttf"), "the user's font");
+    {
+        const kvtest::FileSizeLimit DiskFull(50000);
+        EXPECT_FALSE(InstallFont(FromSystemFileName(Font)));
+    }
+    EXPECT_EQ(ReadFile(Home("data/fonts/arial.ttf")), "the user's font");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Home("data/fonts")), {}), 1) << "nothing left beside it";
+}
+
+TEST_F(Shell, MimeAppsListIsReplacedWholeAndItsLinkStays) {
+    std::string Defaults = "[Default Applications]\n";
+    for (int i = 0; i < 2000; ++i)
+        Defaults += "text/x-kind" + std::to_string(i) + "=editor.desktop\n";
+    const std::string MimeApps = Home("config/mimeapps.list");
+    WriteFile(MimeApps, Defaults);
+    {
+        const kvtest::FileSizeLimit DiskFull(Defaults.size() / 2);
+        EXPECT_FALSE(SetKeyFileValue(FromSystemFileName(MimeApps), "Added Associations", "text/x-new", "a;"));
+    }
+    EXPECT_TRUE(ReadFile(MimeApps) == Defaults);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Home("config")), {}), 1) << "nothing left beside it";
+
+    // A list kept elsewhere behind a link is written there.
+    const std::string Kept = Dir.Path("dotfiles/mimeapps.list");
+    fs::create_directories(Dir.Path("dotfiles"));
+    fs::rename(MimeApps, Kept);
+    fs::create_symlink(Kept, MimeApps);
+    ASSERT_TRUE(SetKeyFileValue(FromSystemFileName(MimeApps), "Added Associations", "text/x-new", "a;"));
+    EXPECT_TRUE(fs::is_symlink(MimeApps));
+    EXPECT_TRUE(ReadFile(Kept) == Defaults + "[Added Associations]\ntext/x-new=a;\n");
+}
+
+TEST_F(Shell, FileTypeOfAProgramWithMarkupInItsName) {
+    // "ü" is one byte in the program's texts, two in the file name and in the package.
+    const std::string Program = Dir.Path("Tom & Jerry's <\"best\"> Pr\xC3\xBC"
+                                         "fer.exe");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    ASSERT_TRUE(RegisterFileAssociation(FromSystemFileName(Program), "pro"));
+    EXPECT_NE(ReadFile(Home("data/mime/globs2"))
+                  .find("application/x-tom&jerry's<\"best\">pr\xC3\xBC"
+                        "fer-pro:*.pro\n"),
+              std::string::npos);
+}
+
+TEST_F(Shell, HelperToolThatDoesNotFinishFailsItsStepAtTheDeadline) {
+    // Each stand-in leaves a child of its own running, which must not outlive it.
+    for (const char* Tool : {"fc-cache", "update-mime-database"})
+        WriteFile(Dir.Path(std::string("bin/") + Tool),
+                  "#!/bin/sh\nsleep 600 &\necho $! > '" + Dir.Path(std::string(Tool) + ".child") +
+                      "'\nwait\n",
+                  Executable);
+    const std::string Program = Dir.Path("Prog/Kestrovane");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    WriteFile(Dir.Path("src/arial.ttf"), "font bytes");
+
+    kvtest::MessageBoxRecorder Boxes;
+    const auto Start = std::chrono::steady_clock::now();
+    {
+        const kvtest::FastEventLoop Fast;
+        EXPECT_FALSE(InstallFont(FromSystemFileName(Dir.Path("src/arial.ttf"))));
+        EXPECT_FALSE(RegisterFileAssociation(FromSystemFileName(Program), "pro"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10));
+    ASSERT_EQ(Boxes.Boxes.size(), 2u);
+    EXPECT_EQ(
+        Boxes.Boxes[0].Text,
+        "ERROR: unable to install the font\r\narial.ttf\r\nfc-cache did not finish within 120 seconds.");
+    EXPECT_EQ(Boxes.Boxes[1].Text, "ERROR: unable to register the file type\r\n*.pro\r\n"
+                                   "update-mime-database did not finish within 120 seconds.");
+    // The type is not made the default of anything.
+    EXPECT_FALSE(fs::exists(Home("config/mimeapps.list")));
+    for (const char* Tool : {"fc-cache", "update-mime-database"}) {
+        SCOPED_TRACE(Tool);
+        const pid_t Child = std::stoi(ReadFile(Dir.Path(std::string(Tool) + ".child")));
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (IsRunning(Child) && std::chrono::steady_clock::now() < Deadline)
+            ::usleep(10000);
+        EXPECT_FALSE(IsRunning(Child));
+    }
 }
 
 } // namespace
