@@ -61,6 +61,7 @@ TInstallEngine::TInstallEngine(TPersonalizzazione& Pers) : FPers(Pers), FZip(nul
         StartUnZip(FileIndex, FName);
     };
     FZip.OnEndUnZip = [this](TObject*, int, const AnsiString&) {
+        FStartedIndex = -1;
         if (OnProgressStep)
             OnProgressStep();
     };
@@ -72,8 +73,9 @@ TInstallEngine::TInstallEngine(TPersonalizzazione& Pers) : FPers(Pers), FZip(nul
     FZip.OnBadCRC = [this](TObject*, uint32_t, uint32_t, int) {
         FDamaged = true;
     };
-    FZip.OnSkippingFile = [this](TObject*, TSkipReason, const AnsiString& FName, int, bool& Retry) {
-        SkippingFile(FName, Retry);
+    FZip.OnSkippingFile = [this](TObject*, TSkipReason Reason, const AnsiString& FName, int FileIndex,
+                                 bool& Retry) {
+        SkippingFile(Reason, FName, FileIndex, Retry);
     };
 }
 
@@ -138,16 +140,19 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
     try {
         FInstalling = true;
         FDamaged = false;
+        FStartedIndex = -1;
         if (OnProgressStart)
             OnProgressStart(FFileCount);
-        FZip.UnZipSelected();
+        // Every member chosen must have been written: one that was passed over leaves a hole.
+        if (FZip.UnZipSelected() != FSelectedCount)
+            FDamaged = true;
         FZip.SetZipName("");
         FInstalling = false;
     } catch (const Exception&) {
         FInstalling = false;
         FDamaged = true;
     }
-    if (FDamaged) {
+    if (FDamaged || Cancel) {
         if (!Cancel)
             TfrmMessage::ShowText(CompleteFailedMessage);
         return false;
@@ -184,6 +189,7 @@ uint64_t TInstallEngine::SelectMembers() {
 
     FZip.ClearSelected();
     FFileCount = 0;
+    FSelectedCount = 0;
     const AnsiString Language = FPers.LinguaSel ? FPers.LinguaSel->Codice : AnsiString();
     const bool VamkOnly = IsSiblingSetupOf("GOLMIR");
     bool Selected = true;
@@ -200,6 +206,7 @@ uint64_t TInstallEngine::SelectMembers() {
         if (!Selected)
             continue;
         FZip.SetSelected(i, true);
+        ++FSelectedCount;
         Needed += uint32_t(FZip.GetUnCompressedSize(i));
         if (!FZip.GetFilename(i).empty())
             ++FFileCount;
@@ -225,15 +232,19 @@ void TInstallEngine::NoteFolderMembers(const AnsiString& Folder) {
 }
 
 // The extra file's folders are made before the reader says which file it writes; a font goes on from the
-// temporary folder into the fonts folder, under its own name.
-void TInstallEngine::NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder) {
+// temporary folder into the fonts folder, under one of the names a font may take. False when a font that
+// stands there cannot be kept aside.
+bool TInstallEngine::NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder) {
     const TFileAggTarget Target = FileAggUnpackTarget(File.Nome, Folder);
     if (Target.Folder.empty())
-        return;
-    if (Target.Font)
-        FJournal->NoteFile(Target.Folder + ExtractFileName(Target.Name));
-    else
+        return true;
+    if (!Target.Font) {
         FJournal->NoteFolder(ExtractFilePath(Target.Folder + Target.Name));
+        return true;
+    }
+    const std::vector<AnsiString> Fonts = FontTargets(Target.Name);
+    return std::all_of(Fonts.begin(), Fonts.end(),
+                       [this](const AnsiString& Font) { return FJournal->NoteFile(Font); });
 }
 
 bool TInstallEngine::InstallExtraFiles(const AnsiString& Folder) {
@@ -245,8 +256,8 @@ bool TInstallEngine::InstallExtraFiles(const AnsiString& Folder) {
         const bool Installer = IsOutsideInstaller(FPers.Setup.FileAgg[i].Nome);
         if (Installer && !RunsInstallers)
             continue;
-        NoteExtraFile(FPers.Setup.FileAgg[i], Folder);
-        if (!FPers.UnpackSetupFileAgg(&FZip, unsigned(i), Temp, Folder, DirLabel, FileLabel, &Pause,
+        if (!NoteExtraFile(FPers.Setup.FileAgg[i], Folder) ||
+            !FPers.UnpackSetupFileAgg(&FZip, unsigned(i), Temp, Folder, DirLabel, FileLabel, &Pause,
                                       &Cancel)) {
             Result = false;
             continue;
@@ -274,13 +285,24 @@ void TInstallEngine::StartUnZip(int FileIndex, AnsiString& FName) {
         FZip.CancelTheOperation();
         return;
     }
+    FStartedIndex = FileIndex;
+    FStartedName = FName;
+    // The file's own mark, never that of what a link at its name leads to.
     struct stat Status;
     const std::string Target = SystemFileName(FName);
-    if (::stat(Target.c_str(), &Status) == 0 && !(Status.st_mode & S_IWUSR))
+    if (::lstat(Target.c_str(), &Status) == 0 && S_ISREG(Status.st_mode) && !(Status.st_mode & S_IWUSR))
         ::chmod(Target.c_str(), Status.st_mode | S_IWUSR);
 }
 
-void TInstallEngine::SkippingFile(const AnsiString& FName, bool& Retry) {
+void TInstallEngine::SkippingFile(TSkipReason Reason, const AnsiString& FName, int FileIndex, bool& Retry) {
+    Retry = false;
+    // Only the file that this installation was about to write, and has kept aside, may be deleted to write
+    // it again. Any other member that is not written (a name that leads out of the folder, a password that
+    // does not fit, a damaged entry) ends the installation, which then leaves nothing of itself.
+    if (Reason != srCreateError || FileIndex != FStartedIndex || FName != FStartedName) {
+        FailMember();
+        return;
+    }
     Pause = true;
     // Gone is as good as deleted: a file that someone else removed meanwhile needs no question.
     const auto Deleted = [&FName] {
@@ -292,14 +314,19 @@ void TInstallEngine::SkippingFile(const AnsiString& FName, bool& Retry) {
                                     "\r\nIt could be used by another " +
                                     "process.\r\n\r\n                     Retry ?";
         if (!OnRetryQuestion || !OnRetryQuestion(Question)) {
-            Retry = false;
             Cancel = false;
             Pause = false;
+            FailMember();
             return;
         }
     }
     Pause = false;
     Retry = true;
+}
+
+void TInstallEngine::FailMember() {
+    FDamaged = true;
+    FZip.CancelTheOperation();
 }
 
 bool TInstallEngine::IsSiblingSetupOf(const char* Brand) const {

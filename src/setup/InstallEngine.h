@@ -33,7 +33,7 @@ public:
     TLabel* FileLabel = nullptr;
     std::function<void(int Maximum)> OnProgressStart;
     std::function<void()> OnProgressStep;
-    // Asks whether to try again to replace a file in use; Yes is true.
+    // Asks whether to try again to replace a file in use; Yes is true. No fails the installation.
     std::function<bool(const AnsiString& Question)> OnRetryQuestion;
     // While an outside installer runs, the window is disabled.
     std::function<void(bool Enabled)> OnEnable;
@@ -52,10 +52,12 @@ private:
     bool Run(const AnsiString& Folder);
     bool InstallExtraFiles(const AnsiString& Folder);
     void NoteFolderMembers(const AnsiString& Folder);
-    void NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder);
+    bool NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder);
     void Close();
     void StartUnZip(int FileIndex, AnsiString& FName);
-    void SkippingFile(const AnsiString& FName, bool& Retry);
+    void SkippingFile(TSkipReason Reason, const AnsiString& FName, int FileIndex, bool& Retry);
+    // A member that is not written: the extraction stops and the installation fails.
+    void FailMember();
     bool IsSiblingSetupOf(const char* Brand) const;
     void Show(TLabel* Label, const AnsiString& Text);
 
@@ -67,6 +69,10 @@ private:
     bool FInstalling = false;
     bool FDamaged = false;
     int FFileCount = 0;
+    int FSelectedCount = 0;
+    // The member whose file the reader is writing, as the start event named it.
+    int FStartedIndex = -1;
+    AnsiString FStartedName;
 };
 
 // The messages of a failed installation.

@@ -26,10 +26,15 @@ bool Missing(const std::string& Path) {
     return ::lstat(Path.c_str(), &Status) != 0 && errno == ENOENT;
 }
 
-// A copy with the same content, mode and times, for file systems that have no second links.
+// A copy with the same content, mode and times, for file systems that have no second links; a symbolic link
+// is copied as the link itself.
 bool CopyAside(const std::string& Path, const std::string& Aside, const struct stat& Status) {
     std::error_code Error;
-    if (!fs::copy_file(Path, Aside, Error))
+    if (S_ISLNK(Status.st_mode)) {
+        fs::copy_symlink(Path, Aside, Error);
+        return !Error;
+    }
+    if (!S_ISREG(Status.st_mode) || !fs::copy_file(Path, Aside, Error))
         return false;
     const struct timespec Times[2] = {Status.st_atim, Status.st_mtim};
     ::utimensat(AT_FDCWD, Aside.c_str(), Times, 0);
@@ -57,8 +62,8 @@ bool TInstallJournal::NoteFile(const AnsiString& File) {
         FCreatedFiles.push_back(Path);
         return true;
     }
-    // Whatever is not a regular file is never written over.
-    return !S_ISREG(Status.st_mode) || KeepAside(Path, Status);
+    // A folder is never written over; anything else (a file, a link, a pipe) may be replaced by the file.
+    return S_ISDIR(Status.st_mode) || KeepAside(Path, Status);
 }
 
 void TInstallJournal::NoteMissingFolders(std::string Folder) {
@@ -78,7 +83,8 @@ bool TInstallJournal::KeepAside(const std::string& Path, const struct stat& Stat
                              std::to_string(::getpid()) + "-";
     for (int n = 0; n < 1000; ++n) {
         const std::string Aside = Stem + std::to_string(n);
-        if (::link(Path.c_str(), Aside.c_str()) != 0) {
+        // The entry itself: a symbolic link is kept as the link, never as what it leads to.
+        if (::linkat(AT_FDCWD, Path.c_str(), AT_FDCWD, Aside.c_str(), 0) != 0) {
             if (errno == EEXIST)
                 continue;
             // A file system without second links, or one that refuses them: a copy then.
@@ -100,12 +106,14 @@ void TInstallJournal::Commit() {
 void TInstallJournal::Rollback() {
     for (auto File = FCreatedFiles.rbegin(); File != FCreatedFiles.rend(); ++File)
         ::unlink(File->c_str());
-    // The mode too: clearing a read-only mark before writing changed it on the very same file. A file
-    // that was never written over is still the kept one, and renaming a link onto its twin does nothing.
+    // The mode too: clearing a read-only mark before writing changed it on the very same file (a link's
+    // own mode means nothing, and changing it would change what it leads to). A file that was never
+    // written over is still the kept one, and renaming a link onto its twin does nothing.
     for (auto Kept = FKept.rbegin(); Kept != FKept.rend(); ++Kept) {
         if (::rename(Kept->Aside.c_str(), Kept->Path.c_str()) != 0)
             continue;
-        ::chmod(Kept->Path.c_str(), Kept->Mode & 07777);
+        if (S_ISREG(Kept->Mode))
+            ::chmod(Kept->Path.c_str(), Kept->Mode & 07777);
         ::unlink(Kept->Aside.c_str());
     }
     // Deepest first; a folder that holds anything of someone else's stays.

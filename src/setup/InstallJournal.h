@@ -1,7 +1,8 @@
 // What one installation run created and replaced, so that a run that fails leaves no partial installation:
 // the files and folders it created are removed and the files it replaced come back as they were. A file
-// about to be replaced is kept aside under a hidden name in its own folder, as a second link to the same
-// file, so that nothing is copied and putting it back is one rename; the run's success drops those links.
+// about to be replaced (or a symbolic link, or anything else but a folder, that stands where a file goes) is
+// kept aside under a hidden name in its own folder, as a second link to the same entry, so that nothing is
+// copied and putting it back is one rename; the run's success drops those links.
 // Only what was noted is ever removed, and a folder only while it is empty.
 #pragma once
 
@@ -22,8 +23,8 @@ public:
 
     // Before the folder is made: it and its missing parents are the run's.
     void NoteFolder(const AnsiString& Folder);
-    // Before the file is written: its missing folders are the run's, and an existing file is kept aside.
-    // False when an existing file cannot be kept aside, so that writing over it could not be undone.
+    // Before the file is written: its missing folders are the run's, and whatever stands at its name is
+    // kept aside. False when that cannot be kept aside, so that writing over it could not be undone.
     bool NoteFile(const AnsiString& File);
 
     // The run succeeded: what was kept aside goes.

@@ -168,7 +168,7 @@ TEST_F(Installation, CancelEndsQuietly) {
     ExpectNoTemporaryFolder();
 }
 
-TEST_F(Installation, FileInUseIsRetriedOrSkipped) {
+TEST_F(Installation, FileInUseIsRetriedOrFailsTheInstallation) {
     for (const bool Retry : {false, true}) {
         SCOPED_TRACE(Retry);
         Prepare();
@@ -181,13 +181,17 @@ TEST_F(Installation, FileInUseIsRetriedOrSkipped) {
                 fs::remove_all(Installed("full.per"));
             return Retry;
         };
-        EXPECT_TRUE(Engine->Install(Target));
+        kvtest::MessageBoxRecorder Boxes;
+        EXPECT_EQ(Engine->Install(Target), Retry);
         ASSERT_EQ(Questions.size(), 1u);
         EXPECT_EQ(Questions[0], "ERROR: unable to write file\r\n" + Target +
                                     "full.per\r\nIt could be used by "
                                     "another process.\r\n\r\n                     Retry ?");
         EXPECT_EQ(fs::is_regular_file(Installed("full.per")), Retry);
-        EXPECT_TRUE(fs::exists(Installed("Kestrovane")));
+        // No: the installation is not complete, and what it wrote is gone again.
+        EXPECT_EQ(Boxes.Boxes.size(), Retry ? 0u : 1u);
+        EXPECT_EQ(fs::exists(Installed("Kestrovane")), Retry);
+        EXPECT_EQ(fs::exists(Installed("full.per/in use")), !Retry);
         fs::remove_all(Folder.Path("home"));
     }
 }

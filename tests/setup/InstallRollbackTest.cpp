@@ -1,42 +1,27 @@
 // An installation that fails or is cancelled after it began writing leaves nothing of itself: into an
 // empty folder nothing stays, over an earlier installation every file comes back byte for byte and with
-// its mode, and neither links nor the file type are made.
+// its mode (a user's link as the same link, a user's font of the same name as it was), and neither links nor
+// the file type are made.
 #include "setup/FixtureInstallation.h"
 
+#include "framework/StdCtrls.h"
+#include "utilfunctions/ShellUtils.h"
+
 #include "setup/SetupTestSupport.h"
+#include "support/FastEventLoop.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace setuptest;
 
-// Files may grow to Limit bytes only while it lives; a longer write fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t Limit) {
-        ::getrlimit(RLIMIT_FSIZE, &FSaved);
-        FHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit Small{Limit, FSaved.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &Small);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit FSaved{};
-    void (*FHandler)(int);
-};
+using kvtest::FileSizeLimit;
 
 class Rollback : public FixtureInstallation {
 protected:
@@ -170,6 +155,129 @@ TEST_F(Rollback, FailureOverAnEarlierInstallationBringsItBackExactly) {
     EXPECT_EQ(ReadFile(Installed("Docs/notes.txt")), "the user's own");
     for (const auto& [Path, Entry] : Snapshot(Installed()))
         EXPECT_EQ(Path.find(".kept-"), std::string::npos) << Path;
+}
+
+TEST_F(Rollback, LinkAtATargetComesBackAsTheSameLinkAndWhatItLeadsToIsNeverTouched) {
+    // The user's read-only file outside, and a link to it where the installation writes full.per.
+    const std::string Mine = Folder.Path("mine/notes.txt");
+    WriteFile(Mine, "the user's own");
+    fs::permissions(Mine, fs::perms(0444));
+    const auto PlaceLink = [&] {
+        fs::create_directories(Installed());
+        fs::create_symlink(Mine, Installed("full.per"));
+    };
+    const auto ExpectMineUntouched = [&] {
+        EXPECT_EQ(ReadFile(Mine), "the user's own");
+        EXPECT_EQ(fs::status(Mine).permissions(), fs::perms(0444));
+    };
+    for (const Failure& F : Failures()) {
+        SCOPED_TRACE(F.Name);
+        fs::remove_all(Folder.Path("made"));
+        fs::remove_all(Home());
+        Prepare(TSetupFixture{}, "made");
+        PlaceLink();
+        InstallAndFail(F);
+        ASSERT_TRUE(fs::is_symlink(Installed("full.per")));
+        EXPECT_EQ(fs::read_symlink(Installed("full.per")), Mine);
+        EXPECT_EQ(Snapshot(Installed()).size(), 1u) << "only the link";
+        ExpectMineUntouched();
+    }
+    // A complete installation puts its own file in the link's place.
+    fs::remove_all(Home());
+    PlaceLink();
+    ASSERT_TRUE(Engine->Install(Target));
+    EXPECT_FALSE(fs::is_symlink(Installed("full.per")));
+    EXPECT_EQ(ReadFile(Installed("full.per")), ReadFile(Made.Payload + "/full.per"));
+    ExpectMineUntouched();
+}
+
+TEST_F(Rollback, MemberWhoseStartWasCancelledIsNeverWritten) {
+    // An empty member has no data whose reading would notice the cancel.
+    WriteFile(Folder.Path("empty"), "");
+    TSetupFixture Shape;
+    Shape.Extra = {{"empty.txt", Folder.Path("empty")}};
+    Prepare(Shape, "made");
+    WriteFile(Installed("empty.txt"), "the user's own");
+    TLabel FileLabel(nullptr);
+    Engine->FileLabel = &FileLabel;
+    SetMessagePump([&](int64_t) {
+        if (FileLabel.Caption() == "empty.txt")
+            Engine->Cancel = true;
+    });
+    kvtest::MessageBoxRecorder Boxes;
+    EXPECT_FALSE(Engine->Install(Target));
+    SetMessagePump(nullptr);
+    EXPECT_TRUE(Boxes.Boxes.empty());
+    EXPECT_EQ(ReadFile(Installed("empty.txt")), "the user's own");
+    EXPECT_EQ(Snapshot(Installed()).size(), 1u) << "nothing else stays";
+}
+
+// An installation with a font whose name the user's own font already has, and stand-ins for fc-cache.
+class FontRollback : public Rollback {
+public:
+    FontRollback() {
+        WriteFile(Folder.Path("src/kvtest.ttf"), RandomBytes(20000, 5));
+        WriteFile(Fonts("kvtest.ttf"), "the user's font");
+        UseFontCache("exit 0");
+        TSetupFixture Shape;
+        Shape.ExtraFiles = {{"*FONTS\\kvtest.ttf", Folder.Path("src/kvtest.ttf")}};
+        Prepare(Shape, "made");
+    }
+    std::string Fonts(const std::string& Name = "") const { return Home("data/fonts/" + Name); }
+    void UseFontCache(const std::string& Script) {
+        WriteFile(Folder.Path("bin/fc-cache"), "#!/bin/sh\n" + Script + "\n");
+        fs::permissions(Folder.Path("bin/fc-cache"), fs::perms::owner_all);
+    }
+
+    kvtest::ScopedEnv Path{"PATH", Folder.Path("bin") + ":" + std::getenv("PATH")};
+};
+
+TEST_F(FontRollback, FontStepThatFailsFailsTheInstallationAndTheUsersFontStays) {
+    struct Case {
+        const char* Name;
+        std::function<void(FontRollback&)> Arrange;
+        std::vector<AnsiString> Messages;
+    };
+    const Case Cases[] = {
+        {"no name in the font folder can be written",
+         [](FontRollback& T) {
+             // Folders under every name the font may take: nothing puts a file there.
+             fs::remove(T.Fonts("kvtest.ttf"));
+             for (const AnsiString& Name : FontTargets("kvtest.ttf"))
+                 fs::create_directories(SystemFileName(Name) + "/taken");
+         },
+         {CompleteFailedMessage}},
+        {"fc-cache does not finish",
+         [](FontRollback& T) { T.UseFontCache("sleep 600"); },
+         {"ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache did not finish within 120 seconds.",
+          CompleteFailedMessage}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        C.Arrange(*this);
+        const TTree Before = Snapshot(Fonts());
+        kvtest::MessageBoxRecorder Boxes;
+        {
+            const kvtest::FastEventLoop Fast;
+            EXPECT_FALSE(Engine->Install(Target));
+        }
+        std::vector<AnsiString> Messages;
+        for (const auto& Box : Boxes.Boxes)
+            Messages.push_back(Box.Text);
+        EXPECT_EQ(Messages, C.Messages);
+        EXPECT_EQ(Snapshot(Fonts()), Before);
+        EXPECT_FALSE(fs::exists(Installed()));
+        fs::remove_all(Fonts());
+        WriteFile(Fonts("kvtest.ttf"), "the user's font");
+        UseFontCache("exit 0");
+        Read();
+    }
+}
+
+TEST_F(FontRollback, FontReplacesTheUsersFontOfTheSameName) {
+    ASSERT_TRUE(Engine->Install(Target));
+    EXPECT_EQ(Snapshot(Fonts()).size(), 1u) << "nothing kept or half-written beside it";
+    EXPECT_EQ(ReadFile(Fonts("kvtest.ttf")), ReadFile(Folder.Path("src/kvtest.ttf")));
 }
 
 } // namespace

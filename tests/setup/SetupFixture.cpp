@@ -31,19 +31,31 @@ std::string PersonalisationIni(const TSetupFixture& Shape) {
     return Ini;
 }
 
+// The extra files' records after the first one; their sources lie in extra/ under their own names.
+std::string ExtraFileRecords(const TSetupFixture& Shape) {
+    std::string Records;
+    for (size_t i = 0; i < Shape.ExtraFiles.size(); ++i)
+        Records += "\r\n[FileAgg" + std::to_string(i + 2) + "]\r\nNome=" + Shape.ExtraFiles[i].first +
+                   "\r\nFile=extra/" + fs::path(Shape.ExtraFiles[i].second).filename().string() + "\r\n";
+    return Records;
+}
+
 std::string SetupIni(const TSetupFixture& Shape) {
     return "[Setup]\r\nNome=Kestrovane\r\nPerLingua=" + std::string(Shape.PerLingua ? "1" : "0") +
            "\r\n\r\n"
            "[Registro]\r\nChiave=Software\\Tavrosyn\\Kestrovane\r\nValoreMarchio=Marchio\r\n"
            "ValorePaese=Paese\r\nValoreLingua=Lingua\r\n\r\n"
            "[Collegamento1]\r\nNome=Kestrovane\r\nEstensione=pro\r\nDesktop=1\r\nProgrammi=1\r\n\r\n"
-           "[FileAgg1]\r\nNome=*DIRECTORY DI INSTALLAZIONE\\leggimi.txt\r\nFile=extra/leggimi.txt\r\n";
+           "[FileAgg1]\r\nNome=*DIRECTORY DI INSTALLAZIONE\\leggimi.txt\r\nFile=extra/leggimi.txt\r\n" +
+           ExtraFileRecords(Shape);
 }
 
 void MakeSources(const TSetupFixture& Shape, const std::string& Sources) {
     fs::create_directories(Sources);
     for (const char* Folder : {"prodotti", "prodotti2", "extra"})
         fs::copy(FixtureSources + "/" + Folder, Sources + "/" + Folder, fs::copy_options::recursive);
+    for (const auto& [Stored, File] : Shape.ExtraFiles)
+        fs::copy_file(File, Sources + "/extra/" + fs::path(File).filename().string());
     std::vector<std::string> Brands = {"Tavrosyn"};
     if (Shape.SeveralBrands)
         Brands.push_back("GQZ");

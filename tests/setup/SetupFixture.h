@@ -26,6 +26,8 @@ struct TSetupFixture {
     std::string Program;
     // Files put into the payload beside the generated ones (the path inside the payload, the file to copy).
     std::vector<std::pair<std::string, std::string>> Extra;
+    // Extra files after the generated one (the stored name, such as "*FONTS\\a.ttf", the file to copy).
+    std::vector<std::pair<std::string, std::string>> ExtraFiles;
 };
 
 struct TMadeSetup {
