@@ -6,13 +6,11 @@
 namespace {
 
 struct TLibraryGlobals {
-    AnsiString AppPath;
     AnsiString GaRoot;
     AnsiString VCLRoot;
     TGaInfo Info;
 
     TLibraryGlobals() {
-        AppPath = platform::ProgramFolder();
         try {
             TRegistry Registry;
             Registry.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -37,8 +35,8 @@ TLibraryGlobals& Globals() {
 
 } // namespace
 
-const AnsiString& AppPath() {
-    return Globals().AppPath;
+AnsiString AppPath() {
+    return platform::ProgramFolder();
 }
 
 const AnsiString& GaRoot() {

@@ -1,5 +1,5 @@
-// The instrument library's globals: its folders, its registry root and its information object, settled the
-// first time any of them is asked for.
+// The instrument library's globals: its folders, its registry root and its information object; the registry
+// root and the information object are settled the first time any of them is asked for.
 #pragma once
 
 #include "framework/Persistent.h"
@@ -10,7 +10,7 @@ constexpr HKEY GaugeRootKey = HKEY_LOCAL_MACHINE;
 inline constexpr const char* GaugeKeyPath = "SOFTWARE\\Gauge Controls\\Data\\";
 
 // The running program's folder, with a trailing path delimiter.
-const AnsiString& AppPath();
+AnsiString AppPath();
 // The text value "RootDir" under HKEY_LOCAL_MACHINE "SOFTWARE\Gauge Controls\", empty when missing.
 const AnsiString& GaRoot();
 // GaRoot followed by "\CB4"; the installer profile's is GaRoot itself.

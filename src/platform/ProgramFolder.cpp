@@ -4,10 +4,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+struct FolderForTests {
+    std::mutex Lock;
+    std::string Folder;
+};
+
+FolderForTests& ForTests() {
+    static FolderForTests Instance;
+    return Instance;
+}
+
+} // namespace
 
 std::string ProgramPath() {
     std::vector<char> buffer(256);
@@ -22,8 +37,18 @@ std::string ProgramPath() {
 }
 
 std::string ProgramFolder() {
+    {
+        std::lock_guard<std::mutex> guard(ForTests().Lock);
+        if (!ForTests().Folder.empty())
+            return ForTests().Folder;
+    }
     const auto path = ProgramPath();
     return path.substr(0, path.rfind('/') + 1);
+}
+
+void SetProgramFolderForTests(const std::string& Folder) {
+    std::lock_guard<std::mutex> guard(ForTests().Lock);
+    ForTests().Folder = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
 }
 
 } // namespace platform

@@ -2,11 +2,10 @@
 #include "controls/GaIniSettings.h"
 #include "controls/GaLibrary.h"
 #include "rtl/FileUtils.h"
+#include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -27,6 +26,7 @@ TEST(GaIniSettingsTest, AutoHandleActsOnlyWhenAsked) {
 
 TEST(GaIniSettingsTest, TheProgramFolderHoldsTheFileWhateverFolderItsNameGives) {
     kvtest::TempDir Dir;
+    kvtest::PrivateProgramFolder ProgramFolder;
     TIniSettings Ini;
     Ini.SetFileName(Dir.Root() + "/sub\\kv-gaini-appdir.ini");
     Ini.SetSection("Counter");
@@ -41,7 +41,6 @@ TEST(GaIniSettingsTest, TheProgramFolderHoldsTheFileWhateverFolderItsNameGives) 
     EXPECT_EQ(Opened, Expected);
     EXPECT_TRUE(FileExists(Expected));
     EXPECT_EQ(TIniFile(Expected).ReadInteger("Counter", "h", 0), 7);
-    std::filesystem::remove(Expected);
 
     // Without UseAppDir the name is taken as it is.
     Ini.SetUseAppDir(false);

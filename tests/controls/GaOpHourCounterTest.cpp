@@ -4,10 +4,10 @@
 #include "controls/GaFlash.h"
 #include "controls/GaLibrary.h"
 #include "support/GuiHarness.h"
+#include "support/PrivateProgramFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <tuple>
 
 namespace {
@@ -198,8 +198,8 @@ TEST_F(GaOpHourCounterTest, TimeTexts) {
 }
 
 TEST_F(GaOpHourCounterTest, IniSectionLoadsBeforeTheFirstPaintAndSavesAtTheEnd) {
+    kvtest::PrivateProgramFolder ProgramFolder;
     const AnsiString Path = AppPath() + "kv-counter-test.ini";
-    std::filesystem::remove(Path);
     TIniFile(Path).WriteString("Counter1", "h", "3");
     TIniFile(Path).WriteString("Counter1", "m", "75"); // read as it stands, without normalisation
     TIniFile(Path).WriteString("Counter1", "s", "junk");
@@ -217,7 +217,6 @@ TEST_F(GaOpHourCounterTest, IniSectionLoadsBeforeTheFirstPaintAndSavesAtTheEnd) 
     }
     EXPECT_EQ(TIniFile(Path).ReadInteger("Counter1", "h", 0), 4);
     EXPECT_EQ(TIniFile(Path).ReadInteger("Counter1", "s", 0), 6);
-    std::filesystem::remove(Path);
 
     // With automatic load and save off, no file is touched.
     Counter K;

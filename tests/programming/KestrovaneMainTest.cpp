@@ -1,13 +1,13 @@
-// The program's main function as a technician starts it. This binary has a program folder of its own, as an
-// installed program has: full.per beside it, and the kernels a test puts there.
+// The program's main function as a technician starts it, with full.per beside the program as an installed
+// program has it, and the kernels a test puts there in a program folder of the test's own.
 #include "programming/KestrovaneMain.h"
 
 #include "personalisation/ProgramSettingsKey.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Registry.h"
 #include "programming/FirmwareFixture.h"
 #include "sim/KvSimProcess.h"
 #include "support/GuiHarness.h"
+#include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <thread>
@@ -92,9 +91,11 @@ TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilent) {
                 // A device whose run shows no instructions: the kernel beside the program, the firmware file
                 // anywhere, the instrument on a pseudo-terminal that the serial map names COM90.
                 kvtest::TempDir Folder;
+                kvtest::PrivateProgramFolder ProgramFolder;
+                ProgramFolder.LinkBuilt("full.per");
                 const kvtest::Bytes Kernel = kvtest::SeededBytes(64, 5);
                 const kvtest::Bytes Data = kvtest::SeededBytes(700, 6);
-                const std::string KernelPath = platform::ProgramFolder() + "ZELB5183.dll";
+                const std::string KernelPath = ProgramFolder.Path("ZELB5183.dll");
                 kvtest::WriteFile(KernelPath, Kernel);
                 kvtest::WriteFile(Folder.Path("yq.pro"), kvtest::FirmwareBytes({{"YQ-2189-02", Data}}));
                 const std::string FlashPath = Folder.Path("flash.bin");
@@ -108,7 +109,6 @@ TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilent) {
                 // A run that fails shows why; a successful unattended run shows nothing.
                 const MainRun Run = RunKestrovane({"-COM90", "-PROGRAM", "-CLOSE", Folder.Path("yq.pro")});
                 const bool SimExited = Sim.Stop();
-                std::filesystem::remove(KernelPath);
                 std::ifstream In(FlashPath, std::ios::binary);
                 const kvtest::Bytes Flash{std::istreambuf_iterator<char>(In), {}};
                 const bool Written =

@@ -8,14 +8,12 @@
 #include "programming/RunProcedure.h"
 
 #include "framework/StdCtrls.h"
-#include "platform/ProgramFolder.h"
 #include "sim/BootRecordModel.h"
+#include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
 #include "tools/Password.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace kvtest {
 namespace {
@@ -63,7 +61,6 @@ protected:
     void TearDown() override {
         delete PopUp1;
         PopUp1 = nullptr;
-        std::filesystem::remove(KernelPath);
         ToolWindowTest::TearDown();
     }
     void Load(const Bytes& Section, const std::string& Version = "01.102") {
@@ -87,7 +84,9 @@ protected:
         return Messages([&] { Click(Main, "cmdProgramAbort"); }, ExpectedMessages);
     }
 
-    const std::string KernelPath = platform::ProgramFolder() + "ZELBK380.dll";
+    // The kernel beside the program, where the run looks for it, seen by this test alone.
+    PrivateProgramFolder ProgramFolder;
+    const std::string KernelPath = ProgramFolder.Path("ZELBK380.dll");
     TempDir Folder;
     kvsim::BootRecordModel* Tester = nullptr;
 };

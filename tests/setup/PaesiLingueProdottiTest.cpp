@@ -4,9 +4,9 @@
 
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
-#include "platform/ProgramFolder.h"
 #include "setup/PaesiLingueProdotti.h"
 #include "support/GuiHarness.h"
+#include "support/PrivateProgramFolder.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/FrmMessage.h"
 
@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -279,26 +278,23 @@ TEST_F(ChoiceWindowTest, ManualsPageListsEachCountrysManuals) {
     EXPECT_EQ(Form->ProductButtons().size(), 2u);
 }
 
-// A private folder beside the test program, where Setup looks for its CD's files, with a viewer program
+// Files in a program folder of the test's own, where Setup looks for its CD's files, with a viewer program
 // that appends each file it is given to opened.txt.
 class ProgramFolderFiles {
 public:
     ProgramFolderFiles() {
-        std::string Pattern = platform::ProgramFolder() + "choice-XXXXXX";
-        if (!::mkdtemp(Pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        Root = Pattern;
-        Name = std::filesystem::path(Root).filename().string();
         const std::string Viewer = Root + "/viewer.sh";
         kvtest::WriteFile(Viewer, "#!/bin/sh\ncat \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
         std::filesystem::permissions(Viewer, std::filesystem::perms::owner_all);
     }
-    ~ProgramFolderFiles() {
-        std::error_code Ignored;
-        std::filesystem::remove_all(Root, Ignored);
-    }
     std::string Opened() const { return kvtest::ReadFile(Root + "/opened.txt"); }
-    std::string Root, Name;
+
+private:
+    kvtest::PrivateProgramFolder Folder;
+
+public:
+    const std::string Name = "choice";
+    const std::string Root = Folder.Path(Name);
 };
 
 TEST_F(ChoiceWindowTest, ManualOpensTheCountrysMember) {
