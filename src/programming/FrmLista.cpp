@@ -19,6 +19,11 @@ TfrmLista::TfrmLista(TComponent* AOwner, int* ResultIndex, TStringList* Items, c
 void TfrmLista::CreateControls() {
     SetUpWindow(this, "frmLista", 642, 342, bsDialog);
     SetBorderIcons(TBorderIcons{});
+    // The window system makes the shown dialog active when it will, or not at all while the focus stays in
+    // another program: the list is filled as the dialog shows, and anew on each activation.
+    OnShow = [this](TObject*) {
+        FillList();
+    };
     OnActivate = [this](TObject* Sender) {
         FormActivate(Sender);
     };
@@ -40,6 +45,10 @@ void TfrmLista::CreateControls() {
 }
 
 void TfrmLista::FormActivate(TObject*) {
+    FillList();
+}
+
+void TfrmLista::FillList() {
     TStrings* Items = lstbxVeicoli->Items();
     TStringsUpdate Update(*Items);
     Items->Clear();

@@ -193,4 +193,21 @@ TEST_F(Prompts, ListChoiceNeedsASelectionUnlessTheListIsEmpty) {
     }
 }
 
+TEST_F(Prompts, ListChoiceListsTheEntriesAsItShowsAndAnewWhenItBecomesActive) {
+    // The window system makes the shown dialog active when it will, or never while the focus stays in another
+    // program: the entries are there as soon as the dialog shows.
+    TStringList Items;
+    Items.Add("module A");
+    Items.Add("module B");
+    int Result = 7;
+    TfrmLista Dialog(nullptr, &Result, &Items, "Modules");
+    Dialog.Show();
+    EXPECT_EQ(Dialog.lstbxVeicoli->Items()->Count(), 2);
+    Dialog.lstbxVeicoli->SetItemIndex(1);
+    Items.Add("module C");
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Dialog.Active(); }));
+    EXPECT_EQ(Dialog.lstbxVeicoli->Items()->Count(), 3);
+    EXPECT_EQ(Dialog.lstbxVeicoli->ItemIndex(), -1) << "becoming active asks for the choice again";
+}
+
 } // namespace
