@@ -210,7 +210,7 @@ TEST(GaFlashTimerTest, DrivesRegisteredControlsOnTheGuiThreadWithoutSpinning) {
     TFlashProbe Probe;
     AddControl(&Probe, 0);
     const double Cpu = kvtest::ProcessCpuMs();
-    EXPECT_TRUE(kvtest::WaitUntil([&] { return Probe.Counts.size() >= 6; }, 5000));
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return Probe.Counts.size() >= 6; }));
     EXPECT_LT(kvtest::ProcessCpuMs() - Cpu, 250);
     DelControl(&Probe);
 }

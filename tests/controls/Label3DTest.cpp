@@ -115,7 +115,7 @@ TEST_F(Label3DTest, BlinksOnItsOwnTimer) {
     Form->Show();
     Label->SetBlinkInterval(20);
     Label->SetBlink(label3d::blBlink);
-    EXPECT_TRUE(kvtest::WaitUntil([this] { return Label->Font()->Color() == clWhite; }, 2000));
+    EXPECT_TRUE(kvtest::WaitUntil([this] { return Label->Font()->Color() == clWhite; }));
     Label->SetBlink(label3d::blNone);
 }
 

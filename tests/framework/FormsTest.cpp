@@ -222,7 +222,7 @@ TEST_F(FormsTest, TimersFireDuringANestedWaitAndTheirExceptionsReachTheHandler) 
     };
     Form.OnShow = [&](TObject*) {
         RunQueued([&] {
-            kvtest::WaitUntil([&] { return Ticks >= 4; }, 2000); // a wait inside the modal loop
+            kvtest::WaitUntil([&] { return Ticks >= 4; }); // a wait inside the modal loop
             Form.SetModalResult(mrOk);
         });
     };

@@ -69,7 +69,7 @@ std::vector<AnsiString> MainWindowTest::Messages(const std::function<void()>& Ac
             Click(Form, "cmdOk");
         }));
     Action();
-    WaitUntil([&] { return static_cast<int>(Shown.size()) == Expected; }, 2000);
+    WaitUntil([&] { return static_cast<int>(Shown.size()) == Expected; });
     return Shown;
 }
 

@@ -8,7 +8,6 @@
 #include "controls/GaOpHourCounter.h"
 #include "controls/Label3D.h"
 #include "framework/ExtCtrls.h"
-#include "framework/GuiThread.h"
 #include "framework/StdCtrls.h"
 #include "localisation/LxBinaryDictionary.h"
 #include "personalisation/ProgramSettingsKey.h"
@@ -18,9 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -325,13 +322,16 @@ TEST_F(MainWindowRun, TheCardPortSearchesForTheCardFirst) {
     for (const bool Inserted : {true, false}) {
         kvtest::ChooseItem(Main, "cmbxCOMPortSelection", CardItem);
         std::filesystem::remove(Card);
-        std::thread Operator([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            if (Inserted)
-                kvtest::MakeDiskImage(Card, 64 * 1024 * 1024);
-            else
-                RunQueued([&] { kvtest::Click(&Prompt, "ColorBitBtn5"); }); // the page's Abort
-        });
+        // The operator acts once the prompt asks for the card. The search looks at the reader between the
+        // handling of events, so the second time the prompt is seen showing, it has seen the reader empty.
+        int Seen = 0;
+        kvtest::ActWhen Operator([&] { return Prompt.Visible() && ++Seen == 2; },
+                                 [&] {
+                                     if (Inserted)
+                                         kvtest::MakeDiskImage(Card, 64 * 1024 * 1024);
+                                     else
+                                         kvtest::Click(&Prompt, "ColorBitBtn5"); // the page's Abort
+                                 });
         Script.Runs = 0;
         Script.During = [&] {
             EXPECT_TRUE(Main->MemoryCardMode);
@@ -340,7 +340,7 @@ TEST_F(MainWindowRun, TheCardPortSearchesForTheCardFirst) {
         };
         const std::vector<AnsiString> Shown =
             Messages([&] { Main->cmdProgramAbortClick(nullptr); }, Inserted);
-        Operator.join();
+        EXPECT_TRUE(Operator.Acted());
         EXPECT_EQ(Script.Runs, Inserted ? 1 : 0);
         EXPECT_EQ(Main->MemoryCardMode, Inserted);
         EXPECT_EQ(LastRunResult, Inserted ? 0 : 1);

@@ -32,7 +32,7 @@ class ChoiceRender : public kvtest::GuiTest, public testing::WithParamInterface<
 void RenderTwoMoments(TfrmPaesiLingueProdotti* Form, TImGIFAnimator* Flag, const std::string& Name) {
     const int Frame = Flag->FrameIndex();
     const kvtest::Image First = kvtest::RenderToPng(Form, Name + "-1");
-    EXPECT_TRUE(kvtest::WaitUntil([Flag, Frame] { return Flag->FrameIndex() != Frame; }, 5000)) << Name;
+    EXPECT_TRUE(kvtest::WaitUntil([Flag, Frame] { return Flag->FrameIndex() != Frame; })) << Name;
     const kvtest::Image Second = kvtest::RenderToPng(Form, Name + "-2");
     EXPECT_NE(First.Pixels, Second.Pixels) << Name;
 }
@@ -54,7 +54,7 @@ TEST_P(ChoiceRender, EveryPage) {
     if (Pers->Tipo == 4) { // as Personalizza shows the downloads page
         Form->AutoChangePageTimer->SetInterval(1);
         Form->AutoChangePageTimer->SetEnabled(true);
-        kvtest::WaitUntil([&Form] { return !Form->AutoChangePageTimer->Enabled(); }, 1000);
+        kvtest::WaitUntil([&Form] { return !Form->AutoChangePageTimer->Enabled(); });
     }
     kvtest::Settle();
     if (Form->FOk) // a setup that does not install per language needs no more than the welcome page

@@ -130,6 +130,11 @@ private:
     }
 
     Answers FWith;
+    // Installing runs while its window is up: the windows answered here are the test's own however long.
+    kvtest::ExpectModal FOwnWindows{[](TCustomForm* Form) {
+        return dynamic_cast<TfrmMessage*>(Form) || dynamic_cast<TfrmInstall*>(Form) ||
+               Form->ClassName() == "TfrmExit" || dynamic_cast<TfrmPaesiLingueProdotti*>(Form);
+    }};
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };

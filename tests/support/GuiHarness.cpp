@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -25,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -141,10 +144,6 @@ void EnsureApplication(int ScaleFactor) {
     ::setenv("QT_FONT_DPI", "96", 1);
     ::setenv("QT_SCALE_FACTOR", std::to_string(ScaleFactor).c_str(), 1);
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    const std::filesystem::path Runtime = std::filesystem::temp_directory_path() / "kvtest-runtime";
-    std::filesystem::create_directories(Runtime);
-    std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 0);
     static int Argc = 1;
     static char Name[] = "kvtest";
     static char* Argv[] = {Name, nullptr};
@@ -279,11 +278,45 @@ void ChooseItem(TComponent* Root, const AnsiString& Name, int Index) {
     }
 }
 
-// Tries Find every few milliseconds while events run, until it succeeds or TimeoutMs passes.
+namespace {
+
+// The windows that a live answer or ExpectModal may still answer: the modal guard leaves them alone.
+std::vector<const std::function<bool(QWidget*)>*>& LiveClaims() {
+    static std::vector<const std::function<bool(QWidget*)>*> List;
+    return List;
+}
+
+class Claim {
+public:
+    explicit Claim(std::function<bool(QWidget*)> Claims) : FClaims(std::move(Claims)) {
+        LiveClaims().push_back(&FClaims);
+    }
+    ~Claim() { std::erase(LiveClaims(), &FClaims); }
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+
+private:
+    std::function<bool(QWidget*)> FClaims;
+};
+
+TCustomForm* FormOf(QWidget* Widget) {
+    for (int i = 0; Screen != nullptr && i < Screen->FormCount(); ++i) {
+        if (Screen->Forms(i)->Widget() == Widget) {
+            return Screen->Forms(i);
+        }
+    }
+    return nullptr;
+}
+
+// Tries Find every few milliseconds while events run, until it succeeds or TimeoutMs passes. Until then the
+// modal windows that Claims accepts are its own.
 class Watcher {
 public:
-    Watcher(int TimeoutMs, std::function<bool()> Find, std::function<void()> TimedOut)
-        : FTimeoutMs(TimeoutMs), FFind(std::move(Find)), FTimedOut(std::move(TimedOut)) {
+    Watcher(int TimeoutMs, std::function<bool()> Find, std::function<void()> TimedOut,
+            std::function<bool(QWidget*)> Claims)
+        : FTimeoutMs(TimeoutMs), FFind(std::move(Find)), FTimedOut(std::move(TimedOut)),
+          FClaim(
+              [this, Claims = std::move(Claims)](QWidget* Modal) { return !Finished() && Claims(Modal); }) {
         FClock.start();
         QObject::connect(&FPoll, &QTimer::timeout, [this] { Step(); });
         FPoll.start(5);
@@ -309,12 +342,105 @@ private:
     int FTimeoutMs;
     std::function<bool()> FFind;
     std::function<void()> FTimedOut;
+    Claim FClaim;
     QElapsedTimer FClock;
     QTimer FPoll;
     bool FFound = false;
     bool FExpired = false;
     bool FRunning = false;
 };
+
+// What a modal window says: its caption and its text (a message box's, or a form's labels).
+std::string Describe(QWidget* Modal) {
+    std::string Text = "\"" + QStringToAnsi(Modal->windowTitle()) + "\"";
+    if (auto* Box = qobject_cast<QMessageBox*>(Modal)) {
+        return Text + ": " + QStringToAnsi(Box->text());
+    }
+    std::function<void(TComponent*)> AddLabels = [&](TComponent* Owner) {
+        for (int i = 0; i < Owner->ComponentCount(); ++i) {
+            if (auto* Label = dynamic_cast<TLabel*>(Owner->Components(i));
+                Label != nullptr && Label->Visible() && !Label->Caption().empty()) {
+                Text += " | " + Label->Caption();
+            }
+            AddLabels(Owner->Components(i));
+        }
+    };
+    if (TCustomForm* Form = FormOf(Modal)) {
+        Text = Form->ClassName() + " " + Text;
+        AddLabels(Form);
+    }
+    return Text;
+}
+
+void CloseModal(QWidget* Modal) {
+    if (TCustomForm* Form = FormOf(Modal)) {
+        Form->SetModalResult(mrCancel);
+    } else if (auto* Dialog = qobject_cast<QDialog*>(Modal)) {
+        Dialog->reject();
+    } else {
+        Modal->close();
+    }
+}
+
+// Fails the test when a modal window that nothing in the test claims stays up: a test never waits on a window
+// it did not open on purpose. Runs in every test process that has a Qt application, whoever made it.
+class ModalGuard : public QObject {
+public:
+    explicit ModalGuard(QObject* Parent) : QObject(Parent) {
+        QObject::connect(&FPoll, &QTimer::timeout, this, [this] { Look(); });
+        FPoll.start(100);
+    }
+
+private:
+    void Look() {
+        QWidget* Modal = QApplication::activeModalWidget();
+        const bool Claimed = Modal != nullptr && std::any_of(LiveClaims().begin(), LiveClaims().end(),
+                                                             [Modal](auto* C) { return (*C)(Modal); });
+        if (Modal == nullptr || Claimed) {
+            FSeen = nullptr;
+            return;
+        }
+        if (Modal != FSeen) {
+            FSeen = Modal;
+            FSince.start();
+            return;
+        }
+        if (FSince.elapsed() < UnexpectedModalMs) {
+            return;
+        }
+        FSeen = nullptr;
+        ADD_FAILURE() << "an unexpected modal window stayed open " << UnexpectedModalMs
+                      << " ms and was closed: " << Describe(Modal);
+        CloseModal(Modal);
+    }
+
+    QTimer FPoll;
+    QPointer<QWidget> FSeen;
+    QElapsedTimer FSince;
+};
+
+void InstallModalGuard() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        new ModalGuard(QCoreApplication::instance());
+    }
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallModalGuard)
+
+struct ExpectModal::State {
+    explicit State(std::function<bool(QWidget*)> Claims) : Own(std::move(Claims)) {}
+    Claim Own;
+};
+
+ExpectModal::ExpectModal(std::function<bool(TCustomForm*)> Claims)
+    : FState(std::make_unique<State>([Claims = std::move(Claims)](QWidget* Modal) {
+          TCustomForm* Form = FormOf(Modal);
+          return Form != nullptr && Claims(Form);
+      })) {}
+
+ExpectModal::~ExpectModal() = default;
 
 struct ModalAnswer::State {
     std::unique_ptr<Watcher> Watch;
@@ -341,7 +467,11 @@ ModalAnswer::ModalAnswer(const AnsiString& ClassName, std::function<void(TCustom
             }
         }
     };
-    FState->Watch = std::make_unique<Watcher>(TimeoutMs, Find, TimedOut);
+    auto Claims = [ClassName](QWidget* Modal) {
+        const TCustomForm* Form = FormOf(Modal);
+        return Form != nullptr && Form->ClassName() == ClassName;
+    };
+    FState->Watch = std::make_unique<Watcher>(TimeoutMs, Find, TimedOut, Claims);
 }
 
 ModalAnswer::~ModalAnswer() {
@@ -351,6 +481,30 @@ ModalAnswer::~ModalAnswer() {
 }
 
 bool ModalAnswer::Answered() const {
+    return FState->Watch->Found();
+}
+
+struct ActWhen::State {
+    std::unique_ptr<Watcher> Watch;
+};
+
+ActWhen::ActWhen(std::function<bool()> Condition, std::function<void()> Action, int TimeoutMs)
+    : FState(std::make_shared<State>()) {
+    auto Find = [Condition = std::move(Condition), Action = std::move(Action)] {
+        if (!Condition()) {
+            return false;
+        }
+        Action();
+        return true;
+    };
+    FState->Watch = std::make_unique<Watcher>(
+        TimeoutMs, Find, [] { ADD_FAILURE() << "what the operator waits for did not come"; },
+        [](QWidget*) { return false; });
+}
+
+ActWhen::~ActWhen() = default;
+
+bool ActWhen::Acted() const {
     return FState->Watch->Found();
 }
 
@@ -376,8 +530,14 @@ DialogAnswer::DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs)
         }
         return false;
     };
-    FState->Watch =
-        std::make_unique<Watcher>(TimeoutMs, Find, [] { ADD_FAILURE() << "no message box appeared"; });
+    auto Claims = [ButtonCaption](QWidget* Modal) {
+        auto* Box = qobject_cast<QMessageBox*>(Modal);
+        return Box != nullptr && std::any_of(Box->buttons().begin(), Box->buttons().end(), [&](auto* Button) {
+                   return Button->text() == AnsiToQString(ButtonCaption);
+               });
+    };
+    FState->Watch = std::make_unique<Watcher>(
+        TimeoutMs, Find, [] { ADD_FAILURE() << "no message box appeared"; }, Claims);
 }
 
 DialogAnswer::~DialogAnswer() {
@@ -416,8 +576,9 @@ FileDialogAnswer::FileDialogAnswer(const AnsiString& Path, int TimeoutMs)
         }
         return true;
     };
-    FState->Watch =
-        std::make_unique<Watcher>(TimeoutMs, Find, [] { ADD_FAILURE() << "no file dialog appeared"; });
+    FState->Watch = std::make_unique<Watcher>(
+        TimeoutMs, Find, [] { ADD_FAILURE() << "no file dialog appeared"; },
+        [](QWidget* Modal) { return qobject_cast<QFileDialog*>(Modal) != nullptr; });
 }
 
 FileDialogAnswer::~FileDialogAnswer() {
@@ -467,7 +628,11 @@ Image RenderToPng(TControl* Control, const std::string& Name) {
     const QImage Picture = Control->Widget()->grab().toImage();
     const std::filesystem::path Folder = std::filesystem::path(KV_BINARY_DIR) / "renders";
     std::filesystem::create_directories(Folder);
-    Picture.save(QString::fromStdString((Folder / (Name + ".png")).string()));
+    // Written beside and renamed: another test process that renders under the same name never mixes with it.
+    QSaveFile File(QString::fromStdString((Folder / (Name + ".png")).string()));
+    if (!File.open(QIODevice::WriteOnly) || !Picture.save(&File, "PNG") || !File.commit()) {
+        ADD_FAILURE() << "cannot write the render " << Name;
+    }
     return ToImage(Picture);
 }
 

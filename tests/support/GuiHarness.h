@@ -35,8 +35,12 @@ void EnsureApplication(int ScaleFactor = 1);
 // Frees the application object and every form it owns; for test programs that end by std::exit.
 void DestroyApplication();
 
+// How long a test waits by default for what it expects: long enough for a loaded machine, where a run of a
+// few seconds takes several times as long; a wait ends as soon as its condition holds.
+constexpr int DeadlineMs = 20000;
+
 // Handles events until Condition holds or TimeoutMs passes; returns Condition().
-bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = DeadlineMs);
 
 // Handles the events that are waiting, and frees what freed controls left to delete.
 void Settle();
@@ -81,12 +85,31 @@ void ClickCloseBox(TCustomForm* Form);
 // click would.
 void ChooseItem(TComponent* Root, const AnsiString& Name, int Index);
 
+// A modal window that no answer below and no ExpectModal claims, and that stays up this long, fails the test
+// with its caption and text and is closed, so that a box the test did not expect never hangs it.
+constexpr int UnexpectedModalMs = 3000;
+
+// While alive, the modal forms for which Claims is true are the test's own however long they stay up: for
+// tests that answer modal windows their own way.
+class ExpectModal {
+public:
+    explicit ExpectModal(std::function<bool(TCustomForm*)> Claims);
+    ~ExpectModal();
+    ExpectModal(const ExpectModal&) = delete;
+    ExpectModal& operator=(const ExpectModal&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> FState;
+};
+
 // While alive, waits for a modal form of class ClassName to appear and answers it once with Answer. A form
 // that does not appear within TimeoutMs fails the test, and the top modal form is cancelled so that the test
 // does not hang.
 class ModalAnswer {
 public:
-    ModalAnswer(const AnsiString& ClassName, std::function<void(TCustomForm*)> Answer, int TimeoutMs = 5000);
+    ModalAnswer(const AnsiString& ClassName, std::function<void(TCustomForm*)> Answer,
+                int TimeoutMs = DeadlineMs);
     ~ModalAnswer();
     ModalAnswer(const ModalAnswer&) = delete;
     ModalAnswer& operator=(const ModalAnswer&) = delete;
@@ -97,11 +120,26 @@ private:
     std::shared_ptr<State> FState;
 };
 
+// While alive, runs Action once, on the GUI thread while events run, as soon as Condition holds: an operator
+// who acts when the program asks. Fails the test when Condition does not hold within TimeoutMs.
+class ActWhen {
+public:
+    ActWhen(std::function<bool()> Condition, std::function<void()> Action, int TimeoutMs = DeadlineMs);
+    ~ActWhen();
+    ActWhen(const ActWhen&) = delete;
+    ActWhen& operator=(const ActWhen&) = delete;
+    bool Acted() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> FState;
+};
+
 // While alive, waits for a real message box (or other Qt dialog) to appear and presses its button with the
 // caption ButtonCaption ("OK", "&No", ...). Fails the test when none appears within TimeoutMs.
 class DialogAnswer {
 public:
-    explicit DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs = 5000);
+    explicit DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs = DeadlineMs);
     ~DialogAnswer();
     DialogAnswer(const DialogAnswer&) = delete;
     DialogAnswer& operator=(const DialogAnswer&) = delete;
@@ -117,7 +155,7 @@ private:
 // when Path is empty. Fails the test when none appears within TimeoutMs.
 class FileDialogAnswer {
 public:
-    explicit FileDialogAnswer(const AnsiString& Path, int TimeoutMs = 5000);
+    explicit FileDialogAnswer(const AnsiString& Path, int TimeoutMs = DeadlineMs);
     ~FileDialogAnswer();
     FileDialogAnswer(const FileDialogAnswer&) = delete;
     FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
