@@ -20,8 +20,8 @@ public:
 
 // glibc keeps a new copy of the LOCPATH folder list on every newlocale call while LOCPATH is set, and never
 // frees it; the tests set LOCPATH, the programs do not. Fontconfig keeps its font cache for the life of the
-// process, referenced in a way the leak checker does not follow.
-extern "C" const char* __lsan_default_suppressions() {
+// process, referenced in a way the leak checker does not follow. The sanitizer build adds these to its own.
+extern "C" const char* KvTestLeakSuppressions() {
     return "leak:__argz_add_sep\nleak:libfontconfig.so\n";
 }
 
