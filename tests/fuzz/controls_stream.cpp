@@ -10,8 +10,8 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Forms.h"
 #include "framework/Reader.h"
+#include "fuzz/FuzzGui.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <memory>
@@ -28,21 +28,10 @@ public:
 
 KV_PUBLISHED(TfrmGauges) {}
 
-// The font library keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    static QApplication* App = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int Argc = 1;
-        static char Name[] = "controls_stream";
-        static char* Argv[] = {Name, nullptr};
-        RegisterClasses<TfrmGauges>();
-        return new QApplication(Argc, Argv);
-    }();
-    (void)App;
+    TFuzzGuiRun Run;
+    static const bool Registered = (RegisterClasses<TfrmGauges>(), true);
+    (void)Registered;
     TMemoryStream Stream;
     Stream.WriteBuffer(Data, static_cast<int64_t>(Size));
     Stream.SetPosition(0);
