@@ -1,12 +1,15 @@
 #include "framework/Reader.h"
 #include "framework/Resources.h"
 #include "localisation/DictionaryFixture.h"
+#include "rtl/Cp1252.h"
 #include "rtl/Format.h"
 #include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -66,7 +69,7 @@ TEST_F(ShippedDictionary, TextsInEachLanguage) {
         {"PCMCIA", "PCMCIA", "PCMCIA"},
         {"KIT WKZ-380 BLUE", "KIT WKZ-380 BLUE", "KIT WKZ-380 BLUE"},
         {"...connect the Blue Tooth module to port ", "...connettere il modulo Blue Tooth alla porta ",
-         "...connecter le module Blue Tooth au port "},
+         "...connecter le module Blue Tooth \xE0 la porte "},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(In(0, C.Native), C.Native);
@@ -77,6 +80,93 @@ TEST_F(ShippedDictionary, TextsInEachLanguage) {
         for (int Language : {1, 2})
             EXPECT_EQ(In(Language, "COM" + std::to_string(Port)), "COM" + std::to_string(Port));
     EXPECT_EQ(Format(In(1, "Downloading Kernel (%d bytes)"), 8192), "Programmazione del Kernel (8192 bytes)");
+}
+
+// A text with its translations as a table of the windows' texts gives them; a missing translation (written
+// "none" or as an empty cell) leaves the English text in that language.
+struct TableText {
+    AnsiString Native;
+    std::optional<AnsiString> FormContext, ComponentContext;
+    std::optional<AnsiString> Italian, French;
+};
+
+// The quoted texts of a cell ("a" and "b" give two); `Name` counts as a text too.
+std::vector<AnsiString> QuotedTexts(const std::string& Cell, bool TakeNames = false) {
+    static const std::regex Quoted("\"([^\"]*)\"|`([^`]*)`");
+    std::vector<AnsiString> Texts;
+    for (auto It = std::sregex_iterator(Cell.begin(), Cell.end(), Quoted); It != std::sregex_iterator(); ++It)
+        if ((*It)[1].matched || TakeNames)
+            Texts.push_back(Utf8ToCp1252((*It)[1].matched ? (*It)[1].str() : (*It)[2].str()));
+    return Texts;
+}
+
+// Reads the Markdown tables of a UTF-8 file: a header row names the columns ("English" or "native",
+// "Italian", "French", optionally "form context" and "component context"); a cell may hold several texts
+// ("&Program" and "Program"), paired in order with those of the translation cells.
+std::vector<TableText> ReadTableTexts(const char* Path) {
+    std::ifstream File(Path);
+    std::vector<TableText> Texts;
+    std::vector<std::string> Header, Previous;
+    for (std::string Line; std::getline(File, Line);) {
+        if (Line.empty() || Line[0] != '|') {
+            Header.clear();
+            continue;
+        }
+        std::vector<std::string> Cells;
+        for (size_t Start = 1, Bar; (Bar = Line.find('|', Start)) != std::string::npos; Start = Bar + 1)
+            Cells.push_back(Line.substr(Start, Bar - Start));
+        if (Line.starts_with("|---")) {
+            Header = Previous;
+            continue;
+        }
+        Previous = Cells;
+        if (Header.empty() || Cells.size() != Header.size())
+            continue;
+        std::map<std::string, std::string> Column;
+        for (size_t I = 0; I < Cells.size(); ++I)
+            Column[std::regex_replace(Header[I], std::regex("^ +| +$"), "")] = Cells[I];
+        std::vector<AnsiString> Natives =
+            QuotedTexts(Column.count("English") ? Column["English"] : Column["native"]);
+        if (Natives.empty() || Natives[0].empty())
+            continue; // a row that names no text of its own
+        auto Translations = [&](const char* Name) {
+            std::vector<AnsiString> Found = QuotedTexts(Column[Name]);
+            std::vector<std::optional<AnsiString>> Each(Natives.size());
+            for (size_t I = 0; I < Found.size() && I < Each.size(); ++I)
+                if (!Found[I].empty())
+                    Each[I] = Found[I];
+            return Each;
+        };
+        auto Italian = Translations("Italian");
+        auto French = Translations("French");
+        for (size_t I = 0; I < Natives.size(); ++I) {
+            TableText Text{Natives[I], std::nullopt, std::nullopt, Italian[I], French[I]};
+            if (Column.count("form context")) {
+                Text.FormContext = QuotedTexts(Column["form context"]).at(0);
+                std::vector<AnsiString> Component = QuotedTexts(Column["component context"], true);
+                Text.ComponentContext = Component.empty() ? Natives[I] : Component[0]; // "the same text"
+            }
+            Texts.push_back(Text);
+        }
+    }
+    return Texts;
+}
+
+TEST_F(ShippedDictionary, TranslatesTheWindowsTextsAsTheirTablesGiveThem) {
+    std::vector<TableText> Texts =
+        ReadTableTexts(KV_SOURCE_DIR "/tests/fixtures/localisation/translated-texts.md");
+    ASSERT_EQ(Texts.size(), 81u) << "every row of the fixture's tables is read";
+    for (const TableText& Text : Texts)
+        for (int Language : {1, 2}) {
+            SCOPED_TRACE(Cp1252ToUtf8(Text.Native) + (Language == 1 ? " in Italian" : " in French"));
+            Dict->SetLanguage(Language);
+            const std::optional<AnsiString>& Expected = Language == 1 ? Text.Italian : Text.French;
+            AnsiString Shown = Text.FormContext
+                                   ? TLxDictionary::TranslateContext(Dict, Text.Native, *Text.FormContext,
+                                                                     *Text.ComponentContext)
+                                   : TLxDictionary::Translate(Dict, Text.Native);
+            EXPECT_EQ(Cp1252ToUtf8(Shown), Cp1252ToUtf8(Expected.value_or(Text.Native)));
+        }
 }
 
 // The source table as committed: what the build embeds.

@@ -453,7 +453,7 @@ TEST_F(MainWindowTexts, ShowsEachLanguageAndRendersIt) {
         const char* Logo;
     };
     for (Case C : {Case{1, "it", "Stato", "&Uscita", "&Logo"},
-                   {2, "fr", "\xC9tat", "&Quitter", "&Logo"},
+                   {2, "fr", "Etat", "&Quitter", "&Logo"},
                    {0, "en", "Status", "E&xit", "&Logo"}}) {
         Main->lxDict->SetLanguage(C.Language);
         EXPECT_EQ(kvtest::FindControl(Main, "lblStatus")->Caption(), C.Status);
