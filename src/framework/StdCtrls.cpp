@@ -582,11 +582,24 @@ TListItemsView TComboBox::ItemsView() {
         return WhileSyncing(FSyncing, Change);
     };
     return {
-        Quietly([this](int Index, const AnsiString& S) { Combo()->insertItem(Index, AnsiToQString(S)); }),
+        Quietly([this](int Index, const AnsiString& S) { InsertItem(Index, S); }),
         Quietly([this](int Index, const AnsiString& S) { Combo()->setItemText(Index, AnsiToQString(S)); }),
         Quietly([this](int Index) { Combo()->removeItem(Index); }), [this] {
             ResetItems();
         }};
+}
+
+// Adding items never chooses one: the widget takes its first item as the current one, the list does not.
+void TComboBox::InsertItem(int Index, const AnsiString& S) {
+    const bool First = Combo()->count() == 0;
+    const QString Edited = Combo()->isEditable() ? Combo()->currentText() : QString();
+    Combo()->insertItem(Index, AnsiToQString(S));
+    if (First) {
+        Combo()->setCurrentIndex(-1);
+        if (Combo()->isEditable()) {
+            Combo()->setEditText(Edited);
+        }
+    }
 }
 
 void TComboBox::ResetItems() {

@@ -248,6 +248,7 @@ protected:
 private:
     QComboBox* Combo() const;
     TListItemsView ItemsView();
+    void InsertItem(int Index, const AnsiString& S);
     void ResetItems();
     void Activated(int Index);
     void EditTextChanged();

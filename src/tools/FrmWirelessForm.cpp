@@ -108,6 +108,7 @@ void TfrmWireless::CreateControls() {
                                      [this, Click](TObject* Sender) { (this->*Click)(Sender); });
     }
 
+    cmdProgramAbort->SetEnabled(false); // until a product is chosen
     CreateProgramTab();
     CreateReadSetupTab();
     CreateScanTab();

@@ -474,6 +474,38 @@ TEST_F(ControlsTest, ListAndComboBoxesShowTheirItemsAfterEveryKindOfChange) {
     EXPECT_EQ(ShownItems(List), (std::vector<std::string>{"a", "b", "b", "c"}));
 }
 
+// A list filled item by item or at once has nothing chosen until the program or the user chooses; an
+// editable list keeps the text typed into it.
+TEST_F(ControlsTest, FillingAComboBoxChoosesNoItem) {
+    const struct {
+        TComboBoxStyle Style;
+        const char* Typed;
+        bool AtOnce;
+    } Cases[] = {
+        {csDropDownList, "", false},
+        {csDropDownList, "", true},
+        {csDropDown, "COM9", false},
+        {csDropDown, "COM9", true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Typed) + (C.AtOnce ? " at once" : " item by item"));
+        auto* Combo = Make<TComboBox>("cboProducts");
+        Combo->SetStyle(C.Style);
+        Combo->SetText(C.Typed);
+        if (C.AtOnce) {
+            Combo->Items()->SetText("NK-160\r\nV-ZEY");
+        } else {
+            Combo->Items()->Add("NK-160");
+            Combo->Items()->Add("V-ZEY");
+        }
+        EXPECT_EQ(Combo->ItemIndex(), -1);
+        EXPECT_EQ(Combo->Text(), C.Typed);
+        Combo->SetItemIndex(1);
+        EXPECT_EQ(Combo->Text(), "V-ZEY");
+        delete Combo;
+    }
+}
+
 // Filling the port list and translating it: one widget row per item, not the whole list again per change.
 TEST_F(ControlsTest, FillingAndTranslatingAListInsertsEachRowOnce) {
     auto* List = Make<TListBox>("lstPorts");

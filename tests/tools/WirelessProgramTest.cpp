@@ -305,6 +305,24 @@ TEST_F(WirelessProgram, VerificationReportsTheFirstDifference) {
     EXPECT_FALSE(Window->VerifyModule(20, true, true));
 }
 
+// The window opens with no product and Program off: pressing it starts nothing until the technician picks
+// one.
+TEST_F(WirelessProgram, ProgramWaitsForTheTechniciansProduct) {
+    EXPECT_EQ(Window->ProdottoComboBox->ItemIndex(), -1);
+    EXPECT_EQ(Window->ProdottoComboBox->Text(), "");
+    EXPECT_FALSE(Window->cmdProgramAbort->Enabled());
+    EXPECT_EQ(Window->ProgramNoteLabel->Caption(), "Select a product for programming");
+    Window->cmdProgramAbortClick(nullptr); // as a press would, were the button on
+    EXPECT_TRUE(Instructions.empty()) << "no sequence started";
+    EXPECT_FALSE(Window->Busy());
+
+    ChooseProduct(0);
+    EXPECT_EQ(Window->ProdottoComboBox->ItemIndex(), 0);
+    EXPECT_EQ(Window->ProdottoComboBox->Text(), "NK-160");
+    EXPECT_TRUE(Window->cmdProgramAbort->Enabled());
+    EXPECT_TRUE(Window->SGroupBox->Visible());
+}
+
 TEST_F(WirelessProgram, ProductChoiceArrangesTheTab) {
     ChooseProduct(16);
     EXPECT_TRUE(Window->ProgramPageControl->Visible());
