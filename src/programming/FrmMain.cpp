@@ -288,8 +288,10 @@ void TfrmMain::RunProgramming() {
         if (!CloseAfterRun)
             ShowMessageCode(SuccessMessage);
     } else {
+        // A failed or aborted run must not leave the bar looking like a finished one.
         LastRunResult = 1;
         ShowStatus(AbortRequested ? AbortedStatus : IdleStatus);
+        gaProgress->SetValue(0);
     }
     EnableControls(true);
     SetProgramGlyph(0, 4, "&" + TLxDictionary::Translate(lxDict, "Program"));
