@@ -62,7 +62,11 @@ public:
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons Value);
     TPosition Position() const { return FPosition; }
-    void SetPosition(TPosition Value) { FPosition = Value; }
+    // The form takes the position again at its next show.
+    void SetPosition(TPosition Value) {
+        FPosition = Value;
+        FPlaced = false;
+    }
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
     bool Scaled() const { return FScaled; }

@@ -89,6 +89,7 @@ void TPopUp1::CreateControls() {
                                      [this, Click](TObject* Sender) { (this->*Click)(Sender); });
     }
     Repeat->SetEnabled(false);
+    OK1->SetDefault(true);
 
     Timer1 = new TTimer(this);
     Timer1->SetName("Timer1");

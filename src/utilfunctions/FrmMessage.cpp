@@ -59,6 +59,9 @@ void TfrmMessage::CreateControls() {
     cmdOk->Font()->SetHeight(-13);
     cmdOk->Font()->SetStyle(TFontStyles{fsBold});
     cmdOk->SetTabOrder(0);
+    // The box's only answer: Return and Esc both give it.
+    cmdOk->SetDefault(true);
+    cmdOk->SetCancel(true);
     cmdOk->SetColor(static_cast<TColor>(2017023));
     cmdOk->OnClick = [this](TObject* Sender) {
         cmdOkClick(Sender);

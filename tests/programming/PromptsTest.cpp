@@ -72,14 +72,20 @@ TEST_F(Prompts, OnlyOkAnswersTheInstructionsAsOk) {
     const struct {
         const char* How;
         bool Want;
-    } Cases[] = {{"OK1", true}, {"close box", false}, {"OK1", true}, {"Cancel1", false}};
+    } Cases[] = {{"OK1", true}, {"close box", false}, {"OK1", true}, {"Cancel1", false}, {"Return", true}};
     for (const auto& C : Cases) {
         kvtest::ModalAnswer Answer("TPopUp1", [&](TCustomForm* Form) {
             kvtest::WaitUntil([&] { return !Window.Action->Caption().empty(); });
-            if (std::string(C.How) == "close box")
+            if (std::string(C.How) == "close box") {
                 kvtest::ClickCloseBox(Form);
-            else
+            } else if (std::string(C.How) == "Return") {
+                // Return where no button has the focus gives the default button, OK.
+                kvtest::PressKey(Form, "PageControl", VK_RETURN);
+                if (Form->ModalResult() == mrNone)
+                    kvtest::Click(Form, "Cancel1");
+            } else {
                 kvtest::Click(Form, C.How);
+            }
         });
         Window.Action->SetCaption("");
         EXPECT_EQ(Window.Play(Steps), C.Want) << C.How;

@@ -72,6 +72,43 @@ TEST_F(MessageBox, LongTextWrapsAt640Pixels) {
     ExpectCentred();
 }
 
+// Every show centres the box on the screen, whatever width the text gave it.
+TEST_F(MessageBox, EachShowIsCentredOnTheScreen) {
+    AnsiString Wide;
+    for (int i = 0; i < 3; ++i)
+        Wide += "ERROR: please update Kestrovane to update this device ";
+    for (const AnsiString& Text : {AnsiString("short"), Wide, AnsiString("short again")}) {
+        SCOPED_TRACE(Text);
+        int Left = -1;
+        int Top = -1;
+        kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
+            Left = Form->Left();
+            Top = Form->Top();
+            kvtest::Click(Form, "cmdOk");
+        });
+        TfrmMessage::ShowText(Text);
+        ASSERT_TRUE(Answer.Answered());
+        EXPECT_EQ(Left, (Screen->Width() - frmMessage->Width()) / 2);
+        EXPECT_EQ(Top, (Screen->Height() - frmMessage->Height()) / 2);
+    }
+}
+
+// The box's one button answers Return and Esc alike.
+TEST_F(MessageBox, ReturnAndEscCloseIt) {
+    for (uint16_t Key : {VK_RETURN, VK_ESCAPE}) {
+        bool Closed = false;
+        kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
+            kvtest::PressKey(Form, "cmdOk", Key);
+            Closed = Form->ModalResult() != mrNone;
+            if (!Closed)
+                kvtest::Click(Form, "cmdOk");
+        });
+        TfrmMessage::ShowText("ERROR: timeout");
+        EXPECT_TRUE(Closed) << Key;
+        EXPECT_FALSE(frmMessage->Visible());
+    }
+}
+
 TEST_F(MessageBox, EmptyTextStillGivesABox) {
     Show("");
     EXPECT_GE(frmMessage->MessageLabel->Width(), 14);
