@@ -275,10 +275,14 @@ void TControl::ApplyPalette() {
     QPalette Palette = FWidget->palette();
     const QColor Back = ToQColor(FColor);
     const QColor Fore = ToQColor(FFont->Color());
+    const QPalette Style = QApplication::palette(FWidget);
     Palette.setColor(QPalette::Window, Back);
-    Palette.setColor(QPalette::WindowText, Fore);
-    Palette.setColor(QPalette::Text, Fore);
-    Palette.setColor(QPalette::ButtonText, Fore);
+    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        Palette.setColor(Role, Fore);
+        if (GreyedWhenDisabled()) {
+            Palette.setColor(QPalette::Disabled, Role, Style.color(QPalette::Disabled, Role));
+        }
+    }
     FWidget->setPalette(Palette);
 }
 

@@ -209,6 +209,9 @@ protected:
     virtual bool WidgetEvent(QEvent* Event);
     // Whether a press and release of the left button raises Click (buttons raise it themselves).
     virtual bool ClicksOnMouseUp() const { return true; }
+    // Whether the control takes the style's greyed text while disabled (edits and lists), where others keep
+    // their font colour.
+    virtual bool GreyedWhenDisabled() const { return false; }
     // Whether the control paints itself through Paint.
     virtual bool PaintsItself() const { return false; }
     virtual void PaintControl() {}

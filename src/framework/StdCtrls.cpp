@@ -7,6 +7,7 @@
 #include "framework/QtText.h"
 #include "framework/TextAlignment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 KV_PUBLISHED(TLabel) {
@@ -90,11 +92,14 @@ KV_PUBLISHED(TListBox) {
 
 namespace {
 
-// Edits and lists show their text on the window colour, and the widget fills its own background with it.
+// Edits and lists show their text on the window colour, and the widget fills its own background with it;
+// disabled, they take the style's greyed background, as their text is greyed.
 void ApplyBaseColor(QWidget* Widget, TColor Color) {
     Widget->setAutoFillBackground(false);
     QPalette Palette = Widget->palette();
     Palette.setColor(QPalette::Base, ToQColor(Color));
+    Palette.setColor(QPalette::Disabled, QPalette::Base,
+                     QApplication::palette(Widget).color(QPalette::Disabled, QPalette::Base));
     Widget->setPalette(Palette);
 }
 
@@ -561,8 +566,32 @@ void TGroupBox::Paint() {
 // ---------------------------------------------------------------------------------------------------------
 // TComboBox
 
+namespace {
+
+// A drop-down list with the focus shows its chosen text highlighted, however the focus came, as the system's
+// lists do; the style alone marks the focus only after it moved by keyboard, and faintly.
+class FocusShowingComboBox : public QComboBox {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter Painter(this);
+        QStyleOptionComboBox Option;
+        initStyleOption(&Option);
+        Painter.drawComplexControl(QStyle::CC_ComboBox, Option);
+        if (hasFocus() && !isEditable() && isEnabled()) {
+            const QRect Field =
+                style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxEditField, this);
+            Painter.fillRect(Field, Option.palette.highlight());
+            Option.palette.setColor(QPalette::ButtonText, Option.palette.color(QPalette::HighlightedText));
+            Option.palette.setColor(QPalette::Text, Option.palette.color(QPalette::HighlightedText));
+        }
+        Painter.drawControl(QStyle::CE_ComboBoxLabel, Option);
+    }
+};
+
+} // namespace
+
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner, new QComboBox), FItems(std::make_unique<TListItems>(ItemsView())) {
+    : TWinControl(AOwner, new FocusShowingComboBox), FItems(std::make_unique<TListItems>(ItemsView())) {
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 145, 21);

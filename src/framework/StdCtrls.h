@@ -89,6 +89,7 @@ protected:
     AnsiString GetText() const override;
     void TextChanged() override;
     void ColorChanged() override;
+    bool GreyedWhenDisabled() const override { return true; }
 
 private:
     QLineEdit* Edit() const;
@@ -117,6 +118,7 @@ protected:
     AnsiString GetText() const override;
     void TextChanged() override;
     void ColorChanged() override;
+    bool GreyedWhenDisabled() const override { return true; }
     bool WantsKey(uint16_t Key) const override { return Key == VK_RETURN; }
 
 private:
@@ -242,6 +244,7 @@ protected:
     AnsiString GetText() const override;
     void TextChanged() override;
     void ColorChanged() override;
+    bool GreyedWhenDisabled() const override { return true; }
     bool ClicksOnMouseUp() const override { return false; }
     bool WantsKey(uint16_t Key) const override { return Key == VK_RETURN || Key == VK_ESCAPE; }
 
@@ -286,6 +289,7 @@ public:
 
 protected:
     void ColorChanged() override;
+    bool GreyedWhenDisabled() const override { return true; }
     bool ClicksOnMouseUp() const override { return false; }
     bool WantsKey(uint16_t Key) const override { return Key == VK_UP || Key == VK_DOWN; }
 

@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+
 #include <sstream>
 
 namespace {
@@ -145,6 +149,44 @@ TEST_F(WindowRenders, BrandChoice) {
     TPersonalizzazione& Pers = kvtest::ShippedBrand("Tavrosyn");
     TfrmSceltaMarchio Choice(nullptr, Pers);
     Look(&Choice, "brand-choice");
+}
+
+} // namespace
+
+namespace {
+
+// The port list greys its text while a run keeps it disabled, and highlights its port while it has the focus.
+TEST_F(WindowRenders, PortListLooksDisabledAndShowsItsFocus) {
+    Main->LoadProFile(kvtest::ProFixtures + "vuxlema-640.pro");
+    Main->Show();
+    TComboBox* Ports = Main->cmbxCOMPortSelection;
+    const QColor Highlight = Ports->Widget()->palette().color(QPalette::Highlight);
+    const TColor HighlightColour =
+        RGB(uint8_t(Highlight.red()), uint8_t(Highlight.green()), uint8_t(Highlight.blue()));
+    const struct {
+        const char* Name;
+        bool Enabled;
+        bool Focused;
+        bool BlackText;
+        bool Highlighted;
+    } Cases[] = {
+        {"idle", true, false, true, false},
+        {"running", false, false, false, false},
+        {"focused", true, true, false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Main->EnableControls(C.Enabled);
+        if (C.Focused)
+            Main->cmbxCOMPortSelection->SetFocus();
+        else
+            Main->cmdProgramAbort->SetFocus(); // enabled with a file, even during a run
+        kvtest::Settle();
+        kvtest::RenderToPng(Main, std::string("main-port-") + C.Name);
+        const kvtest::Image Look = kvtest::RenderToPng(Ports, std::string("port-list-") + C.Name);
+        EXPECT_EQ(Look.Count(clBlack) > 0, C.BlackText);
+        EXPECT_EQ(Look.Count(HighlightColour) > 0, C.Highlighted);
+    }
 }
 
 } // namespace
