@@ -4,6 +4,7 @@
 #include "rtl/Stream.h"
 #include "rtl/Strings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,6 +17,28 @@ constexpr int CharsetByte(int Version) {
 }
 
 } // namespace
+
+uint16_t ChangeWordByteOrder(uint16_t Value) {
+    return static_cast<uint16_t>(Value << 8 | Value >> 8);
+}
+
+uint32_t ChangeDWordByteOrder(uint32_t Value) {
+    return static_cast<uint32_t>(ChangeWordByteOrder(static_cast<uint16_t>(Value))) << 16 |
+           ChangeWordByteOrder(static_cast<uint16_t>(Value >> 16));
+}
+
+void LxChangeWordByteOrder(uint16_t& Value) {
+    Value = ChangeWordByteOrder(Value);
+}
+
+void LxChangeDWordByteOrder(uint32_t& Value) {
+    Value = ChangeDWordByteOrder(Value);
+}
+
+void LxChangeStringByteOrder(std::u16string& Text) {
+    for (char16_t& C : Text)
+        C = static_cast<char16_t>(ChangeWordByteOrder(C));
+}
 
 TLxDictFile::TLxDictFile()
     : FLanguage(std::make_unique<TLxLanguage>()), FLocale(std::make_unique<TLxLocale>()) {}
@@ -72,14 +95,19 @@ TLxContextCode TLxDictFile::GetContextCode() const {
 }
 
 int TLxDictFile::HeaderWord(int Offset) const {
-    return GetByteOrder() == lxboBigEndian ? FHeader[Offset] << 8 | FHeader[Offset + 1]
-                                           : FHeader[Offset] | FHeader[Offset + 1] << 8;
+    uint16_t Value = static_cast<uint16_t>(FHeader[Offset] | FHeader[Offset + 1] << 8);
+    if (GetByteOrder() == lxboBigEndian)
+        LxChangeWordByteOrder(Value);
+    return Value;
 }
 
 uint32_t TLxDictFile::HeaderDWord(int Offset) const {
-    uint32_t High = static_cast<uint32_t>(HeaderWord(Offset + 2)),
-             Low = static_cast<uint32_t>(HeaderWord(Offset));
-    return GetByteOrder() == lxboBigEndian ? (Low << 16 | High) : (High << 16 | Low);
+    uint32_t Value = 0;
+    for (int I = 3; I >= 0; --I)
+        Value = Value << 8 | FHeader[Offset + I];
+    if (GetByteOrder() == lxboBigEndian)
+        LxChangeDWordByteOrder(Value);
+    return Value;
 }
 
 void TLxDictFile::Seek(uint32_t Offset) {
@@ -133,23 +161,31 @@ uint8_t TLxDictFile::ReadByte() {
 int TLxDictFile::ReadWord() {
     uint8_t B[2];
     ReadRaw(B, 2);
-    return GetByteOrder() == lxboBigEndian ? B[0] << 8 | B[1] : B[0] | B[1] << 8;
+    uint16_t Value = static_cast<uint16_t>(B[0] | B[1] << 8);
+    if (GetByteOrder() == lxboBigEndian)
+        LxChangeWordByteOrder(Value);
+    return Value;
 }
 
 uint32_t TLxDictFile::ReadDWord() {
-    uint32_t First = static_cast<uint32_t>(ReadWord()), Second = static_cast<uint32_t>(ReadWord());
-    return GetByteOrder() == lxboBigEndian ? (First << 16 | Second) : (Second << 16 | First);
+    uint8_t B[4];
+    ReadRaw(B, 4);
+    uint32_t Value = static_cast<uint32_t>(B[0]) | static_cast<uint32_t>(B[1]) << 8 |
+                     static_cast<uint32_t>(B[2]) << 16 | static_cast<uint32_t>(B[3]) << 24;
+    if (GetByteOrder() == lxboBigEndian)
+        LxChangeDWordByteOrder(Value);
+    return Value;
 }
 
 std::u16string TLxDictFile::ReadWideChars(int Count) {
     std::string Bytes(static_cast<size_t>(Count) * 2, '\0');
     ReadRaw(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     std::u16string Text(static_cast<size_t>(Count), u'\0');
-    const bool Big = GetByteOrder() == lxboBigEndian;
-    for (size_t I = 0; I < Text.size(); ++I) {
-        uint8_t A = static_cast<uint8_t>(Bytes[2 * I]), B = static_cast<uint8_t>(Bytes[2 * I + 1]);
-        Text[I] = static_cast<char16_t>(Big ? A << 8 | B : A | B << 8);
-    }
+    for (size_t I = 0; I < Text.size(); ++I)
+        Text[I] = static_cast<char16_t>(static_cast<uint8_t>(Bytes[2 * I]) |
+                                        static_cast<uint8_t>(Bytes[2 * I + 1]) << 8);
+    if (GetByteOrder() == lxboBigEndian)
+        LxChangeStringByteOrder(Text);
     return Text;
 }
 
@@ -164,6 +200,16 @@ AnsiString TLxDictFile::ReadText(int Count, int TextCodePage) {
     return Text;
 }
 
+std::u16string TLxDictFile::ReadWideText(int Count, int TextCodePage) {
+    if (Count > FStream->Remaining())
+        throw EReadError("Stream read error");
+    if (GetCharacterSet() == lxcsUnicode)
+        return ReadWideChars(Count);
+    AnsiString Text(static_cast<size_t>(Count), '\0');
+    ReadRaw(Text.data(), Count);
+    return LxStrToWStr(Text, TextCodePage);
+}
+
 AnsiString TLxDictFile::ReadChars(int Count, int TextCodePage) {
     AnsiString Text = ReadText(Count, TextCodePage);
     return Text.substr(0, Text.find('\0'));
@@ -176,6 +222,10 @@ char TLxDictFile::ReadChar(int TextCodePage) {
 
 AnsiString TLxDictFile::ReadString(int TextCodePage) {
     return ReadText(ReadWord(), TextCodePage);
+}
+
+std::u16string TLxDictFile::ReadWideString(int TextCodePage) {
+    return ReadWideText(ReadWord(), TextCodePage);
 }
 
 void TLxDictFile::SkipString() {
@@ -320,12 +370,48 @@ void TLxDictFile::GetAnsiKey(AnsiString& Native, AnsiString& FormContext, AnsiSt
     ComponentContext = UseComponentContext() ? ReadString(CodePage) : AnsiString();
 }
 
+void TLxDictFile::GetWideKey(std::u16string& Native, std::u16string& FormContext,
+                             std::u16string& ComponentContext) {
+    Native = ReadWideString(CodePage);
+    FormContext = UseFormContext() ? ReadWideString(CodePage) : std::u16string();
+    ComponentContext = UseComponentContext() ? ReadWideString(CodePage) : std::u16string();
+}
+
 AnsiString TLxDictFile::GetAnsiNative() {
-    AnsiString Native, FormContext, ComponentContext;
-    GetAnsiKey(Native, FormContext, ComponentContext);
-    for (int I = 1; I < GetLanguageCount(); ++I)
-        SkipString();
-    return Native;
+    return GetAnsiString(0, 0, CodePage);
+}
+
+std::u16string TLxDictFile::GetWideNative() {
+    return GetWideString(0, 0, CodePage);
+}
+
+template <typename Text, typename ReadColumn>
+Text TLxDictFile::ReadColumns(int Column, int FallbackColumn, ReadColumn Read) {
+    Text Wanted, Fallback;
+    // The native text is there even in a file that lists no language.
+    for (int I = 0; I < std::max(1, GetLanguageCount()); ++I) {
+        if (I == Column)
+            Wanted = Read();
+        else if (I == FallbackColumn)
+            Fallback = Read();
+        else
+            SkipString();
+        if (I == 0) {
+            if (UseFormContext())
+                SkipString();
+            if (UseComponentContext())
+                SkipString();
+        }
+    }
+    return Wanted.empty() ? Fallback : Wanted;
+}
+
+AnsiString TLxDictFile::GetAnsiString(int Column, int FallbackColumn, int TextCodePage) {
+    return ReadColumns<AnsiString>(Column, FallbackColumn, [&] { return ReadString(TextCodePage); });
+}
+
+std::u16string TLxDictFile::GetWideString(int Column, int FallbackColumn, int TextCodePage) {
+    return ReadColumns<std::u16string>(Column, FallbackColumn, [&] { return ReadWideString(TextCodePage); });
 }
 
 TLxTranslationSource TLxDictFile::GetTranslation(TLxTranslation& Row, int ActiveIndex, int FallbackIndex,
@@ -387,4 +473,25 @@ void TLxDictFile::GetInfo(AnsiString& Description, AnsiString& Owner, TStrings* 
         Date->Minute = ReadByte();
         Date->Second = ReadByte();
     }
+}
+
+AnsiString TLxDictFile::GetDescription() {
+    AnsiString Description, Owner;
+    GetInfo(Description, Owner, nullptr, nullptr);
+    return Description;
+}
+
+AnsiString TLxDictFile::GetOwner() {
+    AnsiString Description, Owner;
+    GetInfo(Description, Owner, nullptr, nullptr);
+    return Owner;
+}
+
+int TLxDictFile::GetUsers(TStrings* Users) {
+    AnsiString Description, Owner;
+    TStringList Names;
+    GetInfo(Description, Owner, &Names, nullptr);
+    if (Users != nullptr)
+        Users->AddStrings(Names);
+    return Names.Count();
 }

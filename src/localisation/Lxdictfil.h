@@ -16,6 +16,14 @@
 class TStream;
 class TStrings;
 
+// Byte order: the value with its bytes reversed, a variable reversed in place, every character of a wide
+// string swapped.
+uint16_t ChangeWordByteOrder(uint16_t Value);
+uint32_t ChangeDWordByteOrder(uint32_t Value);
+void LxChangeWordByteOrder(uint16_t& Value);
+void LxChangeDWordByteOrder(uint32_t& Value);
+void LxChangeStringByteOrder(std::u16string& Text);
+
 struct TLxDateTimeFields {
     int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
 };
@@ -68,12 +76,24 @@ public:
     void GetTranslations(AnsiString& FormContext, AnsiString& ComponentContext,
                          std::vector<AnsiString>& Texts, const std::vector<int>& CodePages = {});
     void GetAnsiKey(AnsiString& Native, AnsiString& FormContext, AnsiString& ComponentContext);
+    void GetWideKey(std::u16string& Native, std::u16string& FormContext, std::u16string& ComponentContext);
     AnsiString GetAnsiNative();
+    std::u16string GetWideNative();
+    // One column of the next row (0 the native text, i language i), or the fallback column's text when that
+    // one is empty; both read with CodePage. The rest of the row is skipped, so the next call reads the
+    // next row.
+    AnsiString GetAnsiString(int Column, int FallbackColumn, int CodePage);
+    std::u16string GetWideString(int Column, int FallbackColumn, int CodePage);
 
     // Version 1 files have no information: empty texts. Without a section the outputs stay as they were;
     // the date only from version 3.
     void GetInfo(AnsiString& Description, AnsiString& Owner, TStrings* Users, TLxDateTimeFields* Date);
     bool HasInfo() const { return GetVersion() >= 2 && InfoOffset() != 0; }
+    // One field of the information section; empty, or no users, without one. GetUsers adds the names to
+    // Users and answers their count.
+    AnsiString GetDescription();
+    AnsiString GetOwner();
+    int GetUsers(TStrings* Users);
 
     uint8_t ReadByte();
     bool ReadBoolean() { return ReadByte() != 0; }
@@ -83,6 +103,8 @@ public:
     AnsiString ReadChars(int Count, int CodePage);
     char ReadChar(int CodePage);
     AnsiString ReadString(int CodePage);
+    // Wide text: UTF-16 files as stored, 8-bit files converted from CodePage.
+    std::u16string ReadWideString(int CodePage);
     void SkipString();
     void SkipBytes(int64_t Count);
     void SetBlockSize();
@@ -98,6 +120,11 @@ private:
     void ReadRaw(void* Buffer, int64_t Count);
     std::u16string ReadWideChars(int Count);
     AnsiString ReadText(int Count, int CodePage);
+    std::u16string ReadWideText(int Count, int CodePage);
+    // Columns 0 to the higher of the two read with CodePage, the rest of the row skipped; the column's text
+    // or, when empty, the fallback column's.
+    template <typename Text, typename ReadColumn>
+    Text ReadColumns(int Column, int FallbackColumn, ReadColumn Read);
     void ReadLanguageRecord(TLxLanguage& Language);
     void ReadLocaleRecord(TLxLocale& Locale);
 

@@ -84,6 +84,71 @@ TEST(LxdFile, ReadsEveryVersionByteOrderCharacterSetAndContextCode) {
                 }
 }
 
+TEST(LxdFile, ByteOrderHelpersReverseWordsDoubleWordsAndEveryWideCharacter) {
+    EXPECT_EQ(ChangeWordByteOrder(0x1234), 0x3412);
+    EXPECT_EQ(ChangeDWordByteOrder(0x12345678u), 0x78563412u);
+    uint16_t Word = 0x00FF;
+    uint32_t DWord = 0x000000FFu;
+    LxChangeWordByteOrder(Word);
+    LxChangeDWordByteOrder(DWord);
+    EXPECT_EQ(Word, 0xFF00);
+    EXPECT_EQ(DWord, 0xFF000000u);
+    std::u16string Text = u"A\u0440";
+    LxChangeStringByteOrder(Text);
+    EXPECT_EQ(Text, std::u16string(u"\u4100\u4004"));
+}
+
+TEST(LxdFile, ReadsOneColumnOfEachRowAsEightBitOrWideText) {
+    for (bool Big : {false, true})
+        for (bool Unicode : {false, true})
+            for (int Context : {0, 1, 2, 3}) {
+                LxdFile F = ThreeLanguageLxd();
+                F.BigEndian = Big, F.Unicode = Unicode, F.Context = Context;
+                SCOPED_TRACE(Name({3, Big, Unicode, Context}));
+                auto File = OpenBytes(F.Bytes());
+                File->GoTranslationSection();
+                EXPECT_EQ(File->GetAnsiString(2, 1, 1251), "\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0");
+                // The Italian text is empty: the fallback column's text, and the rows follow one another.
+                EXPECT_EQ(File->GetWideString(1, 2, 1251), u"\u041E\u0442\u043C\u0435\u043D\u0430");
+
+                File->GoTranslationSection();
+                EXPECT_EQ(File->GetWideNative(), u"Program");
+                std::u16string Native, Form, Component;
+                File->GetWideKey(Native, Form, Component);
+                EXPECT_EQ(Native, u"Cancel");
+                EXPECT_EQ(Form, Context == 1 || Context == 3 ? u"TfrmMain" : u"");
+                EXPECT_EQ(Component, Context == 1 || Context == 2 ? u"cmdCancel" : u"");
+
+                File->GoTranslationSection();
+                EXPECT_EQ(File->GetAnsiString(0, 1, 1252), "Program");
+                EXPECT_EQ(File->GetAnsiNative(), "Cancel");
+            }
+}
+
+TEST(LxdFile, GivesEachFieldOfTheInformationSection) {
+    struct Case {
+        const char* Name;
+        int Version;
+        bool Info;
+        const char* Description;
+        int Users;
+    };
+    for (Case C : {Case{"version 3", 3, true, "Workshop texts", 2},
+                   {"version 2", 2, true, "Workshop texts", 2},
+                   {"no section", 3, false, "", 0},
+                   {"version 1", 1, true, "", 0}}) {
+        LxdFile F = ThreeLanguageLxd();
+        F.Version = C.Version, F.Info = C.Info, F.Unicode = C.Version > 1;
+        auto File = OpenBytes(F.Bytes());
+        EXPECT_EQ(File->GetDescription(), C.Description) << C.Name;
+        EXPECT_EQ(File->GetOwner(), C.Users != 0 ? "Service" : "") << C.Name;
+        TStringList Users;
+        EXPECT_EQ(File->GetUsers(&Users), C.Users) << C.Name;
+        EXPECT_EQ(Users.CommaText(), C.Users != 0 ? "Anna,Luc" : "") << C.Name;
+        EXPECT_EQ(File->GetUsers(nullptr), C.Users) << C.Name;
+    }
+}
+
 TEST(LxdFile, VersionOneTakesTheCharacterSetFromByteSevenAndHasNoInformation) {
     LxdFile F = ThreeLanguageLxd();
     F.Version = 1, F.Unicode = false;
