@@ -2,6 +2,7 @@
 
 #include "framework/Resources.h"
 #include "framework/Writer.h"
+#include "localisation/LxDictio.h"
 #include "localisation/LxParser.h"
 
 namespace {
@@ -143,7 +144,7 @@ int TLxReader::SkipTranslations(int LanguageCount) {
     auto Code = Version >= 2 ? ContextCode(FReader.ReadInteger()) : lxccFlat;
     int Count = FReader.ReadInteger();
     int Strings = 1 + (TLxDictionary::HasFormContext(Code) ? 1 : 0) +
-                  (TLxDictionary::HasComponentContext(Code) ? 1 : 0) + std::max(LanguageCount - 1, 0);
+                  (TLxDictionary::HasComponentContext(Code) ? 1 : 0) + MaxInteger(LanguageCount - 1, 0);
     while (FReader.NextValue() != vaNull) {
         FReader.ReadListBegin();
         for (int I = 0; I < Strings; ++I)

@@ -1,6 +1,7 @@
 #include "localisation/LxTextDictionary.h"
 
 #include "framework/Resources.h"
+#include "localisation/LxDictio.h"
 #include "rtl/FileUtils.h"
 
 KV_PUBLISHED(TLxTextDictionary) {
@@ -169,7 +170,7 @@ void TLxTextDictionary::LoadTranslation() {
     const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
     const int Count = GetLanguageCount();
     // Each kept cell converts with its own language's code page.
-    std::vector<int> CodePages(static_cast<size_t>(std::max(Count, 1)), 0);
+    std::vector<int> CodePages(static_cast<size_t>(MaxInteger(Count, 1)), 0);
     for (int Index : {Active, Fallback})
         if (Index > 0 && Index < Count)
             CodePages[static_cast<size_t>(Index)] = GetLanguage(Index).CodePage;

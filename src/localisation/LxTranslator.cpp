@@ -8,6 +8,7 @@
 #include "framework/TypeInfo.h"
 #include "framework/Writer.h"
 #include "localisation/LxControlModule.h"
+#include "localisation/LxDictio.h"
 #include "rtl/Format.h"
 #include "rtl/Strings.h"
 
@@ -197,7 +198,7 @@ void TLxTranslator::TranslateObject(TObject* Object, TLxRestrictions Restriction
     if (FOptions.Contains(lxtoUpdateLocaleProperty) || FMirrored != CompareRightToLeft)
         Kinds.Include(tkInteger);
     const AnsiString& ClassName = Instance->ClassName();
-    for (const TPropInfo* Prop : GetPropList(Instance, Kinds)) {
+    for (const TPropInfo* Prop : TLxPropInfoList(Instance, Kinds)) {
         if (!Prop->IsReadable() || !Prop->IsWritable())
             continue;
         if (OnRestrictProperty) {

@@ -1,10 +1,10 @@
 #include "localisation/Lxdictfil.h"
 
+#include "localisation/LxDictio.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "rtl/Strings.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -389,7 +389,7 @@ template <typename Text, typename ReadColumn>
 Text TLxDictFile::ReadColumns(int Column, int FallbackColumn, ReadColumn Read) {
     Text Wanted, Fallback;
     // The native text is there even in a file that lists no language.
-    for (int I = 0; I < std::max(1, GetLanguageCount()); ++I) {
+    for (int I = 0; I < MaxInteger(1, GetLanguageCount()); ++I) {
         if (I == Column)
             Wanted = Read();
         else if (I == FallbackColumn)

@@ -1,4 +1,6 @@
 #include "localisation/LxParser.h"
+#include "framework/Font.h"
+#include "localisation/LxDictio.h"
 #include "rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,34 @@ TEST(LxStringParser, EscapeCoding) {
         EXPECT_EQ(TLxStringParser::DecodeStr(C.Coded), C.Decoded) << C.Coded;
     for (const char* Text : {"a\tb\nc\rd#e", "##", "#T literal", "\r\n"})
         EXPECT_EQ(TLxStringParser::DecodeStr(TLxStringParser::CodeStr(Text)), Text);
+}
+
+TEST(LxPropInfoList, ListsThePublishedPropertiesOfTheAskedKindsInDeclaredOrder) {
+    struct Case {
+        TTypeKinds Kinds;
+        std::vector<AnsiString> Names;
+    };
+    TFont Font;
+    for (const Case& C : {Case{{tkString}, {"Name"}}, Case{{tkEnumeration, tkSet}, {"Pitch", "Style"}},
+                          Case{{tkInteger}, {"Charset", "Color", "Height", "Size"}}, Case{{tkMethod}, {}}}) {
+        TLxPropInfoList List(&Font, C.Kinds);
+        std::vector<AnsiString> Names;
+        for (int I = 0; I < List.Count(); ++I)
+            Names.push_back(List.Get(I)->Name);
+        EXPECT_EQ(Names, C.Names);
+        EXPECT_THROW(List.Get(List.Count()), ERangeError);
+        EXPECT_THROW(List.Get(-1), ERangeError);
+    }
+    // An object without published information has none.
+    TObject Plain;
+    EXPECT_EQ(TLxPropInfoList(&Plain, {tkString, tkInteger}).Count(), 0);
+}
+
+TEST(LxDictio, MaxAndMinIntegerOfTwo) {
+    EXPECT_EQ(MaxInteger(-3, 2), 2);
+    EXPECT_EQ(MaxInteger(2, -3), 2);
+    EXPECT_EQ(MinInteger(-3, 2), -3);
+    EXPECT_EQ(MinInteger(2, -3), -3);
 }
 
 } // namespace
