@@ -113,15 +113,13 @@ bool TLxTextDictionary::HasLocaleTable() const {
 int TLxTextDictionary::GetLanguageCount() const {
     if (FStorage == lxsEmbedded)
         return TLxBinaryDictionary::GetLanguageCount();
-    if (FStorage == lxsFile && (FLanguageFileName.empty() || !FileExists(TableName(ttLanguage))))
-        return 0;
     return CountLines(ttLanguage);
 }
 
 int TLxTextDictionary::GetLocaleCount() const {
     if (FStorage == lxsEmbedded)
         return TLxBinaryDictionary::GetLocaleCount();
-    if (!HasLocaleTable() || (FStorage == lxsFile && !FileExists(TableName(ttLocale))))
+    if (!HasLocaleTable())
         return 0;
     return CountLines(ttLocale);
 }

@@ -178,7 +178,8 @@ void LxParseLocaleLine(const TLxTableLine& Line, TLxLocale& L) {
     L.AbbreviatedLanguage = Line.Text(66, Cp);
     L.LocalizedCountry = Line.Text(67, Cp);
     L.TimeMarkerPosition = static_cast<uint8_t>(Line.IntegerOrZero(68));
-    // Columns 69 and 70 hold texts this record has no place for.
+    L.ISOLanguage = Line.Text(69, Cp);
+    L.ISOCountry = Line.Text(70, Cp);
     if (Line.Has(71))
         L.Flag = Line.Boolean(71);
     L.Charset = static_cast<uint8_t>(Line.IntegerOrZero(72));

@@ -103,6 +103,47 @@ TEST_F(TextDictionary, ReadsLocalesAndCompletesThem) {
     EXPECT_EQ(List[0]->CurrencyString, "EUR");
     EXPECT_EQ(List[0]->DecimalSeparator, ',');
     EXPECT_EQ(List[0]->LongDayNames[6], "n37");
+    EXPECT_EQ(List[0]->ISOLanguage, "");
+}
+
+TEST_F(TextDictionary, KeepsTheOptionalLocaleColumns) {
+    std::string Locale =
+        "12\t1\t0\tFrench\tfrancais\tFrance\tFrance\t1252\t0\tEUR\t3\t8\t \t,\t2\t/\tdd/MM/yyyy\t"
+        "dddd d MMMM yyyy\t:\t\t\t1\t1\t1\t0\t0\t0";
+    for (int I = 0; I < 38; ++I)
+        Locale += "\tn" + std::to_string(I);
+    UseFiles("Open\tApri\tOuvrir\r\n", Locale + "\tFRA\tFrankreich\t1\tfr\tFR\tyes\t238\r\n");
+    TLxLocales List;
+    Dict->GetLocaleDatas(List);
+    ASSERT_EQ(List.size(), 1u);
+    EXPECT_EQ(List[0]->AbbreviatedLanguage, "FRA");
+    EXPECT_EQ(List[0]->LocalizedCountry, "Frankreich");
+    EXPECT_EQ(List[0]->TimeMarkerPosition, 1);
+    EXPECT_EQ(List[0]->ISOLanguage, "fr");
+    EXPECT_EQ(List[0]->ISOCountry, "FR");
+    EXPECT_TRUE(List[0]->Flag);
+    EXPECT_EQ(List[0]->Charset, 238);
+}
+
+TEST_F(TextDictionary, AMissingTableFileIsTheReadersErrorNotAnEmptyTable) {
+    UseFiles("Open\tApri\tOuvrir\r\n");
+    Dict->SetLocaleFileName(Dir.Path("nolocale.txt"));
+    try {
+        Dict->GetLocaleCount();
+        ADD_FAILURE() << "a missing locale file counted";
+    } catch (const EInOutError& E) {
+        EXPECT_EQ(E.Message, "Could not open the file " + Dir.Path("nolocale.txt"));
+    }
+    Dict->SetLanguageFileName(Dir.Path("nolang.txt"));
+    try {
+        Dict->GetLanguageCount();
+        ADD_FAILURE() << "a missing language file counted";
+    } catch (const EInOutError& E) {
+        EXPECT_EQ(E.Message, "Could not open the file " + Dir.Path("nolang.txt"));
+    }
+    // Without a locale file name there is no locale table.
+    Dict->SetLocaleFileName("");
+    EXPECT_EQ(Dict->GetLocaleCount(), 0);
 }
 
 TEST_F(TextDictionary, NamesTheTableItCannotFind) {
