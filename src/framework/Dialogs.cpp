@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -62,24 +63,20 @@ QMessageBox::Icon IconOf(int Flags) {
     }
 }
 
-} // namespace
-
-int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
-    if (MessageBoxHook()) {
-        return MessageBoxHook()(Text, Caption, Flags);
-    }
+// Shows the box and answers the chosen button's answer; closing it gives the cancel answer when there is
+// one, else the first button's.
+int ShowBox(QMessageBox::Icon Icon, const AnsiString& Caption, const AnsiString& Text,
+            const std::vector<ButtonChoice>& Choices, std::size_t DefaultIndex) {
     EnsureQtApplication();
-    QMessageBox Box(IconOf(Flags), AnsiToQString(Caption), AnsiToQString(Text));
-    std::vector<ButtonChoice> Choices = ButtonsOf(Flags);
+    QMessageBox Box(Icon, AnsiToQString(Caption), AnsiToQString(Text));
     std::vector<QPushButton*> Buttons;
     int Escape = -1;
     for (std::size_t i = 0; i < Choices.size(); ++i) {
         Buttons.push_back(Box.addButton(AnsiToQString(LoadResString(Choices[i].Caption)), Choices[i].Role));
-        if (Choices[i].Answer == IDCANCEL) {
+        if (Choices[i].Answer == IDCANCEL && Escape < 0) {
             Escape = static_cast<int>(i);
         }
     }
-    std::size_t DefaultIndex = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     Box.setDefaultButton(Buttons[std::min(DefaultIndex, Buttons.size() - 1)]);
     Box.setEscapeButton(Buttons[Escape >= 0 ? static_cast<std::size_t>(Escape) : 0]);
     Box.exec();
@@ -89,6 +86,53 @@ int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
         }
     }
     return Choices[Escape >= 0 ? static_cast<std::size_t>(Escape) : 0].Answer;
+}
+
+} // namespace
+
+int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
+    if (MessageBoxHook()) {
+        return MessageBoxHook()(Text, Caption, Flags);
+    }
+    std::size_t DefaultIndex = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
+    return ShowBox(IconOf(Flags), Caption, Text, ButtonsOf(Flags), DefaultIndex);
+}
+
+int MessageDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
+    static const ButtonChoice AllButtons[] = {
+        {&SMsgDlgYes, IDYES, QMessageBox::YesRole},
+        {&SMsgDlgNo, IDNO, QMessageBox::NoRole},
+        {&SMsgDlgOK, IDOK, QMessageBox::AcceptRole},
+        {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole},
+        {&SMsgDlgAbort, IDABORT, QMessageBox::RejectRole},
+        {&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole},
+        {&SMsgDlgIgnore, IDIGNORE, QMessageBox::AcceptRole},
+    };
+    static const TResStringRec* const Captions[] = {&SMsgDlgWarning, &SMsgDlgError, &SMsgDlgInformation,
+                                                    &SMsgDlgConfirm};
+    static const int Icons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
+    const AnsiString Caption = DlgType == mtCustom
+                                   ? (Application != nullptr ? Application->Title() : AnsiString())
+                                   : LoadResString(Captions[DlgType]);
+    std::vector<ButtonChoice> Choices;
+    for (int Button = mbYes; Button <= mbIgnore; ++Button)
+        if (Buttons.Contains(static_cast<TMsgDlgBtn>(Button)))
+            Choices.push_back(AllButtons[Button]);
+    if (Choices.empty())
+        Choices.push_back(AllButtons[mbOK]);
+    if (MessageBoxHook()) {
+        // The hook sees the classic button set that has these buttons, when there is one.
+        int Flags = Icons[DlgType];
+        for (int Set : {MB_OKCANCEL, MB_ABORTRETRYIGNORE, MB_YESNOCANCEL, MB_YESNO, MB_RETRYCANCEL}) {
+            std::vector<ButtonChoice> Classic = ButtonsOf(Set);
+            if (std::is_permutation(
+                    Classic.begin(), Classic.end(), Choices.begin(), Choices.end(),
+                    [](const ButtonChoice& A, const ButtonChoice& B) { return A.Answer == B.Answer; }))
+                Flags |= Set;
+        }
+        return MessageBoxHook()(Text, Caption, Flags);
+    }
+    return ShowBox(IconOf(Icons[DlgType]), Caption, Text, Choices, 0);
 }
 
 void ShowMessage(const AnsiString& Text) {

@@ -1,6 +1,7 @@
 // Message boxes and the system beep. They work before the application object exists (start-up errors).
 #pragma once
 
+#include "framework/Set.h"
 #include "rtl/Object.h"
 
 #include <functional>
@@ -33,6 +34,15 @@ int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);
 
 // A message box with the application's title and an OK button.
 void ShowMessage(const AnsiString& Text);
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+
+// A modal message box captioned and marked by its type (a custom one: the application's title, no icon),
+// with the given buttons in the order above; returns the modal result of the button pressed (mrYes ...),
+// closing it without a button as MessageBox does. The help context has no help system to open here.
+int MessageDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpContext);
 
 // Plays the system sound of the given message-box icon type.
 void MessageBeep(unsigned Type);

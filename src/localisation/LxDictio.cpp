@@ -22,3 +22,11 @@ int MaxInteger(int A, int B) {
 int MinInteger(int A, int B) {
     return A < B ? A : B;
 }
+
+void LmShowMessage(const AnsiString& Text) {
+    ShowMessage(Translate(Text));
+}
+
+int LmMessageDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpContext) {
+    return MessageDlg(Translate(Text), DlgType, Buttons, HelpContext);
+}

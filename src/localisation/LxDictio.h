@@ -1,8 +1,12 @@
-// The published properties of an object filtered by type kind, as the translators walk them, and the two
-// integer helpers of the dictionary units.
+// The published properties of an object filtered by type kind, as the translators walk them, the two
+// integer helpers of the dictionary units, and the framework's format and message boxes with their text
+// translated by the default dictionary first.
 #pragma once
 
 #include "framework/ClassInfo.h"
+#include "framework/Dialogs.h"
+#include "localisation/LxDictionary.h"
+#include "rtl/Format.h"
 
 #include <vector>
 
@@ -27,3 +31,10 @@ private:
 
 int MaxInteger(int A, int B);
 int MinInteger(int A, int B);
+
+template <typename... Args>
+AnsiString LmFormat(const AnsiString& Fmt, const Args&... Arguments) {
+    return FormatArgs(Translate(Fmt), {TFormatArg(Arguments)...});
+}
+void LmShowMessage(const AnsiString& Text);
+int LmMessageDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpContext);

@@ -2,7 +2,9 @@
 
 #include "framework/Application.h"
 #include "framework/BiDiMode.h"
+#include "framework/Bitmap.h"
 #include "framework/Reader.h"
+#include "framework/StdCtrls.h"
 #include "localisation/LocaleVariables.h"
 #include "localisation/LxResStrings.h"
 #include "localisation/Lxi18n.h"
@@ -443,6 +445,21 @@ bool TLxDictionary::GetLocaleDataById(int LocaleId, TLxLocale& Locale) const {
             return true;
         }
     return GetSystemLocaleData(LocaleId, Locale);
+}
+
+void TLxDictionary::TranslateWindow(TControl* Window, const AnsiString& Text, bool AutoSize) const {
+    const AnsiString Translated = Translate(this, Text.empty() ? Window->Caption().substr(0, 256) : Text);
+    Window->SetCaption(Translated);
+    if (!AutoSize)
+        return;
+    TBitmap Measure;
+    int Width = Measure.Canvas()->TextWidth(Translated);
+    if (Width <= 0)
+        return;
+    if (dynamic_cast<TCheckBox*>(Window) != nullptr || dynamic_cast<TRadioButton*>(Window) != nullptr)
+        Width += 20;
+    if (Window->Width() < Width)
+        Window->SetWidth(Width);
 }
 
 AnsiString TLxDictionary::Translate(const TLxDictionary* Dictionary, const AnsiString& Text) {

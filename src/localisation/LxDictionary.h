@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TControl;
 class TStrings;
 class TLxCustomTranslator;
 
@@ -126,6 +127,10 @@ public:
     static AnsiString Translate(const TLxDictionary* Dictionary, const AnsiString& Text);
     static AnsiString TranslateContext(const TLxDictionary* Dictionary, const AnsiString& Native,
                                        const AnsiString& FormContext, const AnsiString& ComponentContext);
+    // Sets the window's text, or with an empty Text its own (its first 256 characters), translated. With
+    // AutoSize a window narrower than that text on one line in the default font is widened to it (20 more
+    // for a check box or radio button's mark), keeping its place and height.
+    void TranslateWindow(TControl* Window, const AnsiString& Text, bool AutoSize) const;
     // The outcome of a lookup under MissingTranslation.
     void CheckTranslation(const AnsiString& Native, const AnsiString& Translation, AnsiString& Result,
                           bool Found) const;

@@ -1,4 +1,8 @@
+#include "framework/Bitmap.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 #include "localisation/DictionaryFixture.h"
+#include "localisation/LxDictio.h"
 #include "rtl/Format.h"
 #include "support/GuiHarness.h"
 
@@ -116,6 +120,60 @@ TEST_F(TranslationStore, MissingTranslationRules) {
         FAIL();
     } catch (const ELxError& E) {
         EXPECT_EQ(E.Message, "Translation for the word \"Source\" is missing");
+    }
+}
+
+TEST_F(TranslationStore, FormatsAndMessageBoxesTranslateTheirTextFirst) {
+    Dict->SetLanguage(1);
+    EXPECT_EQ(LmFormat("Downloading Kernel (%d bytes)", 4096), "Programmazione del Kernel (4096 bytes)");
+    {
+        kvtest::DialogAnswer Answer("OK");
+        LmShowMessage("Idle");
+        EXPECT_EQ(Answer.Text(), "Pausa");
+    }
+    {
+        kvtest::DialogAnswer Answer("&No");
+        EXPECT_EQ(LmMessageDlg("Read", mtConfirmation, {mbYes, mbNo}, 0), mrNo);
+        EXPECT_EQ(Answer.Text(), "Leggi");
+    }
+    kvtest::MessageBoxRecorder Boxes(IDCANCEL);
+    EXPECT_EQ(LmMessageDlg("Clear", mtWarning, {mbOK, mbCancel}, 0), mrCancel);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "&Cancella");
+    EXPECT_EQ(Boxes.Boxes[0].Caption, "Warning");
+    EXPECT_EQ(Boxes.Boxes[0].Flags, MB_ICONWARNING | MB_OKCANCEL);
+}
+
+TEST_F(TranslationStore, TranslatesAWindowsTextAndWidensItToFit) {
+    Dict->SetLanguage(1);
+    struct Case {
+        const char* Name;
+        bool CheckBox;
+        const char* Text;
+        bool AutoSize;
+        int Width;
+        const char* Shown;
+        bool Widened;
+    };
+    for (Case C :
+         {Case{"own text", false, "", false, 10, "Data di Scadenza ( GG / MM / AA )", false},
+          {"given text", false, "Idle", false, 10, "Pausa", false},
+          {"narrow button widened", false, "", true, 10, "Data di Scadenza ( GG / MM / AA )", true},
+          {"wide button kept", false, "", true, 500, "Data di Scadenza ( GG / MM / AA )", false},
+          {"check box with its mark", true, "", true, 10, "Data di Scadenza ( GG / MM / AA )", true}}) {
+        TControl* Window = C.CheckBox ? static_cast<TControl*>(new TCheckBox(nullptr))
+                                      : static_cast<TControl*>(new TButton(nullptr));
+        Window->SetBounds(7, 9, C.Width, 17);
+        Window->SetCaption("Expiry Date ( DD / MM / YY )");
+        Dict->TranslateWindow(Window, C.Text, C.AutoSize);
+        EXPECT_EQ(Window->Caption(), C.Shown) << C.Name;
+        TBitmap Measure;
+        const int TextWidth = Measure.Canvas()->TextWidth(C.Shown);
+        EXPECT_EQ(Window->Width(), C.Widened ? TextWidth + (C.CheckBox ? 20 : 0) : C.Width) << C.Name;
+        EXPECT_EQ(Window->Left(), 7) << C.Name;
+        EXPECT_EQ(Window->Top(), 9) << C.Name;
+        EXPECT_EQ(Window->Height(), 17) << C.Name;
+        delete Window;
     }
 }
 
