@@ -1,11 +1,21 @@
+#include "framework/Dialogs.h"
+#include "framework/Forms.h"
 #include "framework/Reader.h"
+#include "framework/StdCtrls.h"
 #include "framework/Writer.h"
+#include "localisation/LxBinaryDictionary.h"
 #include "localisation/LxDictionary.h"
+#include "localisation/LxTargetDetection.h"
 #include "localisation/LxTargets.h"
 #include "localisation/LxTranslator.h"
+#include "platform/Registry.h"
 #include "rtl/Stream.h"
+#include "support/GuiHarness.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -109,6 +119,81 @@ TEST(LxTargets, NewerStreamVersionIsRefused) {
         FAIL();
     } catch (const ELxError& E) {
         EXPECT_EQ(E.Message, "Unknown target properties data version: 2");
+    }
+}
+
+// A form designed with a label, a memo, a combo box and a dictionary, and the design tool's settings.
+class TargetDetection : public kvtest::GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Form.reset(new TForm(nullptr));
+        Form->SetName("frmDesign");
+        kvtest::NewControl<TLabel>(Form.get(), Form.get(), "lblName");
+        kvtest::NewControl<TMemo>(Form.get(), Form.get(), "memNotes");
+        kvtest::NewControl<TComboBox>(Form.get(), Form.get(), "cmbKind");
+        new TLxBinaryDictionary(Form.get());
+    }
+    static void SetToolValue(const AnsiString& Name, const AnsiString& Value) {
+        TRegistry Registry;
+        Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(Registry.OpenKey("Software\\Kestrovane\\Translator", true));
+        Registry.WriteString(Name, Value);
+    }
+    static std::vector<std::string> Items(const TLxTargetProperties& List) {
+        std::vector<std::string> Result;
+        for (int I = 0; I < List.GetCount(); ++I) {
+            const TLxTargetProperty& Item = List.GetItems(I);
+            Result.push_back((Item.Type == lxttExclude ? "-" : "") + Item.ClassName + "." +
+                             Item.PropertyName);
+        }
+        return Result;
+    }
+
+    kvtest::TempDir Dir;
+    std::unique_ptr<TForm> Form;
+};
+
+TEST_F(TargetDetection, ReadsTheDesignToolsSettingsOrTheDefault) {
+    EXPECT_EQ(LmGetRegistryValue("Detect", "2"), "2");
+    SetToolValue("Detect", "1");
+    EXPECT_EQ(LmGetRegistryValue("Detect", "2"), "1");
+    EXPECT_EQ(LmGetRegistryValue("RootDir", "."), ".");
+}
+
+TEST_F(TargetDetection, ProposesTheUsualTextsWithoutACandidateFile) {
+    SetToolValue("RootDir", Dir.Path(""));
+    TLxTargetProperties List;
+    DetectTargets(Form.get(), List, false);
+    // The memo's text for its own class; each text once, whatever object met it first.
+    EXPECT_EQ(Items(List), (std::vector<std::string>{".Hint", ".Caption", "TMemo.Text", ".Lines", ".Items"}));
+}
+
+TEST_F(TargetDetection, TakesItsCandidatesFromTheFileAndAsksTheDesigner) {
+    SetToolValue("RootDir", Dir.Path(""));
+    std::ofstream(Dir.Path("Targets.txt"))
+        << "; candidates\n:section\n\nTLabel,Caption\n,Hint\nTComboBox,Text\n";
+    struct Case {
+        int Answer;
+        std::vector<std::string> Items;
+    };
+    for (const Case& C : {Case{IDYES, {".Hint", ".Caption", "TMemo.Text", ".Text"}},
+                          Case{IDNO,
+                               {"-TLabel.Hint", "-TLabel.Caption", "-TMemo.Text", "-TMemo.Hint",
+                                "-TComboBox.Hint", "-TComboBox.Text", "-TForm.Hint"}},
+                          Case{IDCANCEL, {}}}) {
+        kvtest::MessageBoxRecorder Boxes(C.Answer);
+        TLxTargetProperties List;
+        for (int I = 0; I < Form->ComponentCount(); ++I)
+            AddObjectTargets(Form->Components(I), List, true);
+        AddObjectTargets(Form.get(), List, true);
+        EXPECT_EQ(Items(List), C.Items) << C.Answer;
+        ASSERT_FALSE(Boxes.Boxes.empty());
+        EXPECT_EQ(Boxes.Boxes[0].Caption, "A new target property found");
+        EXPECT_EQ(Boxes.Boxes[0].Text,
+                  "The translator can translate the TLabel.Hint property and all the other "
+                  "\"Hint\" properties on the \"frmDesign\" form.\r\nDo you want to add them "
+                  "to the targets?");
     }
 }
 
