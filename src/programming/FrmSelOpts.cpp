@@ -22,6 +22,12 @@ TfrmSelOpts::TfrmSelOpts(std::int8_t* Selection, TComponent* AOwner, int Mode)
         RadioGroup->SetItemIndex(*Selection);
 }
 
+TfrmSelOpts::TfrmSelOpts(TComponent* AOwner) : TChoiceDialog(AOwner) {
+    BeginLoading();
+    CreateControls();
+    EndLoading();
+}
+
 void TfrmSelOpts::CreateControls() {
     SetUpWindow(this, "frmSelOpts", 506, 277, bsDialog);
 
@@ -46,7 +52,8 @@ void TfrmSelOpts::CreateControls() {
 }
 
 void TfrmSelOpts::cmdConfirmButtonClick(TObject*) {
-    *Selection = static_cast<std::int8_t>(RadioGroup->ItemIndex());
+    if (Selection)
+        *Selection = static_cast<std::int8_t>(RadioGroup->ItemIndex());
     Confirmed = true;
     Close();
 }

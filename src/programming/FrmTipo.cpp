@@ -184,6 +184,21 @@ void TfrmTipo::ColorBitBtn3Click(TObject*) {
     Close();
 }
 
+void TfrmTipo::cmd_UF1850Click(TObject*) {
+    Result = ResultUF1850;
+    Close();
+}
+
+void TfrmTipo::cmd_UF1950Click(TObject*) {
+    Result = ResultUF1950;
+    Close();
+}
+
+void TfrmTipo::cmd_0Click(TObject*) {
+    Cleared = 0;
+    Close();
+}
+
 void TfrmTipo::WMSysCommand(TWMSysCommand& Message) {
     if ((Message.CmdType & 0xFFF0) == SC_CLOSE) {
         if (Result == ResultWaiting)

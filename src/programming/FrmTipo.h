@@ -19,6 +19,8 @@ public:
     explicit TfrmTipo(TComponent* AOwner);
 
     // Values of Result.
+    static constexpr std::uint8_t ResultUF1850 = 1;
+    static constexpr std::uint8_t ResultUF1950 = 2;
     static constexpr std::uint8_t ResultAbort = 3;
     static constexpr std::uint8_t ResultWaiting = 4;
     static constexpr std::uint8_t ResultOk = 5;
@@ -44,6 +46,10 @@ public:
 
     void cmd_AnnullaClick(TObject* Sender);
     void ColorBitBtn3Click(TObject* Sender);
+    // Answers that no page offers: they set their value and close, as the buttons do.
+    void cmd_UF1850Click(TObject* Sender);
+    void cmd_UF1950Click(TObject* Sender);
+    void cmd_0Click(TObject* Sender);
 
 protected:
     void WMSysCommand(TWMSysCommand& Message) override;

@@ -15,6 +15,7 @@
 #include "platform/OSVersion.h"
 #include "platform/ProgramFolder.h"
 #include "rtl/FileUtils.h"
+#include "tools/Password.h"
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/Version.h"
 
@@ -40,6 +41,7 @@ void CreateWindows(const TCommandLineOptions& Options) {
     frmMain = Main;
     Application->CreateForm(PopUp1);
     Application->CreateForm(frmTipo);
+    Application->CreateForm(frmPassword);
     Main->FixedBaud57600 = Options.FixedBaud57600;
     if (!Options.FileName.empty())
         Main->LoadProFile(Options.FileName);
@@ -94,6 +96,7 @@ int KestrovaneMain(int Argc, char** Argv) {
     App.reset(); // frees the windows it owns
     PopUp1 = nullptr;
     frmTipo = nullptr;
+    frmPassword = nullptr;
     delete pers;
     pers = nullptr;
     return ExitCode;

@@ -1,6 +1,7 @@
 #include "tools/Password.h"
 
 #include "localisation/FormTranslator.h"
+#include "localisation/LxDictionary.h"
 #include "tools/PasswordRules.h"
 
 #include "framework/Font.h"
@@ -90,8 +91,8 @@ void TfrmPassword::CreateControls() {
 
 void TfrmPassword::FormShow(TObject*) {
     if (PasswordMode == pmChallengeShown) {
-        lblPasswd1->SetCaption("(CHALLENGE CODE: " + Challenge + ")");
-        lblPasswd2->SetCaption("RETURN CODE:");
+        lblPasswd1->SetCaption("(" + Translate("CHALLENGE CODE:") + " " + Challenge + ")");
+        lblPasswd2->SetCaption(Translate("RETURN CODE:"));
         lblPasswd2->SetVisible(true);
     } else {
         lblPasswd2->SetVisible(false);

@@ -14,6 +14,8 @@ public:
     // Challenge: at most 12 characters (longer ones are cut); Flag: 0 for the Wireless entry and the
     // programming procedure, 1 for the Tools and Logo entries.
     TfrmPassword(TComponent* AOwner, const AnsiString& Challenge, std::uint8_t Flag);
+    // The instance the program creates at start-up: no challenge, the Wireless entry's password.
+    explicit TfrmPassword(TComponent* AOwner) : TfrmPassword(AOwner, "", 0) {}
 
     TLabel* lblPasswd1;
     TLabel* lblPasswd2;

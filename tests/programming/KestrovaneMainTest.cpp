@@ -2,6 +2,7 @@
 // program has it, and the kernels a test puts there in a program folder of the test's own.
 #include "programming/KestrovaneMain.h"
 
+#include "framework/Application.h"
 #include "personalisation/ProgramSettingsKey.h"
 #include "platform/Registry.h"
 #include "programming/FirmwareFixture.h"
@@ -9,6 +10,7 @@
 #include "support/GuiHarness.h"
 #include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
+#include "tools/Password.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -30,6 +32,8 @@ struct MainRun {
     int ExitCode = -1;
     // A modal window appeared and was closed, as an operator answers it.
     bool ClosedAModal = false;
+    // While that window was open, the password dialog of the start-up existed, owned by the application.
+    bool PasswordFormCreated = false;
 };
 
 // Runs the main function with these arguments (after the program's name), closing the first modal window it
@@ -47,14 +51,17 @@ MainRun RunKestrovane(std::vector<std::string> Args) {
     Argv.push_back(nullptr);
 
     std::atomic<bool> Closed{false};
-    std::thread Closer([&Closed] {
+    std::atomic<bool> PasswordForm{false};
+    std::thread Closer([&Closed, &PasswordForm] {
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!Closed && std::chrono::steady_clock::now() < Deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (QCoreApplication* App = QCoreApplication::instance())
-                QMetaObject::invokeMethod(App, [&Closed] {
-                    if (QWidget* Modal = QApplication::activeModalWidget(); Modal && !Closed.exchange(true))
+                QMetaObject::invokeMethod(App, [&Closed, &PasswordForm] {
+                    if (QWidget* Modal = QApplication::activeModalWidget(); Modal && !Closed.exchange(true)) {
+                        PasswordForm = frmPassword && frmPassword->Owner() == Application;
                         Modal->close();
+                    }
                 });
         }
     });
@@ -62,6 +69,7 @@ MainRun RunKestrovane(std::vector<std::string> Args) {
     Run.ExitCode = KestrovaneMain(static_cast<int>(Args.size()), Argv.data());
     Run.ClosedAModal = Closed.exchange(true);
     Closer.join();
+    Run.PasswordFormCreated = PasswordForm && frmPassword == nullptr;
     return Run;
 }
 
@@ -71,7 +79,7 @@ TEST(KestrovaneMain, UnattendedRunWithAnAbsentPortEndsWithOneAfterTheMessage) {
             // The port message is the one box that appears; closing it must end the program.
             const MainRun Run = RunKestrovane(
                 {"-COM7", "-program", "-CLOSE", KV_SOURCE_DIR "/tests/fixtures/programming/vuxlema-640.pro"});
-            return Run.ClosedAModal && Run.ExitCode == 1;
+            return Run.ClosedAModal && Run.ExitCode == 1 && Run.PasswordFormCreated;
         },
         false);
 }

@@ -134,6 +134,39 @@ TEST_F(Prompts, DevicePromptPagesAndTheirAnswers) {
     EXPECT_EQ(Window.PageControl->ActivePage()->Name(), "TabStartJX4600");
 }
 
+TEST_F(Prompts, DevicePromptAnswersThatNoPageOffers) {
+    TfrmTipo Window(nullptr);
+    const struct {
+        void (TfrmTipo::*Answer)(TObject*);
+        std::uint8_t Result;
+    } Cases[] = {
+        {&TfrmTipo::cmd_UF1850Click, TfrmTipo::ResultUF1850},
+        {&TfrmTipo::cmd_UF1950Click, TfrmTipo::ResultUF1950},
+        {&TfrmTipo::cmd_0Click, TfrmTipo::ResultWaiting},
+    };
+    for (const auto& C : Cases) {
+        Window.ShowPage(1);
+        Window.Result = TfrmTipo::ResultWaiting;
+        Window.Cleared = 7;
+        (Window.*C.Answer)(nullptr);
+        kvtest::Settle();
+        EXPECT_EQ(Window.Result, C.Result);
+        EXPECT_EQ(Window.Cleared, C.Answer == &TfrmTipo::cmd_0Click ? 0 : 7);
+        EXPECT_FALSE(Window.Visible());
+    }
+}
+
+TEST_F(Prompts, BareConnectionChoiceAsksNothingAndWritesNothing) {
+    TfrmSelOpts Dialog(nullptr);
+    EXPECT_EQ(Dialog.Caption(), "");
+    EXPECT_EQ(Dialog.lblTitle->Caption(), "");
+    EXPECT_EQ(Dialog.RadioGroup->Items()->Count(), 0);
+    kvtest::ModalAnswer Answer("TfrmSelOpts",
+                               [](TCustomForm* Form) { kvtest::Click(Form, "cmdConfirmButton"); });
+    EXPECT_TRUE(Dialog.ShowChoice());
+    EXPECT_TRUE(Answer.Answered());
+}
+
 TEST_F(Prompts, ConnectionChoiceWritesTheChosenItem) {
     const struct {
         std::int8_t Preselected;

@@ -1,6 +1,7 @@
 #include "tools/Password.h"
 #include "tools/PasswordRules.h"
 
+#include "localisation/LxTestDictionary.h"
 #include "support/GuiHarness.h"
 #include "support/ShippedBrands.h"
 
@@ -111,6 +112,25 @@ TEST_F(PasswordDialog, ModesFollowTheBrandAndTheEntry) {
     kvtest::ShippedBrand("GQZ");
     EXPECT_EQ(TfrmPassword(nullptr, "", 1).PasswordMode, pmFixed);
     EXPECT_EQ(TfrmPassword(nullptr, "1234567890123", 0).Challenge, "123456789012");
+}
+
+TEST_F(PasswordDialog, ChallengeModeShowsItsPromptsInTheDictionarysLanguage) {
+    kvtest::ShippedBrand("Tavrosyn");
+    TLxTestDictionary Dictionary(nullptr);
+    Dictionary.SetTestPrimary(16);
+    Dictionary.SetCheckLevel(lxclNone);
+    Dictionary.Open();
+    Dictionary.SetLanguage(1);
+    TfrmPassword Dialog(nullptr, "4711", 0);
+    Dialog.PasswordMode = pmChallengeShown;
+    kvtest::ModalAnswer Modal("TfrmPassword", [](TCustomForm* Form) {
+        EXPECT_TRUE(kvtest::FindControl(Form, "lblPasswd2")->Visible());
+        kvtest::PressKey(Form, "edtPassword", VK_ESCAPE);
+    });
+    Dialog.ShowModal();
+    EXPECT_TRUE(Modal.Answered());
+    EXPECT_EQ(Dialog.lblPasswd1->Caption(), "({CHALLENGE CODE:} 4711)");
+    EXPECT_EQ(Dialog.lblPasswd2->Caption(), "{RETURN CODE:}");
 }
 
 TEST_F(PasswordDialog, BrandColours) {
