@@ -6,10 +6,9 @@
 
 #include "framework/Component.h"
 #include "framework/Thread.h"
+#include "framework/ThreadPriorityInfo.h"
 
 #include <memory>
-
-KV_ENUM_INFO(TThreadPriority, tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical)
 
 class TGaFlash;
 

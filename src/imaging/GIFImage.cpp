@@ -240,6 +240,12 @@ TBitmap* TGIFImage::GetBitmap() {
     return CurrentFrame()->GetBitmap();
 }
 
+std::vector<TColor> TGIFImage::GetPalette() {
+    if (FFrames.empty())
+        return {};
+    return GetBitmap()->Palette();
+}
+
 TColor TGIFImage::GetTransparentColor() const {
     if (FFrames.empty() || FFrameIndex < 0)
         return clNone;

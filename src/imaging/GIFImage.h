@@ -75,6 +75,8 @@ public:
     // The current frame's bitmap (frame 0 when the index is out of range); a picture without frames gets an
     // empty one.
     TBitmap* GetBitmap();
+    // The current frame's palette; none for a picture without frames.
+    std::vector<TColor> GetPalette();
     TColor GetTransparentColor() const;
     TPixelFormat GetPixelFormat();
 

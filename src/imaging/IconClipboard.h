@@ -11,6 +11,11 @@
 extern const TClipboardFormat CF_ICON;
 
 void DrawRealSizeIcon(TCanvas* Canvas, TIcon* Icon, int Left, int Top);
+// The icon's image made for the screen: of the icon file's images, the first in true colour (or of 256
+// colours and more), else the first one. An empty icon gives an empty icon.
+std::unique_ptr<TIcon> CreateRealSizeIcon(TIcon* Icon);
+// The size of the icon's image; the standard icon size for an empty icon.
+TPoint GetIconSize(TIcon* Icon);
 // Empties the clipboard, then puts the icon on it twice: as a picture (drawn on BackColor) and as an icon
 // file.
 void CopyIconToClipboard(TIcon* Icon, TColor BackColor);

@@ -127,13 +127,25 @@ void TImGIFAnimator::TimerExpired() {
         const TImageLock Guard(this);
         FFrameIndex = FFrameIndex + 1 >= FImage->Count() ? 0 : FFrameIndex + 1;
     }
-    if (!NotifyStep([this] { FrameChanged(); }, bool(OnFrameChanged)))
-        return;
-    DoPaintControl();
+    // The next step waits the new frame's delay, also when showing this frame failed.
+    const auto NextDelay = [this] {
+        const TImageLock Guard(this);
+        StepTimer()->SetInterval(GetDelayTime());
+    };
+    const std::shared_ptr<const bool> Alive = AliveFlag();
+    try {
+        if (!NotifyStep([this] { FrameChanged(); }, bool(OnFrameChanged)))
+            return;
+        DoPaintControl();
+    } catch (...) {
+        if (*Alive)
+            NextDelay();
+        throw;
+    }
+    NextDelay();
     bool Stopping;
     {
         const TImageLock Guard(this);
-        StepTimer()->SetInterval(GetDelayTime());
         Stopping = !FLoop && FFrameIndex == 0;
     }
     if (Stopping)
@@ -144,6 +156,22 @@ void TImGIFAnimator::AdjustSize() {
     if (ComponentState().Contains(csReading) || !AutoSize() || FImage->Empty())
         return;
     SetBounds(Left(), Top(), FImage->GetScreenWidth(), FImage->GetScreenHeight());
+}
+
+bool TImGIFAnimator::CanAutoSize(int& NewWidth, int& NewHeight) const {
+    if (ComponentState().Contains(csDesigning) || FImage->Empty())
+        return true;
+    if (Align() == alNone || Align() == alLeft || Align() == alRight)
+        NewWidth = FImage->GetScreenWidth();
+    if (Align() == alNone || Align() == alTop || Align() == alBottom)
+        NewHeight = FImage->GetScreenHeight();
+    return true;
+}
+
+std::vector<TColor> TImGIFAnimator::GetPalette() const {
+    if (FImage->Empty())
+        return {};
+    return FImage->GetPalette();
 }
 
 void TImGIFAnimator::Paint() {

@@ -31,6 +31,12 @@ public:
 
     // The current frame's delay, limited to 50 ... 10,000 ms; 0 for a picture of fewer than two frames.
     uint32_t GetDelayTime() const;
+    // The size the control would take by itself: the picture's screen width unless the control is aligned to
+    // the top or bottom, its screen height unless aligned to the left or right. Nothing changes at design
+    // time or for an empty picture.
+    bool CanAutoSize(int& NewWidth, int& NewHeight) const;
+    // The picture's palette; none for an empty picture.
+    std::vector<TColor> GetPalette() const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnFrameChanged;

@@ -68,6 +68,8 @@ protected:
     // thread when a handler is there to run. False when the handler freed the control, which must then not
     // be touched.
     bool NotifyStep(const std::function<void()>& Notify, bool HasHandler);
+    // False once the control is being freed; for code that runs on after a handler that may free it.
+    std::shared_ptr<const bool> AliveFlag() const { return FAlive; }
     // Runs a change of the animation on the GUI thread: at once, or handed there from the timer thread.
     void OnGuiThread(const std::function<void()>& Change);
     // Stores a display setting under the lock and shows its effect, at once while stepping.

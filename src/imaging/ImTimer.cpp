@@ -2,6 +2,7 @@
 
 #include "framework/Application.h"
 #include "framework/ExtCtrls.h"
+#include "framework/ThreadPriorityInfo.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@ KV_PUBLISHED(TImTimer) {
     KV_PROPERTY(Interval).Default(1000);
     KV_PROPERTY(SyncEvent).Default(true);
     KV_PROPERTY(Threaded).Default(true);
+    KV_PROPERTY(ThreadPriority).Default(tpNormal);
     KV_PROPERTY(OnTimer);
 }
 
@@ -34,8 +36,10 @@ struct TTimerTicks {
 
 class TTimerThread : public TThread {
 public:
-    TTimerThread(std::shared_ptr<TTimerTicks> Ticks, uint64_t Generation)
-        : TThread(true), FTicks(std::move(Ticks)), FGeneration(Generation) {}
+    TTimerThread(std::shared_ptr<TTimerTicks> Ticks, uint64_t Generation, TThreadPriority Priority)
+        : TThread(true), FTicks(std::move(Ticks)), FGeneration(Generation) {
+        SetPriority(Priority);
+    }
     ~TTimerThread() override { TerminateAndWait(); }
 
 protected:
@@ -50,6 +54,8 @@ private:
 };
 
 void TTimerThread::Execute() {
+    // A priority the process may not raise to leaves the thread at its normal level.
+    SetCallingThreadPriority(Priority());
     TTimerTicks& T = *FTicks;
     std::unique_lock Guard(T.Lock);
     for (;;) {
@@ -231,8 +237,7 @@ void TImTimer::UpdateTimer() {
         Generation = FTicks->Generation;
     }
     if (!FThread) {
-        FThread = std::make_unique<TTimerThread>(FTicks, Generation);
-        FThread->SetPriority(FThreadPriority);
+        FThread = std::make_unique<TTimerThread>(FTicks, Generation, FThreadPriority);
         FThread->Start();
     }
 }

@@ -51,7 +51,7 @@ TCursorFile CursorResource(const AnsiString& Name) {
 } // namespace
 
 void ResourceNotFound(const AnsiString& Name) {
-    throw EResNotFound("Resource " + Name + " not found");
+    throw EResNotFound(ResStr("Resource " + Name + " not found"));
 }
 
 AnsiString ResourceIdName(int Id) {

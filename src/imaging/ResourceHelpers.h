@@ -15,6 +15,10 @@ namespace Imutils {
 inline constexpr const char* RT_ICON = "ICON";
 inline constexpr const char* RT_ANICURSOR = "ANICURSOR";
 
+// The hook through which the library's messages pass; they stand as they are.
+inline AnsiString ResStr(const AnsiString& Text) {
+    return Text;
+}
 // Raises EResNotFound "Resource <name> not found".
 [[noreturn]] void ResourceNotFound(const AnsiString& Name);
 // Resources named by number are found under the number's decimal digits.

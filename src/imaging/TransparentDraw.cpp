@@ -15,6 +15,19 @@ void StretchBltTransparent(TCanvas* Dest, int X, int Y, int Width, int Height, T
                               Key);
 }
 
+void DrawTransparentBitmap(TCanvas* Dest, TBitmap* Bitmap, int X, int Y, TColor Key) {
+    if (Bitmap == nullptr || Bitmap->Empty())
+        return;
+    TCanvas* BitmapCanvas = Bitmap->Canvas();
+    const TCanvasLock Lock(BitmapCanvas);
+    StretchBltTransparent(Dest, X, Y, Bitmap->Width(), Bitmap->Height(), BitmapCanvas, 0, 0, Bitmap->Width(),
+                          Bitmap->Height(), Key);
+}
+
+int PaletteEntries(const std::vector<TColor>& Palette) {
+    return static_cast<int>(Palette.size());
+}
+
 void StretchBitmapRectTransparent(TCanvas* Dest, int X, int Y, int Width, int Height, const TRect& SourceRect,
                                   TBitmap* Bitmap, TColor TransparentColor) {
     if (Bitmap == nullptr || Bitmap->Empty())

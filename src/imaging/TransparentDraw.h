@@ -4,6 +4,8 @@
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 
+#include <vector>
+
 namespace Imutils {
 
 // The colour as a palette-relative colour reference (RGB with bit 25 set).
@@ -24,5 +26,9 @@ void StretchBitmapRectTransparent(TCanvas* Dest, int X, int Y, int Width, int He
 void DrawBitmapRectTransparent(TCanvas* Dest, int X, int Y, const TRect& SourceRect, TBitmap* Bitmap,
                                TColor TransparentColor);
 void DrawBitmapTransparent(TCanvas* Dest, int X, int Y, TBitmap* Bitmap, TColor TransparentColor);
+// The whole bitmap at its size at (X, Y), leaving out the pixels of the key colour (RGB) as they stand.
+void DrawTransparentBitmap(TCanvas* Dest, TBitmap* Bitmap, int X, int Y, TColor Key);
+// The number of entries of a palette.
+int PaletteEntries(const std::vector<TColor>& Palette);
 
 } // namespace Imutils

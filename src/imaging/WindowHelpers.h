@@ -37,6 +37,12 @@ int DialogUnitsToPixelsY(int Units);
 int PixelsToDialogUnitsX(int Pixels);
 int PixelsToDialogUnitsY(int Pixels);
 
+inline int WidthOf(const TRect& R) {
+    return R.Right - R.Left;
+}
+inline int HeightOf(const TRect& R) {
+    return R.Bottom - R.Top;
+}
 // Edges included.
 bool PointInRect(const TPoint& P, const TRect& R);
 // Inside the polygon by the winding rule.

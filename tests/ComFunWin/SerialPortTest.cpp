@@ -3,6 +3,7 @@
 #include "framework/Reader.h"
 #include "framework/Writer.h"
 #include "rtl/Stream.h"
+#include "support/ThreadNice.h"
 
 #include <gtest/gtest.h>
 
@@ -190,23 +191,6 @@ TEST(SerialPort, EventThreadSettingsCannotChangeWhileConnected) {
     }
 }
 
-// The nice value of each thread of this process, by thread id.
-std::map<int, int> ThreadNiceValues() {
-    std::map<int, int> nice;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // After the name in parentheses: the state is field 3, the nice value field 19.
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string field;
-        for (int number = 3; number <= 19 && fields >> field; ++number)
-            if (number == 19)
-                nice[std::stoi(task.path().filename())] = std::stoi(field);
-    }
-    return nice;
-}
-
 // Looks again every few milliseconds until condition holds or two seconds have passed.
 bool Eventually(const std::function<bool()>& condition) {
     for (int look = 0; look < 400; ++look) {
@@ -226,13 +210,13 @@ TEST(SerialPort, TheEventThreadRunsAtItsPriority) {
     for (const auto& c : cases) {
         FakeLinePort port;
         port.SetEventThreadPriority(c.Priority);
-        const auto before = ThreadNiceValues();
+        const auto before = kvtest::ThreadNiceValues();
         port.Open();
         // The event thread sets its own priority as it starts.
         std::vector<int> started;
         Eventually([&] {
             started.clear();
-            for (const auto& [thread, nice] : ThreadNiceValues())
+            for (const auto& [thread, nice] : kvtest::ThreadNiceValues())
                 if (!before.contains(thread))
                     started.push_back(nice);
             return started.size() == 1 && started.front() == c.Nice;

@@ -303,6 +303,56 @@ TEST_F(AnimatedCursor, IconsAndGifPicturesOnTheClipboard) {
     EXPECT_THROW(FromBitmap.LoadFromClipboardFormat(CF_BITMAP), EReadError);
 }
 
+// One icon file holding the images of the given one-image icon files, in order.
+std::unique_ptr<TIcon> JoinedIcon(const std::vector<std::string>& Names) {
+    std::string Directory{'\0', '\0', '\1', '\0', char(Names.size()), '\0'}, Images;
+    const size_t ImagesAt = 6 + 16 * Names.size();
+    for (const std::string& Name : Names) {
+        const std::string File = kvtest::ReadFile(Fixtures + Name);
+        const uint32_t At = uint32_t(ImagesAt + Images.size());
+        Directory += File.substr(6, 12);
+        for (int Shift = 0; Shift < 32; Shift += 8)
+            Directory += char((At >> Shift) & 0xFF);
+        Images += File.substr(22);
+    }
+    TStringStream Stream(Directory + Images);
+    auto Icon = std::make_unique<TIcon>();
+    Icon->LoadFromStream(Stream);
+    return Icon;
+}
+
+TEST_F(AnimatedCursor, TheScreensImageOfAnIcon) {
+    // The centre of an icon drawn at its size.
+    const auto Centre = [](TIcon* Icon) {
+        TBitmap Drawn;
+        Drawn.SetSize(Icon->Width(), Icon->Height());
+        DrawRealSizeIcon(Drawn.Canvas(), Icon, 0, 0);
+        return Drawn.Canvas()->Pixels(Icon->Width() / 2, Icon->Height() / 2);
+    };
+    // red16 has 16 colours, green32 256: the screen's image is the first of 256 colours or more.
+    const struct {
+        std::vector<std::string> Names;
+        const char* Picked;
+    } Cases[] = {
+        {{"red16.ico", "green32.ico"}, "green32.ico"},
+        {{"green32.ico", "red16.ico"}, "green32.ico"},
+        {{"red16.ico"}, "red16.ico"},
+    };
+    for (const auto& C : Cases) {
+        auto Icon = JoinedIcon(C.Names);
+        const auto Made = CreateRealSizeIcon(Icon.get());
+        ASSERT_FALSE(Made->Empty()) << C.Names.front();
+        const auto Picked = LoadIcon(C.Picked);
+        EXPECT_EQ(GetIconSize(Made.get()), GetIconSize(Picked.get())) << C.Names.front();
+        EXPECT_EQ(Centre(Made.get()), Centre(Picked.get())) << C.Names.front();
+    }
+    EXPECT_EQ(GetIconSize(JoinedIcon({"red16.ico", "green32.ico"}).get()), (TPoint{16, 16}))
+        << "the icon itself shows its first image";
+    TIcon Empty;
+    EXPECT_TRUE(CreateRealSizeIcon(&Empty)->Empty());
+    EXPECT_EQ(GetIconSize(&Empty), (TPoint{32, 32})) << "the standard icon size";
+}
+
 TEST_F(AnimatedCursor, WritingIsNotOffered) {
     kvtest::MessageBoxRecorder Boxes;
     TAnimatedCursorImage Cursor;

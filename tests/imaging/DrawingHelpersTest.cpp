@@ -134,6 +134,13 @@ TEST_F(DrawingHelpers, KeyedDrawingLeavesTheKeyColourOut) {
     DrawBitmapRectTransparent(MonoDest->Canvas(), 0, 0, Rect(0, 0, 8, 8), Mono.get(), clBlack);
     EXPECT_EQ(kvtest::CountPixels(*MonoDest, clBlack), 32);
     EXPECT_EQ(kvtest::CountPixels(*MonoDest, clBlue), 32);
+
+    // The key as it stands, the whole bitmap at its size at an offset.
+    auto Offset = FilledBitmap(24, 24, clBlue);
+    DrawTransparentBitmap(Offset->Canvas(), Source.get(), 2, 3, clRed);
+    EXPECT_EQ(kvtest::Extent(*Offset, clLime), Rect(6, 7, 14, 15));
+    EXPECT_EQ(kvtest::CountPixels(*Offset, clRed), 0);
+    EXPECT_EQ(PaletteEntries(FilledBitmap(2, 2, clRed, pf8bit)->Palette()), 256);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // coloured parent), stepping by itself with each frame's delay, looping or stopping, the frame its owner
 // selects, and a timer thread only while frames step. The glyph-strip control beside it.
 #include "imaging/ImGIFAnimator.h"
+#include "framework/Application.h"
 #include "framework/ClassRegistry.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -184,6 +186,62 @@ TEST_F(ImGIFAnimatorTest, DelaysAreLimitedAndOneFrameNeverSteps) {
     EXPECT_FALSE(Animator->TimerRunning()) << "a single frame has nothing to step";
     WaitUntil([] { return false; }, 150);
     EXPECT_EQ(Changes, 0);
+}
+
+// Shows the interval its timer will sleep next.
+class DelayProbe : public TImGIFAnimator {
+public:
+    using TImGIFAnimator::TImGIFAnimator;
+    uint32_t StepInterval() const { return StepTimer()->Interval(); }
+};
+
+TEST_F(ImGIFAnimatorTest, AStepThatFailsStillWaitsTheNewFramesDelay) {
+    auto* Probe = new DelayProbe(Form.get());
+    Probe->SetParent(Form.get());
+    auto Gif = MadeGif({clRed, clLime}, {60, 4000});
+    Probe->SetImage(Gif.get());
+    std::vector<AnsiString> Reported;
+    Application->OnException = [&](TObject*, Exception& E) {
+        Reported.push_back(E.Message);
+    };
+    Probe->OnFrameChanged = [](TObject*) {
+        throw Exception("frame refused");
+    };
+    Probe->SetAnimate(true);
+    const bool Failed = WaitUntil([&] { return !Reported.empty(); });
+    Probe->SetAnimate(false);
+    Application->OnException = nullptr;
+    ASSERT_TRUE(Failed);
+    EXPECT_EQ(Reported.front(), "frame refused");
+    EXPECT_EQ(Probe->FrameIndex(), 1);
+    EXPECT_EQ(Probe->StepInterval(), 4000u) << "not the 60 ms of the frame before";
+}
+
+TEST_F(ImGIFAnimatorTest, SizeItWouldTakeAndPalette) {
+    int Width = 50, Height = 40;
+    EXPECT_TRUE(Animator->CanAutoSize(Width, Height));
+    EXPECT_EQ(std::pair(Width, Height), std::pair(50, 40)) << "empty picture";
+    EXPECT_TRUE(Animator->GetPalette().empty());
+
+    auto Gif = MadeGif({clRed, clLime}, {100, 100}, 8, 6);
+    Animator->SetImage(Gif.get());
+    const struct {
+        TAlign Align;
+        int Width, Height;
+    } Cases[] = {
+        {alNone, 8, 6},  {alTop, 50, 6},   {alBottom, 50, 6},
+        {alLeft, 8, 40}, {alRight, 8, 40}, {alClient, 50, 40},
+    };
+    for (const auto& C : Cases) {
+        Animator->SetAlign(C.Align);
+        Width = 50;
+        Height = 40;
+        Animator->CanAutoSize(Width, Height);
+        EXPECT_EQ(std::pair(Width, Height), std::pair(C.Width, C.Height)) << int(C.Align);
+    }
+    const std::vector<TColor> Palette = Animator->GetPalette();
+    EXPECT_EQ(Palette, Gif->GetBitmap()->Palette());
+    EXPECT_NE(std::find(Palette.begin(), Palette.end(), clRed), Palette.end());
 }
 
 TEST_F(ImGIFAnimatorTest, SelectedFramesAndCopiedPictures) {

@@ -5,12 +5,19 @@
 
 #include "framework/Application.h"
 #include "framework/GuiThread.h"
+#include "framework/TypeInfo.h"
 #include "support/GuiHarness.h"
+#include "support/ThreadNice.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,33 @@ TEST_F(ImTimerTest, ThreadRunsOnlyWhileTheTimerCanTick) {
     Timer.SetEnabled(true);
     Timer.SetOnTimer(nullptr);
     EXPECT_FALSE(Timer.ThreadRunning());
+}
+
+TEST_F(ImTimerTest, TheThreadRunsAtThePublishedPriority) {
+    const int Normal = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
+    TImTimer Timer(nullptr);
+    Timer.SetInterval(10000);
+    EXPECT_EQ(GetEnumProp(&Timer, "ThreadPriority"), "tpNormal");
+    // The first case starts the thread; each later one restarts it at the new priority.
+    const struct {
+        const char* Priority;
+        int Nice;
+    } Cases[] = {{"tpLower", std::min(Normal + 5, 19)}, {"tpIdle", 19}, {"tpNormal", Normal}};
+    for (const auto& C : Cases) {
+        const auto Before = kvtest::ThreadNiceValues();
+        SetEnumProp(&Timer, "ThreadPriority", C.Priority);
+        if (!Timer.OnTimer())
+            Timer.SetOnTimer([](TObject*) {});
+        std::vector<int> Started;
+        WaitUntil([&] {
+            Started.clear();
+            for (const auto& [Thread, Nice] : kvtest::ThreadNiceValues())
+                if (!Before.contains(Thread))
+                    Started.push_back(Nice);
+            return Started.size() == 1 && Started.front() == C.Nice;
+        });
+        EXPECT_EQ(Started, std::vector<int>{C.Nice}) << C.Priority;
+    }
 }
 
 TEST_F(ImTimerTest, TicksRunOnTheGuiThreadAtTheInterval) {

@@ -8,6 +8,7 @@
 #include "framework/GraphicsTestSupport.h"
 #include "imaging/BitmapHelpers.h"
 #include "imaging/CommandLineWords.h"
+#include "imaging/MemoryHelpers.h"
 #include "imaging/ResourceHelpers.h"
 #include "imaging/TextFitting.h"
 #include "support/GuiHarness.h"
@@ -73,6 +74,47 @@ TEST(Geometry, PointsInRectanglesAndPolygons) {
     const std::vector<TPoint> Star{{50, 0}, {79, 90}, {2, 35}, {97, 35}, {21, 90}};
     EXPECT_TRUE(PointInPolyRgn({50, 50}, Star));
     EXPECT_FALSE(PointInPolyRgn({5, 5}, Star));
+}
+
+TEST(Geometry, WidthAndHeightOfRectangles) {
+    EXPECT_EQ(WidthOf(TRect{10, 20, 25, 60}), 15);
+    EXPECT_EQ(HeightOf(TRect{10, 20, 25, 60}), 40);
+    EXPECT_EQ(WidthOf(TRect{25, 60, 10, 20}), -15) << "a rectangle given the wrong way round";
+    EXPECT_EQ(HeightOf(TRect{25, 60, 10, 20}), -40);
+}
+
+TEST(BlockMemory, ComparingAndCopyingOverlappingBlocks) {
+    const unsigned char A[7] = {1, 2, 3, 4, 5, 6, 7};
+    const unsigned char B[7] = {1, 2, 3, 4, 5, 6, 8};
+    const struct {
+        const unsigned char* Other;
+        std::size_t Length;
+        bool Equal;
+    } Cases[] = {{A, 7, true}, {B, 7, false}, {B, 6, true}, {B, 0, true}};
+    for (const auto& C : Cases)
+        EXPECT_EQ(CompareMem(A, C.Other, C.Length), C.Equal) << C.Length;
+
+    // Overlapping copies in both directions keep every byte.
+    std::string Up = "abcdefgh", Down = "abcdefgh";
+    HMemCpy(Up.data() + 2, Up.data(), 6);
+    HMemCpy(Down.data(), Down.data() + 2, 6);
+    EXPECT_EQ(Up, "ababcdef");
+    EXPECT_EQ(Down, "cdefghgh");
+}
+
+TEST(BlockMemory, FreeAndNilClearsTheReferenceBeforeFreeing) {
+    struct Watched {
+        Watched*& Reference;
+        bool& SawNull;
+        ~Watched() { SawNull = Reference == nullptr; }
+    };
+    Watched* Object = nullptr;
+    bool SawNull = false;
+    Object = new Watched{Object, SawNull};
+    FreeAndNil(Object);
+    EXPECT_EQ(Object, nullptr);
+    EXPECT_TRUE(SawNull);
+    FreeAndNil(Object); // nothing to free
 }
 
 class WindowHelpers : public kvtest::GuiTest {};
