@@ -6,6 +6,7 @@
 #include "controls/GaGradient.h"
 #include "controls/GaRound.h"
 #include "controls/GaText.h"
+#include "framework/MouseCapture.h"
 
 #include <algorithm>
 
@@ -84,7 +85,9 @@ void TGaColBitBtn::Flash(bool On) {
 
 void TGaColBitBtn::MouseEnter() {
     TGaBinGControl::MouseEnter();
-    SetMouseOver(true);
+    // While another window holds the mouse, passing over the button is no hover.
+    if (!MouseCaptured())
+        SetMouseOver(true);
 }
 
 void TGaColBitBtn::MouseLeave() {

@@ -1,7 +1,9 @@
 #include "controls/GaSBevel.h"
 
 #include "controls/GaGeometry.h"
+#include "controls/GaGradient.h"
 #include "controls/GaProfile.h"
+#include "framework/CanvasShapes.h"
 #include "framework/Writer.h"
 
 TGaSBevel::TGaSBevel()
@@ -24,6 +26,14 @@ void TGaSBevel::SetWidth(int Value) {
 void TGaSBevel::Change() {
     const int Lines = FBevelLine == blBoth ? 2 : FBevelLine == blNone ? 0 : 1;
     FTotalWidth = GaBoundedPixels(FSpacing) + GaBoundedPixels(FWidth) + Lines;
+    if (FRoundMode) {
+        if (!FRoundBitmap) {
+            FRoundBitmap = std::make_unique<TBitmap>();
+            FRoundBitmap->SetSize(30, 30);
+        }
+        GaGradFill(FRoundBitmap->Canvas(), Rect(0, 0, 30, 30), FColors.ShadowFrom, FColors.ShadowTo,
+                   gsTopLeft);
+    }
     TGaPersistent::Change();
 }
 
@@ -67,6 +77,54 @@ void TGaSBevel::Paint(TCanvas* Canvas, TRect& R, bool Filled) {
     if (OuterLine && !Outer.IsEmpty())
         Canvas->Rectangle(Outer);
     GaBorder(R, GaBoundedPixels(FSpacing));
+    R = FOffset->SetOffset(R);
+}
+
+void TGaSBevel::PaintRoundBevel(TCanvas* Canvas, TRect& R, int, int) {
+    if (!FRoundMode || !FRoundBitmap || R.Width() < 5)
+        return;
+    const int Side = R.Width();
+    const int Width = GaBoundedPixels(FWidth);
+    TBitmap Round;
+    Round.SetSize(Side, Side);
+    TCanvas* C = Round.Canvas();
+    C->StretchDraw(FStyle == bsLowered ? Rect(Side, Side, 0, 0) : Rect(0, 0, Side, Side), FRoundBitmap.get());
+    TRect Face = Rect(Width, Width, Side - Width, Side - Width);
+    FTotalWidth = Width + GaBoundedPixels(FSpacing);
+    C->Pen()->SetWidth(1);
+    if (FBevelLine == blOuter || FBevelLine == blBoth) {
+        ++FTotalWidth;
+        C->Pen()->SetColor(FPenColor);
+        C->Brush()->SetStyle(bsClear);
+        C->Ellipse(0, 0, Side, Side);
+        GaBorder(Face, 1);
+    }
+    const bool InnerLine = FBevelLine == blInner || FBevelLine == blBoth;
+    FTotalWidth += InnerLine ? 1 : 0;
+    const bool Surface = FSurfaceGrad->Visible();
+    C->Pen()->SetColor(InnerLine ? FPenColor : FColor);
+    C->Brush()->SetColor(FColor);
+    C->Brush()->SetStyle(Surface ? bsClear : bsSolid);
+    C->Ellipse(Face);
+    const TRect On = Rect(R.Left, R.Top, R.Left + Side, R.Top + Side);
+    DrawBitmapInEllipse(Canvas, On, &Round, On);
+    if (Surface) {
+        TRect Inner = R;
+        GaBorder(Inner, Width);
+        if (!Inner.IsEmpty()) {
+            TBitmap Shade;
+            Shade.SetSize(Inner.Width(), Inner.Height());
+            GaGradFill(Shade.Canvas(), Rect(0, 0, Inner.Width(), Inner.Height()), FSurfaceGrad->ColorFrom(),
+                       FSurfaceGrad->ColorTo(), FSurfaceGrad->Style());
+            DrawBitmapInEllipse(Canvas, Inner, &Shade, Inner);
+            if (InnerLine) {
+                Canvas->Pen()->SetColor(FPenColor);
+                Canvas->Brush()->SetStyle(bsClear);
+                Canvas->Ellipse(Inner);
+            }
+        }
+    }
+    GaBorder(R, FTotalWidth);
     R = FOffset->SetOffset(R);
 }
 

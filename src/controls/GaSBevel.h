@@ -5,6 +5,7 @@
 #include "controls/GaBevelPainter.h"
 #include "controls/GaGradSettings.h"
 #include "controls/GaOffset.h"
+#include "framework/Bitmap.h"
 #include "framework/ExtCtrls.h"
 
 #include <memory>
@@ -53,6 +54,16 @@ public:
     void PaintBevel(TCanvas* Canvas, TRect& R);
     void PaintGradBevel(TCanvas* Canvas, TRect& R, bool Raised, bool Filled, TColor FaceColor);
 
+    // Round mode: the bevel of a round face, shaded from ColorShadowFrom at the top left to ColorShadowTo.
+    bool RoundMode() const { return FRoundMode; }
+    void SetRoundMode(bool Value) { Update(FRoundMode, Value); }
+    // The shading, 30 x 30, made by the first change in round mode.
+    TBitmap* RoundBitmap() const { return FRoundBitmap.get(); }
+    // The round bevel in the circle of R's width at R's top left (nothing outside round mode or for R below
+    // 5 pixels wide); R becomes the client area inside it. The offsets move the picture on the canvas's
+    // device, whose clipping this canvas already follows, so they add nothing here.
+    void PaintRoundBevel(TCanvas* Canvas, TRect& R, int OffsetX, int OffsetY);
+
     // The installer profile stores Spacing and Width also when they hold their initial values.
     void DefineProperties(TFiler& Filer) override;
 
@@ -72,4 +83,6 @@ private:
     TColor FPenColor = clBlack;
     std::unique_ptr<TGaGradSettings> FSurfaceGrad;
     int FTotalWidth = 0;
+    bool FRoundMode = false;
+    std::unique_ptr<TBitmap> FRoundBitmap;
 };

@@ -4,6 +4,8 @@
 #include "controls/GaGeometry.h"
 #include "controls/GaRound.h"
 #include "controls/GaText.h"
+#include "framework/Bitmap.h"
+#include "framework/CanvasShapes.h"
 #include "framework/ExtCtrls.h"
 
 #include <algorithm>
@@ -62,6 +64,26 @@ void GaEllipse3D(TCanvas* Canvas, TRect& R, TColor Color, bool Raised) {
     SolidPenAndBrush(Canvas, Color, Color);
     R = Rect(R.Left + 1, R.Top + 1, R.Right - 2, R.Bottom - 2);
     Canvas->Ellipse(R);
+}
+
+void Ga3DEllipse(TCanvas* Canvas, TPoint, TPoint Centre, int RadiusX, int RadiusY, TGraphic* Picture,
+                 TColor RingColor, bool Upright, bool Ring) {
+    const int Width = 2 * RadiusX, Height = 2 * RadiusY;
+    if (Width <= 0 || Height <= 0)
+        return;
+    TBitmap Face;
+    Face.SetSize(Width, Height);
+    TCanvas* F = Face.Canvas();
+    F->StretchDraw(Upright ? Rect(0, 0, Width, Height) : Rect(Width, Height, 0, 0), Picture);
+    if (Ring) {
+        F->Pen()->SetColor(RingColor);
+        F->Pen()->SetWidth(2);
+        F->Brush()->SetStyle(bsClear);
+        F->Ellipse(1, 1, Width + 1, Height + 1);
+    }
+    const TRect To = Rect(Centre.X - RadiusX, Centre.Y - RadiusY, Centre.X + RadiusX, Centre.Y + RadiusY);
+    const TRect Shape = Rect(To.Left + 1, To.Top + 1, To.Right + 1, To.Bottom + 1);
+    DrawBitmapInEllipse(Canvas, To, &Face, Shape);
 }
 
 void GaCircleAtPoint(TCanvas* Canvas, TPoint C, int Radius, TColor, TColor FillColor) {

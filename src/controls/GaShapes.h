@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/Canvas.h"
+#include "framework/Graphic.h"
 
 #include <vector>
 
@@ -12,6 +13,11 @@ KV_ENUM(TLEDPos, lpLeft, lpRight, lpTop, lpBottom)
 void GaDrawLED(TCanvas* Canvas, const TRect& R, TLEDShape Shape, TColor PenColor, TColor FillColor);
 // Draws a 3-D ellipse in R and leaves R as its face.
 void GaEllipse3D(TCanvas* Canvas, TRect& R, TColor Color, bool Raised);
+// Picture stretched over the ellipse of radii (RadiusX, RadiusY) around Centre, upright or turned by half a
+// turn, with a ring of RingColor along its edge when Ring. The canvas's clipping follows its own origin, so
+// the device offset of the drawing has nothing to add here.
+void Ga3DEllipse(TCanvas* Canvas, TPoint DeviceOffset, TPoint Centre, int RadiusX, int RadiusY,
+                 TGraphic* Picture, TColor RingColor, bool Upright, bool Ring);
 void GaCircleAtPoint(TCanvas* Canvas, TPoint Centre, int Radius, TColor PenColor, TColor FillColor);
 void GaThumb(TCanvas* Canvas, TPoint Centre, int Size, int Unused, bool Horizontal, TColor Color);
 // Two one-pixel 3-D frames inside R (filled first with Fill), shrinking R by them.

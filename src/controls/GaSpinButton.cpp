@@ -125,6 +125,12 @@ void TGaSpinButton::Loaded() {
     FitToButtons();
 }
 
+void TGaSpinButton::WndProc(TMessage& Message) {
+    TWinControl::WndProc(Message);
+    if (Message.Msg == WM_SIZE)
+        FitToButtons();
+}
+
 void TGaSpinButton::KeyDown(uint16_t& Key, TShiftState Shift) {
     TWinControl::KeyDown(Key, Shift);
     if (Key == VK_UP)

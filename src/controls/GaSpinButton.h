@@ -40,6 +40,8 @@ public:
 
 protected:
     void Loaded() override;
+    // A size that changes by any way lays the buttons out again.
+    void WndProc(TMessage& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     bool WantsKey(uint16_t Key) const override;

@@ -1,5 +1,8 @@
 #include "controls/GaText.h"
 
+#include "controls/GaGeometry.h"
+#include "framework/CanvasShapes.h"
+
 #include <algorithm>
 
 void GaGetTextSize(TCanvas* Canvas, int& Width, int& Height, TPoint& Half, const AnsiString& Text) {
@@ -37,6 +40,19 @@ void GaTextOut(TCanvas* Canvas, int X, int Y, const AnsiString& Text, toPos Anch
     X -= Column == 0 ? 0 : Column == 1 ? Size.cx / 2 : Size.cx;
     Y -= Row == 0 ? 0 : Row == 1 ? Size.cy / 2 : Size.cy;
     Canvas->TextOut(X, Y, Text);
+}
+
+void GaRotTextOut(TCanvas* Canvas, TPoint Point, float Angle, const AnsiString& Text, toPos Anchor) {
+    const int Column = int(Anchor) % 3;
+    const int Row = int(Anchor) / 3;
+    TPoint At = Point;
+    TTextAnchorY AnchorY = tayTop;
+    if (Row == 1)
+        At.Y -= Canvas->TextHeight(Text) / 2;
+    else if (Row == 2)
+        AnchorY = Anchor == toBotLeft ? tayBaseline : tayBottom;
+    At = GaRotate(At, Point, Angle, true);
+    RotatedTextOut(Canvas, At.X, At.Y, Text, Angle, TTextAnchorX(Column), AnchorY);
 }
 
 void GaTextOut3D(TCanvas* Canvas, int X, int Y, TColor Color, TColor Highlight, TColor Shadow,

@@ -16,6 +16,9 @@ void GaGetMaxTokenSize2(TCanvas* Canvas, int& Width, int& Height, const AnsiStri
 // How often Character occurs in Text.
 int GaCharCount(const AnsiString& Text, char Character);
 void GaTextOut(TCanvas* Canvas, int X, int Y, const AnsiString& Text, toPos Anchor);
+// The text turned Angle degrees clockwise about Point, anchored there as the unturned text would be; a bottom
+// left anchor lies on the baseline.
+void GaRotTextOut(TCanvas* Canvas, TPoint Point, float Angle, const AnsiString& Text, toPos Anchor);
 // With Raised the text in Shadow one pixel down-right and in Highlight one pixel up-left first; then in
 // Color, which the canvas font keeps.
 void GaTextOut3D(TCanvas* Canvas, int X, int Y, TColor Color, TColor Highlight, TColor Shadow,

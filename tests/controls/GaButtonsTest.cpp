@@ -127,6 +127,16 @@ TEST_F(GaButtonsTest, TheSpinButtonStacksItsButtonsAndIsAtLeast15Wide) {
     }
 }
 
+TEST_F(GaButtonsTest, TheSpinButtonLaysItsButtonsOutAgainWhenItsSizeChanges) {
+    TGaSpinButton Spin(nullptr);
+    Spin.SetBounds(0, 0, 20, 30);
+    Spin.UpButton()->SetBounds(0, 0, 5, 5);
+    Spin.DownButton()->SetBounds(0, 5, 5, 5);
+    Spin.Perform(WM_SIZE, 0, MakeLParam(20, 30));
+    EXPECT_EQ(Spin.UpButton()->BoundsRect(), Rect(0, 0, 20, 15));
+    EXPECT_EQ(Spin.DownButton()->BoundsRect(), Rect(0, 15, 20, 30));
+}
+
 TEST_F(GaButtonsTest, TheSpinButtonReportsClicksAndKeysAndPassesTheFocusOn) {
     auto* Edit = new TEdit(Form.get());
     Edit->SetParent(Form.get());

@@ -6,6 +6,7 @@
 #include "framework/Forms.h"
 #include "support/GuiHarness.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,6 +143,16 @@ TEST_F(GaColBitBtnTest, AFlatButtonShowsItsBevelOnlyUnderTheMouse) {
     EXPECT_NE(Corner("flat-hover"), ColorToRGB(clBtnFace));
     Button->Leave();
     EXPECT_EQ(Corner("flat-left"), ColorToRGB(clBtnFace));
+
+    // Dragged over while another window holds the mouse: no hover.
+    QWidget Holder;
+    Holder.show();
+    Holder.grabMouse();
+    Button->Enter();
+    EXPECT_FALSE(Button->MouseOver());
+    Holder.releaseMouse();
+    Button->Enter();
+    EXPECT_TRUE(Button->MouseOver());
 }
 
 TEST_F(GaColBitBtnTest, ACheckedButtonIsDrawnPressedWithItsContentsMoved) {

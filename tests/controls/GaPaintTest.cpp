@@ -1,4 +1,5 @@
 // Pixels of the library's painters: bevels, gradients, LED symbols and the bar.
+#include "RenderBitmap.h"
 #include "controls/GaBar.h"
 #include "controls/GaBarSettings.h"
 #include "controls/GaGradient.h"
@@ -269,6 +270,91 @@ TEST_F(GaPaintTest, SectorBandsAcrossARectangle) {
     EXPECT_EQ(Extent(*Bitmap, clYellow), Rect(0, 0, 333, 10));
     EXPECT_EQ(Extent(*Bitmap, clGreen), Rect(334, 0, 666, 10));
     EXPECT_EQ(Extent(*Bitmap, clRed), Rect(667, 0, 1000, 10));
+}
+
+TEST_F(GaPaintTest, PictureInAnEllipseUprightOrTurnedWithItsRing) {
+    // A picture red on the left, blue on the right.
+    auto Picture = FilledBitmap(20, 10, clRed);
+    Picture->Canvas()->Brush()->SetColor(clBlue);
+    Picture->Canvas()->FillRect(Rect(10, 0, 20, 10));
+    const struct {
+        bool Upright, Ring;
+        TColor Left, Right;
+    } Cases[] = {{true, false, clRed, clBlue}, {false, false, clBlue, clRed}, {true, true, clRed, clBlue}};
+    for (const auto& C : Cases) {
+        auto Bitmap = FilledBitmap(100, 100, clWhite);
+        Ga3DEllipse(Bitmap->Canvas(), Point(0, 0), Point(50, 50), 30, 20, Picture.get(), clLime, C.Upright,
+                    C.Ring);
+        TCanvas* Shown = Bitmap->Canvas();
+        EXPECT_EQ(Shown->Pixels(35, 50), C.Left) << C.Upright;
+        EXPECT_EQ(Shown->Pixels(65, 50), C.Right) << C.Upright;
+        // The corners of the box stay, and nothing outside the ellipse (one pixel down and right) changes.
+        EXPECT_EQ(Shown->Pixels(21, 31), clWhite);
+        EXPECT_EQ(Shown->Pixels(79, 69), clWhite);
+        const int RedFrom = Extent(*Bitmap, clRed).Left;
+        if (C.Upright) {
+            EXPECT_GE(RedFrom, 21);
+            EXPECT_LE(RedFrom, 24) << "the ellipse's left end";
+        } else {
+            EXPECT_EQ(RedFrom, 50) << "the picture's left half, turned to the right";
+        }
+        EXPECT_EQ(CountPixels(*Bitmap, clLime) > 0, C.Ring);
+        if (!C.Ring) {
+            EXPECT_EQ(CountPixels(*Bitmap, clWhite) + CountPixels(*Bitmap, clRed) +
+                          CountPixels(*Bitmap, clBlue),
+                      100 * 100);
+            continue;
+        }
+        const TRect Ring = Extent(*Bitmap, clLime);
+        EXPECT_GE(Ring.Left, 21);
+        EXPECT_GE(Ring.Top, 31);
+        EXPECT_LE(Ring.Right, 81);
+        EXPECT_LE(Ring.Bottom, 71);
+        kvtest::RenderBitmap(*Bitmap, "ga3DEllipse-ring");
+    }
+    auto Flat = FilledBitmap(100, 100, clWhite);
+    Ga3DEllipse(Flat->Canvas(), Point(0, 0), Point(50, 50), 0, 20, Picture.get(), clLime, true, true);
+    EXPECT_EQ(CountPixels(*Flat, clWhite), 100 * 100) << "no width: nothing";
+}
+
+TEST_F(GaPaintTest, RoundBevelShadesARingAroundItsFace) {
+    TGaSBevel Bevel;
+    Bevel.SetWidth(6);
+    Bevel.SetColorShadowFrom(clRed);
+    Bevel.SetColorShadowTo(clBlue);
+    Bevel.SetColor(clLime);
+    Bevel.SetBevelLine(blBoth);
+    auto Untouched = FilledBitmap(100, 100, clWhite);
+    TRect R = Rect(10, 10, 70, 70);
+    Bevel.PaintRoundBevel(Untouched->Canvas(), R, 0, 0);
+    EXPECT_EQ(R, Rect(10, 10, 70, 70)) << "outside round mode nothing happens";
+    EXPECT_EQ(CountPixels(*Untouched, clWhite), 100 * 100);
+    EXPECT_EQ(Bevel.RoundBitmap(), nullptr);
+
+    Bevel.SetRoundMode(true);
+    ASSERT_NE(Bevel.RoundBitmap(), nullptr);
+    EXPECT_EQ(Bevel.RoundBitmap()->Width(), 30);
+    const struct {
+        TBevelStyle Style;
+        bool RedAtTopLeft;
+    } Cases[] = {{bsRaised, true}, {bsLowered, false}};
+    for (const auto& C : Cases) {
+        Bevel.SetStyle(C.Style);
+        auto Bitmap = FilledBitmap(100, 100, clWhite);
+        R = Rect(10, 10, 70, 70);
+        Bevel.PaintRoundBevel(Bitmap->Canvas(), R, 0, 0);
+        TCanvas* Shown = Bitmap->Canvas();
+        EXPECT_EQ(R, Rect(23, 23, 57, 57)) << "width 6, spacing 5 and two lines";
+        EXPECT_EQ(Bevel.TotalWidth(), 13);
+        EXPECT_EQ(Shown->Pixels(40, 40), clLime) << "the face";
+        EXPECT_EQ(Shown->Pixels(11, 11), clWhite) << "outside the circle";
+        EXPECT_EQ(Shown->Pixels(68, 12), clWhite);
+        const TColor TopLeft = Shown->Pixels(21, 21), BottomRight = Shown->Pixels(59, 59);
+        EXPECT_EQ(GetRValue(TopLeft) > GetBValue(TopLeft), C.RedAtTopLeft) << std::hex << TopLeft;
+        EXPECT_EQ(GetRValue(BottomRight) > GetBValue(BottomRight), !C.RedAtTopLeft)
+            << std::hex << BottomRight;
+        kvtest::RenderBitmap(*Bitmap, C.Style == bsRaised ? "gaRoundBevel-raised" : "gaRoundBevel-lowered");
+    }
 }
 
 } // namespace

@@ -1,15 +1,22 @@
 // Number, text and geometry routines of the instrument library.
+#include "RenderBitmap.h"
 #include "controls/GaColor.h"
 #include "controls/GaGeometry.h"
 #include "controls/GaNumbers.h"
 #include "controls/GaRound.h"
+#include "controls/GaShell.h"
 #include "controls/GaSignalSettings.h"
 #include "controls/GaText.h"
 #include "framework/GraphicsTestSupport.h"
 #include "support/GuiHarness.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -179,6 +186,88 @@ TEST_F(GaTextTest, MeasuresTheWidestTokenAndAnchorsText) {
     EXPECT_GT(kvtest::CountPixels(*Raised, clRed), 0);
     EXPECT_EQ(kvtest::Extent(*Raised, clBlack).Right, kvtest::Extent(*Raised, clRed).Right + 1);
     EXPECT_EQ(kvtest::Extent(*Raised, clWhite).Left, kvtest::Extent(*Raised, clRed).Left - 1);
+}
+
+TEST_F(GaTextTest, TurnedTextLiesWhereItsAnchorTurnsIt) {
+    const AnsiString Text = "MMMMM";
+    auto Probe = kvtest::FilledBitmap(10, 10, clWhite);
+    Probe->Canvas()->Font()->SetSize(14);
+    const int W = Probe->Canvas()->TextWidth(Text), H = Probe->Canvas()->TextHeight(Text);
+    // The box the turned line of text fills, around the point (100, 100).
+    const struct {
+        float Angle;
+        toPos Anchor;
+        TRect Box;
+    } Cases[] = {
+        {0, toTopLeft, Rect(100, 100, 100 + W, 100 + H)},
+        {90, toTopLeft, Rect(100 - H, 100, 100, 100 + W)},
+        {180, toTopLeft, Rect(100 - W, 100 - H, 100, 100)},
+        {270, toTopLeft, Rect(100, 100 - W, 100 + H, 100)},
+        {90, toMidCenter, Rect(100 - H / 2, 100 - W / 2, 100 + H - H / 2, 100 + W - W / 2)},
+        {90, toBotRight, Rect(100, 100 - W, 100 + H, 100)},
+    };
+    auto Sheet = kvtest::FilledBitmap(200, 200, clWhite);
+    for (const auto& C : Cases) {
+        auto Bitmap = kvtest::FilledBitmap(200, 200, clWhite);
+        for (TCanvas* Canvas : {Bitmap->Canvas(), Sheet->Canvas()}) {
+            Canvas->Font()->SetSize(14);
+            Canvas->Font()->SetColor(clBlack);
+            Canvas->Brush()->SetStyle(bsClear);
+            GaRotTextOut(Canvas, Point(100, 100), C.Angle, Text, C.Anchor);
+        }
+        const TRect Ink = kvtest::Extent(*Bitmap, clBlack);
+        const std::string Name = std::to_string(int(C.Angle)) + " " + std::to_string(int(C.Anchor));
+        EXPECT_GE(Ink.Left, C.Box.Left - 1) << Name;
+        EXPECT_GE(Ink.Top, C.Box.Top - 1) << Name;
+        EXPECT_LE(Ink.Right, C.Box.Right + 1) << Name;
+        EXPECT_LE(Ink.Bottom, C.Box.Bottom + 1) << Name;
+        // The line's length runs along the turned direction.
+        const bool Upright = int(C.Angle) % 180 == 0;
+        EXPECT_GT(Upright ? Ink.Width() : Ink.Height(), W * 3 / 4) << Name;
+    }
+    // A bottom-left anchor lies on the baseline: capitals stand above it.
+    auto Baseline = kvtest::FilledBitmap(200, 200, clWhite);
+    Baseline->Canvas()->Font()->SetSize(14);
+    Baseline->Canvas()->Brush()->SetStyle(bsClear);
+    GaRotTextOut(Baseline->Canvas(), Point(100, 100), 90, Text, toBotLeft);
+    const TRect Ink = kvtest::Extent(*Baseline, clBlack);
+    EXPECT_GE(Ink.Left, 99);
+    EXPECT_LT(Ink.Right, 100 + H);
+    kvtest::RenderBitmap(*Sheet, "gaRotTextOut");
+}
+
+class GaShellTest : public kvtest::GuiTest {
+protected:
+    kvtest::TempDir Dir;
+};
+
+TEST_F(GaShellTest, OpensTheFileInItsFolderWithTheDesktopsOpener) {
+    const std::string Out = Dir.Path("opened.txt");
+    const std::string Opener = Dir.Path("bin/xdg-open");
+    kvtest::MadeFolder(Dir.Path("bin"));
+    kvtest::WriteFile(Opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + Out + "'\n");
+    ::chmod(Opener.c_str(), 0755);
+    kvtest::ScopedEnv Path{"PATH", Dir.Path("bin") + ":" + std::getenv("PATH")};
+    const struct {
+        const char* File;
+        const char* Folder;
+        const char* Opened;
+    } Cases[] = {
+        {"manual.pdf", "/work folder", "/work folder/manual.pdf"},
+        {"manual.pdf", "/work folder/", "/work folder/manual.pdf"},
+        {"/abs/manual.pdf", "/work folder", "/abs/manual.pdf"},
+        {"https://example.org/a", "/work folder", "https://example.org/a"},
+        {"manual.pdf", "", "manual.pdf"},
+    };
+    std::string Want;
+    for (const auto& C : Cases) {
+        EXPECT_EQ(GaExecuteFile(C.File, "-x", C.Folder, 1), GaShellStarted) << C.File;
+        Want += std::string(C.Opened) + "\n";
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ReadFile(Out) == Want; }))
+            << kvtest::ReadFile(Out);
+    }
+    kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty")};
+    EXPECT_EQ(GaExecuteFile("manual.pdf", "", "", 1), GaShellNoOpener);
 }
 
 } // namespace
