@@ -2,6 +2,7 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "ComFunWin/SerialTrmSetForm.h"
+#include "framework/FontDialog.h"
 
 KV_PUBLISHED(TCustomSerialTerminal) {}
 
@@ -282,6 +283,14 @@ void TCustomSerialTerminal::MouseDown(TMouseButton Button, TShiftState Shift, in
 
 void TCustomSerialTerminal::ShowSetupDialog() {
     EditSerialTerminal(this);
+}
+
+void TCustomSerialTerminal::SelectFont() {
+    TFontDialog Dialog(nullptr);
+    Dialog.SetFont(Font());
+    Dialog.SetOptions({fdFixedPitchOnly});
+    if (Dialog.Execute())
+        Font()->Assign(Dialog.Font());
 }
 
 void TCustomSerialTerminal::DoChar(char Ch) {

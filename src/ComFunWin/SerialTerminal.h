@@ -82,6 +82,8 @@ public:
     void LoadFromStream(TStream& Stream) { FScreen.LoadFromStream(Stream); }
     void SaveToStream(TStream& Stream) const { FScreen.SaveToStream(Stream); }
     void ShowSetupDialog();
+    // Lets the user pick the terminal's font among the fixed-pitch fonts.
+    void SelectFont();
 
     // Sends a typed character to the open port (shown too with LocalEcho; CR followed by LF with SendLF).
     void SendChar(char Ch);

@@ -2,9 +2,14 @@
 // keys and queries, its view and scroll bars, and how it looks.
 #include "ComFunWin/SerialTerminal.h"
 #include "SerialTestSupport.h"
+#include "framework/QtText.h"
 #include "rtl/Stream.h"
 #include "sim/ScriptModel.h"
 #include "sim/SimDevice.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +162,53 @@ TEST_F(SerialTerminalTest, AutoSizeFitsEveryCell) {
     EXPECT_EQ(Terminal->ClientWidth(), 40 * cellWidth + 4);
     for (int i = 0; i < Terminal->ControlCount(); ++i)
         EXPECT_FALSE(Terminal->Controls(i)->Visible());
+}
+
+// Answers the next font dialog: records whether it offers fixed-pitch fonts only, then picks Chosen's size
+// and style in the family it shows (accepting), or cancels when Accept is false.
+struct FontDialogAnswer {
+    explicit FontDialogAnswer(bool Accept) {
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this, Accept] {
+            auto* Dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (Dialog == nullptr)
+                return;
+            Timer.stop();
+            Monospaced = Dialog->testOption(QFontDialog::MonospacedFonts);
+            QFont Chosen = Dialog->currentFont();
+            Chosen.setPointSize(14);
+            Chosen.setBold(true);
+            Dialog->setCurrentFont(Chosen);
+            Family = QStringToAnsi(Dialog->currentFont().family());
+            Bold = Dialog->currentFont().bold();
+            Accept ? Dialog->accept() : Dialog->reject();
+        });
+        Timer.start();
+    }
+    QTimer Timer;
+    bool Monospaced = false;
+    AnsiString Family;
+    bool Bold = false;
+};
+
+TEST_F(SerialTerminalTest, SelectFontOffersFixedPitchFontsAndTakesTheChoice) {
+    Start(std::make_unique<kvsim::EchoModel>());
+    const AnsiString Before = Terminal->Font()->Name();
+    {
+        FontDialogAnswer Cancel(false);
+        Terminal->SelectFont();
+        EXPECT_TRUE(Cancel.Monospaced);
+        EXPECT_EQ(Terminal->Font()->Name(), Before);
+        EXPECT_EQ(Terminal->Font()->Size(), 9);
+    }
+    FontDialogAnswer Ok(true);
+    Terminal->SelectFont();
+    EXPECT_TRUE(Ok.Monospaced);
+    ASSERT_FALSE(Ok.Family.empty());
+    EXPECT_EQ(Terminal->Font()->Name(), Ok.Family);
+    EXPECT_EQ(Terminal->Font()->Size(), 14);
+    EXPECT_EQ(Terminal->Font()->Style().Contains(fsBold), Ok.Bold);
+    EXPECT_EQ(Terminal->Font()->Color(), clWhite) << "the terminal keeps its text colour";
 }
 
 TEST_F(SerialTerminalTest, InADesignerItShowsItsName) {
