@@ -54,5 +54,6 @@ TFree2MoveInquiry WalkFree2MoveInquiry(const AnsiString& Bytes) {
 }
 
 AnsiString ScanLine(const TBTAddress& Address, const AnsiString& Name) {
-    return "(" + AddressToText(Address, true) + ") " + Name;
+    const AnsiString Shown = AddressToText(Address, true);
+    return "(" + Shown + ") " + Name;
 }

@@ -1,5 +1,6 @@
 #include "ComFunWin/SerialEscapeCodes.h"
 
+#include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -218,15 +219,15 @@ TEscapeCode TEscapeCodesVT100::ExamineExtended() {
 
 AnsiString TEscapeCodesVT100::EscCodeToStr(TEscapeCode Code, const TStrings* AParams) {
     auto param = [&](int index) {
-        return IntToStr(GetParam(index, AParams));
+        return GetParam(index, AParams);
     };
     switch (Code) {
     case ecCursorMove:
-        return Esc + ("[" + param(1) + ";" + param(2) + "f");
+        return Esc + Format("[%d;%df", param(1), param(2));
     case ecIdentResponse:
-        return Esc + ("[?1;" + param(1) + "c");
+        return Esc + Format("[?1;%dc", param(1));
     case ecReportCursorPos:
-        return Esc + ("[" + param(1) + ";" + param(2) + "R");
+        return Esc + Format("[%d;%dR", param(1), param(2));
     default:
         return FixedSequence(Vt100Sequences, Code);
     }

@@ -108,7 +108,8 @@ AnsiString CharToSerialStr(char Ch) {
     const auto code = static_cast<unsigned char>(Ch);
     if (code >= 33 && code <= 127)
         return AnsiString(1, Ch);
-    return "#" + IntToStr(code);
+    const AnsiString Number = IntToStr(code);
+    return "#" + Number;
 }
 
 char SerialStrToChar(const AnsiString& Str) {

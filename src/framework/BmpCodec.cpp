@@ -229,11 +229,14 @@ TDib ReadBmp(TStream& Stream) {
     const int64_t Start = Stream.Position();
     // Nothing beyond the largest picture's pixels and headers can belong to the file.
     const int64_t Limit = MaxBitmapPixels * 4 + 65536;
-    std::vector<uint8_t> Buffer(size_t(std::min<int64_t>(Stream.Remaining(), 2)));
-    Stream.ReadBuffer(Buffer.data(), int64_t(Buffer.size()));
-    if (Buffer.size() < 2 || Buffer[0] != 'B' || Buffer[1] != 'M')
+    // The signature first, so that no other file costs a buffer of its size.
+    uint8_t Signature[2] = {};
+    Stream.ReadBuffer(Signature, std::min<int64_t>(Stream.Remaining(), 2));
+    if (Signature[0] != 'B' || Signature[1] != 'M')
         Invalid();
-    Buffer.resize(size_t(std::min(Stream.Remaining() + 2, Limit)));
+    std::vector<uint8_t> Buffer(size_t(std::min(Stream.Remaining() + 2, Limit)));
+    Buffer[0] = 'B';
+    Buffer[1] = 'M';
     Stream.ReadBuffer(Buffer.data() + 2, int64_t(Buffer.size()) - 2);
     const TBytes Data(Buffer);
 

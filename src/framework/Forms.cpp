@@ -102,11 +102,22 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FSerial(Next
     }
 }
 
+void* TCustomForm::operator new(std::size_t Size) {
+    return ::operator new(Size);
+}
+
+void TCustomForm::operator delete(void* Block) {
+    ::operator delete(Block);
+}
+
 void TCustomForm::operator delete(TCustomForm* Form, std::destroying_delete_t) {
+    // The block allocated starts at the most-derived object, which a form's other bases may put elsewhere
+    // than this part; it is taken while the object is whole.
+    void* const Allocated = dynamic_cast<void*>(Form);
     Form->Destroying();
     Form->Widget()->hide();
     Form->~TCustomForm();
-    ::operator delete(Form);
+    ::operator delete(Allocated);
 }
 
 TCustomForm::~TCustomForm() {

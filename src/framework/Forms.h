@@ -51,6 +51,10 @@ class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
+    // Forms are allocated by this class's own operator new, the partner of its destroying delete: a form is
+    // freed by the class that allocated it. The plain delete frees a form whose constructor threw.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Block);
     // Hides the form and marks it (and what it owns) destroying before the derived destructors run, so that
     // no handler or realignment runs on a half-destroyed form.
     static void operator delete(TCustomForm* Form, std::destroying_delete_t);

@@ -138,7 +138,7 @@ AnsiString ShortCutKeyName(TShortCut ShortCut) {
     if (Key >= 96 && Key <= 105)
         return AnsiString(1, static_cast<char>('0' + Key - 96));
     if (Key >= 112 && Key <= 135)
-        return "F" + std::to_string(Key - 111);
+        return AnsiString("F").append(std::to_string(Key - 111));
     return {};
 }
 

@@ -66,7 +66,7 @@ std::optional<std::string> TRegistry::Resolve(const AnsiString& key) const {
         relative.remove_suffix(1);
     std::string path = absolute || FCurrentKey.empty() ? RootName(FRootKey) : FCurrentKey;
     if (!relative.empty())
-        path += "\\" + std::string(relative);
+        path.append("\\").append(relative);
     if (RegistryDocument::SplitKeyPath(path).empty())
         return std::nullopt;
     return path;

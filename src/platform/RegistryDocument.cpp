@@ -57,8 +57,8 @@ std::vector<std::string> SplitPath(std::string_view path, std::string& fault) {
         }
         start = end + 1;
     }
-    fault = "\"" + std::string(path) +
-            "\" is not a key under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE";
+    const std::string key(path);
+    fault = "\"" + key + "\" is not a key under HKEY_CLASSES_ROOT, HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE";
     return {};
 }
 

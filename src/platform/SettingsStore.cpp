@@ -43,7 +43,8 @@ std::string Folder(const std::string& path) {
 }
 
 std::string TempPrefix(const std::string& path) {
-    return "." + std::filesystem::path(path).filename().string() + ".tmp-";
+    const std::string name = std::filesystem::path(path).filename().string();
+    return "." + name + ".tmp-";
 }
 
 void MakeFolders(const std::string& folder) {

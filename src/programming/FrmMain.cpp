@@ -266,7 +266,8 @@ void TfrmMain::RunProgramming() {
     CloseRequested = false;
     ResetDisplay(false);
     EnableControls(false);
-    SetProgramGlyph(1, 14, "&" + TLxDictionary::Translate(lxDict, "Abort"));
+    const AnsiString Abort = TLxDictionary::Translate(lxDict, "Abort");
+    SetProgramGlyph(1, 14, "&" + Abort);
     gaOpHourCounter->SetCount(true);
 
     bool Succeeded = false;
@@ -294,7 +295,8 @@ void TfrmMain::RunProgramming() {
         gaProgress->SetValue(0);
     }
     EnableControls(true);
-    SetProgramGlyph(0, 4, "&" + TLxDictionary::Translate(lxDict, "Program"));
+    const AnsiString Program = TLxDictionary::Translate(lxDict, "Program");
+    SetProgramGlyph(0, 4, "&" + Program);
     cmdProgramAbort->SetEnabled(ProFile != nullptr);
     Busy = false;
     if (CloseRequested || CloseAfterRun)

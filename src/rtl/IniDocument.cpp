@@ -126,7 +126,8 @@ void TIniDocument::SetValue(const AnsiString& Section, const AnsiString& Key, co
     if (!range) {
         if (!FLines.empty() && !Trim(FLines.back()).empty())
             FLines.emplace_back();
-        FLines.push_back("[" + Trim(WithoutLineBreaks(Section)) + "]");
+        const AnsiString section = Trim(WithoutLineBreaks(Section));
+        FLines.push_back("[" + section + "]");
         FLines.push_back(line);
         return;
     }

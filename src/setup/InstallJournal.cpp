@@ -79,8 +79,9 @@ void TInstallJournal::NoteMissingFolders(std::string Folder) {
 
 bool TInstallJournal::KeepAside(const std::string& Path, const struct stat& Status) {
     const fs::path Name(Path);
-    const std::string Stem = (Name.parent_path() / ("." + Name.filename().string() + ".kept-")).string() +
-                             std::to_string(::getpid()) + "-";
+    const std::string FileName = Name.filename().string();
+    const std::string Stem =
+        (Name.parent_path() / ("." + FileName + ".kept-")).string() + std::to_string(::getpid()) + "-";
     for (int n = 0; n < 1000; ++n) {
         const std::string Aside = Stem + std::to_string(n);
         // The entry itself: a symbolic link is kept as the link, never as what it leads to.

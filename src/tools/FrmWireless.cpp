@@ -330,7 +330,8 @@ void TfrmWireless::ShowBusy(int Stage) {
     Look.Shape->Brush()->SetColor(clBlue);
     Look.Label->SetCaption(Translate(Look.BusyText));
     Look.Bar->SetPosition(0);
-    Look.Action->SetCaption("&" + Translate("Abort"));
+    const AnsiString Abort = Translate("Abort");
+    Look.Action->SetCaption("&" + Abort);
     FBusyLook = true;
     tmrStart->SetEnabled(true);
 }
@@ -340,7 +341,8 @@ void TfrmWireless::EndBusyLook() {
     tmrStart->SetEnabled(false);
     const TTabLook Look = ActiveLook();
     SetInputsEnabled(true);
-    Look.Action->SetCaption("&" + Translate(Look.ActionCaption));
+    const AnsiString Action = Translate(Look.ActionCaption);
+    Look.Action->SetCaption("&" + Action);
 }
 
 void TfrmWireless::ShowResult(int Result, const AnsiString& Message) {

@@ -19,7 +19,8 @@ bool IsLeapYear(int Year) {
 }
 
 AnsiString TwoDigits(int Value) {
-    return Value < 10 ? "0" + std::to_string(Value) : std::to_string(Value);
+    const std::string Digits = std::to_string(Value);
+    return Value < 10 ? "0" + Digits : Digits;
 }
 
 int Number(const AnsiString& Digits) {

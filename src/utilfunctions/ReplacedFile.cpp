@@ -28,7 +28,8 @@ template <class TWrite>
 bool Replace(const AnsiString& Target, TWrite Write) {
     const std::string Path = SystemFileName(Target);
     const std::filesystem::path Name(Path);
-    std::string Temporary = (Name.parent_path() / ("." + Name.filename().string() + ".new-XXXXXX")).string();
+    const std::string FileName = Name.filename().string();
+    std::string Temporary = (Name.parent_path() / ("." + FileName + ".new-XXXXXX")).string();
     const int Fd = ::mkostemp(Temporary.data(), O_CLOEXEC);
     if (Fd < 0)
         return false;

@@ -20,8 +20,11 @@ Parsed Parse(TEscapeCodes& codes, const std::string& text) {
     for (char c : text)
         result = codes.ProcessChar(c);
     std::string params;
-    for (int i = 0; i < codes.Params.Count(); ++i)
-        params += (i ? "|" : "") + codes.Params.Get(i);
+    for (int i = 0; i < codes.Params.Count(); ++i) {
+        if (i > 0)
+            params += '|';
+        params += codes.Params.Get(i);
+    }
     codes.Params.Clear();
     return {result, codes.Code, params};
 }

@@ -212,7 +212,7 @@ TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
     F.Bar.Font()->SetHeight(-13);
     F.Bar.Font()->SetStyle({fsBold});
     F.Bar.ValueText = "42";
-    F.Bar.UnitText = "%";
+    F.Bar.UnitText = '%';
     F.Bar.PaintBar(F.Bitmap->Canvas(), 500);
     // The text straddles the bar's end: black on the filled part, white on the empty part.
     const TRect OnFill = Extent(*F.Bitmap, clBlack);

@@ -11,7 +11,11 @@ struct Picture {
     int Width = 0, Height = 0;
     std::vector<uint8_t> Rgb;
 
-    void Add(uint8_t R, uint8_t G, uint8_t B) { Rgb.insert(Rgb.end(), {R, G, B}); }
+    void Add(uint8_t R, uint8_t G, uint8_t B) {
+        Rgb.push_back(R);
+        Rgb.push_back(G);
+        Rgb.push_back(B);
+    }
     TIndexedImage Reduce(TMappingMethod Method) const {
         return ReduceColors(Rgb.data(), Width, Height, Method);
     }

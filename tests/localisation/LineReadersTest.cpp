@@ -91,6 +91,7 @@ TEST(LineReaders, SplitLinesAsEachReaderDoes) {
         Lines Expected;
     };
     const std::string Long(700, 'x'); // longer than every buffer
+    const std::u16string WideLong(700, u'x');
     const Case Cases[] = {
         // An 8-bit file gives empty lines; a break byte takes the other one with it, never the same again.
         {AnsiFile, "a\r\n\r\nb", {u"a", u"", u"b"}},
@@ -98,7 +99,7 @@ TEST(LineReaders, SplitLinesAsEachReaderDoes) {
         {AnsiFile, "a\r\n\n", {u"a"}},
         {AnsiFile, "a\r\rb", {u"a", u"", u"b"}},
         {AnsiFile, "", {}},
-        {AnsiFile, "\xE8" + Long + "\n", {u"\u00E8" + std::u16string(700, u'x')}},
+        {AnsiFile, "\xE8" + Long + "\n", {u"\u00E8" + WideLong}},
         // A resource skips every run of breaks.
         {AnsiResource, "a\r\n\r\nb", {u"a", u"b"}},
         {AnsiResource, "a\r\n", {u"a"}},
@@ -107,7 +108,7 @@ TEST(LineReaders, SplitLinesAsEachReaderDoes) {
          "\xEF\xBB\xBF"
          "1\t\xE2\x82\xAC\n",
          {u"1\t\u20AC"}},
-        {Utf8File, Long + "\xF0\x9F\x98\x80", {std::u16string(700, u'x') + u"\U0001F600"}},
+        {Utf8File, Long + "\xF0\x9F\x98\x80", {WideLong + u"\U0001F600"}},
         {Utf8Resource, "\xEF\xBB\xBFx\r\ny", {u"x", u"y"}},
         // UTF-16: a mark decides the byte order, else the reader's own; an odd last byte is dropped.
         {Utf16File, "\xFE\xFF" + Utf16(u"A\r\nB", true), {u"A", u"B"}},

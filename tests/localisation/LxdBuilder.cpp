@@ -130,14 +130,14 @@ void WriteLocale(Writer& W, const LxdLocale& L, int Version) {
         W.String("", Cp);
         for (int Byte = 0; Byte < 7; ++Byte)
             W.Byte(Byte == 0 ? 1 : 0);
-        for (int I = 1; I <= 12; ++I)
-            W.String("m" + std::to_string(I), Cp);
-        for (int I = 1; I <= 12; ++I)
-            W.String("month" + std::to_string(I), Cp);
-        for (int I = 1; I <= 7; ++I)
-            W.String("d" + std::to_string(I), Cp);
-        for (int I = 1; I <= 7; ++I)
-            W.String("day" + std::to_string(I), Cp);
+        const auto Numbered = [&](const std::string& Stem, int Count) {
+            for (int I = 1; I <= Count; ++I)
+                W.String(Stem + std::to_string(I), Cp);
+        };
+        Numbered("m", 12);
+        Numbered("month", 12);
+        Numbered("d", 7);
+        Numbered("day", 7);
     });
 }
 

@@ -206,14 +206,17 @@ void Header(TPersValueWriter& W) {
 
 void Languages(TPersValueWriter& W, int Count) {
     W.WriteInteger(Count);
-    for (int i = 0; i < Count; ++i)
-        W.WriteString("L" + std::to_string(i));
+    for (int i = 0; i < Count; ++i) {
+        const std::string Number = std::to_string(i);
+        W.WriteString("L" + Number);
+    }
 }
 
 void Countries(TPersValueWriter& W, int Count) {
     W.WriteInteger(Count);
     for (int i = 0; i < Count; ++i) {
-        W.WriteString("C" + std::to_string(i));
+        const std::string Number = std::to_string(i);
+        W.WriteString("C" + Number);
         W.WriteInteger(0);
     }
 }

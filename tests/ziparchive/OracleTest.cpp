@@ -68,8 +68,9 @@ TEST_F(OracleArchives, ArchivesOfZip7zipAndPythonListAndExtract) {
     };
     int n = 0;
     for (const TCase& c : cases) {
-        const std::string archive = Dir.Path("a" + std::to_string(n) + ".zip");
-        const std::string dest = Dir.Path("out" + std::to_string(n++));
+        const std::string Number = std::to_string(n++);
+        const std::string archive = Dir.Path("a" + Number + ".zip");
+        const std::string dest = Dir.Path("out" + Number);
         std::string make = c.Make;
         make.replace(make.find("$A"), 2, Quote(archive));
         ASSERT_EQ(RunCommand("cd " + Quote(Src) + " && " + make).Status, 0) << c.Name;
