@@ -1,46 +1,30 @@
 // A 9400 run on the real main window against its simulated instrument that fails or is aborted: the window
 // must not look like a success afterwards.
 #include "programming/AbortWhen.h"
-#include "programming/FirmwareFixture.h"
-#include "programming/ToolWindowFixture.h"
+#include "programming/ProgrammingRunFixture.h"
 
 #include "controls/ColorBitBtn.h"
 #include "controls/GaBar.h"
 #include "controls/Label3D.h"
-#include "programming/PopUp1.h"
-#include "programming/RunProcedure.h"
 #include "programming/Startup.h"
 #include "sim/AckedBlockModel.h"
-#include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 
 namespace kvtest {
 namespace {
 
 const Bytes Kernel = SeededBytes(48, 5);
 
-class FailedRun : public ToolWindowTest {
+class FailedRun : public ProgrammingRunTest {
 protected:
     void SetUp() override {
-        ToolWindowTest::SetUp();
-        PopUp1 = new TPopUp1(nullptr);
-        Main->NewRunProcedure = NewProgrammingProcedure;
-        WriteFile(KernelPath, Kernel);
+        ProgrammingRunTest::SetUp();
+        PutKernel("ZELB9400.dll", Kernel);
         WriteFile(Folder.Path("kh.pro"), FirmwareBytes({{"9400", SeededBytes(0x8000 + 640, 11)}}));
         Main->Show();
     }
-    void TearDown() override {
-        delete PopUp1;
-        PopUp1 = nullptr;
-        ToolWindowTest::TearDown();
-    }
-
-    // The kernel beside the program, where the run looks for it, seen by this test alone.
-    PrivateProgramFolder ProgramFolder;
-    const std::string KernelPath = ProgramFolder.Path("ZELB9400.dll");
     TempDir Folder;
 };
 

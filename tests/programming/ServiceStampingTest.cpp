@@ -1,15 +1,10 @@
 // A tester's firmware with service-data markers programmed through the real main window: the password, the
 // device data tool preset to the tester, the stamped image in the simulated tester's flash; and the runs that
 // end before anything is sent.
-#include "programming/ToolWindowFixture.h"
-
-#include "programming/FirmwareFixture.h"
-#include "programming/PopUp1.h"
-#include "programming/RunProcedure.h"
+#include "programming/ProgrammingRunFixture.h"
 
 #include "framework/StdCtrls.h"
 #include "sim/BootRecordModel.h"
-#include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
 #include "tools/Password.h"
 
@@ -41,13 +36,11 @@ Bytes TesterSection(const std::string& Text1, const std::string& Text2, bool Wit
     return Data;
 }
 
-class Stamping : public ToolWindowTest {
+class Stamping : public ProgrammingRunTest {
 protected:
     void SetUp() override {
-        ToolWindowTest::SetUp();
-        PopUp1 = new TPopUp1(nullptr);
-        Main->NewRunProcedure = NewProgrammingProcedure;
-        WriteFile(KernelPath, Kernel);
+        ProgrammingRunTest::SetUp();
+        PutKernel("ZELBK380.dll", Kernel);
         NewTester();
         Main->Show();
     }
@@ -57,11 +50,6 @@ protected:
         Config.RecordSize = 32;
         Config.Kernel = Kernel;
         Tester = &Serve(std::make_unique<kvsim::BootRecordModel>(Config));
-    }
-    void TearDown() override {
-        delete PopUp1;
-        PopUp1 = nullptr;
-        ToolWindowTest::TearDown();
     }
     void Load(const Bytes& Section, const std::string& Version = "01.102") {
         WriteFile(Folder.Path("wkz.pro"), FirmwareBytes({{"WKZ-380", Section, Version}}));
@@ -84,9 +72,6 @@ protected:
         return Messages([&] { Click(Main, "cmdProgramAbort"); }, ExpectedMessages);
     }
 
-    // The kernel beside the program, where the run looks for it, seen by this test alone.
-    PrivateProgramFolder ProgramFolder;
-    const std::string KernelPath = ProgramFolder.Path("ZELBK380.dll");
     TempDir Folder;
     kvsim::BootRecordModel* Tester = nullptr;
 };
