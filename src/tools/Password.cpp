@@ -91,7 +91,9 @@ void TfrmPassword::CreateControls() {
 
 void TfrmPassword::FormShow(TObject*) {
     if (PasswordMode == pmChallengeShown) {
-        lblPasswd1->SetCaption("(" + Translate("CHALLENGE CODE:") + " " + Challenge + ")");
+        AnsiString Prompt = "(";
+        Prompt += Translate("CHALLENGE CODE:") + " " + Challenge + ")";
+        lblPasswd1->SetCaption(Prompt);
         lblPasswd2->SetCaption(Translate("RETURN CODE:"));
         lblPasswd2->SetVisible(true);
     } else {
