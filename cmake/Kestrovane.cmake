@@ -15,10 +15,22 @@ if(KV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# GNU ld spends seconds on each test binary's debug information; LLVM's linker a fraction of that.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KV_HAVE_LLD)
+if(KV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The standard headers that most files include take longer to read, in C++20, than most files' own code takes
+# to compile: each library reads them once, precompiled.
+set(KV_PRECOMPILED_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <memory> <string> <vector>)
+
 # kv_add_library(name SOURCES ... [LIBS ...]): one static library per layer or subsystem.
 function(kv_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  target_precompile_headers(${name} PRIVATE ${KV_PRECOMPILED_HEADERS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -57,9 +69,27 @@ function(kv_add_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
+# The part every test binary shares, built once: the environment each test process starts with
+# (tests/support/TestEnvironment.cpp: the offscreen Qt platform, a settings store, home and run-time folder of
+# its own) and the precompiled headers, GoogleTest's with the standard ones, which take longer to compile than
+# most test files do. Each test reuses them; GCC takes them only where the code-generation options match, hence
+# -fPIC on every test (the Qt tests have it already), and otherwise reads the headers as usual.
+function(kv_add_test_environment)
+  add_library(kvtest_environment OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+  kv_add_test_options(kvtest_environment)
+  target_link_libraries(kvtest_environment PRIVATE GTest::gtest)
+  target_precompile_headers(kvtest_environment PRIVATE <gtest/gtest.h> ${KV_PRECOMPILED_HEADERS})
+endfunction()
+
+function(kv_add_test_options target)
+  target_compile_options(${target} PRIVATE ${KV_WARNINGS} -fPIC)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                               KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
 # kv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s]): a GoogleTest binary, each case discovered and run by
-# CTest on its own. tests/support/TestEnvironment.cpp gives every test process the offscreen Qt platform and
-# a private settings store.
+# CTest on its own.
 function(kv_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(KV_FUZZ)
@@ -68,13 +98,13 @@ function(kv_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp
-                         ${KV_LEAK_SUPPRESSIONS})
-  target_compile_options(${name} PRIVATE ${KV_WARNINGS})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  if(NOT TARGET kvtest_environment)
+    kv_add_test_environment()
+  endif()
+  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:kvtest_environment> ${KV_LEAK_SUPPRESSIONS})
+  kv_add_test_options(${name})
+  target_precompile_headers(${name} REUSE_FROM kvtest_environment)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                             KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
