@@ -10,10 +10,11 @@ RELEASE_CONFIG := -DCMAKE_BUILD_TYPE=Release
 deps:
 	@scripts/install-deps
 
+# Tests run two per core: most cases spend their time waiting on a simulated instrument, not computing.
 check: deps
 	@cmake -S . -B build/check $(CMAKE_GEN) $(CHECK_CONFIG) >/dev/null
 	@cmake --build build/check -j $(JOBS)
-	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $(JOBS)
+	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $$(($(JOBS) * 2))
 
 # The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each), on the
 # sanitizer build, or on the Release build with CAMPAIGN_BUILD=release.
@@ -48,7 +49,7 @@ fuzz: deps
 	@cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build build/fuzz -j $(JOBS)
-	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
