@@ -23,14 +23,20 @@ if(KV_HAVE_LLD)
 endif()
 
 # The standard headers that most files include take longer to read, in C++20, than most files' own code takes
-# to compile: each library reads them once, precompiled.
-set(KV_PRECOMPILED_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <memory> <string> <vector>)
+# to compile: in the sanitizer and fuzz builds, which CI builds from scratch, each library reads them once,
+# precompiled. Not in the Release build: there GCC 12 reports false bounds warnings in the standard string code
+# when the headers come precompiled.
+if(KV_SANITIZE OR KV_FUZZ)
+  set(KV_PRECOMPILED_HEADERS <algorithm> <array> <cstdint> <cstring> <functional> <memory> <string> <vector>)
+endif()
 
 # kv_add_library(name SOURCES ... [LIBS ...]): one static library per layer or subsystem.
 function(kv_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_precompile_headers(${name} PRIVATE ${KV_PRECOMPILED_HEADERS})
+  if(KV_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${KV_PRECOMPILED_HEADERS})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
@@ -78,7 +84,9 @@ function(kv_add_test_environment)
   add_library(kvtest_environment OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   kv_add_test_options(kvtest_environment)
   target_link_libraries(kvtest_environment PRIVATE GTest::gtest)
-  target_precompile_headers(kvtest_environment PRIVATE <gtest/gtest.h> ${KV_PRECOMPILED_HEADERS})
+  if(KV_PRECOMPILED_HEADERS)
+    target_precompile_headers(kvtest_environment PRIVATE <gtest/gtest.h> ${KV_PRECOMPILED_HEADERS})
+  endif()
 endfunction()
 
 function(kv_add_test_options target)
@@ -103,7 +111,9 @@ function(kv_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:kvtest_environment> ${KV_LEAK_SUPPRESSIONS})
   kv_add_test_options(${name})
-  target_precompile_headers(${name} REUSE_FROM kvtest_environment)
+  if(KV_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM kvtest_environment)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
