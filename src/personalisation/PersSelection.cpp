@@ -49,6 +49,7 @@ bool TPersonalizzazione::Personalizza() {
         return Tipo == 5;
     if ((!PaeseSel || !LinguaSel) && (Setup.PerLingua || MarchioSel->Logo))
         return false;
+    WriteSetupRegistro();
     return true;
 }
 

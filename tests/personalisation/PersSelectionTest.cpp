@@ -76,7 +76,15 @@ INSTANTIATE_TEST_SUITE_P(Titles, PersonalizzaOneBrand,
                                          TitleCase{"05.460", 4, false, "Kestrovan 5.460"},
                                          TitleCase{"05.460", 2, false, "Kestrovan 5.460"}));
 
-TEST(Selection, PersonalizzaForSetupDataNeedsItsChoice) {
+TEST(Selection, PersonalizzaForSetupDataNeedsItsChoiceAndThenWritesTheSetupValues) {
+    kvtest::TempDir Dir;
+    setenv("KESTROVANE_REGISTRY", Dir.Path("registry.reg").c_str(), 1);
+    const auto Written = [](const char* Name) {
+        TRegistry Registry;
+        return Registry.OpenKeyReadOnly("Software\\Tavrosyn") && Registry.ValueExists(Name)
+                   ? Registry.ReadString(Name)
+                   : AnsiString("?");
+    };
     TPersonalizzazione Pers;
     FillSample(Pers, 1);
     Pers.Titolo = "Setup";
@@ -84,9 +92,13 @@ TEST(Selection, PersonalizzaForSetupDataNeedsItsChoice) {
     EXPECT_EQ(Pers.ProdottoMarchioSel, &Pers.Marchi[0].Prodotti[0]);
     EXPECT_FALSE(Pers.Personalizza()); // per-language setup without country and language
     EXPECT_EQ(Pers.Titolo, "KH 9400 Plus Setup");
+    EXPECT_EQ(Written("Paese"), "?");
     ASSERT_TRUE(Pers.SetPaese("IT"));
     ASSERT_TRUE(Pers.SetLingua("IT"));
     EXPECT_TRUE(Pers.Personalizza());
+    EXPECT_EQ(Written("Marchio"), Pers.GetNomeMarchio());
+    EXPECT_EQ(Written("Paese"), "IT");
+    EXPECT_EQ(Written("Lingua"), "IT");
 }
 
 TEST(Selection, SetMarchioOfSetupDataNeedsTheSetupProduct) {
