@@ -2,7 +2,9 @@
 
 #include "utilfunctions/VuxlPers.h"
 
+#include "controls/ColorBitBtn.h"
 #include "framework/Font.h"
+#include "localisation/LxTranslator.h"
 
 KV_PUBLISHED(TfrmVersione) {}
 
@@ -62,7 +64,7 @@ void TfrmVersione::CreateControls() {
     Bevel2->SetParent(this);
     Bevel2->SetBounds(8, 34, 540, 57);
 
-    btnOK = new TButton(this); // the brand's colour button where the display controls exist
+    btnOK = new TColorBitBtn(this);
     btnOK->SetName("btnOK");
     btnOK->SetParent(this);
     btnOK->SetBounds(239, 51, 75, 25);
@@ -76,6 +78,12 @@ void TfrmVersione::CreateControls() {
     btnOK->OnClick = [this](TObject* Sender) {
         btnOKClick(Sender);
     };
+
+    LxTranslator1 = new TLxTranslator(this);
+    LxTranslator1->SetName("LxTranslator1");
+    LxTranslator1->SetDictionaryName("Dictionary1");
+    for (const char* Property : {"Hint", "Caption"})
+        LxTranslator1->Targets()->Add({"", Property, lxttInclude});
 }
 
 void TfrmVersione::FormCreate(TObject*) {

@@ -6,6 +6,9 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
+class TColorBitBtn;
+class TLxTranslator;
+
 class TfrmVersione : public TForm {
     KV_CLASS(TfrmVersione, TForm)
 public:
@@ -17,7 +20,8 @@ public:
     TBevel* Bevel1;
     TLabel* lblTitle;
     TBevel* Bevel2;
-    TButton* btnOK;
+    TColorBitBtn* btnOK;
+    TLxTranslator* LxTranslator1;
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void btnOKClick(TObject* Sender);

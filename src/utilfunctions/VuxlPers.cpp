@@ -1,5 +1,7 @@
 #include "utilfunctions/VuxlPers.h"
 
+#include "controls/ColorBitBtn.h"
+#include "controls/Label3D.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Font.h"
@@ -66,9 +68,15 @@ void BrushColour(TShape* Shape, int Row) {
         Shape->Brush()->SetColor(*Colour);
 }
 
-void Button(TButton* Control, int FaceRow) {
+void Button(TColorBitBtn* Control, int FaceRow) {
     OwnColour(Control, FaceRow);
     FontColour(Control, RowButtonText);
+}
+
+// A raised label takes its own colour from its Tag's row and its text colour from the row below.
+void Label3DColours(TControl* Label) {
+    OwnColour(Label, Label->Tag());
+    FontColour(Label, Label->Tag() + 1);
 }
 
 template <class TVisit>
@@ -86,15 +94,20 @@ void ForEachPage(TPageControl* Pages, TVisit Visit) {
 void GroupBoxRules(TGroupBox* Group) {
     FontColour(Group, Group->Tag());
     ForEachChild(Group, [](TControl* Inner) {
-        if (auto* InnerButton = dynamic_cast<TButton*>(Inner))
+        if (auto* InnerButton = dynamic_cast<TColorBitBtn*>(Inner))
             Button(InnerButton, RowButtonOn);
         else if (dynamic_cast<TLabel*>(Inner))
             FontColour(Inner, Inner->Tag());
     });
 }
 
+// Labels with a Tag of 0 keep their colours; a raised label is tested before the plain label it derives from.
 void LabelRule(TControl* Control) {
-    if (Control->Tag() != 0)
+    if (Control->Tag() == 0)
+        return;
+    if (dynamic_cast<T3DLabel*>(Control))
+        Label3DColours(Control);
+    else
         FontColour(Control, Control->Tag());
 }
 
@@ -104,6 +117,8 @@ void DeepPageRules(TControl* Control, int Depth) {
     if (auto* Shape = dynamic_cast<TShape*>(Control)) {
         if (Depth == 2 && Tag != 0)
             BrushColour(Shape, Tag);
+    } else if (dynamic_cast<T3DLabel*>(Control)) {
+        Label3DColours(Control);
     } else if (dynamic_cast<TLabel*>(Control)) {
         if (Depth == 3 || Tag != 0)
             FontColour(Control, Tag);
@@ -114,7 +129,9 @@ void DeepPageRules(TControl* Control, int Depth) {
         } else if (Tag != 0) {
             OwnColour(Panel, Tag);
             ForEachChild(Panel, [](TControl* Inner) {
-                if (dynamic_cast<TLabel*>(Inner))
+                if (dynamic_cast<T3DLabel*>(Inner))
+                    Label3DColours(Inner);
+                else if (dynamic_cast<TLabel*>(Inner))
                     FontColour(Inner, Inner->Tag());
             });
         }
@@ -129,7 +146,7 @@ void TabSheetRules(TControl* Control) {
     if (auto* Shape = dynamic_cast<TShape*>(Control)) {
         if (Tag != 0)
             BrushColour(Shape, Tag);
-    } else if (auto* PageButton = dynamic_cast<TButton*>(Control)) {
+    } else if (auto* PageButton = dynamic_cast<TColorBitBtn*>(Control)) {
         Button(PageButton, RowButtonOn);
     } else if (dynamic_cast<TLabel*>(Control)) {
         LabelRule(Control);
@@ -150,7 +167,9 @@ void TabSheetRules(TControl* Control) {
             } else if (auto* InnerPanel = dynamic_cast<TPanel*>(Inner)) {
                 OwnColour(InnerPanel, Inner->Tag());
                 ForEachChild(InnerPanel, [](TControl* Deepest) {
-                    if (dynamic_cast<TLabel*>(Deepest))
+                    if (dynamic_cast<T3DLabel*>(Deepest))
+                        Label3DColours(Deepest);
+                    else if (dynamic_cast<TLabel*>(Deepest))
                         FontColour(Deepest, Deepest->Tag());
                 });
             }
@@ -166,7 +185,7 @@ void FormLevelRules(TControl* Control) {
     const int Tag = Control->Tag();
     if (auto* Shape = dynamic_cast<TShape*>(Control)) {
         BrushColour(Shape, Tag);
-    } else if (auto* FormButton = dynamic_cast<TButton*>(Control)) {
+    } else if (auto* FormButton = dynamic_cast<TColorBitBtn*>(Control)) {
         Button(FormButton, Tag == 0 ? RowButtonOn : RowButtonOff);
     } else if (dynamic_cast<TLabel*>(Control)) {
         LabelRule(Control);
@@ -184,7 +203,7 @@ void FormLevelRules(TControl* Control) {
         ForEachChild(Panel, [](TControl* Inner) {
             if (auto* Shape = dynamic_cast<TShape*>(Inner))
                 BrushColour(Shape, Inner->Tag());
-            else if (dynamic_cast<TLabel*>(Inner) || dynamic_cast<TButton*>(Inner))
+            else if (dynamic_cast<TLabel*>(Inner) || dynamic_cast<TColorBitBtn*>(Inner))
                 FormLevelRules(Inner);
         });
     } else if (dynamic_cast<TMemo*>(Control)) {

@@ -1,7 +1,12 @@
 #include "utilfunctions/VuxlPers.h"
 #include "utilfunctions/Versione.h"
 
+#include "controls/ColorBitBtn.h"
+#include "controls/Label3D.h"
+#include "framework/ComCtrls.h"
 #include "framework/Font.h"
+#include "localisation/LxBinaryDictionary.h"
+#include "localisation/LxTranslator.h"
 #include "platform/Registry.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
@@ -11,6 +16,14 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+// The main window's class: the shipped dictionary lives in its form resource.
+class TfrmMain : public TForm {
+    KV_CLASS(TfrmMain, TForm)
+public:
+    explicit TfrmMain(TComponent* AOwner) : TForm(AOwner) {}
+};
+KV_PUBLISHED(TfrmMain) {}
 
 namespace {
 
@@ -86,6 +99,76 @@ TEST_F(SiblingBrand, NoticeBoxColoursAndCaption) {
     Box->ShowModal();
     EXPECT_TRUE(Answer.Answered());
     EXPECT_EQ(Shown, "WIRELESS");
+}
+
+TEST_F(SiblingBrand, NoticeBoxInEachLanguage) {
+    TfrmMain Host(nullptr);
+    auto* Dictionary = new TLxBinaryDictionary(&Host);
+    Dictionary->SetName("lxDict");
+    Dictionary->SetDictionaryName("Dictionary1");
+    Dictionary->SetCheckLevel(lxclNone);
+    Dictionary->SetStorage(lxsEmbedded);
+    Dictionary->ReadEmbeddedData();
+    Dictionary->Open();
+    const std::unique_ptr<TfrmVersione> Box(new TfrmVersione(
+        nullptr, static_cast<TColor>(255), "COM3 NON TROVATO NELLA RETE WIRELESS", "WIRELESS"));
+    EXPECT_TRUE(Box->LxTranslator1->IsBound());
+    Box->Show();
+    for (const auto& [Language, Name] : {std::pair{0, "en"}, {1, "it"}, {2, "fr"}}) {
+        Dictionary->SetLanguage(Language);
+        EXPECT_EQ(Box->btnOK->Caption(), "Ok") << Name;
+        kvtest::Settle();
+        kvtest::RenderToPng(Box.get(), std::string("notice-") + Name);
+    }
+}
+
+TEST_F(SiblingBrand, RaisedLabelsTakeTheirRowAndTheNextAtEveryLevel) {
+    Store(HKEY_LOCAL_MACHINE, Comuni, "GQZ");
+    const std::unique_ptr<TForm> Form(new TForm(nullptr));
+    TForm* F = Form.get();
+    auto* Panel = kvtest::NewControl<TPanel>(F, F, "Panel");
+    Panel->SetTag(10);
+    auto* Pages = kvtest::NewControl<TPageControl>(F, F, "Pages");
+    auto* Sheet = new TTabSheet(F);
+    Sheet->SetPageControl(Pages);
+    auto* SheetPanel = kvtest::NewControl<TPanel>(F, Sheet, "SheetPanel");
+    SheetPanel->SetTag(10);
+    auto* InnerPages = kvtest::NewControl<TPageControl>(F, Sheet, "InnerPages");
+    auto* InnerSheet = new TTabSheet(F);
+    InnerSheet->SetPageControl(InnerPages);
+
+    constexpr TColor Before = 0x123456, FontBefore = 0x654321;
+    constexpr TColor Row3 = 0xFF7F2F, Row4 = 0xFFFFFF; // the brand's title bar and its text
+    const struct {
+        const char* Where;
+        TWinControl* Parent;
+        bool Raised;
+        int Tag;
+        TColor Colour, FontColour;
+    } Cases[] = {
+        {"form", F, true, 3, Row3, Row4},
+        {"form, Tag 0", F, true, 0, Before, FontBefore},
+        {"form, plain label", F, false, 3, Before, Row3},
+        {"panel", Panel, true, 3, Row3, Row4},
+        {"tab sheet", Sheet, true, 3, Row3, Row4},
+        {"panel on a tab sheet", SheetPanel, true, 3, Row3, Row4},
+        {"page of a nested page control", InnerSheet, true, 3, Row3, Row4},
+    };
+    std::vector<TLabel*> Labels;
+    for (const auto& C : Cases) {
+        TLabel* Label = C.Raised ? new T3DLabel(F) : new TLabel(F);
+        Label->SetParent(C.Parent);
+        Label->SetTag(C.Tag);
+        Label->SetColor(Before);
+        Label->Font()->SetColor(FontBefore);
+        Labels.push_back(Label);
+    }
+    EXPECT_EQ(TVuxlPers(nullptr).ColourForm(F), 2);
+    for (std::size_t i = 0; i < std::size(Cases); ++i) {
+        SCOPED_TRACE(Cases[i].Where);
+        EXPECT_EQ(Labels[i]->Color(), Cases[i].Colour);
+        EXPECT_EQ(Labels[i]->Font()->Color(), Cases[i].FontColour);
+    }
 }
 
 TEST_F(SiblingBrand, TagsOutsideTheTableChangeNothing) {
