@@ -4,12 +4,16 @@
 #include "ComFunWin/BTDevice.h"
 #include "ComFunWin/ConditionWait.h"
 #include "ComFunWin/PortHelpers.h"
+#include "utilfunctions/SoftTimers.h"
 
 KV_PUBLISHED(TvuxlEMA) {}
 
 namespace {
 
 constexpr int Tries = 3;
+// The reply time-out runs on this soft timer; between its looks the wait handles the port's events.
+constexpr int ReplyTimer = 0;
+constexpr int64_t CentisecondMs = 10;
 
 } // namespace
 
@@ -59,10 +63,13 @@ std::uint8_t TvuxlEMA::SendCommand(const AnsiString& Code, const AnsiString& Dat
     for (int Try = 0; Try < Tries; ++Try) {
         FReceive.Restart();
         FPort->WriteStr(Frame);
-        if (WaitForCondition([this] { return FReceive.Complete(); }, nullptr, FReplyTimeout * 10))
-            Result = DeviceDataFrame::Classify(FReceive.Reply(), Code, nullptr);
-        else
-            Result = ddTimeout;
+        StartSoftTimer(FReplyTimeout, ReplyTimer);
+        const auto Replied = [this] {
+            return FReceive.Complete();
+        };
+        while (!Replied() && SoftTimerRemaining(ReplyTimer) > 0)
+            WaitForCondition(Replied, nullptr, CentisecondMs);
+        Result = Replied() ? DeviceDataFrame::Classify(FReceive.Reply(), Code, nullptr) : ddTimeout;
         if (Result == ddOk)
             break;
     }

@@ -3,6 +3,7 @@
 #include "ComFunWin/Vuxlema.h"
 #include "ServedModel.h"
 #include "sim/ServiceDataInstrument.h"
+#include "utilfunctions/SoftTimers.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,29 @@ TEST_F(DeviceDataDrivers, SilenceEndsWithTheLastResult) {
     family.Open();
     EXPECT_FALSE(family.ReadSerialNumber('0', serial));
     EXPECT_EQ(family.LastResult(), ddTimeout);
+}
+
+TEST_F(DeviceDataDrivers, TheVuxlemaReplyTimeOutRunsOnTheCentisecondTimers) {
+    kvtest::ServedModel<ServiceDataInstrument> vuxlema(ServiceFamily::Vuxlema, "85");
+    kvsim::Faults faults;
+    faults.Silent = true;
+    vuxlema.Device.SetFaults(faults);
+    TvuxlEMA family(nullptr, vuxlema.Name());
+    family.SetAddress("85");
+    family.Open();
+    // Every look at the clock finds 20 centiseconds gone, whatever the real time.
+    std::int32_t now = 0;
+    int looks = 0;
+    SetCentisecondClock([&] {
+        ++looks;
+        return now += 20;
+    });
+    AnsiString serial;
+    EXPECT_FALSE(family.ReadSerialNumber('0', serial));
+    SetCentisecondClock(nullptr);
+    EXPECT_EQ(family.LastResult(), ddTimeout);
+    EXPECT_EQ(Seen(vuxlema).Requests.size(), 3u);
+    EXPECT_GE(looks, 3 * 150 / 20) << "each try waits out its 150 centiseconds";
 }
 
 TEST_F(DeviceDataDrivers, TextWithControlBytesIsNeverSent) {

@@ -1,4 +1,4 @@
-#include "programming/SoftTimers.h"
+#include "utilfunctions/SoftTimers.h"
 
 #include <gtest/gtest.h>
 
