@@ -3,12 +3,16 @@
 #include "ComFunWin/ConditionWait.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/ExtCtrls.h"
+#include "localisation/LxDictio.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Versione.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 KV_PUBLISHED(IBluetooth) {}
 
@@ -16,6 +20,7 @@ namespace {
 
 // The port reports the module's CTS line as it opens; a port that was open already may never report it.
 constexpr int64_t OpenWaitMs = 3000;
+constexpr TColor NoticeTitleColour = static_cast<TColor>(255);
 
 } // namespace
 
@@ -60,8 +65,37 @@ void IBluetooth::SetAbort(bool Value) {
     if (Value == FDriver->Abort())
         return;
     FDriver->SetAbort(Value);
-    if (Value && FEventHandle)
+    if (Value)
+        EndPendingWait();
+}
+
+void IBluetooth::EndPendingWait() {
+    if (FEventHandle)
         FEventHandle->SetEvent();
+}
+
+void IBluetooth::CreateIdleTimers(unsigned IdleMs, unsigned NotFoundMs) {
+    FIdleTimer = new TTimer(this);
+    FIdleTimer->SetEnabled(false);
+    FIdleTimer->SetInterval(IdleMs);
+    FIdleTimer->OnTimer = [this](TObject*) {
+        EndPendingWait();
+    };
+    FNotFoundTimer = new TTimer(this);
+    FNotFoundTimer->SetEnabled(false);
+    FNotFoundTimer->SetInterval(NotFoundMs);
+    FNotFoundTimer->OnTimer = [this](TObject* Sender) {
+        NotFoundTimerTimer(Sender);
+    };
+}
+
+void IBluetooth::NotFoundTimerTimer(TObject*) {
+    // One notice per start: a box still open must not be joined by the next one.
+    FNotFoundTimer->SetEnabled(false);
+    const std::unique_ptr<TfrmVersione> Notice(new TfrmVersione(
+        nullptr, NoticeTitleColour, LmFormat("%s NON TROVATO NELLA RETE WIRELESS", FTargetName), "WIRELESS"));
+    Notice->ShowModal();
+    EndPendingWait();
 }
 
 bool IBluetooth::Open_Vuxl() {

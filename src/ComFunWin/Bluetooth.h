@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+class TTimer;
+
 using TConfigBeginEvent = std::function<void(TObject* Sender, int Tag)>;
 
 class IBluetooth : public TComponent {
@@ -55,12 +57,18 @@ public:
     const AnsiString& VendorName() const { return FDriver->Vendor(); }
     const AnsiString& PortName() const { return FDriver->PortName(); }
     const AnsiString& TargetName() const { return FTargetName; }
+    // The two idle timers, created disabled; no operation enables them. The first ends a pending wait as
+    // SetAbort does; the second first tells the user that the module looked for was not found.
+    TTimer* IdleTimer() const { return FIdleTimer; }
+    TTimer* NotFoundTimer() const { return FNotFoundTimer; }
 
     TNotifyEvent OnConfigEnd;
     TConfigBeginEvent OnConfigBegin;
     TDeviceListEvent OnDeviceList;
 
 protected:
+    // Each adapter creates the idle timers with its own intervals.
+    void CreateIdleTimers(unsigned IdleMs, unsigned NotFoundMs);
     void DoConfigBegin(int Tag);
     void DoConfigEnd();
     // Copies the driver's found records into the adapter's.
@@ -71,8 +79,13 @@ protected:
     TBTDevice FLocalDevice;
 
 private:
+    void EndPendingWait();
+    void NotFoundTimerTimer(TObject* Sender);
+
     std::array<TBTDevice, FoundDevices> FFoundDevices;
     TBTDevice FTargetDevice;
     TNamedEvent FEventHandle;
     AnsiString FTargetName;
+    TTimer* FIdleTimer = nullptr;
+    TTimer* FNotFoundTimer = nullptr;
 };

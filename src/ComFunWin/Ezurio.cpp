@@ -12,7 +12,9 @@ constexpr int DefaultInquirySeconds = 32;
 } // namespace
 
 IEzurio::IEzurio(TComponent* AOwner)
-    : IBluetooth(AOwner, new TBTEzurio(nullptr)), FModule(static_cast<TBTEzurio*>(FDriver)) {}
+    : IBluetooth(AOwner, new TBTEzurio(nullptr)), FModule(static_cast<TBTEzurio*>(FDriver)) {
+    CreateIdleTimers(25000, 15000);
+}
 
 void IEzurio::DropLink() {
     FModule->Pause(230);

@@ -24,7 +24,9 @@ bool RemoteOf(const TBTDevice& Rec, bool Raw, TBTAddress& Address) {
 } // namespace
 
 IFree2Move::IFree2Move(TComponent* AOwner)
-    : IBluetooth(AOwner, new TBTFree2Move(nullptr)), FModule(static_cast<TBTFree2Move*>(FDriver)) {}
+    : IBluetooth(AOwner, new TBTFree2Move(nullptr)), FModule(static_cast<TBTFree2Move*>(FDriver)) {
+    CreateIdleTimers(25000, 35000);
+}
 
 void IFree2Move::SetBaudRate(std::uint8_t Index) {
     if (FModule->IsOpen())

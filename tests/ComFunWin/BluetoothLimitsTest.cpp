@@ -3,6 +3,8 @@
 #include "ComFunWin/Ezurio.h"
 #include "ComFunWin/Free2Move.h"
 #include "ServedModel.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
 #include "sim/ChatteringModel.h"
 #include "sim/EzurioModule.h"
 #include "sim/Free2MoveModule.h"
@@ -105,6 +107,50 @@ TEST_F(BluetoothLimits, TheWaitForTheModuleToReportEnds) {
             EXPECT_LT(Fast.Clock().NowMs() - Start, 3200);
             EXPECT_FALSE(Module.Adapter->GetAbort());
         }
+    }
+}
+
+// Nothing enables the idle timers; when they fire, the pending wait ends, the second after its notice.
+TEST_F(BluetoothLimits, IdleTimersEndThePendingWaitTheSecondAfterItsNotice) {
+    const struct {
+        bool Ezurio;
+        unsigned Idle, NotFound;
+    } Cases[] = {{false, 25000, 35000}, {true, 25000, 15000}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Ezurio ? "Ezurio" : "Free2Move");
+        ModuleUnderTest Module(C.Ezurio, {}, false);
+        IBluetooth& Adapter = *Module.Adapter;
+        for (auto [Timer, Interval] :
+             {std::pair{Adapter.IdleTimer(), C.Idle}, {Adapter.NotFoundTimer(), C.NotFound}}) {
+            EXPECT_FALSE(Timer->Enabled());
+            EXPECT_EQ(Timer->Interval(), Interval);
+        }
+        ASSERT_TRUE(Adapter.Open_Vuxl());
+        const TNamedEvent Event = OpenNamedEvent(Adapter.VendorName() + Module.Port.Name);
+        Event->ResetEvent();
+        Adapter.IdleTimer()->OnTimer(Adapter.IdleTimer());
+        EXPECT_TRUE(IsEventSet(*Event));
+
+        Event->ResetEvent();
+        Adapter.SetTargetName("", "WKZ380_S", 0, "");
+        Adapter.NotFoundTimer()->SetEnabled(true);
+        AnsiString Title, Caption;
+        TColor TitleColour = clBlack;
+        kvtest::ModalAnswer Notice("TfrmVersione", [&](TCustomForm* Form) {
+            auto* Label = dynamic_cast<TLabel*>(kvtest::FindControl(Form, "lblTitle"));
+            Title = Label->Caption();
+            TitleColour = Label->Color();
+            Caption = Form->Caption();
+            EXPECT_FALSE(IsEventSet(*Event)) << "the wait ends once the notice is read";
+            kvtest::Click(Form, "btnOK");
+        });
+        Adapter.NotFoundTimer()->OnTimer(Adapter.NotFoundTimer());
+        EXPECT_TRUE(Notice.Answered());
+        EXPECT_EQ(Title, "WKZ380_S NON TROVATO NELLA RETE WIRELESS");
+        EXPECT_EQ(TitleColour, static_cast<TColor>(255));
+        EXPECT_EQ(Caption, "WIRELESS");
+        EXPECT_TRUE(IsEventSet(*Event));
+        EXPECT_FALSE(Adapter.NotFoundTimer()->Enabled());
     }
 }
 
