@@ -100,6 +100,10 @@ void TBTEzurio::ReceivedReply(int Count) {
     FLastReply = Reply.Text;
     if (Reply.Error)
         Error(Reply.Text);
+    if (OnReplyText)
+        OnReplyText(this, Reply.Text);
+    if (OnReplyDone)
+        OnReplyDone(this, Reply.Echoed);
     FReplyComplete = true;
 }
 
@@ -113,8 +117,11 @@ void TBTEzurio::ReceivedLines(int Count) {
     } else if (FInquiring && !Reply.Lines.empty()) {
         PublishScan();
     }
-    if (Reply.Complete)
-        FReplyComplete = true;
+    if (!Reply.Complete)
+        return;
+    if (OnReplyDone)
+        OnReplyDone(this, Reply.Echoed);
+    FReplyComplete = true;
 }
 
 void TBTEzurio::Error(const AnsiString& Line) {

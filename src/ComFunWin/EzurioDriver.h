@@ -7,6 +7,7 @@
 #include <vector>
 
 using TEzurioTextEvent = std::function<void(TObject* Sender, const AnsiString& Text)>;
+using TEzurioReplyDoneEvent = std::function<void(TObject* Sender, bool Echoed)>;
 
 class TBTEzurio : public TBTDriver {
     KV_CLASS(TBTEzurio, TBTDriver)
@@ -50,6 +51,10 @@ public:
     const AnsiString& LastReply() const { return FLastReply; }
     int ReplyLineCount() const { return static_cast<int>(FReplyLines.size()); }
 
+    // A reply is complete (Echoed: the command came back before it); a command's reply text; an "ERROR"
+    // reply's text. The adapter assigns none of them.
+    TEzurioReplyDoneEvent OnReplyDone;
+    TEzurioTextEvent OnReplyText;
     TEzurioTextEvent OnError;
 
 protected:

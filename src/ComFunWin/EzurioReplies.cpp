@@ -79,6 +79,7 @@ TEzurioReply ParseEzurioReply(const AnsiString& Received, const AnsiString& Comm
     const int Start = BodyStart(Received, Command);
     if (Start < 0)
         return Reply;
+    Reply.Echoed = Start > 0;
     const AnsiString Body = Received.substr(std::size_t(Start));
     if (Body.size() < 4 || Body.compare(0, 2, "\r\n") != 0 || Body.compare(Body.size() - 2, 2, "\r\n") != 0)
         return Reply;
@@ -93,6 +94,7 @@ TEzurioReply ParseEzurioLines(const AnsiString& Received, const AnsiString& Comm
     const int Start = BodyStart(Received, Command);
     if (Start < 0)
         return Reply;
+    Reply.Echoed = Start > 0;
     enum { WaitCR, ExpectLF, InLine, LineCR } State = WaitCR;
     AnsiString Line;
     for (std::size_t i = std::size_t(Start); i < Received.size(); ++i) {
@@ -177,4 +179,15 @@ TEzurioModuleLine ParseEzurioModuleLine(const AnsiString& Line) {
     if (Second != AnsiString::npos)
         Module.Name = EzurioUnquote(Line.substr(Second + 1));
     return Module;
+}
+
+int EzurioClassifyStatus(std::uint8_t First, std::uint8_t Second, std::uint8_t Third) {
+    const bool TopBit = (Third & 0x80) != 0;
+    if (Second != 0)
+        return 3;
+    if (First >= 5 && !TopBit)
+        return 1;
+    if (First >= 4 && TopBit)
+        return 2;
+    return 0;
 }

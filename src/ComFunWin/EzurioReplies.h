@@ -4,6 +4,7 @@
 
 #include "rtl/Object.h"
 
+#include <cstdint>
 #include <vector>
 
 // Where the reply starts: after the echoed command when it came back whole, else at the start. -1 while the
@@ -12,8 +13,9 @@ int EzurioReplyStart(const AnsiString& Received, const AnsiString& Command);
 
 struct TEzurioReply {
     bool Complete = false;
-    bool Error = false; // a line holding "ERROR"
-    AnsiString Text;    // a command's reply between its CR LF pairs
+    bool Echoed = false; // the command came back before the reply
+    bool Error = false;  // a line holding "ERROR"
+    AnsiString Text;     // a command's reply between its CR LF pairs
     std::vector<AnsiString> Lines;
 };
 
@@ -37,3 +39,8 @@ struct TEzurioModuleLine {
     AnsiString Name;
 };
 TEzurioModuleLine ParseEzurioModuleLine(const AnsiString& Line);
+
+// Three status bytes in one of four classes: 3 when the second is not 0, else 1 when the first is 5 or more
+// and the third has its top bit clear, 2 when the first is 4 or more and the third has its top bit set,
+// otherwise 0.
+int EzurioClassifyStatus(std::uint8_t First, std::uint8_t Second, std::uint8_t Third);

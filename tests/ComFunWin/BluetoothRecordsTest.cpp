@@ -144,6 +144,28 @@ TEST(EzurioReplies, ErrorTextsAreBounded) {
         EXPECT_EQ(EzurioErrorText(line), text) << line;
 }
 
+TEST(EzurioReplies, EchoIsNotedOnEveryReply) {
+    EXPECT_TRUE(ParseEzurioReply("AT&W\r\r\nOK\r\n", "AT&W\r").Echoed);
+    EXPECT_FALSE(ParseEzurioReply("\r\nOK\r\n", "AT&W\r").Echoed);
+    EXPECT_TRUE(ParseEzurioLines("ATS512?\r\r\n4\r\n\r\nOK\r\n", "ATS512?\r").Echoed);
+    EXPECT_FALSE(ParseEzurioLines("\r\n4\r\n\r\nOK\r\n", "ATS512?\r").Echoed);
+}
+
+TEST(EzurioReplies, StatusBytesFallIntoFourClasses) {
+    const struct {
+        std::uint8_t First, Second, Third;
+        int Class;
+    } Cases[] = {
+        {0, 1, 0, 3},    {9, 0xFF, 0x80, 3}, // the second byte decides first
+        {5, 0, 0x7F, 1}, {200, 0, 0, 1},     // five or more, top bit clear
+        {4, 0, 0x80, 2}, {5, 0, 0xFF, 2},    // four or more, top bit set
+        {4, 0, 0x7F, 0}, {3, 0, 0x80, 0},    {0, 0, 0, 0},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(EzurioClassifyStatus(C.First, C.Second, C.Third), C.Class)
+            << int(C.First) << " " << int(C.Second) << " " << int(C.Third);
+}
+
 TEST(EzurioReplies, QuotedTextsAndModuleLines) {
     EXPECT_EQ(EzurioQuote("a\"b"), "\"a\"\"b\"");
     EXPECT_EQ(EzurioUnquote(EzurioQuote("a\"b")), "a\"b");

@@ -49,6 +49,28 @@ TEST_F(EzurioAdapter, EscapesWithTheResetAndReadsTheWholeSetup) {
     EXPECT_EQ(Seen().Resets, 1);
 }
 
+TEST_F(EzurioAdapter, EveryCompleteReplyIsAnnouncedAndACommandsTextToo) {
+    OpenInCommandMode();
+    TBTEzurio* Driver = Adapter->Driver();
+    std::vector<AnsiString> Texts;
+    std::vector<bool> Done;
+    Driver->OnReplyText = [&](TObject* Sender, const AnsiString& Text) {
+        EXPECT_EQ(Sender, Driver);
+        Texts.push_back(Text);
+    };
+    Driver->OnReplyDone = [&](TObject* Sender, bool Echoed) {
+        EXPECT_EQ(Sender, Driver);
+        Done.push_back(Echoed);
+    };
+    const bool Echo = Seen().Echo;
+    ASSERT_TRUE(Driver->StoreSettings());
+    EXPECT_EQ(Texts, std::vector<AnsiString>{"OK"});
+    EXPECT_EQ(Done, std::vector<bool>{Echo});
+    ASSERT_TRUE(Adapter->ReadSetup(true, false, false, false, false)); // a query has no reply text
+    EXPECT_EQ(Texts.size(), 1u);
+    EXPECT_EQ(Done, (std::vector<bool>{Echo, Echo}));
+}
+
 TEST_F(EzurioAdapter, ConfiguresASlaveType) {
     OpenInCommandMode();
     ASSERT_TRUE(Adapter->ConfigureByType(5, false)); // V-ZEY: slave at 57600
