@@ -4,6 +4,7 @@
 
 #include "framework/Application.h"
 #include "framework/CommonDialogs.h"
+#include "framework/Forms.h"
 
 #include "rtl/FileUtils.h"
 
@@ -29,6 +30,25 @@ bool HasExtensionIgnoringCase(const AnsiString& FileName, const char* Extension)
             return false;
     return true;
 }
+
+// The hourglass over every window while the directory is read; the cursor before it comes back on every way
+// out.
+class THourGlass {
+public:
+    THourGlass() : FSaved(Screen ? Screen->Cursor() : crDefault) {
+        if (Screen)
+            Screen->SetCursor(crHourGlass);
+    }
+    ~THourGlass() {
+        if (Screen)
+            Screen->SetCursor(FSaved);
+    }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+
+private:
+    TCursor FSaved;
+};
 
 } // namespace
 
@@ -114,6 +134,7 @@ void TUnZip::ReadZip() {
     FCancel = false;
     for (;;) {
         try {
+            const THourGlass Busy;
             OpenZip();
             break;
         } catch (const EIncompleteZip&) {

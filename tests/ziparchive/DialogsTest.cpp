@@ -1,4 +1,5 @@
-// The reader's dialogs: choosing the archive and the destination folder.
+// The reader's dialogs: choosing the archive and the destination folder; and its busy cursor.
+#include "framework/Forms.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
 #include "ziparchive/UnZip.h"
@@ -60,4 +61,45 @@ TEST_F(ReaderDialogs, AQuestionMarkForTheDestinationOpensTheFolderDialog) {
         EXPECT_EQ(e.Message, "User canceled Set Desination Directory");
     }
     EXPECT_EQ(zip.DestDir(), dir.Path("target"));
+}
+
+TEST_F(ReaderDialogs, TheHourglassShowsWhileTheDirectoryIsReadAndTheCursorBeforeComesBack) {
+    kvtest::TempDir dir;
+    const std::vector<ziptest::TTestMember> members = {{.Name = "a.txt", .Data = "alpha"},
+                                                       {.Name = "b.txt", .Data = "beta"}};
+    const struct {
+        const char* Name;
+        bool EndRecord;
+        std::vector<TIncompleteZipMode> Answers; // one per question; the last one repeats
+        int Count;                               // -1: the read raises
+    } cases[] = {
+        {"readable", true, {}, 2},
+        {"recovered from the local headers", false, {izAssumeBad}, 2},
+        {"not a zip", false, {izAssumeNotAZip}, -1},
+        {"asked again after an incomplete archive", false, {izAssumeMulti, izAssumeNotAZip}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string archive = dir.Path("a.zip");
+        ziptest::WriteFile(archive, ziptest::BuildZip(members, {.OmitEnd = !c.EndRecord}));
+        TUnZip zip;
+        zip.SetZipName(archive);
+        std::vector<TCursor> shown;
+        zip.OnInCompleteZip = [&](TObject*, TIncompleteZipMode& Mode) {
+            shown.push_back(Screen->Cursor());
+            Mode = c.Answers[std::min(shown.size(), c.Answers.size()) - 1];
+        };
+        Screen->SetCursor(crHandPoint);
+        try {
+            zip.ReadZip();
+            EXPECT_EQ(zip.GetCount(), c.Count);
+        } catch (const Exception&) {
+            EXPECT_EQ(c.Count, -1);
+        }
+        EXPECT_EQ(Screen->Cursor(), crHandPoint);
+        EXPECT_EQ(shown.size(), c.Answers.size());
+        for (TCursor cursor : shown)
+            EXPECT_EQ(cursor, crHourGlass);
+    }
+    Screen->SetCursor(crDefault);
 }
