@@ -1,8 +1,17 @@
 #include "ziparchive/HuffmanTable.h"
 
+#include <new>
+
 namespace {
 
 constexpr unsigned kMaxBits = 16;
+bool FailAllocations = false;
+
+void Allocate(std::vector<uint32_t>& Table, size_t Size) {
+    if (FailAllocations)
+        throw std::bad_alloc();
+    Table.resize(Size, HuffEntry::Make(HuffEntry::kInvalid, 0, 1));
+}
 
 uint32_t Reverse(uint32_t Code, unsigned Length) {
     uint32_t result = 0;
@@ -12,6 +21,10 @@ uint32_t Reverse(uint32_t Code, unsigned Length) {
 }
 
 } // namespace
+
+void FailHuffmanTableAllocations(bool Fail) {
+    FailAllocations = Fail;
+}
 
 THuffResult BuildHuffmanTable(const uint8_t* Lengths, unsigned Count, const uint32_t* Symbols,
                               unsigned RootBits, std::vector<uint32_t>& Table) {
@@ -40,7 +53,8 @@ THuffResult BuildHuffmanTable(const uint8_t* Lengths, unsigned Count, const uint
                 sorted.push_back(static_cast<uint16_t>(s));
 
     const uint32_t rootSize = 1u << RootBits;
-    Table.assign(rootSize, Make(kInvalid, 0, 1));
+    Table.clear();
+    Allocate(Table, rootSize);
     unsigned remaining[kMaxBits + 1];
     for (unsigned len = 0; len <= kMaxBits; ++len)
         remaining[len] = counts[len];
@@ -71,7 +85,7 @@ THuffResult BuildHuffmanTable(const uint8_t* Lengths, unsigned Count, const uint
                 }
                 currentPrefix = prefix;
                 subOffset = static_cast<uint32_t>(Table.size());
-                Table.resize(Table.size() + (size_t(1) << subBits), Make(kInvalid, 0, 1));
+                Allocate(Table, Table.size() + (size_t(1) << subBits));
                 Table[prefix] = Make(kLink | subBits, subOffset, RootBits);
             }
             for (uint32_t i = rev >> RootBits; i < (1u << subBits); i += 1u << (len - RootBits))

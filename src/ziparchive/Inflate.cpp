@@ -254,6 +254,6 @@ int Inflate(TByteSource& Source, TByteSink& Sink) {
     } catch (const TInflater::TBlockTypeError&) {
         return 2;
     } catch (const std::bad_alloc&) {
-        return 3;
+        return kInflateOutOfMemory;
     }
 }

@@ -193,7 +193,10 @@ bool TUnZip::Decode(TZipHeaderInfo& Header) {
         } else if (method == 8) {
             TMemberInput input(*this, Header);
             try {
-                Inflate(input, output);
+                if (Inflate(input, output) == kInflateOutOfMemory) {
+                    FLastMessage = ZipMsg::kInflateOutOfMemory;
+                    MessageBox(FLastMessage, ZipMsg::kError, MB_OK);
+                }
             } catch (const EUserCanceled&) {
                 throw;
             } catch (const Exception&) {

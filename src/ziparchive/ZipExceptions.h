@@ -37,4 +37,5 @@ constexpr const char* kCantWrite = "Cant write uncompressed file";
 constexpr const char* kCouldNotCopy = "Could not copy from ";
 constexpr const char* kError = "Error";
 constexpr const char* kCanceledBufferedUnzip = "User canceled Buffered Memory UnZip";
+constexpr const char* kInflateOutOfMemory = "*** inflate out of memory ***";
 } // namespace ZipMsg

@@ -1,5 +1,6 @@
 #include "framework/Dialogs.h"
 #include "support/GuiHarness.h"
+#include "ziparchive/HuffmanTable.h"
 #include "ziparchive/support/LegacyEncoders.h"
 #include "ziparchive/support/ZipFixture.h"
 
@@ -503,6 +504,24 @@ TEST(Extract, LegacyMethods) {
     EXPECT_FALSE(fs::exists(f.Out("tokenized")));
     EXPECT_FALSE(f.Zip.CheckArchive());
     EXPECT_EQ(boxes.Boxes.size(), 1u) << "a test run shows no box";
+}
+
+TEST(Extract, ADecodingTableThatCannotBeAllocatedIsReportedAndFailsItsMember) {
+    const std::string data = Noise(20000, 3);
+    TZipFixture f({File("deflated", data, 8), File("stored", data, 0)});
+    f.Zip.SetDoAll(true);
+    kvtest::MessageBoxRecorder boxes;
+    FailHuffmanTableAllocations(true);
+    const int extracted = f.Zip.UnZip();
+    FailHuffmanTableAllocations(false);
+    EXPECT_EQ(extracted, 1);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "*** inflate out of memory ***");
+    EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
+    EXPECT_EQ(boxes.Boxes[0].Flags, MB_OK);
+    EXPECT_EQ(f.Zip.LastMessage(), "*** inflate out of memory ***");
+    EXPECT_EQ(ReadFile(f.Out("stored")), data);
+    EXPECT_FALSE(fs::exists(f.Out("deflated")));
 }
 
 TEST(Extract, ToStreamAndToBuffer) {
