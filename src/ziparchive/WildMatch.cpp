@@ -54,6 +54,9 @@ size_t ReadSet(std::string_view P, size_t Pos, TCharSet& Set, int& Error) {
 
 class TMatcher {
 public:
+    // From a star at the start of P.
+    int MatchAfterStar(std::string_view P, std::string_view T) { return AfterStar(P, T); }
+
     int Match(std::string_view P, std::string_view T) {
         size_t pi = 0, ti = 0;
         while (pi < P.size()) {
@@ -151,4 +154,17 @@ int matche(const AnsiString& Pattern, const AnsiString& Text) {
 
 bool IsMatch(const AnsiString& Pattern, const AnsiString& Text) {
     return matche(Pattern, Text) == MATCH_VALID;
+}
+
+int match_after_star(const AnsiString& Pattern, const AnsiString& Text) {
+    return TMatcher().MatchAfterStar(Pattern, Text);
+}
+
+bool is_pattern(const AnsiString&) {
+    return true;
+}
+
+bool is_valid_pattern(const AnsiString&, int& Error) {
+    Error = 0;
+    return true;
 }

@@ -14,5 +14,13 @@ enum {
     MATCH_PATTERN = 6, // malformed pattern
 };
 
+// Pattern and text compared in lower case.
 int matche(const AnsiString& Pattern, const AnsiString& Text);
+// The rest of a match from a star at the start of Pattern, without a set for the star; compares as given
+// (matche lower-cases before it gets here).
+int match_after_star(const AnsiString& Pattern, const AnsiString& Text);
 bool IsMatch(const AnsiString& Pattern, const AnsiString& Text);
+// Every text counts as a pattern, and as a valid one: Error is set to 0. Malformed patterns show only when
+// they are matched (MATCH_PATTERN).
+bool is_pattern(const AnsiString& Text);
+bool is_valid_pattern(const AnsiString& Text, int& Error);

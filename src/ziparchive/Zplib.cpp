@@ -9,12 +9,14 @@
 #include "ziparchive/ZipExceptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -288,3 +290,44 @@ AnsiString LFN_ConvertLFName(const AnsiString& Path, TLfnOperation Operation) {
         result += '/';
     return result;
 }
+
+bool ForceDirs(const AnsiString& Path) {
+    return ForceDirectories(Path);
+}
+
+bool File_Exists(const AnsiString& Name) {
+    return FileExists(Name);
+}
+
+bool DirExists(const AnsiString& Name) {
+    return DirectoryExists(Name);
+}
+
+void GetDirectory(int, AnsiString& Folder) {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    Folder = error ? AnsiString() : FromSystemFileName(current.string());
+}
+
+void ChDirectory(const AnsiString& Folder) {
+    if (::chdir(SystemFileName(Folder).c_str()) != 0)
+        throw EInOutError("Cannot change to the folder " + Folder + ": " + std::strerror(errno));
+}
+
+AnsiString PCharToStr(const char* Text) {
+    return Text ? AnsiString(Text) : AnsiString();
+}
+
+std::unique_ptr<char[]> StrToPChar(const AnsiString& Text) {
+    if (Text.empty())
+        return nullptr;
+    auto copy = std::make_unique<char[]>(Text.size() + 1);
+    std::memcpy(copy.get(), Text.c_str(), Text.size() + 1);
+    return copy;
+}
+
+char* StringAsPChar(AnsiString& Text) {
+    return Text.data();
+}
+
+void Assert(bool, const AnsiString&) {}

@@ -4,6 +4,7 @@
 #include "rtl/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Calendar values count days since 30 December 1899, the time of day as the fraction.
@@ -53,3 +54,23 @@ enum TLfnOperation { LENGTHEN = 1, SHORTEN = 2 };
 // (the exact name, else the one entry equal to it ignoring case); SHORTEN keeps every component, as this
 // system keeps no short (8.3) names. A drive, a leading and a trailing delimiter stay; "/" separates.
 AnsiString LFN_ConvertLFName(const AnsiString& Path, TLfnOperation Operation);
+
+// The reader's names for the run-time library's folder and file tests: ForceDirs creates the folder and every
+// missing parent.
+bool ForceDirs(const AnsiString& Path);
+bool File_Exists(const AnsiString& Name);
+bool DirExists(const AnsiString& Name);
+// This system has one tree of folders, so every drive number (0 the current drive) answers the current
+// folder, with its trailing delimiter left off as for a drive's current folder elsewhere.
+void GetDirectory(int Drive, AnsiString& Folder);
+// Makes Folder the current folder; raises EInOutError when it cannot.
+void ChDirectory(const AnsiString& Folder);
+
+// C strings: none reads as the empty text; a new copy of a text, none for the empty one; the text's own
+// characters, terminated, for as long as the text stays unchanged.
+AnsiString PCharToStr(const char* Text);
+std::unique_ptr<char[]> StrToPChar(const AnsiString& Text);
+char* StringAsPChar(AnsiString& Text);
+
+// Checks are not compiled into the reader: does nothing.
+void Assert(bool Condition, const AnsiString& Text);

@@ -49,6 +49,27 @@ TEST(WildMatch, FollowsTheMemberPatternLanguage) {
     EXPECT_FALSE(IsMatch("abc<", "abc<"));
 }
 
+TEST(WildMatch, TheRestAfterAStarAndEveryTextAsAPattern) {
+    struct TCase {
+        const char *Pattern, *Text;
+        int Result;
+    } cases[] = {
+        {"*.exe", "setup.exe", MATCH_VALID},
+        {"*.exe", "setup.exe2", MATCH_ABORT},
+        {"**", "anything", MATCH_VALID},
+        {"*?x", "x", MATCH_ABORT},           // the question mark takes the only character
+        {"*.EXE", "setup.exe", MATCH_ABORT}, // compared as given
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(match_after_star(c.Pattern, c.Text), c.Result) << c.Pattern << " / " << c.Text;
+    int error = MATCH_PATTERN;
+    for (const char* text : {"plain", "*.exe", "abc<"}) {
+        EXPECT_TRUE(is_pattern(text)) << text;
+        EXPECT_TRUE(is_valid_pattern(text, error)) << text;
+        EXPECT_EQ(error, 0) << text;
+    }
+}
+
 namespace {
 
 struct TNumber : TObject {
@@ -252,6 +273,36 @@ TEST(Zplib, RatesNamesAndTimeStamps) {
     DosDateTimeToDateTime(dos(2020, 5, 17, 8, 30, 10), value);
     EXPECT_DOUBLE_EQ(FileDate(dir.Path("f")), value);
     EXPECT_GT(FileDate(dir.Path("missing")), value) << "a missing file dates from now";
+}
+
+TEST(Zplib, FoldersFilesAndCStrings) {
+    kvtest::TempDir dir;
+    const AnsiString deep = dir.Path("a/b/c");
+    EXPECT_TRUE(ForceDirs(deep));
+    EXPECT_TRUE(DirExists(deep));
+    EXPECT_FALSE(File_Exists(deep));
+    std::ofstream(dir.Path("a/f")) << "x";
+    EXPECT_TRUE(File_Exists(dir.Path("a/f")));
+    EXPECT_FALSE(DirExists(dir.Path("a/f")));
+
+    AnsiString before;
+    GetDirectory(0, before);
+    ChDirectory(deep);
+    for (int drive : {0, 3}) {
+        AnsiString current;
+        GetDirectory(drive, current);
+        EXPECT_EQ(current, std::filesystem::canonical(deep).string()) << drive;
+    }
+    EXPECT_THROW(ChDirectory(dir.Path("missing")), EInOutError);
+    ChDirectory(before);
+
+    EXPECT_EQ(PCharToStr(nullptr), "");
+    EXPECT_EQ(PCharToStr("abc"), "abc");
+    EXPECT_EQ(StrToPChar(""), nullptr);
+    EXPECT_STREQ(StrToPChar("abc").get(), "abc");
+    AnsiString text = "xyz";
+    StringAsPChar(text)[0] = 'X';
+    EXPECT_EQ(text, "Xyz");
 }
 
 TEST(DirSearch, FindsFilesByPatternRecursingAndThroughWildcardLevels) {
