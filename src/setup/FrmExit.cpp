@@ -53,6 +53,16 @@ void TfrmExit::CreateControls() {
                                  [this](TObject* Sender) { AnimazioneTimerTimer(Sender); });
 }
 
+TModalResult TfrmExit::ShowModal() {
+    struct TShown {
+        explicit TShown(TfrmExit* Dialog) { frmExit = Dialog; }
+        ~TShown() { frmExit = nullptr; }
+        TShown(const TShown&) = delete;
+        TShown& operator=(const TShown&) = delete;
+    } Shown(this);
+    return TForm::ShowModal();
+}
+
 void TfrmExit::cmdResumeClick(TObject*) {
     Close();
 }

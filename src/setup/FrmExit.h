@@ -23,6 +23,8 @@ public:
 
     // Exit was chosen; closing the dialog any other way means Resume.
     bool Exit() const { return FExit; }
+    // frmExit is this dialog while it is shown.
+    TModalResult ShowModal() override;
 
     void cmdResumeClick(TObject* Sender);
     void cmdExitClick(TObject* Sender);
@@ -41,4 +43,5 @@ private:
     bool FAnimateExit = false;
 };
 
+// The exit dialog being shown; nil otherwise.
 extern TfrmExit* frmExit;

@@ -59,9 +59,16 @@ TEST_F(ExitDialog, OnlyTheExitButtonAnswersExit) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Dialog = std::make_unique<TfrmExit>(nullptr);
-        kvtest::ModalAnswer Answer("TfrmExit", C.Answer);
+        EXPECT_EQ(frmExit, nullptr);
+        TfrmExit* Shown = nullptr;
+        kvtest::ModalAnswer Answer("TfrmExit", [&](TCustomForm* F) {
+            Shown = frmExit;
+            C.Answer(F);
+        });
         Dialog->ShowModal();
         EXPECT_EQ(Dialog->Exit(), C.Exit);
+        EXPECT_EQ(Shown, Dialog.get()) << "the global names the dialog while it is shown";
+        EXPECT_EQ(frmExit, nullptr);
     }
 }
 
