@@ -1,5 +1,6 @@
 #include "setup/InstallEngine.h"
 
+#include "framework/Application.h"
 #include "framework/StdCtrls.h"
 #include "personalisation/PersSetupFileAgg.h"
 #include "platform/DiskSpace.h"
@@ -152,7 +153,9 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
         FInstalling = false;
         FDamaged = true;
     }
-    if (FDamaged || Cancel) {
+    // Exit chosen while the last member was written comes too late for the extraction: every member is
+    // there, and only a later step that looks at Cancel ends the installation.
+    if (FDamaged) {
         if (!Cancel)
             TfrmMessage::ShowText(CompleteFailedMessage);
         return false;
@@ -268,7 +271,8 @@ bool TInstallEngine::InstallExtraFiles(const AnsiString& Folder) {
         const AnsiString Program = DirLabel->Caption() + FileLabel->Caption();
         if (OnEnable)
             OnEnable(false);
-        RunAndWait({Program});
+        // An installer that outlives Setup's windows is waited for until the application ends.
+        RunAndWait({Program}, [] { return Application && Application->Terminated(); });
         if (OnEnable)
             OnEnable(true);
         DeleteFile(Program);

@@ -70,13 +70,10 @@ pid_t Launch(const std::vector<AnsiString>& Args) {
     return platform::StartProcess(SystemArguments(Args));
 }
 
-// Waits for the process, keeping the windows alive; its exit code.
-int WaitFor(pid_t Process) {
-    for (;;) {
-        if (const auto Code = platform::ProcessExitCode(Process))
-            return *Code;
+// Waits for the process, keeping the windows alive, until it ends or Stop holds.
+void WaitFor(pid_t Process, const std::function<bool()>& Stop) {
+    while (!platform::ProcessExitCode(Process) && !(Stop && Stop()))
         WaitForMessages(PollMs);
-    }
 }
 
 // Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A tool that has not
@@ -202,10 +199,14 @@ bool SetRunAtStartup(const AnsiString& Path, bool Add) {
 }
 
 bool RunAndWait(const std::vector<AnsiString>& Args) {
+    return RunAndWait(Args, nullptr);
+}
+
+bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting) {
     const pid_t Process = Launch(Args);
     if (Process < 0)
         return false;
-    WaitFor(Process);
+    WaitFor(Process, StopWaiting);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "rtl/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // How long a tool that refreshes a desktop database (update-mime-database, fc-cache) may run: a tool still
@@ -29,6 +30,8 @@ AnsiString RunAtStartupEntry(const AnsiString& Path);
 // Starts the program Args[0] with the arguments and, while it runs, keeps the windows alive; false when it
 // cannot be started. A Windows program is reported to the user and never started.
 bool RunAndWait(const std::vector<AnsiString>& Args);
+// The same, and the wait also ends when StopWaiting holds: the program then runs on by itself.
+bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting);
 // The same without waiting.
 bool StartProgram(const std::vector<AnsiString>& Args);
 // Opens the file with the desktop's program for its type (xdg-open), without waiting for it; true when

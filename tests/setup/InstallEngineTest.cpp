@@ -168,6 +168,24 @@ TEST_F(Installation, CancelEndsQuietly) {
     ExpectNoTemporaryFolder();
 }
 
+TEST_F(Installation, ExitWhileTheLastMemberIsWrittenStillEndsOKWithTheLinks) {
+    // One member and no extra files: no step after the extraction looks at the user's Exit.
+    fs::remove_all(Folder.Path("payload"));
+    WriteFile(Folder.Path("payload/Kestrovane"), "#!/bin/sh\n" + RandomBytes(150000, 7));
+    Prepare();
+    Pers.Setup.FileAgg.Clear();
+    Engine->OnProgressStep = [this] {
+        Engine->Cancel = true;
+    };
+    kvtest::MessageBoxRecorder Boxes;
+    EXPECT_TRUE(Engine->Install(Target));
+    EXPECT_TRUE(Engine->Cancel);
+    EXPECT_TRUE(Boxes.Boxes.empty());
+    EXPECT_TRUE(ReadFile(Installed("Kestrovane")) == ReadFile(Folder.Path("payload/Kestrovane")));
+    EXPECT_TRUE(fs::exists(Folder.Path("home/Desktop/Kestrovane.desktop")));
+    ExpectNoTemporaryFolder();
+}
+
 TEST_F(Installation, FileInUseIsRetriedOrFailsTheInstallation) {
     for (const bool Retry : {false, true}) {
         SCOPED_TRACE(Retry);

@@ -207,6 +207,23 @@ TEST_F(Shell, ProgramsGetTheirArgumentsAsTheyAre) {
     EXPECT_FALSE(RunAndWait({}));
 }
 
+TEST_F(Shell, AWaitToldToStopLeavesTheProgramRunning) {
+    // Runs until the test lets it go (or twenty seconds have passed), saying when it started and ended.
+    const std::string Started = Dir.Path("started"), Release = Dir.Path("release"), Ended = Dir.Path("ended");
+    const std::string Program = Dir.Path("installer");
+    WriteFile(Program,
+              "#!/bin/sh\ntouch '" + Started + "'\nfor i in $(seq 400); do [ -e '" + Release +
+                  "' ] && break; sleep 0.05; done\ntouch '" + Ended + "'\n",
+              Executable);
+    bool Stop = false;
+    kvtest::ActWhen StopOnceStarted([&] { return fs::exists(Started); }, [&] { Stop = true; });
+    ASSERT_TRUE(RunAndWait({FromSystemFileName(Program)}, [&] { return Stop; }));
+    EXPECT_TRUE(StopOnceStarted.Acted());
+    EXPECT_FALSE(fs::exists(Ended)) << "the wait ended while the program ran";
+    WriteFile(Release, "");
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return fs::exists(Ended); }));
+}
+
 TEST_F(Shell, WindowsProgramIsReportedAndNeverStarted) {
     // Runnable as a script if anything handed it to a shell.
     const std::string Installer = Dir.Path("Setup.exe");
