@@ -40,6 +40,7 @@ void CardRun(benchmark::State& state) {
     NamedImages named;
     kvtest::NameDiskImage(folder.Path("card.img"), 1);
     kvtest::MakeDiskImage(folder.Path("card.img"), CardBytes);
+    platform::PresentSectorDrives(); // the card search has seen it
     kvtest::WriteFile(folder.Path("fw.pro"),
                       kvtest::FirmwareBytes({{"JX4600", kvtest::SeededBytes(SectionSize, 1)}}));
     kvtest::TestHost host;

@@ -197,8 +197,8 @@ int LowestFreeNumber(const std::map<int, Identity>& numbers) {
 }
 
 // The drives there now, by number. A number whose device is no longer a candidate is freed; with giveNumbers
-// a device seen for the first time takes its number (an image the store's, if free; a block device the lowest
-// free one, in name order).
+// (the card search's look only) a device seen for the first time takes its number (an image the store's, if
+// free; a block device the lowest free one, in name order).
 std::map<int, Candidate> Look(DriveTable& table, bool giveNumbers) {
     const auto images = ReadImageEntries();
     const auto candidates = images.empty() ? CandidateDevices(table.Roots) : CandidateImages(images);
@@ -309,8 +309,8 @@ SectorTransfer WriteThrough(const Candidate& drive, off_t offset, std::size_t le
     return Outcome(moved, length);
 }
 
-// Looked up afresh for every transfer, without giving numbers: a drive is reached only while the device its
-// number was given to is still a removable, unused candidate, and never past its end.
+// Looked up afresh for every transfer: a drive is reached only while the device its number was given to is
+// still a removable, unused candidate, and never past its end.
 SectorTransfer Transfer(int number, std::uint64_t firstSector, std::uint32_t count,
                         const std::function<SectorTransfer(const Candidate&, off_t, std::size_t)>& transfer) {
     DriveTable& table = Table();
@@ -336,7 +336,7 @@ void UseBlockDeviceRoots(const BlockDeviceRoots& roots) {
 std::optional<SectorDrive> FindSectorDrive(int number) {
     DriveTable& table = Table();
     const std::lock_guard lock(table.Lock);
-    const auto drives = Look(table, true);
+    const auto drives = Look(table, false);
     const auto drive = drives.find(number);
     if (drive == drives.end())
         return std::nullopt;

@@ -22,11 +22,11 @@ static_assert(sizeof(TDriveParams) == 30);
 
 constexpr std::uint16_t RemovableMedia = 4;
 
-// True when the drive is there now; the record is filled only then.
+// True when the device the card search numbered Drive is there now; the record is filled only then.
 bool GetDriveParams(std::uint8_t Drive, TDriveParams& Params);
 // count sectors from Lba; true only when all count × 512 bytes moved. A transfer the system refuses shows the
 // "NT_read error" or "NT_write error" box; a drive that is missing or cannot be opened, or whose device went
-// since GetDriveParams or the card search saw it, fails quietly.
+// since the card search saw it, fails quietly.
 bool ExtendedRead(std::uint8_t Drive, std::uint32_t Lba, std::uint8_t Count, void* Buffer);
 // Verify has no effect: the writes reach the medium before they return.
 bool ExtendedWrite(std::uint8_t Drive, std::uint32_t Lba, std::uint8_t Count, bool Verify,

@@ -15,6 +15,7 @@ protected:
     Int13extTest() {
         kvtest::MakeDiskImage(Folder.Path("card.img"), 64 * 512);
         kvtest::NameDiskImage(Folder.Path("card.img"), 2);
+        platform::PresentSectorDrives(); // the card search has seen it
         SetMessageBoxHook([this](const AnsiString& text, const AnsiString& caption, int) {
             Boxes.push_back(caption + "|" + text);
             return IDOK;
@@ -42,7 +43,7 @@ TEST_F(Int13extTest, ParametersOfAPresentCardAndNoneOfAnAbsentDrive) {
 
 TEST_F(Int13extTest, TransfersSucceedWholeAndRefusalsShowTheirBox) {
     Int13ext::TDriveParams params{};
-    ASSERT_TRUE(Int13ext::GetDriveParams(2, params)) << "a transfer reaches a drive a look has seen";
+    ASSERT_TRUE(Int13ext::GetDriveParams(2, params));
     std::vector<unsigned char> chunk(16 * 512, 0x5A), back(16 * 512);
     EXPECT_TRUE(Int13ext::ExtendedWrite(2, 48, 16, false, chunk.data()));
     EXPECT_TRUE(Int13ext::ExtendedRead(2, 48, 16, back.data()));

@@ -67,6 +67,11 @@ protected:
         kvtest::NameDiskImage(Card, 1);
     }
     Bytes CardBytes(std::uint64_t offset, std::size_t count) const { return BytesAt(Card, offset, count); }
+    // A card of that many zero bytes in the reader, seen by the card search.
+    void InsertCard(std::uint64_t bytes) const {
+        kvtest::MakeDiskImage(Card, bytes);
+        platform::PresentSectorDrives();
+    }
 
     const std::string Card = Folder.Path("card.img");
 };
@@ -76,7 +81,7 @@ TEST_F(MemoryCardWriterTest, SectionsOfEveryShapeLandWordSwappedAndVerified) {
          {std::size_t(16384), std::size_t(16385), std::size_t(3), std::size_t(0)}) {
         SCOPED_TRACE(length);
         const Bytes data = SeededBytes(length, std::uint32_t(length));
-        kvtest::MakeDiskImage(Card, (length + Spare) / 512 * 512);
+        InsertCard((length + Spare) / 512 * 512);
         std::ofstream(Card, std::ios::binary | std::ios::in).write(std::string(32768, '\x77').data(), 32768);
         UseFirmware({{"JX4600", data}});
         Host.Messages.clear();
@@ -96,15 +101,14 @@ TEST_F(MemoryCardWriterTest, TheCardMustBeThereAndLargeEnough) {
     UseFirmware({{"JX4600", data}});
     EXPECT_FALSE(Procedure.WriteCardImage(false, 0));
     EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{16}) << "no card: shown whatever report says";
-    kvtest::MakeDiskImage(Card, (20000 + Spare) / 512 * 512 - 512);
+    InsertCard((20000 + Spare) / 512 * 512 - 512);
     Host.Messages.clear();
     EXPECT_FALSE(Procedure.WriteCardImage(false, 0));
     EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{24});
 }
 
 TEST_F(MemoryCardWriterTest, TheLogoRecordGoesToItsSector) {
-    kvtest::MakeDiskImage(Card, LogoOffset + 16384);
-    ASSERT_TRUE(platform::FindSectorDrive(1)) << "the card search has seen it";
+    InsertCard(LogoOffset + 16384);
     const Bytes logo = SeededBytes(3000, 11);
     WriteFile(Folder.Path("TempLogo.gif"), logo);
     Host.LogoFile = std::fopen(Folder.Path("TempLogo.gif").c_str(), "rb");
@@ -127,7 +131,7 @@ TEST_F(MemoryCardWriterTest, TheLogoRecordGoesToItsSector) {
 }
 
 TEST_F(MemoryCardWriterTest, ALogoFileThatYieldsLessThanItHoldsWritesNothing) {
-    kvtest::MakeDiskImage(Card, LogoOffset + 16384);
+    InsertCard(LogoOffset + 16384);
     FailingFile logo(SeededBytes(3000, 11), 1000);
     Host.LogoFile = logo.File();
     EXPECT_FALSE(Procedure.WriteCardLogo(true));
@@ -137,7 +141,7 @@ TEST_F(MemoryCardWriterTest, ALogoFileThatYieldsLessThanItHoldsWritesNothing) {
 }
 
 TEST_F(MemoryCardWriterTest, AbortDuringVerificationEndsSilently) {
-    kvtest::MakeDiskImage(Card, 0x400000);
+    InsertCard(0x400000);
     UseFirmware({{"JX4600", SeededBytes(64 * 1024, 2)}});
     // The operator presses Abort once verifying has begun.
     OnceWritingPasses(51, [this] { Host.AbortRequested = true; });
@@ -149,7 +153,7 @@ TEST_F(MemoryCardWriterTest, AbortDuringVerificationEndsSilently) {
 // A card taken out during the run and another put in its place under the same name: the rest of the image
 // never goes to the new card.
 TEST_F(MemoryCardWriterTest, ACardReplacedMidRunFailsTheRunAndTheNewOneIsNotWritten) {
-    kvtest::MakeDiskImage(Card, 0x400000);
+    InsertCard(0x400000);
     UseFirmware({{"JX4600", SeededBytes(64 * 1024, 4)}});
     OnceWritingPasses(12, [this] { kvtest::ReplaceDiskImage(Card, 0x400000); });
     EXPECT_FALSE(Procedure.WriteCardImage(true, 0));
@@ -187,6 +191,29 @@ TEST_F(MemoryCardOnDevicesTest, TheRunWritesTheCardPutInNotAStickThatWasThere) {
     EXPECT_EQ(NodeBytes("sdc", 32768), Bytes(32768, 0)) << "the stick is untouched";
 }
 
+// A reader with two slots: the card the search found leaves its slot and a stick goes into the other one just
+// after the search page closed. The run must not take the stick for the card.
+TEST_F(MemoryCardOnDevicesTest, ACardGoneBeforeTheRunFailsItAndTheMediumThatCameIsNotWritten) {
+    UseFirmware({{"JX4600", SeededBytes(20000, 9)}});
+    Tree.AddDevice("sdb", true, 0);
+    Tree.AddDevice("sdc", true, 0);
+    int looks = 0;
+    Host.MemoryCardDrive = SearchMemoryCard([&] {
+        if (++looks == 2)
+            Tree.InsertMedium("sdb", CardSectors);
+        return looks < 10;
+    });
+    ASSERT_EQ(Host.MemoryCardDrive, 0);
+    // The stick's node is made while the card's still exists, so that it cannot take over the card's inode.
+    Tree.InsertMedium("sdc", CardSectors);
+    Tree.InsertMedium("sdb", 0);
+
+    EXPECT_FALSE(Procedure.WriteCardImage(true, 0));
+    EXPECT_EQ(Host.Messages, std::vector<std::uint8_t>{16});
+    EXPECT_EQ(NodeBytes("sdc", 32768), Bytes(32768, 0)) << "the stick is untouched";
+    EXPECT_FALSE(platform::FindSectorDrive(0)) << "the card's number names nothing until the next search";
+}
+
 struct DropOut {
     const char* Name;
     void (*Happen)(const BlockDeviceTree& tree);
@@ -204,6 +231,7 @@ TEST_P(CardDropOutTest, TheRunFailsAndNothingIsWrittenToAnotherDisk) {
     UseFirmware({{"JX4600", SeededBytes(64 * 1024, 6)}});
     Tree.AddDevice("sdb", true, CardSectors);
     Tree.AddDevice("sdc", true, CardSectors);
+    platform::PresentSectorDrives();
     const auto card = platform::FindSectorDrive(0);
     ASSERT_TRUE(card && card->Path == Tree.Node("sdb"));
     Host.MemoryCardDrive = 0;
