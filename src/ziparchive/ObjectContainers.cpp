@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 KV_PUBLISHED(TObjectList) {}
 KV_PUBLISHED(TSortedObjectList) {}
@@ -180,21 +181,36 @@ void TObjectList::WriteData(TStream& Stream) {
 void TObjectList::ReadData(TStream& Stream) {
     uint8_t owns = 0;
     Stream.ReadBuffer(&owns, 1);
-    FOwnsItems = owns != 0;
     uint8_t bytes[4];
     Stream.ReadBuffer(bytes, 4);
     const auto count = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
                                             uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
     if (count < 0 || count > kMaxCount - Count())
         Error(count);
-    // Items arrive one by one: a count the data does not hold ends at the first missing object.
-    for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TObject> item(ReadObjectFromStream(Stream));
-        const int before = Count();
-        AddObject(item.get());
-        // A sorted list may drop an item equal to one it holds; the item is the list's once it grew.
-        if (Count() > before)
-            item.release();
+    // Items the list already holds stay whose they were: only an empty list takes the flag from the data.
+    const bool ownedBefore = FOwnsItems;
+    if (FItems.empty())
+        FOwnsItems = owns != 0;
+    std::vector<TObject*> read;
+    try {
+        // Items arrive one by one: a count the data does not hold ends at the first missing object.
+        for (int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<TObject> item(ReadObjectFromStream(Stream));
+            const int before = Count();
+            AddObject(item.get());
+            // A sorted list may drop an item equal to one it holds; the item is the list's once it grew.
+            if (Count() > before)
+                read.push_back(item.release());
+        }
+    } catch (...) {
+        // All or nothing: the objects read so far were never handed to anyone, so they go again and the list
+        // is as it was.
+        const std::unordered_set<TObject*> added(read.begin(), read.end());
+        std::erase_if(FItems, [&](TObject* item) { return added.count(item) != 0; });
+        for (TObject* item : read)
+            delete item;
+        FOwnsItems = ownedBefore;
+        throw;
     }
 }
 
@@ -261,8 +277,14 @@ void TSortedObjectList::ReadData(TStream& Stream) {
     Stream.ReadBuffer(&mode, 1);
     if (mode > static_cast<uint8_t>(TDuplicates::dupError))
         throw EReadError("Invalid duplicates mode (" + std::to_string(mode) + ")");
+    const TDuplicates before = FDuplicates;
     FDuplicates = static_cast<TDuplicates>(mode);
-    TObjectList::ReadData(Stream);
+    try {
+        TObjectList::ReadData(Stream);
+    } catch (...) {
+        FDuplicates = before;
+        throw;
+    }
 }
 
 void TSortedObjectList::Put(int, TObject*) {

@@ -19,7 +19,7 @@ public:
 
     TObjectList() = default;
     TObjectList(bool OwnsItems, int Capacity);
-    // Loads the list from the file (LoadFromStream).
+    // Loads the list from the file (LoadFromStream); when that fails, nothing read is left behind.
     explicit TObjectList(const AnsiString& FileName);
     ~TObjectList() override;
 
@@ -58,8 +58,9 @@ public:
     void DefineProperties(TFiler& Filer) override;
     // The owns-items flag (1 byte), the count (4 bytes) and every item as WriteObjectToStream writes it.
     virtual void WriteData(TStream& Stream);
-    // Reads what WriteData wrote and adds each object. The owns-items flag comes from the data: the objects
-    // a list that does not own them reads are the caller's to free.
+    // Reads what WriteData wrote and adds each object, all or nothing: data that fails before its count
+    // leaves the list as it was. An empty list takes the owns-items flag from the data; a list that holds
+    // items keeps its own. The objects a list that does not own them reads are the caller's to free.
     virtual void ReadData(TStream& Stream);
     // WriteData into a new file, and ReadData from a file.
     void SaveToStream(const AnsiString& FileName);

@@ -1,4 +1,4 @@
-// Fuzz target: a sorted object list read from a file (the list's file constructor reads the same data), with
+// Fuzz target: the same file read by a sorted object list and by the file constructor of a plain one, with
 // one registered class whose objects carry a counted text; what reads is written and read back the same.
 #include "fuzz/FuzzFile.h"
 #include "ziparchive/ObjectContainers.h"
@@ -47,9 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return true;
     }();
     (void)registered;
+    const std::string& path = WriteFuzzFile(Data, Size);
+    try {
+        TObjectList loaded(path);
+        loaded.SetOwnsItems(true);
+    } catch (const Exception&) {
+    }
     TFuzzList list;
     try {
-        TFileStream file(WriteFuzzFile(Data, Size), fmOpenRead);
+        TFileStream file(path, fmOpenRead);
         list.ReadData(file);
     } catch (const Exception&) {
     }

@@ -190,7 +190,61 @@ TEST(ObjectList, DamagedDataEndsInAnErrorWithoutLeaks) {
         std::unique_ptr<TObjectList> list =
             c.Sorted ? std::unique_ptr<TObjectList>(new TStampList) : std::make_unique<TObjectList>();
         EXPECT_THROW(list->ReadData(stream), Exception) << c.What;
-        EXPECT_LE(list->Count(), 1) << c.What;
+        EXPECT_EQ(list->Count(), 0) << c.What << ": what was read is freed again";
+    }
+}
+
+// Loaded from a file that ends before its count, whoever the data says owns the items: the list never comes
+// to be, and the stamps it had read are freed (the leak checker at exit sees any that are not).
+TEST(ObjectList, ALoadThatEndsEarlyFreesWhatItRead) {
+    RegisterStamp();
+    kvtest::TempDir dir;
+    const std::string twoOfThree = std::string("\x03\0\0\0", 4) + std::string("\x06TStamp\x01\0\0\0\0", 12) +
+                                   std::string("\x06TStamp\x02\0\0\0\0", 12);
+    for (const char owns : {'\0', '\1'}) {
+        {
+            TFileStream file(dir.Path("cut.bin"), fmCreate);
+            file.WriteBuffer(&owns, 1);
+            file.WriteBuffer(twoOfThree.data(), int64_t(twoOfThree.size()));
+        }
+        EXPECT_THROW(TObjectList list(dir.Path("cut.bin")), EReadError) << int(owns);
+    }
+}
+
+// Items read into a list that already holds some: those stay whose they were, so the list keeps its own
+// owns-items flag whatever the data says; items read into a list that does not own its items are the
+// caller's.
+TEST(ObjectList, ReadingIntoAListThatHoldsItemsKeepsWhoOwnsThem) {
+    RegisterStamp();
+    const auto oneStamp = [](char owns) {
+        return std::string(1, owns) + std::string("\x01\0\0\0", 4) +
+               std::string("\x06TStamp\x02\0\0\0\0", 12);
+    };
+    {
+        TObjectList list;
+        list.AddObject(new TStamp(1, "ours"));
+        TStringStream stream(oneStamp('\0'));
+        list.ReadData(stream);
+        EXPECT_TRUE(list.OwnsItems()) << "the list still frees both";
+        EXPECT_EQ(Contents(list), (std::vector<std::pair<int, std::string>>{{1, "ours"}, {2, ""}}));
+    }
+    {
+        TStamp mine(1, "mine");
+        TObjectList list(false, 0);
+        list.AddObject(&mine);
+        TStringStream stream(oneStamp('\1'));
+        list.ReadData(stream);
+        EXPECT_FALSE(list.OwnsItems()) << "the list never frees the caller's stamp";
+        ASSERT_EQ(Contents(list), (std::vector<std::pair<int, std::string>>{{1, "mine"}, {2, ""}}));
+        delete list.Get(1);
+    }
+    {
+        TObjectList list;
+        list.AddObject(new TStamp(1, "ours"));
+        TStringStream cut(oneStamp('\0').substr(0, 10));
+        EXPECT_THROW(list.ReadData(cut), EReadError);
+        EXPECT_TRUE(list.OwnsItems());
+        EXPECT_EQ(Contents(list), (std::vector<std::pair<int, std::string>>{{1, "ours"}})) << "as it was";
     }
 }
 
