@@ -19,6 +19,8 @@ bool TProgrammingHost::ReadProData() {
         return false;
     struct stat info {};
     const std::int64_t size = ::fstat(fileno(ProFile), &info) == 0 ? std::int64_t(info.st_size) : -1;
+    if (size > MaxProFileSize)
+        return false;
     std::rewind(ProFile);
     try {
         std::vector<std::uint8_t> bytes(std::size_t(std::max<std::int64_t>(size, 0)));

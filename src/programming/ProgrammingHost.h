@@ -14,6 +14,10 @@ class TSerialPort;
 class TStringList;
 
 constexpr int MaxSections = 5;
+// The largest firmware file a run takes: the largest memory any device's firmware goes to, the tester's 64 MB
+// (its logo area begins at 0x3E00000), with the header (at most 32 bytes) and the two trailing bytes of each
+// section.
+constexpr std::int64_t MaxProFileSize = 0x4000000 + MaxSections * (32 + 2);
 
 // Answers of the device prompt window, which the procedure polls while it waits for the device or the card.
 enum TDevicePromptResult : std::uint8_t {
@@ -75,8 +79,9 @@ public:
     // when the operator went back without confirming.
     virtual bool ChooseFromList(TStringList* items, const AnsiString& title, int& index) = 0;
 
-    // Reads ProFile whole into ProData; false (ProData empty) when there is no file, or the read ended before
-    // the end the file had when it began (cut short meanwhile, a read error).
+    // Reads ProFile whole into ProData; false (ProData empty) when there is no file, when it is larger than
+    // MaxProFileSize (nothing is read then), or the read ended before the end the file had when it began (cut
+    // short meanwhile, a read error).
     bool ReadProData();
 
     // Opens a kernel file of the program's folder into KernelFile and KernelSize; a missing file is reported

@@ -6,6 +6,7 @@
 #include "utilfunctions/MessagePump.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kvtest {
@@ -132,6 +133,24 @@ TEST(BootRecords, AFileThatCannotBeReadWholeIsNotTakenForTheRun) {
     ASSERT_TRUE(host.ProFile);
     EXPECT_FALSE(host.ReadProData());
     EXPECT_TRUE(host.ProData.empty());
+}
+
+// No device's memory takes more than 64 MB of firmware, and a file holds at most five sections of 32 header
+// and 2 trailing bytes: anything larger is refused before a byte of it is read into memory.
+TEST(BootRecords, AFileLargerThanAnyFlashIsRefusedBeforeItIsRead) {
+    constexpr std::int64_t Largest = 0x4000000 + 5 * (32 + 2);
+    for (const auto& [size, taken] :
+         {std::pair{Largest, true}, std::pair{Largest + 1, false}, std::pair{std::int64_t(1) << 40, false}}) {
+        TempDir folder;
+        const std::string path = folder.Path("big.pro");
+        std::ofstream(path).close();
+        std::filesystem::resize_file(path, std::uintmax_t(size));
+        TestHost host;
+        host.ProFile = std::fopen(path.c_str(), "rb");
+        ASSERT_TRUE(host.ProFile);
+        EXPECT_EQ(host.ReadProData(), taken) << size;
+        EXPECT_EQ(std::int64_t(host.ProData.size()), taken ? size : 0) << size;
+    }
 }
 
 // The kernel file fails part way (on a pulled stick): the run ends with the kernel message before the boot
