@@ -2,9 +2,9 @@
 
 #include "localisation/Lxi18n.h"
 #include "localisation/SystemLocale.h"
+#include "rtl/FileStreams.h"
 #include "rtl/Object.h"
 
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -18,7 +18,7 @@ std::optional<std::vector<int>>& InstalledForTests() {
 // XKBLAYOUT="us,it" of the system's keyboard configuration.
 std::vector<int> ConfiguredLayouts() {
     std::vector<int> Ids;
-    std::ifstream Config("/etc/default/keyboard");
+    InputFileStream Config("/etc/default/keyboard");
     std::string Line;
     while (std::getline(Config, Line)) {
         if (Line.rfind("XKBLAYOUT=", 0) != 0)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,7 +142,7 @@ AnsiString LxGetTempFileName(const AnsiString& Prefix) {
     const char* Dir = std::getenv("TMPDIR");
     std::string Template =
         std::string(Dir != nullptr && *Dir != '\0' ? Dir : "/tmp") + "/" + SystemFileName(Prefix) + "XXXXXX";
-    int Fd = mkstemp(Template.data());
+    int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
     if (Fd < 0)
         return {};
     ::close(Fd);

@@ -1,9 +1,10 @@
 #include "platform/ChildProcess.h"
 
+#include "rtl/FileStreams.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Every file is opened close-on-exec; this also keeps out any descriptor a library opened otherwise.
+    posix_spawn_file_actions_addclosefrom_np(&Actions, STDERR_FILENO + 1);
     if (!Folder.empty())
         posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
     posix_spawnattr_t Attributes;
@@ -72,7 +75,7 @@ void EndProcess(pid_t Process) {
 }
 
 bool IsWindowsProgram(const std::string& Path) {
-    std::ifstream File(Path, std::ios::binary);
+    InputFileStream File(Path);
     char Magic[2] = {};
     return File.read(Magic, 2) && Magic[0] == 'M' && Magic[1] == 'Z';
 }

@@ -10,9 +10,9 @@
 namespace platform {
 
 // Starts the program Args[0] (looked up through PATH when it has no "/") with the arguments, the caller's
-// environment, standard input from /dev/null, in Folder ("" for the caller's). With OwnGroup it leads a
-// process group of its own, so that EndProcess also ends whatever it started in turn. -1 when it cannot be
-// started.
+// environment, standard input from /dev/null and no descriptor of the caller's beyond the standard three, in
+// Folder ("" for the caller's). With OwnGroup it leads a process group of its own, so that EndProcess also
+// ends whatever it started in turn. -1 when it cannot be started.
 pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder = "",
                    bool OwnGroup = false);
 

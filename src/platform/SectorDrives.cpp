@@ -1,6 +1,7 @@
 #include "platform/SectorDrives.h"
 
 #include "platform/Registry.h"
+#include "rtl/FileStreams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <linux/fs.h>
 #include <map>
@@ -60,7 +60,7 @@ std::vector<ImageEntry> ReadImageEntries() {
 }
 
 std::string ReadLine(const std::string& path) {
-    std::ifstream file(path);
+    InputFileStream file(path);
     std::string line;
     std::getline(file, line);
     return line;
@@ -86,7 +86,7 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
 // The block device names (sda, sdb1, ...) of every mounted source.
 std::vector<std::string> MountedNames(const BlockDeviceRoots& roots) {
     std::vector<std::string> names;
-    std::ifstream mounts(roots.Mounts);
+    InputFileStream mounts(roots.Mounts);
     std::string line;
     while (std::getline(mounts, line)) {
         std::istringstream fields(line);

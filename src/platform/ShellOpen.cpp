@@ -13,6 +13,8 @@ bool ShellOpen(const std::string& Target) {
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Every file is opened close-on-exec; this also keeps out any descriptor a library opened otherwise.
+    posix_spawn_file_actions_addclosefrom_np(&Actions, STDERR_FILENO + 1);
     char* const Arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(Target.c_str()), nullptr};
     pid_t Child = 0;
     const int Started = ::posix_spawnp(&Child, "xdg-open", &Actions, nullptr, Arguments, environ);

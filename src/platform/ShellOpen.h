@@ -3,5 +3,6 @@
 
 #include <string>
 
-// Starts the opener for the target without waiting for it; false when it cannot be started.
+// Starts the opener for the target without waiting for it, with no descriptor of the caller's beyond the
+// standard three; false when it cannot be started.
 bool ShellOpen(const std::string& Target);

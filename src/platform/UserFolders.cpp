@@ -1,9 +1,10 @@
 #include "platform/UserFolders.h"
 
+#include "rtl/FileStreams.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ std::string FirstLineOf(const char* Program, const char* Argument) {
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Every file is opened close-on-exec; this also keeps out any descriptor a library opened otherwise.
+    posix_spawn_file_actions_addclosefrom_np(&Actions, STDERR_FILENO + 1);
     char* const Arguments[] = {const_cast<char*>(Program), const_cast<char*>(Argument), nullptr};
     pid_t Child = 0;
     const int Started = ::posix_spawnp(&Child, Program, &Actions, nullptr, Arguments, environ);
@@ -65,7 +68,7 @@ std::string FirstLineOf(const char* Program, const char* Argument) {
 // XDG_DESKTOP_DIR of user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Desktop.
 std::string DesktopByTheRules() {
     const std::string Home = Environment("HOME");
-    std::ifstream Dirs(ConfigFolder() + "/user-dirs.dirs");
+    InputFileStream Dirs(ConfigFolder() + "/user-dirs.dirs");
     for (std::string Line; std::getline(Dirs, Line);) {
         const std::string Key = "XDG_DESKTOP_DIR=\"";
         if (Line.rfind(Key, 0) != 0 || Line.size() < Key.size() + 1 || Line.back() != '"')

@@ -41,7 +41,8 @@ void TfrmMain::CloseProFile() {
 
 bool TfrmMain::ReadProFile(const AnsiString& Path) {
     CloseProFile();
-    ProFile = std::fopen(SystemFileName(Path).c_str(), "rb");
+    // Close-on-exec ("e"): the desktop's opener and the programs it starts never inherit the firmware file.
+    ProFile = std::fopen(SystemFileName(Path).c_str(), "rbe");
     if (!ProFile)
         return false;
     ProPath = Path;
@@ -123,7 +124,7 @@ void TfrmMain::LoadProFile(const AnsiString& Path) {
 bool TfrmMain::OpenKernelFile(const AnsiString& Name, bool Report) {
     CloseKernelFile();
     const AnsiString Path = KernelFilePath(FromSystemFileName(platform::ProgramFolder()), Name);
-    KernelFile = std::fopen(SystemFileName(Path).c_str(), "rb");
+    KernelFile = std::fopen(SystemFileName(Path).c_str(), "rbe"); // "e": close-on-exec
     if (!KernelFile) {
         ::ShowMessage(Path);
         if (Report)

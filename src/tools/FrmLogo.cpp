@@ -119,7 +119,8 @@ bool TfrmLogo::MakeLogo(const AnsiString& Path) {
     TGIFImage Written;
     Written.LoadFromFile(SystemFileName(Path));
     GifImage->SetImage(&Written);
-    FLogoSlot = std::fopen(SystemFileName(Path).c_str(), "rb");
+    // Close-on-exec ("e"): the desktop's opener and the programs it starts never inherit the logo.
+    FLogoSlot = std::fopen(SystemFileName(Path).c_str(), "rbe");
     if (FLogoSlot)
         cmdProgram->SetEnabled(true);
     return FLogoSlot != nullptr;

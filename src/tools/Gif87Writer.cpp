@@ -237,7 +237,7 @@ int GifOpenFile(const AnsiString& fileName, int width, int height, int colours, 
     State.BitsPerPrimary = bitsPerPrimary;
     State.ScreenWidth = width;
     State.ScreenHeight = height;
-    State.Output = std::fopen(SystemFileName(fileName).c_str(), "wb");
+    State.Output = std::fopen(SystemFileName(fileName).c_str(), "wbe"); // "e": close-on-exec
     if (!State.Output)
         return gsCreateFailed;
     if (!GifWriteBytes("GIF87a", 6) || !GifWriteScreenDescriptor())

@@ -1,13 +1,13 @@
 #include "utilfunctions/DesktopEntry.h"
 
 #include "rtl/Cp1252.h"
+#include "rtl/FileStreams.h"
 #include "rtl/FileUtils.h"
 #include "utilfunctions/ReplacedFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -89,7 +89,7 @@ bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry) {
         Text += "NoDisplay=true\n";
     const std::string Path = SystemFileName(File);
     {
-        std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+        OutputFileStream Out(Path);
         if (!(Out << Text) || !Out.flush())
             return false;
     }
@@ -101,7 +101,7 @@ bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const Ansi
     const std::string Path = SystemFileName(File);
     std::vector<std::string> Lines;
     {
-        std::ifstream In(Path, std::ios::binary);
+        InputFileStream In(Path);
         for (std::string Line; std::getline(In, Line);)
             Lines.push_back(Line);
     }

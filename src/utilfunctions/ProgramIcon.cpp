@@ -1,12 +1,12 @@
 #include "utilfunctions/ProgramIcon.h"
 
 #include "platform/UserFolders.h"
+#include "rtl/FileStreams.h"
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/FolderUtils.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -33,7 +33,7 @@ bool InstallProgramIcon(const AnsiString& Program, int Size, const std::string& 
     const fs::path Folder = Theme / (Square + "x" + Square) / "apps";
     std::error_code Error;
     fs::create_directories(Folder, Error);
-    std::ofstream Out(Folder / SystemFileName(Name + ".png"), std::ios::binary | std::ios::trunc);
+    OutputFileStream Out((Folder / SystemFileName(Name + ".png")).string());
     return Out.write(Png.data(), std::streamsize(Png.size())) && Out.flush();
 }
 

@@ -21,8 +21,9 @@ void ByteToHex(uint8_t Byte, char* Out) {
 
 bool DumpTableAsC(const AnsiString& FileName, const AnsiString& TableName, bool Append,
                   const uint8_t* Table) {
+    // "e": close-on-exec, like every file the programs open.
     const std::unique_ptr<FILE, int (*)(FILE*)> File(
-        std::fopen(SystemFileName(FileName).c_str(), Append ? "ab" : "wb"), std::fclose);
+        std::fopen(SystemFileName(FileName).c_str(), Append ? "abe" : "wbe"), std::fclose);
     if (!File)
         return false;
     std::string Text = "static const unsigned char " + TableName + "[256] =\r\n{\r\n";

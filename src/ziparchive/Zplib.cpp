@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -222,8 +223,8 @@ bool FileCopy(const AnsiString& Source, const AnsiString& Target) {
 
 AnsiString TempFileName(const AnsiString& Folder) {
     std::string pattern = SystemFileName(IncludeTrailingPathDelimiter(Folder) + "kvzXXXXXX.tmp");
-    // mkstemps creates the file exclusively (O_EXCL) with the owner's read and write permission only.
-    const int handle = ::mkstemps(pattern.data(), 4);
+    // mkostemps creates the file exclusively (O_EXCL) with the owner's read and write permission only.
+    const int handle = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     if (handle < 0)
         return {};
     ::close(handle);
