@@ -45,6 +45,20 @@ uint64_t AvailableMegaBytes(const AnsiString& Folder) {
     return Free < 0 ? 0 : uint64_t(Free) / MegaByte;
 }
 
+// The path with every link on its way followed, names still missing after its last existing folder; ""
+// when it cannot be resolved.
+std::string ResolvedPath(const AnsiString& Path) {
+    std::error_code Error;
+    const std::filesystem::path Resolved = std::filesystem::weakly_canonical(SystemFileName(Path), Error);
+    return Error ? std::string() : Resolved.string();
+}
+
+// Whether anything at all (a file, a link, a folder) stands at the name.
+bool Present(const AnsiString& Name) {
+    struct stat Status;
+    return ::lstat(SystemFileName(Name).c_str(), &Status) == 0;
+}
+
 } // namespace
 
 AnsiString DiskSpaceMessage(uint64_t RequiredMb, uint64_t AvailableMb) {
@@ -63,6 +77,7 @@ TInstallEngine::TInstallEngine(TPersonalizzazione& Pers) : FPers(Pers), FZip(nul
     };
     FZip.OnEndUnZip = [this](TObject*, int, const AnsiString&) {
         FStartedIndex = -1;
+        FRetriedIndex = -1;
         if (OnProgressStep)
             OnProgressStep();
     };
@@ -85,6 +100,8 @@ TInstallEngine::~TInstallEngine() = default;
 bool TInstallEngine::Install(const AnsiString& Folder) {
     Pause = false;
     Cancel = false;
+    FFailure.clear();
+    FRetriedIndex = -1;
     FJournal = std::make_unique<TInstallJournal>();
     bool Done = false;
     try {
@@ -94,7 +111,15 @@ bool TInstallEngine::Install(const AnsiString& Folder) {
         throw;
     }
     Close();
+    // Told only once the installation is undone: nothing of it waits behind the message.
+    if (!Done && !FFailure.empty())
+        TfrmMessage::ShowText(FFailure);
     return Done;
+}
+
+bool TInstallEngine::Fail(const AnsiString& Message) {
+    FFailure = Message;
+    return false;
 }
 
 // On every path: the archive closed, an installation that did not commit undone, the temporary folder
@@ -124,18 +149,14 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
         FZip.SetDestDir(Folder);
         FZip.ReadZip();
     } catch (const Exception&) {
-        if (!Cancel)
-            TfrmMessage::ShowText(InitFailedMessage);
-        return false;
+        return Cancel ? false : Fail(InitFailedMessage);
     }
 
     const uint64_t Needed = SelectMembers();
     const uint64_t Required = Needed / MegaByte + 1;
     const uint64_t Available = AvailableMegaBytes(Folder);
-    if (Required > Available) {
-        TfrmMessage::ShowText(DiskSpaceMessage(Required, Available));
-        return false;
-    }
+    if (Required > Available)
+        return Fail(DiskSpaceMessage(Required, Available));
 
     NoteFolderMembers(Folder);
     try {
@@ -155,17 +176,11 @@ bool TInstallEngine::Run(const AnsiString& Folder) {
     }
     // Exit chosen while the last member was written comes too late for the extraction: every member is
     // there, and only a later step that looks at Cancel ends the installation.
-    if (FDamaged) {
-        if (!Cancel)
-            TfrmMessage::ShowText(CompleteFailedMessage);
-        return false;
-    }
+    if (FDamaged)
+        return Cancel ? false : Fail(CompleteFailedMessage);
 
-    if (!InstallExtraFiles(Folder)) {
-        if (!Cancel)
-            TfrmMessage::ShowText(CompleteFailedMessage);
-        return false;
-    }
+    if (!InstallExtraFiles(Folder))
+        return Cancel ? false : Fail(CompleteFailedMessage);
     // Complete: from here on the installation stays, whatever the links and the file type do.
     FJournal->Commit();
     Show(DirLabel, "");
@@ -284,9 +299,14 @@ void TInstallEngine::StartUnZip(int FileIndex, AnsiString& FName) {
     if (FInstalling)
         Show(FileLabel, FZip.GetFullname(FileIndex));
     WaitWhilePaused(&Pause);
-    // A file that could not be kept aside is not written over: the installation could not be undone.
-    if (Cancel || (FJournal && !FJournal->NoteFile(FName))) {
+    if (Cancel) {
         FZip.CancelTheOperation();
+        return;
+    }
+    // Nothing behind a folder that leads out of the installation is kept aside or written over; a file that
+    // could not be kept aside is not written over either: the installation could not be undone.
+    if (!LiesInside(FName) || (FJournal && !FJournal->NoteFile(FName))) {
+        FailMember();
         return;
     }
     FStartedIndex = FileIndex;
@@ -301,19 +321,23 @@ void TInstallEngine::StartUnZip(int FileIndex, AnsiString& FName) {
 void TInstallEngine::SkippingFile(TSkipReason Reason, const AnsiString& FName, int FileIndex, bool& Retry) {
     Retry = false;
     // Only the file that this installation was about to write, and has kept aside, may be deleted to write
-    // it again. Any other member that is not written (a name that leads out of the folder, a password that
-    // does not fit, a damaged entry) ends the installation, which then leaves nothing of itself.
-    if (Reason != srCreateError || FileIndex != FStartedIndex || FName != FStartedName) {
+    // it again, and only once. Any other member that is not written (a folder on its way that is a link, a
+    // name that leads out of the folder, a password that does not fit, a damaged entry) ends the
+    // installation, which then leaves nothing of itself.
+    if (Reason != srCreateError || FileIndex != FStartedIndex || FName != FStartedName ||
+        FileIndex == FRetriedIndex || !LiesInside(FName)) {
+        FailMember();
+        return;
+    }
+    // With nothing at the name, nothing blocks it: the folder cannot hold the file, or the disk is full,
+    // and writing it again would fail the same way.
+    if (!Present(FName)) {
         FailMember();
         return;
     }
     Pause = true;
     // Gone is as good as deleted: a file that someone else removed meanwhile needs no question.
-    const auto Deleted = [&FName] {
-        std::error_code Error;
-        return DeleteFile(FName) || !std::filesystem::exists(SystemFileName(FName), Error);
-    };
-    while (!Deleted()) {
+    while (!DeleteFile(FName) && Present(FName)) {
         const AnsiString Question = "ERROR: unable to write file\r\n" + FName +
                                     "\r\nIt could be used by another " +
                                     "process.\r\n\r\n                     Retry ?";
@@ -325,12 +349,21 @@ void TInstallEngine::SkippingFile(TSkipReason Reason, const AnsiString& FName, i
         }
     }
     Pause = false;
+    FRetriedIndex = FileIndex;
     Retry = true;
 }
 
 void TInstallEngine::FailMember() {
     FDamaged = true;
     FZip.CancelTheOperation();
+}
+
+bool TInstallEngine::LiesInside(const AnsiString& File) const {
+    const std::string Base = ResolvedPath(FZip.DestDir());
+    // Folders still missing are made by the reader, which refuses to go through a link.
+    const std::string Real = ResolvedPath(ExcludeTrailingPathDelimiter(ExtractFilePath(File)));
+    const std::string Prefix = Base.ends_with('/') ? Base : Base + "/";
+    return !Base.empty() && !Real.empty() && (Real == Base || Real.starts_with(Prefix));
 }
 
 bool TInstallEngine::IsSiblingSetupOf(const char* Brand) const {

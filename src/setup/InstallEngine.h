@@ -22,9 +22,9 @@ public:
     TInstallEngine(const TInstallEngine&) = delete;
     TInstallEngine& operator=(const TInstallEngine&) = delete;
 
-    // Installs into Folder; true when everything was installed (the "OK" page), false otherwise, after
-    // the message of the failure unless the user cancelled. A failed or cancelled installation leaves
-    // nothing of itself: the files and folders it created are gone and the files it replaced are back.
+    // Installs into Folder; true when everything was installed (the "OK" page), false otherwise. A failed
+    // or cancelled installation leaves nothing of itself: the files and folders it created are gone and the
+    // files it replaced are back; then the message of the failure is shown, unless the user cancelled.
     // The temporary folder is gone afterwards.
     bool Install(const AnsiString& Folder);
 
@@ -50,6 +50,8 @@ public:
 
 private:
     bool Run(const AnsiString& Folder);
+    // The installation fails with Message, which is shown once it has been undone.
+    bool Fail(const AnsiString& Message);
     bool InstallExtraFiles(const AnsiString& Folder);
     void NoteFolderMembers(const AnsiString& Folder);
     bool NoteExtraFile(const ClassSetupFileAgg& File, const AnsiString& Folder);
@@ -58,6 +60,9 @@ private:
     void SkippingFile(TSkipReason Reason, const AnsiString& FName, int FileIndex, bool& Retry);
     // A member that is not written: the extraction stops and the installation fails.
     void FailMember();
+    // Whether the folder that File lies in, as far as it exists, is the folder the reader writes into or
+    // inside it (the installation folder, or an extra file's own), once every link on the way is followed.
+    bool LiesInside(const AnsiString& File) const;
     bool IsSiblingSetupOf(const char* Brand) const;
     void Show(TLabel* Label, const AnsiString& Text);
 
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<platform::WorkFolder> FWork;
     std::unique_ptr<TInstallJournal> FJournal;
     AnsiString FTempFile;
+    AnsiString FFailure;
     bool FInstalling = false;
     bool FDamaged = false;
     int FFileCount = 0;
@@ -73,6 +79,8 @@ private:
     // The member whose file the reader is writing, as the start event named it.
     int FStartedIndex = -1;
     AnsiString FStartedName;
+    // The member in progress that has already been written again once after its file was removed.
+    int FRetriedIndex = -1;
 };
 
 // The messages of a failed installation.

@@ -17,7 +17,8 @@
 KV_ENUM(TUZOverwriteMode, Prompt, Always, Never, ifNewer, ifOlder)
 KV_ENUM(TIncompleteZipMode, izAssumeMulti, izAssumeBad, izAssumeNotAZip)
 enum TMultiMode { mmNone, mmSpan, mmBlocks };
-enum TSkipReason { srBadPassword, srNoOverwrite, srFileOpenError, srCreateError };
+// srFolderRefused: a folder on the member's way is a symbolic link; nothing was created or removed there.
+enum TSkipReason { srBadPassword, srNoOverwrite, srFileOpenError, srCreateError, srFolderRefused };
 
 using TStartUnzipInfo = std::function<void(TObject* Sender, int NumFiles, double TotalBytes, bool& StopNow)>;
 using TFilePercentDone = std::function<void(TObject* Sender, int Percent)>;

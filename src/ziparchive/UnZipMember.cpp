@@ -86,7 +86,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     AnsiString fileName = FTarget == TTarget::File ? destination.Path : AnsiString();
     if (isFolder) {
         if (toFile && FRecreateDirs && !FFolders->Make(destination.Path)) {
-            ReportSkip(srCreateError, destination.Path, Index);
+            ReportSkip(srFolderRefused, destination.Path, Index);
             return false;
         }
         ++FCount;
@@ -105,7 +105,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     if (toFile) {
         const size_t slash = fileName.find_last_of('/');
         if (slash != AnsiString::npos && slash > 0 && !FFolders->Make(fileName.substr(0, slash))) {
-            ReportSkip(srCreateError, fileName, Index);
+            ReportSkip(srFolderRefused, fileName, Index);
             TakeOutOfTotals(header);
             return false;
         }

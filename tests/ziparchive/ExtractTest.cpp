@@ -249,9 +249,11 @@ TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
     EXPECT_FALSE(fs::exists(f.Dir.Path("evil.txt")));
     EXPECT_FALSE(fs::exists(f.Dir.Path("inside.txt")));
     EXPECT_FALSE(fs::exists(f.Dir.Path("evil2.txt")));
-    EXPECT_EQ(f.Skips.size(), 6u);
+    // A folder that is a link is a reason of its own: nothing was tried there.
+    ASSERT_EQ(f.Skips.size(), 6u);
     for (const TSkip& skip : f.Skips)
-        EXPECT_EQ(skip.Reason, srCreateError) << skip.Name;
+        EXPECT_EQ(skip.Reason, skip.Name.find("link/") != AnsiString::npos ? srFolderRefused : srCreateError)
+            << skip.Name;
     // Without RecreateDirs the stored folders are dropped, so the same names stay inside.
     TZipFixture flat({File("../evil.txt", "x")});
     flat.Zip.SetDoAll(true);
