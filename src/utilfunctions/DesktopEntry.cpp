@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +46,31 @@ std::string FileUrl(const std::string& Path) {
         }
     }
     return Url;
+}
+
+// The file's lines, none when there is no file; false when it cannot be read, which must never pass for an
+// empty file: writing it anew would drop every line of the file.
+bool ReadLines(const std::string& Path, std::vector<std::string>& Lines) {
+    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
+        return errno == ENOENT;
+    std::string Text;
+    char Buffer[65536];
+    ssize_t Read;
+    while ((Read = ::read(Fd, Buffer, sizeof Buffer)) != 0) {
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+            break;
+        Text.append(Buffer, size_t(Read));
+    }
+    ::close(Fd);
+    if (Read < 0)
+        return false;
+    std::istringstream In(Text);
+    for (std::string Line; std::getline(In, Line);)
+        Lines.push_back(Line);
+    return true;
 }
 
 } // namespace
@@ -100,11 +128,8 @@ bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const Ansi
                      const AnsiString& Value) {
     const std::string Path = SystemFileName(File);
     std::vector<std::string> Lines;
-    {
-        InputFileStream In(Path);
-        for (std::string Line; std::getline(In, Line);)
-            Lines.push_back(Line);
-    }
+    if (!ReadLines(Path, Lines))
+        return false;
     const std::string Header = "[" + Group + "]";
     const std::string Setting = Key + "=" + Value;
     auto At = std::find(Lines.begin(), Lines.end(), Header);

@@ -27,7 +27,7 @@ bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry);
 std::string QuoteExecArgument(const std::string& Argument);
 
 // Sets Key=Value in the group of a key file such as mimeapps.list, adding the group when missing and
-// keeping every other line; false when the file cannot be written. The file is replaced whole, never
-// rewritten in place.
+// keeping every other line; false when the file cannot be read or written, and it is left as it was then.
+// The file is replaced whole, never rewritten in place.
 bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const AnsiString& Key,
                      const AnsiString& Value);

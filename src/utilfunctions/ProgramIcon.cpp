@@ -1,10 +1,10 @@
 #include "utilfunctions/ProgramIcon.h"
 
 #include "platform/UserFolders.h"
-#include "rtl/FileStreams.h"
 #include "rtl/FileUtils.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/ReplacedFile.h"
 
 #include <filesystem>
 
@@ -33,8 +33,7 @@ bool InstallProgramIcon(const AnsiString& Program, int Size, const std::string& 
     const fs::path Folder = Theme / (Square + "x" + Square) / "apps";
     std::error_code Error;
     fs::create_directories(Folder, Error);
-    OutputFileStream Out((Folder / SystemFileName(Name + ".png")).string());
-    return Out.write(Png.data(), std::streamsize(Png.size())) && Out.flush();
+    return ReplaceFileContent(FromSystemFileName((Folder / SystemFileName(Name + ".png")).string()), Png);
 }
 
 AnsiString InstalledProgramIcon(const AnsiString& Program) {

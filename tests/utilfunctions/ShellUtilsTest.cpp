@@ -6,6 +6,7 @@
 #include "support/FastEventLoop.h"
 #include "support/FileSizeLimit.h"
 #include "support/GuiHarness.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/DesktopEntry.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -322,6 +324,50 @@ TEST_F(Shell, MimeAppsListIsReplacedWholeAndItsLinkStays) {
     ASSERT_TRUE(SetKeyFileValue(FromSystemFileName(MimeApps), "Added Associations", "text/x-new", "a;"));
     EXPECT_TRUE(fs::is_symlink(MimeApps));
     EXPECT_TRUE(ReadFile(Kept) == Defaults + "[Added Associations]\ntext/x-new=a;\n");
+}
+
+TEST_F(Shell, MimeAppsListThatCannotBeReadIsNeverReplaced) {
+    const std::string MimeApps = Home("config/mimeapps.list");
+    const std::string Defaults = "[Default Applications]\ntext/plain=editor.desktop\n";
+    for (const fs::perms Mode : {fs::perms::none, fs::perms::owner_write}) {
+        SCOPED_TRACE(int(Mode));
+        WriteFile(MimeApps, Defaults, Mode);
+        ASSERT_TRUE(kvtest::AsOrdinaryUser([&] {
+            const int Fd = ::open(MimeApps.c_str(), O_RDONLY | O_CLOEXEC);
+            if (Fd >= 0)
+                ::close(Fd);
+            return Fd < 0;
+        })) << "the list must be unreadable to its user";
+        EXPECT_FALSE(kvtest::AsOrdinaryUser([&] {
+            return SetKeyFileValue(FromSystemFileName(MimeApps), "Added Associations", "text/x-new", "a;");
+        }));
+        EXPECT_EQ(fs::status(MimeApps).permissions(), Mode);
+        EXPECT_EQ(ReadFile(MimeApps), Defaults);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Home("config")), {}), 1) << "nothing left beside it";
+    }
+}
+
+TEST_F(Shell, ProgramIconIsReplacedWholeAndNeverWrittenThroughALink) {
+    const AnsiString Program = FromSystemFileName(Dir.Path("Prog/Kestrovane"));
+    const std::string Icon = Home("data/icons/hicolor/48x48/apps/kestrovane.png");
+    const std::string Png(20000, 'p');
+    // A link at the icon's name: the link is replaced, what it leads to stays.
+    const std::string Mine = Dir.Path("mine.png");
+    WriteFile(Mine, "the user's own");
+    fs::create_directories(fs::path(Icon).parent_path());
+    fs::create_symlink(Mine, Icon);
+    ASSERT_TRUE(InstallProgramIcon(Program, 48, "new icon"));
+    EXPECT_EQ(ReadFile(Mine), "the user's own");
+    EXPECT_FALSE(fs::is_symlink(Icon));
+    EXPECT_EQ(ReadFile(Icon), "new icon");
+    // A write that fails leaves the earlier icon whole.
+    {
+        const kvtest::FileSizeLimit DiskFull(Png.size() / 2);
+        EXPECT_FALSE(InstallProgramIcon(Program, 48, Png));
+    }
+    EXPECT_TRUE(ReadFile(Icon) == "new icon") << ReadFile(Icon).size() << " bytes";
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(Icon).parent_path()), {}), 1)
+        << "nothing left beside it";
 }
 
 TEST_F(Shell, FileTypeOfAProgramWithMarkupInItsName) {
