@@ -37,10 +37,11 @@ TDateTime NowAsDateTime();
 // The file's modification date repaired as an MS-DOS date; the current time when that fails.
 TDateTime FileDate(const AnsiString& FileName);
 
-// Moves Source to the name Target when both lie on the same drive; an existing Target is moved aside to
-// Target + "$$$" first and deleted once the move succeeded (it stays under that name when the move fails).
+// Moves Source to the name Target when both lie on the same file system, replacing an existing Target in
+// one step; false otherwise, and then both are as they were.
 bool DoRenameCopy(const AnsiString& Source, const AnsiString& Target);
-// DoRenameCopy, else a copy of the content; when that fails too, the "Error" message box says so.
+// DoRenameCopy, else a copy of the content that replaces Target only once it is whole; when that fails too,
+// Target is as it was and the "Error" message box says so.
 bool FileCopy(const AnsiString& Source, const AnsiString& Target);
 // Creates a new empty file of a unique name in Folder, readable by its owner only, and answers its name;
 // empty when none can be created there.

@@ -1,4 +1,5 @@
 #include "rtl/Exceptions.h"
+#include "support/FileSizeLimit.h"
 #include "support/GuiHarness.h"
 #include "support/TempDir.h"
 #include "ziparchive/BufferStream.h"
@@ -14,6 +15,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 
 TEST(WildMatch, FollowsTheMemberPatternLanguage) {
@@ -341,60 +344,162 @@ std::string Content(const std::string& Path) {
 
 } // namespace
 
-TEST(Zplib, DoRenameCopyMovesAsideReplacesAndKeepsTheOldTargetOnFailure) {
+namespace {
+
+using TFiles = std::map<std::string, std::string>;
+
+// Every entry of the folder with its content.
+TFiles Files(const std::string& Folder) {
+    TFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        files[entry.path().filename().string()] = Content(entry.path().string());
+    return files;
+}
+
+void Write(const std::string& Folder, const TFiles& Files) {
+    for (const auto& [name, content] : Files)
+        std::ofstream(Folder + "/" + name, std::ios::binary) << content;
+}
+
+// A folder of its own on another file system than Near's (such as a memory file system) for the object's
+// lifetime; Root() is empty when the machine offers none that can be written.
+class TOtherFileSystem {
+public:
+    explicit TOtherFileSystem(const std::string& Near) {
+        struct stat near {};
+        ::stat(Near.c_str(), &near);
+        for (const char* candidate : {"/dev/shm", "/run/shm", "/tmp", "/var/tmp"}) {
+            struct stat st {};
+            if (::stat(candidate, &st) != 0 || st.st_dev == near.st_dev)
+                continue;
+            std::string pattern = std::string(candidate) + "/kvtest-XXXXXX";
+            if (::mkdtemp(pattern.data())) {
+                FRoot = pattern;
+                return;
+            }
+        }
+    }
+    ~TOtherFileSystem() {
+        std::error_code ignored;
+        if (!FRoot.empty())
+            std::filesystem::remove_all(FRoot, ignored);
+    }
+    TOtherFileSystem(const TOtherFileSystem&) = delete;
+    TOtherFileSystem& operator=(const TOtherFileSystem&) = delete;
+    const std::string& Root() const { return FRoot; }
+
+private:
+    std::string FRoot;
+};
+
+} // namespace
+
+// The move replaces the target in one step or does nothing: the old target is never only under another name.
+TEST(Zplib, DoRenameCopyMovesWithinAFileSystemAndOtherwiseLeavesBothAsTheyWere) {
     struct TCase {
         const char* What;
-        bool SourceThere, TargetThere;
-        const char *Source, *Target; // names in the folder; a drive letter stands for another drive
+        TFiles Before;        // in the target's folder; the source is "s", the target "t"
+        bool SourceElsewhere; // "s" holds "source" on another file system
         bool Moved;
-        const char* TargetAfter; // content, "" for none
-        const char* BackupAfter; // content of target + "$$$", "" for none
+        TFiles After;
     } cases[] = {
-        {"new target", true, false, "s", "t", true, "source", ""},
-        {"existing target replaced, backup deleted", true, true, "s", "t", true, "source", ""},
-        {"missing source: the old target stays as the backup", false, true, "s", "t", false, "", "target"},
-        {"other drive", true, true, "C:s", "D:t", false, "target", ""},
+        {"new target", {{"s", "source"}}, false, true, {{"t", "source"}}},
+        {"existing target replaced", {{"s", "source"}, {"t", "target"}}, false, true, {{"t", "source"}}},
+        {"a stale backup name is nobody's business",
+         {{"s", "source"}, {"t", "target"}, {"t$$$", "stale"}},
+         false,
+         true,
+         {{"t", "source"}, {"t$$$", "stale"}}},
+        {"missing source", {{"t", "target"}}, false, false, {{"t", "target"}}},
+        {"source on another file system", {{"t", "target"}}, true, false, {{"t", "target"}}},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
         kvtest::TempDir dir;
-        const std::string source = dir.Path(c.Source), target = dir.Path(c.Target);
-        if (c.SourceThere)
+        TOtherFileSystem other(dir.Root());
+        if (c.SourceElsewhere && other.Root().empty())
+            GTEST_SKIP() << "no second file system here";
+        Write(dir.Root(), c.Before);
+        const std::string source = c.SourceElsewhere ? other.Root() + "/s" : dir.Path("s");
+        if (c.SourceElsewhere)
             std::ofstream(source) << "source";
-        if (c.TargetThere)
-            std::ofstream(target) << "target";
-        // Drive letters compare at the start of the name as given.
-        const std::string from = c.Source[1] == ':' ? std::string(c.Source) : source;
-        const std::string to = c.Target[1] == ':' ? std::string(c.Target) : target;
-        EXPECT_EQ(DoRenameCopy(from, to), c.Moved) << c.What;
-        EXPECT_EQ(Content(target), c.TargetAfter) << c.What;
-        EXPECT_EQ(Content(target + "$$$"), c.BackupAfter) << c.What;
-        EXPECT_EQ(std::filesystem::exists(source), c.SourceThere && !c.Moved) << c.What;
+        EXPECT_EQ(DoRenameCopy(source, dir.Path("t")), c.Moved);
+        EXPECT_EQ(Files(dir.Root()), c.After);
+        if (c.SourceElsewhere) {
+            EXPECT_EQ(Content(source), "source");
+        }
     }
 }
 
-TEST(Zplib, FileCopyCopiesWhereItCannotMoveAndSaysWhenItCannotCopy) {
-    kvtest::TempDir dir;
-    kvtest::MessageBoxRecorder boxes;
-    // A stale backup name blocks the move aside: the content is copied, the source stays.
-    std::ofstream(dir.Path("s")) << "source";
-    std::ofstream(dir.Path("t")) << "target";
-    std::ofstream(dir.Path("t$$$")) << "stale";
-    EXPECT_TRUE(FileCopy(dir.Path("s"), dir.Path("t")));
-    EXPECT_EQ(Content(dir.Path("t")), "source");
-    EXPECT_EQ(Content(dir.Path("s")), "source");
-    // An empty file is copied too, without complaint.
-    std::ofstream(dir.Path("empty")).flush();
-    std::ofstream(dir.Path("e")) << "old";
-    std::ofstream(dir.Path("e$$$")) << "stale";
-    EXPECT_TRUE(FileCopy(dir.Path("empty"), dir.Path("e")));
-    EXPECT_EQ(Content(dir.Path("e")), "");
-    EXPECT_TRUE(boxes.Boxes.empty());
-
-    EXPECT_FALSE(FileCopy(dir.Path("missing"), dir.Path("x")));
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, "Could not copy from " + dir.Path("missing") + " -> " + dir.Path("x"));
-    EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
+// The copy goes into a file of its own beside the target and is renamed over it once whole: until then,
+// and after any failure, the target is as it was.
+TEST(Zplib, FileCopyKeepsTheTargetUntilTheCopyIsWhole) {
+    const std::string large(100000, 'n');
+    struct TCase {
+        const char* What;
+        std::string Source; // "" for none
+        bool SourceElsewhere;
+        bool DiskFull;
+        bool Copied;
+        TFiles After;
+        unsigned Mode; // of the target afterwards: a moved file keeps its own, a copy the target's
+    } cases[] = {
+        {"moved within the file system",
+         "source",
+         false,
+         false,
+         true,
+         {{"t", "source"}, {"t$$$", "stale"}},
+         0600},
+        {"copied from another file system",
+         "source",
+         true,
+         false,
+         true,
+         {{"t", "source"}, {"t$$$", "stale"}},
+         0640},
+        {"a copy that the disk refuses",
+         large,
+         true,
+         true,
+         false,
+         {{"t", "target"}, {"t$$$", "stale"}},
+         0640},
+        {"missing source", "", false, false, false, {{"t", "target"}, {"t$$$", "stale"}}, 0640},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        kvtest::TempDir dir;
+        TOtherFileSystem other(dir.Root());
+        if (c.SourceElsewhere && other.Root().empty())
+            GTEST_SKIP() << "no second file system here";
+        Write(dir.Root(), {{"t", "target"}, {"t$$$", "stale"}});
+        ::chmod(dir.Path("t").c_str(), 0640);
+        const std::string source = (c.SourceElsewhere ? other.Root() : dir.Root()) + "/s";
+        if (!c.Source.empty()) {
+            std::ofstream(source, std::ios::binary) << c.Source;
+            ::chmod(source.c_str(), 0600);
+        }
+        kvtest::MessageBoxRecorder boxes;
+        {
+            std::unique_ptr<kvtest::FileSizeLimit> diskFull;
+            if (c.DiskFull)
+                diskFull = std::make_unique<kvtest::FileSizeLimit>(large.size() / 2);
+            EXPECT_EQ(FileCopy(source, dir.Path("t")), c.Copied);
+        }
+        EXPECT_TRUE(Files(dir.Root()) == c.After);
+        struct stat st {};
+        ::stat(dir.Path("t").c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, c.Mode);
+        EXPECT_EQ(std::filesystem::exists(source), c.SourceElsewhere || (!c.Copied && !c.Source.empty()));
+        if (c.Copied) {
+            EXPECT_TRUE(boxes.Boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.Boxes.size(), 1u);
+            EXPECT_EQ(boxes.Boxes[0].Text, "Could not copy from " + source + " -> " + dir.Path("t"));
+            EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
+        }
+    }
 }
 
 TEST(Zplib, TempFileNameCreatesAPrivateFileOfItsOwn) {
