@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -76,15 +77,17 @@ void WaitFor(pid_t Process, const std::function<bool()>& Stop) {
         WaitForMessages(PollMs);
 }
 
-// Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A tool that has not
-// ended by the deadline is killed with whatever it started, and the user is told which Task failed; false
-// then. A tool that is missing or fails leaves the refresh to the desktop's own rescan.
+// Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A refresh that did
+// not happen fails the step, and the user is told which Task failed and why: the tool ended with an error or
+// by a signal, or had not ended by the deadline (it is killed then, with whatever it started). A tool that is
+// not installed has no database to refresh: the step goes on.
 bool RunHelperTool(const std::vector<AnsiString>& Args, const AnsiString& Task) {
     const pid_t Process = platform::StartProcess(SystemArguments(Args), "", true);
     if (Process < 0)
         return true;
     const int64_t Deadline = platform::Clock().NowMs() + HelperToolDeadlineMs;
-    while (!platform::ProcessExitCode(Process)) {
+    std::optional<int> Code;
+    while (!(Code = platform::ProcessExitCode(Process))) {
         if (platform::Clock().NowMs() >= Deadline) {
             platform::EndProcess(Process);
             TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] + " did not finish within " +
@@ -93,7 +96,12 @@ bool RunHelperTool(const std::vector<AnsiString>& Args, const AnsiString& Task) 
         }
         WaitForMessages(PollMs);
     }
-    return true;
+    if (*Code == 0)
+        return true;
+    TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] +
+                          (*Code < 0 ? AnsiString(" was ended by a signal.")
+                                     : " ended with exit code " + IntToStr(*Code) + "."));
+    return false;
 }
 
 // Text for an XML attribute or element, in UTF-8.

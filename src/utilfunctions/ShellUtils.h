@@ -10,7 +10,8 @@
 #include <vector>
 
 // How long a tool that refreshes a desktop database (update-mime-database, fc-cache) may run: a tool still
-// running then is killed, the user is told, and the step that ran it fails.
+// running then is killed, the user is told, and the step that ran it fails, as when the tool ends with an
+// error. A tool that is not installed has no database to refresh and fails nothing.
 constexpr int64_t HelperToolDeadlineMs = 120000;
 
 // Makes Program the default program of files with the extension: a media type of its own in the user's
@@ -47,7 +48,8 @@ bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const An
 
 // Copies the font into the user's font folder, under its name or, when that cannot be written, the first
 // of name0 ... name9 that can, and refreshes the font cache; false when no name could be written or the
-// cache was not refreshed in time. A font already there stays until the complete copy replaces it.
+// cache was not refreshed (the user is told then). A font already there stays until the complete copy
+// replaces it.
 bool InstallFont(const AnsiString& Path);
 // The names InstallFont may write, in the order it tries them; none when no home is known.
 std::vector<AnsiString> FontTargets(const AnsiString& Path);

@@ -251,6 +251,10 @@ TEST_F(FontRollback, FontStepThatFailsFailsTheInstallationAndTheUsersFontStays) 
          [](FontRollback& T) { T.UseFontCache("sleep 600"); },
          {"ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache did not finish within 120 seconds.",
           CompleteFailedMessage}},
+        {"fc-cache fails",
+         [](FontRollback& T) { T.UseFontCache("exit 1"); },
+         {"ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache ended with exit code 1.",
+          CompleteFailedMessage}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);

@@ -382,6 +382,57 @@ TEST_F(Shell, FileTypeOfAProgramWithMarkupInItsName) {
               std::string::npos);
 }
 
+// A refresh that did not happen is told and fails its step; a tool that is not there has no database to
+// refresh.
+TEST_F(Shell, HelperToolThatFailsFailsItsStepAndIsTold) {
+    const std::string Program = Dir.Path("Prog/Kestrovane");
+    WriteFile(Program, "#!/bin/sh\n", Executable);
+    WriteFile(Dir.Path("src/arial.ttf"), "font bytes");
+    const struct {
+        const char* Name;
+        const char* Script; // of both tools; nullptr: neither is there
+        const char* Ending; // of their message
+    } Cases[] = {
+        {"exit code", "exit 3", "ended with exit code 3."},
+        {"signal", "kill -KILL $$", "was ended by a signal."},
+        {"missing", nullptr, nullptr},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        fs::remove_all(Dir.Path("bin"));
+        fs::remove_all(Home(""));
+        fs::create_directories(Dir.Path("bin"));
+        for (const char* Tool : {"fc-cache", "update-mime-database"})
+            if (C.Script)
+                WriteFile(Dir.Path(std::string("bin/") + Tool), std::string("#!/bin/sh\n") + C.Script + "\n",
+                          Executable);
+        // Only the stand-ins: a tool that is not among them is not there at all.
+        const kvtest::ScopedEnv OnlyStandIns("PATH", Dir.Path("bin"));
+        kvtest::MessageBoxRecorder Boxes;
+        const bool Font = InstallFont(FromSystemFileName(Dir.Path("src/arial.ttf")));
+        const bool Type = RegisterFileAssociation(FromSystemFileName(Program), "pro");
+        std::vector<AnsiString> Messages;
+        for (const auto& Box : Boxes.Boxes)
+            Messages.push_back(Box.Text);
+        EXPECT_EQ(ReadFile(Home("data/fonts/arial.ttf")), "font bytes");
+        if (!C.Script) {
+            EXPECT_TRUE(Font);
+            EXPECT_TRUE(Type);
+            EXPECT_TRUE(Messages.empty());
+            continue;
+        }
+        EXPECT_FALSE(Font);
+        EXPECT_FALSE(Type);
+        EXPECT_EQ(Messages,
+                  (std::vector<AnsiString>{
+                      "ERROR: unable to install the font\r\narial.ttf\r\nfc-cache " + AnsiString(C.Ending),
+                      "ERROR: unable to register the file type\r\n*.pro\r\nupdate-mime-database " +
+                          AnsiString(C.Ending)}));
+        // The type is not made the default of anything.
+        EXPECT_FALSE(fs::exists(Home("config/mimeapps.list")));
+    }
+}
+
 TEST_F(Shell, HelperToolThatDoesNotFinishFailsItsStepAtTheDeadline) {
     // Each stand-in leaves a child of its own running, which must not outlive it.
     for (const char* Tool : {"fc-cache", "update-mime-database"})
