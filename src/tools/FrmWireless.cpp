@@ -129,6 +129,9 @@ void TfrmWireless::NewAdapter(bool Ezurio, const AnsiString& Port) {
     else
         Driver = new IFree2Move(this);
     Driver->SetPort(Port);
+    // The adapter forgets an abort when its next command starts; the operator's stays until the operation
+    // ends, so that no wait begins after it.
+    Driver->StopWhen([this] { return FAbortRequested; });
 }
 
 void TfrmWireless::EndOperation() {
@@ -193,6 +196,9 @@ bool TfrmWireless::ConnectModule(std::uint8_t ModuleType) {
             if (FAbortRequested)
                 return false;
             Driver->Open_Vuxl();
+            // An abort while the port waited for the module: no command mode is tried.
+            if (FAbortRequested)
+                return false;
             Driver->SetOnDeviceList(
                 [this](TObject* Sender, TStringList* List) { DeviceListChanged(Sender, List); });
             if (Driver->StartConfig(ModuleType, 0))

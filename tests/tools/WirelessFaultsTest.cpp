@@ -1,14 +1,19 @@
 // The Bluetooth module window when modules misbehave or the operator aborts: a fault anywhere in a sequence
 // ends in a reported failure or in a module that really is programmed, never in "CORRECT" over a wrong
-// setup; an abort from any wait ends the operation within 150 ms with the ready look.
+// setup; an abort from any wait ends the operation at once, with no further wait, in the ready look.
 #include "WirelessFixture.h"
 
 #include "ComFunWin/Bluetooth.h"
+#include "framework/Application.h"
 #include "framework/ExtCtrls.h"
+#include "platform/Clock.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 
 namespace {
@@ -138,34 +143,48 @@ void AnswerOnlyThePings(kvsim::SimDevice& Device) {
     Device.SetPlan(Plan);
 }
 
-// The window's waits on the real clock: the operator's Abort arrives while one of them runs.
+// The operator's Abort on the window's own clock: the clock moves only while the window waits, each wait
+// step lasting a few real milliseconds (enough for a module's bytes), and Abort is clicked inside a wait once
+// Ready has held for DelayMs of that clock. An abort honoured at the next wait point starts no wait after it,
+// however busy the machine is.
 class WirelessAbort : public kvtest::WirelessTest {
 protected:
-    using Clock = std::chrono::steady_clock;
+    using Steady = std::chrono::steady_clock;
+    // Only a guard against a hang: the end of an abort is proved by the waits it starts, not by its speed.
+    static constexpr auto HangGuard = std::chrono::seconds(2);
+
+    void TearDown() override {
+        SetMessagePump(nullptr);
+        WirelessTest::TearDown();
+    }
 
     // Clicks Button (the running tab's action button, reading "Abort" now) DelayMs after Ready first holds.
-    void AbortWhen(TColorBitBtn* Button, std::function<bool()> Ready, int DelayMs) {
-        Timer = std::make_unique<TTimer>(nullptr);
-        Timer->SetInterval(5);
-        Timer->OnTimer = [this, Button, Ready, DelayMs](TObject*) {
-            if (!Ready())
-                return;
-            if (!ReadySince)
-                ReadySince = Clock::now();
-            if (Clock::now() - *ReadySince < std::chrono::milliseconds(DelayMs))
-                return;
-            Timer->SetEnabled(false);
-            AbortedAt = Clock::now();
-            kvtest::Click(Button);
-        };
-        Timer->SetEnabled(true);
+    void AbortWhen(TColorBitBtn* Button, std::function<bool()> Ready, std::int64_t DelayMs) {
+        ReadySince.reset();
+        PressedAt.reset();
+        WaitsAfterPress = 0;
+        SetMessagePump([this, Button, Ready, DelayMs](std::int64_t MaxWaitMs) {
+            if (PressedAt && MaxWaitMs > 0)
+                ++WaitsAfterPress;
+            Application->HandleMessage(static_cast<unsigned>(std::min<std::int64_t>(MaxWaitMs, 5)));
+            if (!PressedAt && MaxWaitMs > 0 && Ready()) {
+                if (!ReadySince)
+                    ReadySince = Clock.NowMs();
+                if (Clock.NowMs() - *ReadySince >= DelayMs) {
+                    PressedAt = Steady::now();
+                    kvtest::Click(Button);
+                }
+            }
+            Clock.AdvanceMs(std::max<std::int64_t>(MaxWaitMs, 1));
+        });
     }
-    double LatencyMs(const std::function<void()>& Operation) {
+    // Runs Operation, during which the abort comes: the operation ends without starting another wait.
+    void ExpectAbortHonouredAtOnce(const std::function<void()>& Operation) {
         Operation();
-        EXPECT_TRUE(AbortedAt.has_value()) << "the abort never came";
-        if (!AbortedAt)
-            return 0;
-        return std::chrono::duration<double, std::milli>(Clock::now() - *AbortedAt).count();
+        SetMessagePump(nullptr);
+        ASSERT_TRUE(PressedAt.has_value()) << "the abort never came";
+        EXPECT_EQ(WaitsAfterPress, 0) << "waits begun after Abort";
+        EXPECT_LT(Steady::now() - *PressedAt, HangGuard);
     }
     void ExpectReadyLook(TLabel* Label, TShape* Shape, TProgressBar* Bar) {
         EXPECT_EQ(Label->Caption(), "READY");
@@ -174,25 +193,45 @@ protected:
         EXPECT_TRUE(Messages().empty()) << Messages().front();
         EXPECT_FALSE(Window->Busy());
     }
+    bool TalkingToAnEzurio() const { return Window->Driver && Window->Driver->VendorName() == "Ezurio"; }
 
-    std::unique_ptr<TTimer> Timer;
-    std::optional<Clock::time_point> ReadySince;
-    std::optional<Clock::time_point> AbortedAt;
+    platform::TestClock Clock;
+    platform::ScopedClock Scoped{Clock};
+    std::optional<std::int64_t> ReadySince;
+    std::optional<Steady::time_point> PressedAt;
+    int WaitsAfterPress = 0;
 };
 
 TEST_F(WirelessAbort, WhileConnectingToEitherKindOfModule) {
-    // The Free2Move tries last two seconds, then the Ezurio escape begins.
-    for (int DelayMs : {300, 2400}) {
-        SCOPED_TRACE(DelayMs);
+    // The Free2Move tries last about two seconds, then an Ezurio module is tried: its port opens, the escape
+    // pauses 100 ms, holds BREAK for 1000 ms, sends the escape three times after 800, 315 and 315 ms, waits
+    // 210 ms and then up to 500 ms for the answer.
+    const struct {
+        const char* Moment;
+        bool Ezurio;
+        std::int64_t DelayMs;
+    } Cases[] = {
+        {"Free2Move ping", false, 300},
+        {"as the Ezurio escape begins", false, 2400},
+        {"Ezurio adapter's first wait", true, 0},
+        {"escape's first pause", true, 150},
+        {"BREAK held", true, 700},
+        {"before the first escape", true, 1600},
+        {"between escapes", true, 2150},
+        {"after the last escape", true, 2750},
+        {"escape's answer", true, 3100},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Moment);
         kvtest::ServedModel<Free2MoveModule> Module;
         Silence(Module.Device);
         ChooseTab(1);
         SelectPort(Window->ReadSetupPortComboBox, Module.Name());
-        ReadySince.reset();
-        AbortedAt.reset();
+        const bool Ezurio = C.Ezurio;
         AbortWhen(
-            Window->cmdReadSetupAbort, [this] { return Window->BusyReading; }, DelayMs);
-        EXPECT_LT(LatencyMs([&] { Press(Window->cmdReadSetupAbort); }), 150);
+            Window->cmdReadSetupAbort,
+            [this, Ezurio] { return Window->BusyReading && (!Ezurio || TalkingToAnEzurio()); }, C.DelayMs);
+        ExpectAbortHonouredAtOnce([&] { Press(Window->cmdReadSetupAbort); });
         ExpectReadyLook(Window->ReadSetupEsitoLabel, Window->ReadSetupEsitoShape,
                         Window->ReadSetupProgressBar);
     }
@@ -205,7 +244,7 @@ TEST_F(WirelessAbort, WhileTheInquiryRuns) {
     SelectPort(Window->ScanPortComboBox, Module.Name());
     AbortWhen(
         Window->cmdScanAbort, [this] { return Window->BusyScanning; }, 300);
-    EXPECT_LT(LatencyMs([&] { Press(Window->cmdScanAbort); }), 150);
+    ExpectAbortHonouredAtOnce([&] { Press(Window->cmdScanAbort); });
     ExpectReadyLook(Window->ScanEsitoLabel, Window->ScanEsitoShape, Window->ScanProgressBar);
 }
 
@@ -217,7 +256,7 @@ TEST_F(WirelessAbort, WhileAModuleIsConfigured) {
     SelectPort(Window->SPortComboBox, Module.Name());
     AbortWhen(
         Window->cmdProgramAbort, [&] { return Module.Served->Setup().Commands.size() > 2; }, 50);
-    EXPECT_LT(LatencyMs([&] { Press(Window->cmdProgramAbort); }), 150);
+    ExpectAbortHonouredAtOnce([&] { Press(Window->cmdProgramAbort); });
     ExpectReadyLook(Window->ProgramEsitoLabel, Window->ProgramEsitoShape, Window->ProgramProgressBar);
 }
 
@@ -231,7 +270,7 @@ TEST_F(WirelessAbort, WhileModule2IsAwaited) {
     AbortWhen(
         Window->cmdProgramAbort,
         [&] { return Window->Driver && Window->Driver->PortName() == Master.Name(); }, 200);
-    EXPECT_LT(LatencyMs([&] { Press(Window->cmdProgramAbort); }), 150);
+    ExpectAbortHonouredAtOnce([&] { Press(Window->cmdProgramAbort); });
     ExpectReadyLook(Window->ProgramEsitoLabel, Window->ProgramEsitoShape, Window->ProgramProgressBar);
     EXPECT_EQ(Slave.Served->Setup().Name, "CONTAGIRI_S");
 }
