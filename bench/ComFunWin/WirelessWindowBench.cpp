@@ -1,6 +1,7 @@
 // The Bluetooth module window's programming sequences against their paced models: each run's time over the
 // time its bytes need on the line plus the waits the sequence must make (the Free2Move tries before an Ezurio
-// module answers, the Ezurio escape and command pauses); and how soon the window's Abort ends each wait.
+// module answers, the Ezurio escape and command pauses); and how soon the window's Abort ends each wait
+// (goal: 150 ms at worst).
 #include "PacedLine.h"
 
 #include "ComFunWin/Free2Move.h"
@@ -140,15 +141,20 @@ void BM_WindowSingleEzurio(benchmark::State& state) {
     }
 }
 
-// From the window's Abort to the end of the operation, while it waits in the given stage.
-enum class Stage { Connect, Configure, Inquiry };
+// From the window's Abort to the end of the operation, while it waits in the given stage: a Free2Move ping,
+// a configuration command, the inquiry, and the Ezurio escape that begins once the Free2Move tries are over.
+enum class Stage { Connect, Configure, Inquiry, EzurioEscape };
+
+double Worst(const std::vector<double>& Runs) {
+    return *std::max_element(Runs.begin(), Runs.end());
+}
 
 void BM_WindowAbort(benchmark::State& state) {
     const auto stage = Stage(state.range(0));
     for (auto _ : state) {
         kvtest::SimulatedDevice port;
         kvsim::SimDevice device(port.Sim, std::make_unique<kvsim::Free2MoveModule>());
-        if (stage == Stage::Connect) {
+        if (stage == Stage::Connect || stage == Stage::EzurioEscape) {
             kvsim::Faults silent;
             silent.Silent = true;
             device.SetFaults(silent);
@@ -170,7 +176,7 @@ void BM_WindowAbort(benchmark::State& state) {
         }
         Clock::time_point aborted;
         TTimer timer(nullptr);
-        timer.SetInterval(300);
+        timer.SetInterval(stage == Stage::EzurioEscape ? 2400 : 300);
         timer.OnTimer = [&](TObject*) {
             timer.SetEnabled(false);
             aborted = Clock::now();
@@ -218,9 +224,10 @@ BENCHMARK(BM_WindowSingleEzurio)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WindowAbort)
     ->ArgName("stage")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(9)
+    ->ComputeStatistics("worst", Worst)
     ->ReportAggregatesOnly(true);
