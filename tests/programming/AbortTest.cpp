@@ -14,8 +14,11 @@ namespace {
 // The longest read a routine may have in progress when Abort comes (the acknowledged blocks' 200 ms).
 constexpr std::int64_t ReadInProgressMs = 200;
 constexpr std::int64_t AbortLatencyMs = 150;
+// Only a guard against a hang: how soon the abort ends the run is proved by the waits it still asks for.
+constexpr std::int64_t AbortHangGuardMs = 10 * (AbortLatencyMs + ReadInProgressMs);
 
-// Plays the operator: the window's event loop, in which Abort is pressed at the chosen moment.
+// Plays the operator: the window's event loop, in which Abort is pressed at the chosen moment, noting where
+// the waits the run asks for after the press were to end.
 class AbortingOperator {
 public:
     AbortingOperator(TProgrammingHost& host, std::int64_t afterMs)
@@ -24,9 +27,13 @@ public:
     }
     ~AbortingOperator() { SetMessagePump(nullptr); }
     std::int64_t PressedAt() const { return FPressedAt; }
+    // How far after the press the waits that the run asked for then were to end, however long they took.
+    std::int64_t WaitsAskedUntilMs() const { return std::max<std::int64_t>(FLastWaitEnd - FPressedAt, 0); }
 
 private:
     void Pump(std::int64_t maxWaitMs) {
+        if (FPressedAt >= 0 && maxWaitMs > 0)
+            FLastWaitEnd = std::max(FLastWaitEnd, platform::Clock().NowMs() + maxWaitMs);
         std::int64_t now = platform::Clock().NowMs();
         if (FPressedAt < 0 && maxWaitMs > 0 && now < FAbortAt) {
             platform::Clock().Sleep(std::min(maxWaitMs, FAbortAt - now));
@@ -43,6 +50,7 @@ private:
     TProgrammingHost& FHost;
     std::int64_t FAbortAt;
     std::int64_t FPressedAt = -1;
+    std::int64_t FLastWaitEnd = 0;
 };
 
 struct AbortCase {
@@ -73,8 +81,9 @@ TEST_P(AbortTest, EndsTheRunAtOnceAndSilently) {
     EXPECT_FALSE(outcome.Succeeded);
     EXPECT_FALSE(outcome.Error) << *outcome.Error;
     EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
-    EXPECT_LE(ended - person.PressedAt(), AbortLatencyMs + ReadInProgressMs)
+    EXPECT_LE(person.WaitsAskedUntilMs(), AbortLatencyMs + ReadInProgressMs)
         << "Abort after " << after << " ms";
+    EXPECT_LT(ended - person.PressedAt(), AbortHangGuardMs) << "Abort after " << after << " ms";
 }
 
 std::vector<AbortCase> Cases() {

@@ -1,5 +1,6 @@
 // Plays the operator who presses Abort once a condition holds: the window's event loop runs in short
-// slices, and the moment of the press is noted on the real clock.
+// slices, the moment of the press is noted on the real clock, and so is the end of the last wait the run asks
+// for after it.
 #pragma once
 
 #include "framework/Application.h"
@@ -23,6 +24,8 @@ class AbortWhen {
 public:
     AbortWhen(TProgrammingHost& host, std::function<bool()> due) : FHost(host), FDue(std::move(due)) {
         SetMessagePump([this](std::int64_t maxWaitMs) {
+            if (FPressedAt >= 0 && maxWaitMs > 0)
+                FLastWaitEnd = std::max(FLastWaitEnd, RealMs() + maxWaitMs);
             if (FPressedAt < 0 && FDue()) {
                 FHost.AbortRequested = true;
                 FPressedAt = RealMs();
@@ -35,11 +38,15 @@ public:
     AbortWhen& operator=(const AbortWhen&) = delete;
     // Real milliseconds of the press, -1 before it.
     std::int64_t PressedAt() const { return FPressedAt; }
+    // How far after the press the waits that the run asked for then were to end, however long they really
+    // took: an abort honoured at the next wait point asks for no wait beyond the one it came in.
+    std::int64_t WaitsAskedUntilMs() const { return std::max<std::int64_t>(FLastWaitEnd - FPressedAt, 0); }
 
 private:
     TProgrammingHost& FHost;
     std::function<bool()> FDue;
     std::int64_t FPressedAt = -1;
+    std::int64_t FLastWaitEnd = 0;
 };
 
 } // namespace kvtest

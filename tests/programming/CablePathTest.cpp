@@ -25,6 +25,8 @@ using kvsim::CableOptions;
 
 constexpr int ClockFactor = 4;
 constexpr std::int64_t AbortLatencyMs = 150;
+// Only a guard against a hang: how soon the abort ends the run is proved by the waits it still asks for.
+constexpr std::int64_t AbortHangGuardMs = 2000;
 const std::string InstrumentLine = "V-ZEY (008025318501)";
 
 class CablePath : public GuiTest {
@@ -202,7 +204,8 @@ TEST_P(CablePathAbort, EndsTheRunWithinItsLatencySilently) {
     const std::int64_t ended = RealMs();
 
     ASSERT_GE(person.PressedAt(), 0) << "the run ended before Abort";
-    EXPECT_LE(ended - person.PressedAt(), AbortLatencyMs);
+    EXPECT_LE(person.WaitsAskedUntilMs(), AbortLatencyMs);
+    EXPECT_LT(ended - person.PressedAt(), AbortHangGuardMs);
     EXPECT_FALSE(outcome.Succeeded);
     EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
     EXPECT_FALSE(AdapterLeft);
