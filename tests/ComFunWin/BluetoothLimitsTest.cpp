@@ -75,7 +75,8 @@ TEST_F(BluetoothLimits, AnInquiryOfManyLongNamedModulesKeepsTheFirstFive) {
             ASSERT_TRUE(Module.Adapter->Open_Vuxl());
             ASSERT_TRUE(Module.Adapter->EnterCommandMode(2));
             const double Ms = kvtest::MillisecondsOf([&] { EXPECT_TRUE(Module.Adapter->Scan()); });
-            EXPECT_LT(Ms, 5000);
+            // Ended by the module's last answer, long before the inquiry's own time-out of 32 s.
+            EXPECT_LT(Ms, 20000);
             ASSERT_EQ(Module.Adapter->GetDeviceCount(), 5);
             for (int i = 0; i < 5; ++i) {
                 EXPECT_EQ(Module.Adapter->GetFoundDevice(i)->LocalName, C.ModuleName);

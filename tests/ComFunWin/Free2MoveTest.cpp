@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -231,10 +232,13 @@ TEST_F(Free2MoveAdapter, SilentModuleFailsAfterItsTries) {
     kvsim::Faults faults;
     faults.Silent = true;
     Module.Device.SetFaults(faults);
-    const double ms = kvtest::MillisecondsOf([&] { EXPECT_FALSE(Adapter->StartConfig(21, 0)); });
+    kvtest::FastClock Fast;
+    const std::int64_t Start = Fast.Clock().NowMs();
+    EXPECT_FALSE(Adapter->StartConfig(21, 0));
     EXPECT_EQ(Seen().Pings, 2);
-    EXPECT_GE(ms, 380); // two tries of 200 ms, on a millisecond clock
-    EXPECT_LT(ms, 1500);
+    // Two tries of 200 ms on the adapter's clock, and no wait beside them.
+    EXPECT_GE(Fast.Clock().NowMs() - Start, 400);
+    EXPECT_LT(Fast.Clock().NowMs() - Start, 450);
 }
 
 TEST_F(Free2MoveAdapter, AbortEndsTheWaitingCommandAtOnce) {
@@ -242,16 +246,26 @@ TEST_F(Free2MoveAdapter, AbortEndsTheWaitingCommandAtOnce) {
     kvsim::Faults faults;
     faults.Silent = true;
     Module.Device.SetFaults(faults);
-    TTimer timer(nullptr);
-    timer.SetInterval(100);
-    timer.OnTimer = [&](TObject*) {
-        timer.SetEnabled(false);
-        Adapter->SetAbort(true);
-    };
-    timer.SetEnabled(true);
-    // Without the abort the inquiry would wait 32 s.
-    const double ms = kvtest::MillisecondsOf([&] { EXPECT_FALSE(Adapter->Scan()); });
-    EXPECT_LT(ms, 100 + 150);
+    // The abort comes inside a wait, 100 ms into the inquiry on the adapter's clock, which moves only while
+    // the adapter waits; without the abort the inquiry would wait 32 s.
+    platform::TestClock Clock;
+    platform::ScopedClock Scoped(Clock);
+    std::optional<std::int64_t> AbortedAt;
+    int WaitsAfterAbort = 0;
+    SetMessagePump([&](std::int64_t MaxWaitMs) {
+        if (AbortedAt && MaxWaitMs > 0)
+            ++WaitsAfterAbort;
+        Application->HandleMessage(static_cast<unsigned>(std::min<std::int64_t>(MaxWaitMs, 5)));
+        if (!AbortedAt && MaxWaitMs > 0 && Clock.NowMs() >= 100) {
+            AbortedAt = Clock.NowMs();
+            Adapter->SetAbort(true);
+        }
+        Clock.AdvanceMs(std::max<std::int64_t>(MaxWaitMs, 1));
+    });
+    EXPECT_FALSE(Adapter->Scan());
+    SetMessagePump(nullptr);
+    ASSERT_TRUE(AbortedAt.has_value());
+    EXPECT_EQ(WaitsAfterAbort, 0) << "the waiting command ends at the abort";
     EXPECT_TRUE(Adapter->GetAbort());
 }
 

@@ -4,7 +4,7 @@
 #include "SerialTestSupport.h"
 #include "framework/Application.h"
 #include "framework/GuiThread.h"
-#include "support/ProcessCpu.h"
+#include "support/ThreadStates.h"
 
 #include <gtest/gtest.h>
 
@@ -291,9 +291,12 @@ TEST_F(SerialEvents, VanishedDeviceIsReportedOnceAndCloseStillWorks) {
     port.Open();
     device.Sim.Vanish();
     EXPECT_TRUE(PumpUntil([&] { return log.Size() >= 1; }));
-    const double before = kvtest::ProcessCpuMs();
-    PumpFor(300);
-    EXPECT_LT(kvtest::ProcessCpuMs() - before, 60.0) << "nothing spins once the device is gone";
+    // The window's loop runs between the looks; the port's thread must be found asleep in most of them.
+    EXPECT_LE(
+        kvtest::LooksFindingARunnableThread(30, std::chrono::milliseconds(10),
+                                            [](std::chrono::milliseconds ms) { PumpFor(int(ms.count())); }),
+        5)
+        << "nothing spins once the device is gone";
     EXPECT_EQ(log.Names, Calls{"Error(IO)"});
     EXPECT_NO_THROW(port.Close());
     EXPECT_FALSE(port.Connected());

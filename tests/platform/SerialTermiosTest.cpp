@@ -1,8 +1,9 @@
 // The terminal back-end on real pseudo-terminals, with the simulated device at the far end.
+#include "platform/Clock.h"
 #include "platform/SerialPorts.h"
 #include "sim/SimPort.h"
-#include "support/ProcessCpu.h"
 #include "support/TempDir.h"
+#include "support/ThreadStates.h"
 
 #include <gtest/gtest.h>
 
@@ -111,27 +112,39 @@ TEST(SerialTermios, BytesPassUnchangedBothWays) {
 }
 
 TEST(SerialTermios, ReadTimeOutsHoldOnARealLine) {
+    // The device keeps the clock it opened with: here one that moves only by hand, so that each deadline
+    // shows to the millisecond whatever the machine's load.
+    platform::TestClock clock;
+    platform::ScopedClock installed(clock);
     kvsim::SimPort sim;
     auto device = OpenDevice(sim.Path());
-    device->SetTimeouts({MAXDWORD, 0, 0, 0, 0});
     char buffer[16];
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device->Wait(*device->StartRead(buffer, 16)), 0u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    const auto completedAfter = [&](SerialTransfer& read, std::int64_t ms) {
+        clock.AdvanceMs(ms);
+        return device->IsCompleted(read);
+    };
 
+    // Only what is there already, without waiting.
+    device->SetTimeouts({MAXDWORD, 0, 0, 0, 0});
+    EXPECT_TRUE(device->IsCompleted(*device->StartRead(buffer, 16)));
+
+    // The interval counts from the last byte that came.
     device->SetTimeouts({20, 0, 1000, 0, 0});
-    start = std::chrono::steady_clock::now();
     auto read = device->StartRead(buffer, 16);
     sim.Write("abc");
+    for (int look = 0; look < 400 && !device->IsCompleted(*read) && read->Done() < 3; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(read->Done(), 3u);
+    EXPECT_FALSE(completedAfter(*read, 20));
+    EXPECT_TRUE(completedAfter(*read, 1));
     EXPECT_EQ(device->Wait(*read), 3u);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(20));
-    EXPECT_LT(took, std::chrono::milliseconds(500));
 
+    // Nothing comes: the total time-out ends the read, not before.
     device->SetTimeouts({0, 0, 100, 0, 0});
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device->Wait(*device->StartRead(buffer, 16)), 0u);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    read = device->StartRead(buffer, 16);
+    EXPECT_FALSE(completedAfter(*read, 99));
+    EXPECT_TRUE(completedAfter(*read, 1));
+    EXPECT_EQ(device->Wait(*read), 0u);
 }
 
 TEST(SerialTermios, LinesTravelThroughTheSideChannel) {
@@ -189,9 +202,8 @@ TEST(SerialTermios, VanishedDeviceEndsWithoutSpinning) {
     EXPECT_EQ(device->WaitEvent(nullptr, 2000), EV_ERR);
     EXPECT_EQ(device->WaitEvent(nullptr, 2000), 0u);
     EXPECT_NE(device->VanishError(), 0);
-    const double before = kvtest::ProcessCpuMs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(kvtest::ProcessCpuMs() - before, 30.0);
+    // Nothing spins once the device is gone: no thread of the device is found running in most of 30 looks.
+    EXPECT_LE(kvtest::LooksFindingARunnableThread(30, std::chrono::milliseconds(10)), 5);
     device->Close();
 }
 
