@@ -241,29 +241,37 @@ TEST_F(ToolWindow, WhileBusyNothingThatStartsWorkCanBeUsed) {
     ExpectUsable();
 }
 
-// A device that keeps sending a byte every 100 ms (for 8 s) holds neither the operation nor the window: the
-// main port is drained for a bounded time before the request, and the window's timers run meanwhile.
+// A device that keeps sending a byte every 100 ms (for 30 s) holds neither the operation nor the window: the
+// main port is drained for a bounded time (2 s) before the request, and the window's timers run meanwhile.
 TEST_F(ToolWindow, AChatteringDeviceIsDrainedWithinABoundWhileTheWindowRuns) {
-    Serve(std::make_unique<kvsim::ChatteringModel>(ModelOf("KH-9400"), 100, 8000));
+    auto& Chatter = Serve(std::make_unique<kvsim::ChatteringModel>(ModelOf("KH-9400"), 100, 30000));
+    const auto& Instrument = static_cast<kvsim::ToolInstrument&>(Chatter.Inner());
     OpenTool();
     Choose("KH-9400");
     using Steady = std::chrono::steady_clock;
+    const int RequestsBefore = Instrument.Data().Requests;
     Steady::time_point LastTick = Steady::now();
     Steady::duration LongestGap{};
+    int TicksWhileDraining = 0;
     QTimer Ticker;
     Ticker.setInterval(20);
     QObject::connect(&Ticker, &QTimer::timeout, [&] {
         LongestGap = std::max(LongestGap, Steady::now() - LastTick);
         LastTick = Steady::now();
+        TicksWhileDraining += Instrument.Data().Requests == RequestsBefore;
     });
     Ticker.start();
     LastTick = Steady::now();
     const double Ms = MillisecondsOf([&] { Click(Tool, "cmdSNRead"); });
     Ticker.stop();
     LongestGap = std::max(LongestGap, Steady::now() - LastTick);
-    // The drain's two seconds, its last read and the reply's read.
-    EXPECT_LT(Ms, 4000);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(LongestGap).count(), 300);
+    EXPECT_EQ(Instrument.Data().Requests, RequestsBefore + 1);
+    // The window's timer keeps running through the drain's two seconds (about a hundred ticks on a quiet
+    // machine; a drain that held the window would let none through).
+    EXPECT_GE(TicksWhileDraining, 5);
+    // Only guards: the request went out long before the device fell silent, and no gap came near a hang.
+    EXPECT_LT(Ms, 20000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(LongestGap).count(), 3000);
     ExpectUsable();
 }
 
