@@ -70,7 +70,7 @@ TEST_P(AbortTest, AbortAtRandomPointsEndsTheRunPromptly) {
             else if (maxWaitMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(maxWaitMs, 5)));
             if (abortAt < 0 && NowMs() >= due) {
-                abortAt = due;
+                abortAt = NowMs();
                 rig.Host.AbortRequested = true;
             }
         });
