@@ -2,8 +2,8 @@
 #include "controls/GaFlash.h"
 #include "controls/GaControls.h"
 #include "platform/Clock.h"
+#include "support/EventLoopSleeps.h"
 #include "support/GuiHarness.h"
-#include "support/ProcessCpu.h"
 
 #include <gtest/gtest.h>
 
@@ -209,9 +209,13 @@ TEST(GaFlashTimerTest, DrivesRegisteredControlsOnTheGuiThreadWithoutSpinning) {
     GaFlashReset();
     TFlashProbe Probe;
     AddControl(&Probe, 0);
-    const double Cpu = kvtest::ProcessCpuMs();
+    const kvtest::EventLoopSleeps Sleeps;
     EXPECT_TRUE(kvtest::WaitUntil([&] { return Probe.Counts.size() >= 6; }));
-    EXPECT_LT(kvtest::ProcessCpuMs() - Cpu, 250);
+    // Between ticks the event loop sleeps; besides the ticks only the harness's watch for stray windows
+    // (every 100 ms) wakes it.
+    const int Ticks = int(Probe.Counts.size());
+    EXPECT_GE(Sleeps.Count(), 1) << "the event loop never slept";
+    EXPECT_LE(Sleeps.Count(), 2 * Ticks + 10) << "the event loop woke far more often than the ticks came";
     DelControl(&Probe);
 }
 

@@ -4,12 +4,12 @@
 #include "framework/Dispatch.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
+#include "support/EventLoopSleeps.h"
 #include "support/GuiHarness.h"
 
 #include <QApplication>
 
 #include <chrono>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -108,28 +108,50 @@ TEST_F(ApplicationTest, AnExceptionHandlerThatThrowsDoesNotEscapeTheGuard) {
 
 TEST_F(ApplicationTest, ProcessMessagesWithNothingQueuedReturnsAtOnce) {
     Application->ProcessMessages();
-    const auto Start = TMonotonicClock::now();
+    const kvtest::EventLoopSleeps Sleeps;
     for (int i = 0; i < 1000; ++i) {
         Application->ProcessMessages();
     }
-    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::milliseconds(500));
+    EXPECT_EQ(Sleeps.Count(), 0) << "it waited for an event";
 }
+
+// Counts the events delivered to any object while it lives.
+class DeliveredEvents : public QObject {
+public:
+    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++Count;
+        return false;
+    }
+};
 
 TEST_F(ApplicationTest, AWaitWithADeadlineSleepsUntilItOrUntilAnEventArrives) {
     Application->ProcessMessages();
-    const std::clock_t CpuBefore = std::clock();
-    auto Start = TMonotonicClock::now();
-    Application->HandleMessage(60);
-    const auto Waited = TMonotonicClock::now() - Start;
-    EXPECT_GE(Waited, std::chrono::milliseconds(55));
-    EXPECT_LT(std::clock() - CpuBefore, CLOCKS_PER_SEC * 30 / 1000); // it slept, it did not spin
+    // Another timer of the process (the harness's watch for stray windows) may end a wait before its
+    // deadline: the wait is tried again until one runs to its deadline undisturbed.
+    bool ReachedDeadline = false;
+    for (int Try = 0; Try < 20 && !ReachedDeadline; ++Try) {
+        const kvtest::EventLoopSleeps Sleeps;
+        const DeliveredEvents Events;
+        const auto Start = TMonotonicClock::now();
+        Application->HandleMessage(60);
+        ReachedDeadline = TMonotonicClock::now() - Start >= std::chrono::milliseconds(55);
+        EXPECT_GE(Sleeps.Count(), 1) << "it did not sleep";
+        EXPECT_LE(Sleeps.Count(), 3) << "it slept in short polls";
+        EXPECT_GE(Events.Count, 1) << "it ended without an event";
+    }
+    EXPECT_TRUE(ReachedDeadline);
 
     bool Ran = false;
     std::thread Caller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         RunQueued([&] { Ran = true; });
     });
-    Start = TMonotonicClock::now();
+    const auto Start = TMonotonicClock::now();
     while (!Ran && TMonotonicClock::now() - Start < std::chrono::seconds(4)) {
         Application->HandleMessage(5000); // other events may end a wait early, the call ends it at the latest
     }

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <QImage>
+
 #include <cstring>
 
 using kvtest::FilledBitmap;
@@ -102,12 +103,13 @@ TEST(BitmapTest, PixelReadsAfterWritesOnAnIndexedBitmapStayCheap) {
     auto Bitmap = kvtest::FilledBitmap(1024, 1024, clBlack, pf8bit);
     TCanvas* Canvas = Bitmap->Canvas();
     EXPECT_EQ(Canvas->Pixels(0, 0), clBlack);
-    const auto Start = std::chrono::steady_clock::now();
+    // A conversion makes a new image: its serial number, the upper half of the cache key, changes.
+    const qint64 Converted = Bitmap->Image().cacheKey() >> 32;
     for (int I = 0; I < 100; ++I) {
         Canvas->SetPixels(I, I, RGB(250, 2, 3)); // not in the palette: shows as its nearest entry
         ASSERT_EQ(Canvas->Pixels(I, I), clRed);
+        ASSERT_EQ(Bitmap->Image().cacheKey() >> 32, Converted) << "the whole picture was converted at " << I;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(500));
     EXPECT_EQ(Bitmap->ScanLine(5)[5], Bitmap->ScanLine(0)[0]);
     EXPECT_EQ(Canvas->Pixels(6, 5), clBlack);
 }

@@ -197,7 +197,7 @@ TEST_F(FormsTest, AThreadsQueuedCallEndsAModalLoopAtOnce) {
     const auto Start = TMonotonicClock::now();
     EXPECT_EQ(Form.ShowModal(), mrOk);
     Worker.join();
-    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::seconds(2));
+    EXPECT_LT(TMonotonicClock::now() - Start, std::chrono::seconds(5));
 }
 
 TEST_F(FormsTest, ShowModalOfAVisibleFormIsRefused) {

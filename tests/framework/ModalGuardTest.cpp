@@ -46,6 +46,11 @@ protected:
         Owned.reset(Form);
         return Form;
     }
+    // The guard gave the window its full time, and then closed it well before a test's own deadline.
+    void ExpectClosedByTheGuard() const {
+        EXPECT_GE(Clock.elapsed(), kvtest::UnexpectedModalMs);
+        EXPECT_LT(Clock.elapsed(), kvtest::UnexpectedModalMs + 10000);
+    }
     std::unique_ptr<TForm> Owned;
     QElapsedTimer Clock;
 };
@@ -56,7 +61,7 @@ TEST_F(ModalGuard, AMessageBoxNoOneAnswersFailsTheTestWithItsCaptionAndText) {
     EXPECT_THAT(FailuresOf([&] { Answer = MessageBox("Kernel file not found", "Kestrovane", MB_OK); }),
                 ElementsAre(HasSubstr("\"Kestrovane\": Kernel file not found")));
     EXPECT_EQ(Answer, IDOK) << "closed as its close box would";
-    EXPECT_LT(Clock.elapsed(), kvtest::UnexpectedModalMs + 2000);
+    ExpectClosedByTheGuard();
 }
 
 TEST_F(ModalGuard, AFormNoOneAnswersFailsTheTestWithItsCaptionAndText) {
@@ -66,7 +71,7 @@ TEST_F(ModalGuard, AFormNoOneAnswersFailsTheTestWithItsCaptionAndText) {
     EXPECT_THAT(FailuresOf([&] { Result = Form->ShowModal(); }),
                 ElementsAre(HasSubstr("TForm \"Tool\" | Choose a device")));
     EXPECT_EQ(Result, mrCancel);
-    EXPECT_LT(Clock.elapsed(), kvtest::UnexpectedModalMs + 2000);
+    ExpectClosedByTheGuard();
 }
 
 TEST_F(ModalGuard, ABoxThatShowsWhileTheTestWaitsForAnotherWindowIsCaught) {
@@ -78,7 +83,7 @@ TEST_F(ModalGuard, ABoxThatShowsWhileTheTestWaitsForAnotherWindowIsCaught) {
     });
     ASSERT_FALSE(Failures.empty());
     EXPECT_THAT(Failures[0], HasSubstr("\"Kestrovane\": Kernel file not found"));
-    EXPECT_LT(Clock.elapsed(), kvtest::UnexpectedModalMs + 2000);
+    ExpectClosedByTheGuard();
 }
 
 TEST_F(ModalGuard, WindowsTheTestClaimsAreLeftToItHoweverLong) {

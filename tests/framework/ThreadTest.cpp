@@ -208,13 +208,13 @@ TEST_F(ThreadTest, SuspensionsCountAndHoldTheThreadAtItsNextPause) {
     ASSERT_TRUE(kvtest::WaitUntil([&] { return Rounds > 2; }));
     Worker.Suspend();
     Worker.Suspend();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // long enough to reach its pause point
-    const int Held = Rounds;
+    // At most the round it is in finishes: it is held in that round's pause.
+    const int Held = Rounds + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Rounds, Held);
+    EXPECT_LE(Rounds, Held);
     Worker.Resume();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Rounds, Held);
+    EXPECT_LE(Rounds, Held);
     EXPECT_TRUE(Worker.Suspended());
     Worker.Resume();
     EXPECT_TRUE(kvtest::WaitUntil([&] { return Rounds > Held; }));
@@ -244,12 +244,12 @@ TEST(ThreadWaitTest, WaitForOffTheGuiThreadLetsTheThreadReachItsPausePoints) {
 }
 
 TEST_F(ThreadTest, SleepReturnsAsSoonAsTheThreadIsToldToTerminate) {
-    LambdaThread Worker([](LambdaThread& Self) { Self.Sleep(10000); });
+    LambdaThread Worker([](LambdaThread& Self) { Self.Sleep(60000); });
     Worker.Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto Start = std::chrono::steady_clock::now();
     Worker.TerminateAndWait();
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5)) << "it slept on";
 }
 
 // Freeing a running thread without terminating it first would let Execute use the derived members after

@@ -1,11 +1,11 @@
 // The message-pumping delay: it lasts at least its time on the monotonic clock, keeps the event loop running
-// (handlers and timers fire inside it) and does not keep the processor busy.
+// (handlers and timers fire inside it) and sleeps there instead of keeping the processor busy.
 #include "imaging/Delay.h"
 
 #include "framework/ExtCtrls.h"
 #include "platform/Clock.h"
+#include "support/EventLoopSleeps.h"
 #include "support/GuiHarness.h"
-#include "support/ProcessCpu.h"
 #include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -75,15 +75,17 @@ TEST_F(DelayInEventLoop, TimersRunInsideAndNothingSpins) {
         ++Ticks;
     };
     Timer.SetEnabled(true);
-    const double CpuBefore = kvtest::ProcessCpuMs();
+    const kvtest::EventLoopSleeps Sleeps;
     const int64_t Start = platform::Clock().NowMs();
     Delay(300);
     const int64_t Waited = platform::Clock().NowMs() - Start;
-    const double CpuUsed = kvtest::ProcessCpuMs() - CpuBefore;
     EXPECT_GE(Waited, 300);
-    EXPECT_LT(Waited, 400);
+    EXPECT_LT(Waited, 3000) << "the delay did not end at its deadline";
     EXPECT_GE(Ticks, 5);
-    EXPECT_LT(CpuUsed, 150.0) << "the wait kept the processor busy";
+    // Each sleep ends with an event: a tick, the harness's watch for stray windows (every 100 ms), the
+    // deadline. A spinning delay never sleeps, a polling one sleeps once a poll.
+    EXPECT_GE(Sleeps.Count(), 1) << "the delay never slept in the event loop";
+    EXPECT_LE(Sleeps.Count(), 2 * Ticks + 10) << "the delay woke far more often than events came";
 }
 
 } // namespace

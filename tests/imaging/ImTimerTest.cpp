@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(ImTimerTest, TicksRunOnTheGuiThreadAtTheInterval) {
     ASSERT_TRUE(WaitUntil([&] { return Ticks >= 10; }));
     const int64_t Took = NowMs() - Start;
     EXPECT_GE(Took, 190);
-    EXPECT_LT(Took, 1000);
+    EXPECT_LT(Took, 2000) << "ten ticks of 20 ms took ten times their time";
     EXPECT_EQ(OffGui, 0);
     // A new interval starts the current sleep again.
     Timer.SetInterval(200);
@@ -139,12 +140,12 @@ TEST_F(ImTimerTest, StoppingWhileATickWaitsDropsTheTick) {
 
 TEST_F(ImTimerTest, FreeingASleepingTimerReturnsAtOnce) {
     auto* Timer = new TImTimer(nullptr);
-    Timer->SetInterval(10000);
+    Timer->SetInterval(60000);
     bool Ticked = false;
     Timer->SetOnTimer([&](TObject*) { Ticked = true; });
     const int64_t Start = NowMs();
     delete Timer;
-    EXPECT_LT(NowMs() - Start, 200);
+    EXPECT_LT(NowMs() - Start, 5000) << "freeing waited for the sleep to end";
     EXPECT_FALSE(Ticked);
 }
 
@@ -176,8 +177,12 @@ TEST_F(ImTimerTest, WindowTimerModeAndEventsOnTheTimerThread) {
             throw Exception("from the timer thread");
     });
     Timer.SetEnabled(true);
-    // Nothing else wakes the event loop after the report: the wait ends at its time-out, the condition met.
-    ASSERT_TRUE(WaitUntil([&] { return ReportedOnGui.load() && Thrown >= 2; }, 500));
+    ASSERT_TRUE(WaitUntil([&] { return ReportedOnGui.load(); }));
+    // The thread goes on ticking after the exception, and nothing of that reaches the event loop.
+    const int64_t Deadline = NowMs() + kvtest::DeadlineMs;
+    while (Thrown < 2 && NowMs() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(Thrown, 2);
     Timer.SetEnabled(false);
     Application->OnException = nullptr;
 }

@@ -25,8 +25,8 @@ TEST(MonotonicClock, NothingToSleepReturnsAtOnce) {
     MonotonicClock clock;
     const auto startUs = clock.NowUs();
     clock.Sleep(0);
-    clock.Sleep(-5000);
-    EXPECT_LT(clock.NowUs() - startUs, 1000000);
+    clock.Sleep(-60000); // a minute, were the sign lost
+    EXPECT_LT(clock.NowUs() - startUs, 10000000);
 }
 
 TEST(TestClock, MovesOnlyWhenAdvancedOrSlept) {

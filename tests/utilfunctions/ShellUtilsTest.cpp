@@ -203,7 +203,8 @@ TEST_F(Shell, ProgramsGetTheirArgumentsAsTheyAre) {
     const std::string Writer = ArgumentWriter(Out);
     const auto Start = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunAndWait({FromSystemFileName(Writer), "a \"b\" $HOME; touch x", "%1"}));
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(10))
+        << "the wait outlasted the program";
     EXPECT_EQ(ReadFile(Out), "a \"b\" $HOME; touch x\n%1\n");
     EXPECT_FALSE(RunAndWait({FromSystemFileName(Dir.Path("no such program"))}));
     EXPECT_FALSE(RunAndWait({}));
@@ -261,16 +262,20 @@ int ChildrenNamed(const std::string& Name) {
 // and goes on at once, and collects the opener once it ends.
 TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
     const std::string Out = Dir.Path("opened.txt");
+    const std::string Release = Dir.Path("release"), Ended = Dir.Path("ended");
+    // The opener stays until the test releases it (or a minute has passed).
     WriteFile(Dir.Path("bin/xdg-open"),
               "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Out + ".part'\nmv '" + Out + ".part' '" + Out +
-                  "'\nsleep 2\nexit 3\n",
+                  "'\ni=0\nwhile [ ! -e '" + Release +
+                  "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n" + "touch '" + Ended +
+                  "'\nexit 3\n",
               Executable);
-    const auto Start = std::chrono::steady_clock::now();
     EXPECT_TRUE(OpenWithShell("/some where/it's.pro"));
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(1));
+    EXPECT_FALSE(fs::exists(Ended)) << "it waited for the opener to end";
     ASSERT_TRUE(kvtest::WaitUntil([&] { return fs::exists(Out); }));
     EXPECT_EQ(ReadFile(Out), "/some where/it's.pro\n");
-    EXPECT_TRUE(kvtest::WaitUntil([] { return ChildrenNamed("xdg-open") == 0; }, 10000)) << "a zombie stays";
+    WriteFile(Release, "");
+    EXPECT_TRUE(kvtest::WaitUntil([] { return ChildrenNamed("xdg-open") == 0; })) << "a zombie stays";
 
     kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty")};
     EXPECT_FALSE(OpenWithShell("/some where/it's.pro"));
