@@ -130,6 +130,8 @@ bool TPopUp1::PlayAsWritten(const std::vector<TInstructionStep>& Instructions) {
     Timer1->SetInterval(FirstStepInterval);
     Timer1->SetEnabled(true);
     Image->SetVisible(true);
+    // Every showing starts on OK, whichever button the last one was left by: Return must never cancel a run.
+    SetActiveControl(OK1);
     ShowModal();
     Timer1->SetEnabled(false);
     return OKPressed == 1;

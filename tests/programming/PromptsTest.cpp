@@ -69,18 +69,24 @@ TEST_F(Prompts, InstructionStepsPlayOneByOneAndRepeat) {
 TEST_F(Prompts, OnlyOkAnswersTheInstructionsAsOk) {
     TPopUp1 Window(nullptr);
     const std::vector<TInstructionStep> Steps = {{2, "Turn off the device"}, {40, "Turn on the device"}};
+    // Each showing starts with OK focused and default, whatever button the previous one was left by, so that
+    // a technician's Return never cancels a run.
     const struct {
         const char* How;
         bool Want;
-    } Cases[] = {{"OK1", true}, {"close box", false}, {"OK1", true}, {"Cancel1", false}, {"Return", true}};
+    } Cases[] = {{"OK1", true},    {"close box", false},         {"OK1", true},   {"Cancel1", false},
+                 {"Return", true}, {"Return at Cancel1", false}, {"Return", true}};
     for (const auto& C : Cases) {
         kvtest::ModalAnswer Answer("TPopUp1", [&](TCustomForm* Form) {
             kvtest::WaitUntil([&] { return !Window.Action->Caption().empty(); });
+            EXPECT_EQ(Form->ActiveControl(), Window.OK1) << C.How;
+            EXPECT_TRUE(Window.OK1->Default());
             if (std::string(C.How) == "close box") {
                 kvtest::ClickCloseBox(Form);
+            } else if (std::string(C.How) == "Return at Cancel1") {
+                kvtest::PressKey(Form, "Cancel1", VK_RETURN);
             } else if (std::string(C.How) == "Return") {
-                // Return where no button has the focus gives the default button, OK.
-                kvtest::PressKey(Form, "PageControl", VK_RETURN);
+                kvtest::PressKeyAtFocus(Form, VK_RETURN);
                 if (Form->ModalResult() == mrNone)
                     kvtest::Click(Form, "Cancel1");
             } else {

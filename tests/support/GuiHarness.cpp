@@ -109,6 +109,17 @@ int QtKeyOf(uint16_t VirtualKey) {
     }
 }
 
+void SendKey(QWidget* Widget, uint16_t VirtualKey) {
+    const int Key = QtKeyOf(VirtualKey);
+    const QString Text = Key == Qt::Key_Return   ? QString("\r")
+                         : Key == Qt::Key_Escape ? QString(QChar(0x1B))
+                                                 : QString();
+    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(Widget, &Press);
+    QApplication::sendEvent(Widget, &Release);
+}
+
 Image ToImage(const QImage& Source) {
     const QImage Rgb = Source.convertToFormat(QImage::Format_RGB32);
     Image Result;
@@ -242,14 +253,14 @@ void PressKey(TComponent* Root, const AnsiString& Name, uint16_t VirtualKey) {
     }
     QWidget* Widget = Target(Control);
     Focus(Widget);
-    const int Key = QtKeyOf(VirtualKey);
-    const QString Text = Key == Qt::Key_Return   ? QString("\r")
-                         : Key == Qt::Key_Escape ? QString(QChar(0x1B))
-                                                 : QString();
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
-    QApplication::sendEvent(Widget, &Press);
-    QApplication::sendEvent(Widget, &Release);
+    SendKey(Widget, VirtualKey);
+}
+
+void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey) {
+    QWidget* Widget = QApplication::focusWidget();
+    if (Widget == nullptr || Widget->window() != Form->Widget()->window())
+        Widget = Form->Widget();
+    SendKey(Widget, VirtualKey);
 }
 
 void ClickCloseBox(TCustomForm* Form) {
