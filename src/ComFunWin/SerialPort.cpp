@@ -3,6 +3,7 @@
 #include "ComFunWin/SerialEventQueue.h"
 #include "ComFunWin/SerialThread.h"
 #include "platform/SerialPorts.h"
+#include "platform/WindowsErrors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +49,10 @@ std::string ErrorMessage(std::int32_t code, std::int32_t winCode, const std::str
     return text;
 }
 
+std::int32_t WinCodeOf(std::int32_t systemError) {
+    return systemError == -1 ? -1 : platform::WindowsErrorOf(systemError);
+}
+
 void Check(int error, std::int32_t code) {
     if (error)
         throw ESerialPort(code, error);
@@ -66,8 +71,9 @@ struct AsyncScope {
 
 } // namespace
 
-ESerialPort::ESerialPort(std::int32_t code, std::int32_t winCode, const AnsiString& detail)
-    : Exception(ErrorMessage(code, winCode, detail)), WinCode(winCode), Code(code) {}
+ESerialPort::ESerialPort(std::int32_t code, std::int32_t systemError, const AnsiString& detail)
+    : Exception(ErrorMessage(code, WinCodeOf(systemError), detail)), WinCode(WinCodeOf(systemError)),
+      Code(code) {}
 
 void InitAsync(PAsync& AsyncPtr) {
     AsyncPtr = new TAsync;

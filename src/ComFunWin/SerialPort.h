@@ -21,11 +21,12 @@ class TStrings;
 
 class ESerialPort : public Exception {
 public:
-    // winCode -1: no system error goes with the failure. A detail, when given, follows the code's text after
-    // ": " and says what went wrong in particular.
-    explicit ESerialPort(std::int32_t code, std::int32_t winCode = -1, const AnsiString& detail = "");
+    // systemError is the system's error number (errno) that goes with the failure, -1 for none; it is
+    // reported as the Windows code nearest to it. A detail, when given, follows the code's text after ": "
+    // and says what went wrong in particular.
+    explicit ESerialPort(std::int32_t code, std::int32_t systemError = -1, const AnsiString& detail = "");
 
-    std::int32_t WinCode;
+    std::int32_t WinCode; // -1 for none
     std::int32_t Code;
 };
 

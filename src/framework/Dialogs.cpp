@@ -1,6 +1,7 @@
 #include "framework/Dialogs.h"
 
 #include "framework/Application.h"
+#include "framework/Forms.h"
 #include "framework/QtApplication.h"
 #include "framework/QtText.h"
 #include "framework/ResStrings.h"
@@ -63,12 +64,25 @@ QMessageBox::Icon IconOf(int Flags) {
     }
 }
 
+// A message box that stands where the program's own boxes and forms stand: centred on the screen.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* Event) override {
+        QMessageBox::showEvent(Event); // the box takes its final size here, before it appears
+        const TRect Client = ScreenCentredClient(width(), height());
+        setGeometry(Client.Left, Client.Top, width(), height());
+    }
+};
+
 // Shows the box and answers the chosen button's answer; closing it gives the cancel answer when there is
 // one, else the first button's.
 int ShowBox(QMessageBox::Icon Icon, const AnsiString& Caption, const AnsiString& Text,
             const std::vector<ButtonChoice>& Choices, std::size_t DefaultIndex) {
     EnsureQtApplication();
-    QMessageBox Box(Icon, AnsiToQString(Caption), AnsiToQString(Text));
+    CentredMessageBox Box(Icon, AnsiToQString(Caption), AnsiToQString(Text));
     std::vector<QPushButton*> Buttons;
     int Escape = -1;
     for (std::size_t i = 0; i < Choices.size(); ++i) {

@@ -170,8 +170,11 @@ void TCustomForm::EndLoading() {
     }
 }
 
-void TCustomForm::FrameSize(int& Horizontal, int& Vertical) const {
-    switch (FBorderStyle) {
+namespace {
+
+// The room a window's frame takes around its client area, by border style.
+void FrameSizeOf(TFormBorderStyle Style, int& Horizontal, int& Vertical) {
+    switch (Style) {
     case bsNone:
         Horizontal = 0;
         Vertical = 0;
@@ -192,6 +195,35 @@ void TCustomForm::FrameSize(int& Horizontal, int& Vertical) const {
     }
 }
 
+// A client area of that size inside a frame whose outer top left is Left, Top.
+QRect ClientInFrame(TFormBorderStyle Style, int Left, int Top, int ClientWidth, int ClientHeight) {
+    int H = 0, V = 0;
+    FrameSizeOf(Style, H, V);
+    return QRect(Left + H / 2, Top + V - H / 2, ClientWidth, ClientHeight);
+}
+
+int ScreenWidth() {
+    return Screen != nullptr ? Screen->Width() : 800;
+}
+
+int ScreenHeight() {
+    return Screen != nullptr ? Screen->Height() : 600;
+}
+
+} // namespace
+
+TRect ScreenCentredClient(int ClientWidth, int ClientHeight) {
+    int H = 0, V = 0;
+    FrameSizeOf(bsDialog, H, V);
+    const QRect Client = ClientInFrame(bsDialog, (ScreenWidth() - ClientWidth - H) / 2,
+                                       (ScreenHeight() - ClientHeight - V) / 2, ClientWidth, ClientHeight);
+    return Rect(Client.left(), Client.top(), Client.left() + ClientWidth, Client.top() + ClientHeight);
+}
+
+void TCustomForm::FrameSize(int& Horizontal, int& Vertical) const {
+    FrameSizeOf(FBorderStyle, Horizontal, Vertical);
+}
+
 int TCustomForm::ClientWidth() const {
     int H = 0, V = 0;
     FrameSize(H, V);
@@ -205,9 +237,7 @@ int TCustomForm::ClientHeight() const {
 }
 
 void TCustomForm::BoundsChanged() {
-    int H = 0, V = 0;
-    FrameSize(H, V);
-    const QRect Client(Left() + H / 2, Top() + V - H / 2, ClientWidth(), ClientHeight());
+    const QRect Client = ClientInFrame(FBorderStyle, Left(), Top(), ClientWidth(), ClientHeight());
     if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) {
         Widget()->setMinimumSize(0, 0);
         Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -314,8 +344,7 @@ bool TCustomForm::Active() const {
 
 void TCustomForm::PlaceOnScreen() {
     const TCustomForm* Main = Application != nullptr ? Application->MainForm() : nullptr;
-    TRect Area =
-        Rect(0, 0, Screen != nullptr ? Screen->Width() : 800, Screen != nullptr ? Screen->Height() : 600);
+    TRect Area = Rect(0, 0, ScreenWidth(), ScreenHeight());
     switch (FPosition) {
     case poMainFormCenter:
     case poOwnerFormCenter:

@@ -224,6 +224,10 @@ private:
 // The one screen object, there as long as the application object is.
 extern TScreen* Screen;
 
+// The client area of a window with a dialog's frame and that client size, centred on the screen as forms
+// centred on the screen stand: for the framework's own boxes, which are no forms.
+TRect ScreenCentredClient(int ClientWidth, int ClientHeight);
+
 template <class T>
 void TApplication::CreateForm(T*& Reference) {
     Reference = new T(this);

@@ -80,7 +80,7 @@ TEST(SerialPort, OpenFailuresAreCodeOneWithTheSystemReason) {
         std::string Port;
         const char* Message;
     } cases[] = {{"COM255", "Unable to open com port (win error code: 2)"},
-                 {device.Name, "Unable to open com port (win error code: 16)"}};
+                 {device.Name, "Unable to open com port (win error code: 5)"}};
     for (const auto& c : cases) {
         TSerialPort port(nullptr);
         port.SetPort(c.Port);
@@ -109,7 +109,7 @@ TEST(SerialPort, IllegalFramingIsCodeSevenAndLeavesThePortClosedAndFree) {
         ADD_FAILURE() << "opened";
     } catch (const ESerialPort& e) {
         EXPECT_EQ(e.Code, 7);
-        EXPECT_EQ(e.Message, "SetCommState function failed (win error code: 22)");
+        EXPECT_EQ(e.Message, "SetCommState function failed (win error code: 87)");
     }
     EXPECT_FALSE(port.Connected());
     port.SetStopBits(sbOneStopBit);
@@ -354,7 +354,7 @@ TEST(SerialPort, CloseAbortsPendingReadsAndTheWaitRaisesCodeThree) {
         ADD_FAILURE() << "no failure";
     } catch (const ESerialPort& e) {
         EXPECT_EQ(e.Code, 3);
-        EXPECT_EQ(e.Message, "ReadFile function failed (win error code: 125)");
+        EXPECT_EQ(e.Message, "ReadFile function failed (win error code: 995)");
     }
     DoneAsync(async);
 }

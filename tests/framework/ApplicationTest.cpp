@@ -2,12 +2,14 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Dispatch.h"
+#include "framework/Forms.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
 #include "support/EventLoopSleeps.h"
 #include "support/GuiHarness.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <chrono>
 #include <stdexcept>
@@ -176,6 +178,18 @@ TEST_F(ApplicationTest, MessageBoxesReturnTheAnswerOfThePressedButton) {
         kvtest::DialogAnswer Answer(C.Button);
         EXPECT_EQ(MessageBox("Continue?", "Kestrovane", C.Flags), C.Expected) << C.Button;
         EXPECT_EQ(Answer.Text(), "Continue?");
+
+        // Centred on the screen as a form of its size is.
+        const TRect Box = Answer.Bounds();
+        TForm Form(nullptr);
+        Form.SetBorderStyle(bsDialog);
+        Form.SetClientWidth(Box.Width());
+        Form.SetClientHeight(Box.Height());
+        Form.SetPosition(poScreenCenter);
+        Form.Show();
+        const QRect Centred = Form.Widget()->geometry();
+        EXPECT_EQ(Box.Left, Centred.left()) << C.Button;
+        EXPECT_EQ(Box.Top, Centred.top()) << C.Button;
     }
 }
 

@@ -84,14 +84,16 @@ TEST(KestrovaneMain, UnattendedRunWithAnAbsentPortEndsWithOneAfterTheMessage) {
         false);
 }
 
-TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilent) {
+TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilentOrGone) {
     const struct {
-        bool Silent;
+        std::vector<std::string> Faults;
         int WantExitCode;
         bool WantFlashWritten;
     } Cases[] = {
-        {false, 0, true},
-        {true, 1, false},
+        {{}, 0, true},
+        {{"--silent"}, 1, false},
+        // The instrument leaves the line while its flash is written, as when it is unplugged.
+        {{"--vanish-at", "2"}, 1, false},
     };
     for (const auto& C : Cases) {
         kvtest::ExpectInOwnProcess(
@@ -109,8 +111,7 @@ TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilent) {
                 const std::string FlashPath = Folder.Path("flash.bin");
                 std::vector<std::string> SimArgs{"--port",   "COM90",   "--kernel",
                                                  KernelPath, "--flash", FlashPath};
-                if (C.Silent)
-                    SimArgs.push_back("--silent");
+                SimArgs.insert(SimArgs.end(), C.Faults.begin(), C.Faults.end());
                 SimArgs.insert(SimArgs.end(), {"device", "typed"});
 
                 kvsim::KvSimProcess Sim(SimArgs);
@@ -123,8 +124,8 @@ TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilent) {
                     Flash.size() >= Data.size() && std::equal(Data.begin(), Data.end(), Flash.begin());
                 std::cerr << "exit code " << Run.ExitCode << ", modal closed " << Run.ClosedAModal
                           << ", flash written " << Written << ", kv-sim exited cleanly " << SimExited << "\n";
-                return SimExited && Run.ExitCode == C.WantExitCode && Run.ClosedAModal == C.Silent &&
-                       Written == C.WantFlashWritten;
+                return SimExited && Run.ExitCode == C.WantExitCode &&
+                       Run.ClosedAModal == (C.WantExitCode != 0) && Written == C.WantFlashWritten;
             },
             false);
     }

@@ -521,6 +521,7 @@ bool ActWhen::Acted() const {
 
 struct DialogAnswer::State {
     AnsiString Text;
+    TRect Bounds;
     std::unique_ptr<Watcher> Watch;
 };
 
@@ -535,6 +536,8 @@ DialogAnswer::DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs)
         for (QAbstractButton* Button : Box->buttons()) {
             if (Button->text() == AnsiToQString(ButtonCaption)) {
                 S->Text = QStringToAnsi(Box->text());
+                const QRect Client = Box->geometry();
+                S->Bounds = Rect(Client.left(), Client.top(), Client.right() + 1, Client.bottom() + 1);
                 Button->click();
                 return true;
             }
@@ -559,6 +562,10 @@ DialogAnswer::~DialogAnswer() {
 
 AnsiString DialogAnswer::Text() const {
     return FState->Text;
+}
+
+TRect DialogAnswer::Bounds() const {
+    return FState->Bounds;
 }
 
 struct FileDialogAnswer::State {

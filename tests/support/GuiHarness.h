@@ -148,6 +148,8 @@ public:
     DialogAnswer& operator=(const DialogAnswer&) = delete;
     // The text the dialog showed.
     AnsiString Text() const;
+    // Where its client area stood on the screen.
+    TRect Bounds() const;
 
 private:
     struct State;
