@@ -176,6 +176,9 @@ void TfrmInstall::CreateEndPage() {
     Logo->SetTransparent(true);
     cmdEndOK = PlaceColourButton(this, TabEnd, "cmdEndOK", "OK", 400, 245, 67, 30,
                                  [this](TObject* Sender) { cmdEndOKClick(Sender); });
+    // The end page's only answer: Return and Esc give it as a click does.
+    cmdEndOK->SetDefault(true);
+    cmdEndOK->SetCancel(true);
 }
 
 void TfrmInstall::FormCreate() {
@@ -370,4 +373,5 @@ void TfrmInstall::ShowEnd(bool Ok) {
     }
     PageControl->SetActivePage(TabEnd);
     SetEnabled(true);
+    SetActiveControl(cmdEndOK);
 }

@@ -289,13 +289,24 @@ TEST_F(InstallWindow, SiblingSetupInstallsIntoItsProposedFolderWithoutAsking) {
     EXPECT_TRUE(fs::exists(Proposed() + "Kestrovane"));
 }
 
-TEST_F(InstallWindow, CloseCommandOnTheEndPageClosesWithoutAsking) {
+TEST_F(InstallWindow, EndPageClosesWithoutAskingByCloseBoxReturnOrEsc) {
     kvtest::Click(Form->cmdDirOK);
     kvtest::Click(Form->cmdConfirmNEXT);
     ASSERT_EQ(Page(), Form->TabEnd);
-    kvtest::ClickCloseBox(Form.get());
-    kvtest::Settle();
-    EXPECT_FALSE(Form->Visible());
+    EXPECT_EQ(Form->ActiveControl(), Form->cmdEndOK);
+    const struct {
+        const char* How;
+        uint16_t Key;
+    } Cases[] = {{"Return", VK_RETURN}, {"Esc", VK_ESCAPE}, {"close box", 0}};
+    for (const auto& C : Cases) {
+        Form->Show();
+        if (C.Key)
+            kvtest::PressKeyAtFocus(Form.get(), C.Key);
+        else
+            kvtest::ClickCloseBox(Form.get());
+        kvtest::Settle();
+        EXPECT_FALSE(Form->Visible()) << C.How;
+    }
 }
 
 TEST_F(InstallWindow, ConfirmationPicturesFollowThePointer) {
