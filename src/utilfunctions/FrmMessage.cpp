@@ -1,5 +1,7 @@
 #include "utilfunctions/FrmMessage.h"
 
+#include "framework/Bitmap.h"
+#include "framework/Canvas.h"
 #include "framework/Dialogs.h"
 #include "framework/Font.h"
 #include "localisation/FormTranslator.h"
@@ -89,12 +91,28 @@ void TfrmMessage::LayOut(const AnsiString& Text) {
         MessageLabel->SetAutoSize(false);
         MessageLabel->SetWidth(MaxTextWidth);
     }
+    // A short text must not cut the caption off: the label widens, its text centred, until the box is as
+    // wide as the caption needs.
+    const int NeededLabel = (CaptionRoom() - 2 * MessageLabel->Left() + 1) / 2 * 2; // even: halves exactly
+    if (MessageLabel->Width() < NeededLabel)
+        MessageLabel->SetWidth(NeededLabel);
     const int Centre = MessageLabel->Left() + MessageLabel->Width() / 2;
     cmdOk->SetLeft(Centre - cmdOk->Width() / 2);
     cmdOk->SetTop(MessageLabel->Top() + MessageLabel->Height() + 20);
     // Equal margins left and right of the label; the button's height and 20 pixels under it.
     SetClientWidth(2 * Centre);
     SetClientHeight(cmdOk->Top() + cmdOk->Height() + 20);
+}
+
+int TfrmMessage::CaptionRoom() const {
+    // Title bars show their caption in a bold face of about ten points, beside the window's icon and its
+    // minimise and close buttons.
+    constexpr int TitleBarFurniture = 100;
+    TBitmap Measure;
+    Measure.SetSize(1, 1);
+    Measure.Canvas()->Font()->SetSize(10);
+    Measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
+    return Measure.Canvas()->TextWidth(Caption()) + TitleBarFurniture;
 }
 
 void TfrmMessage::ShowText(const AnsiString& Text) {

@@ -23,6 +23,8 @@ public:
 
     // The widest label before its text wraps.
     static constexpr int MaxTextWidth = 640;
+    // The client width that shows the whole caption in the title bar, beside the bar's icon and buttons.
+    int CaptionRoom() const;
 
 private:
     void CreateControls();

@@ -59,6 +59,16 @@ TEST_F(MessageBox, ShortTextGrowsTheLabelByTheFontSize) {
     ExpectCentred();
 }
 
+TEST_F(MessageBox, AShortTextLeavesTheWholeCaptionInView) {
+    frmMessage->SetCaption("Kestrovane Ver. 5.470");
+    Show("ERROR: timeout", "message-caption");
+    EXPECT_GE(frmMessage->ClientWidth(), frmMessage->CaptionRoom());
+    ExpectCentred();
+    frmMessage->SetCaption("K");
+    Show("ERROR: timeout");
+    EXPECT_LT(frmMessage->MessageLabel->Width(), 200) << "a short caption leaves the box around its text";
+}
+
 TEST_F(MessageBox, LongTextWrapsAt640Pixels) {
     AnsiString Long;
     for (int i = 0; i < 12; ++i)
