@@ -139,9 +139,10 @@ TColorBitBtn* NewExit(TfrmWireless* Form, TPanel* Panel, const AnsiString& Name)
 void TfrmWireless::CreateProgramTab() {
     ProgramPanel = NewPanel(this, ProgramTabSheet, "ProgramPanel");
 
-    ProdottoGroupBox = PlaceControl<TGroupBox>(this, ProgramPanel, "ProdottoGroupBox", 8, 4, 292, 54);
+    // Wide enough for the longest product name; the baud rate and simulator choices beside it need less.
+    ProdottoGroupBox = PlaceControl<TGroupBox>(this, ProgramPanel, "ProdottoGroupBox", 8, 4, 332, 54);
     ProdottoGroupBox->SetCaption("Product");
-    ProdottoComboBox = NewList(this, ProdottoGroupBox, "ProdottoComboBox", 8, 22, 276);
+    ProdottoComboBox = NewList(this, ProdottoGroupBox, "ProdottoComboBox", 8, 22, 316);
     for (const TWirelessProduct& Product : WirelessProducts)
         ProdottoComboBox->Items()->Add(Product.Item);
     ProdottoComboBox->SetDropDownCount(20);
@@ -151,15 +152,15 @@ void TfrmWireless::CreateProgramTab() {
     };
 
     ProgramPageControl =
-        PlaceControl<TPageControl>(this, ProgramPanel, "ProgramPageControl", 308, 0, 292, 60);
+        PlaceControl<TPageControl>(this, ProgramPanel, "ProgramPageControl", 348, 0, 252, 60);
     ProgramPageControl->SetVisible(false);
     BaudRateTabSheet = NewPage(this, ProgramPageControl, "BaudRateTabSheet", "");
     BaudRateTabSheet->SetTabVisible(false);
     V618TabSheet = NewPage(this, ProgramPageControl, "V618TabSheet", "");
     V618TabSheet->SetTabVisible(false);
-    BaudRateGroupBox = PlaceControl<TGroupBox>(this, BaudRateTabSheet, "BaudRateGroupBox", 0, 2, 288, 54);
+    BaudRateGroupBox = PlaceControl<TGroupBox>(this, BaudRateTabSheet, "BaudRateGroupBox", 0, 2, 248, 54);
     BaudRateGroupBox->SetCaption("Baud Rate");
-    BaudRateComboBox = NewList(this, BaudRateGroupBox, "BaudRateComboBox", 8, 22, 272);
+    BaudRateComboBox = NewList(this, BaudRateGroupBox, "BaudRateComboBox", 8, 22, 232);
     for (const char* Rate : {"2400", "4800", "9600", "19200", "38400", "57600", "115200"})
         BaudRateComboBox->Items()->Add(Rate);
     V618CheckBox = PlaceControl<TCheckBox>(this, V618TabSheet, "V618CheckBox", 4, 26, 112, 20);
@@ -167,10 +168,10 @@ void TfrmWireless::CreateProgramTab() {
     V618CheckBox->OnClick = [this](TObject* Sender) {
         V618CheckBoxClick(Sender);
     };
-    ComGroupBox = PlaceControl<TGroupBox>(this, V618TabSheet, "ComGroupBox", 120, 2, 168, 54);
+    ComGroupBox = PlaceControl<TGroupBox>(this, V618TabSheet, "ComGroupBox", 120, 2, 128, 54);
     ComGroupBox->SetCaption("Port");
     ComGroupBox->SetVisible(false);
-    PortComboBox = NewList(this, ComGroupBox, "PortComboBox", 8, 22, 152);
+    PortComboBox = NewList(this, ComGroupBox, "PortComboBox", 8, 22, 112);
 
     const struct {
         TGroupBox*& Box;

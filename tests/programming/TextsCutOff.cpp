@@ -12,6 +12,8 @@ namespace kvtest {
 
 namespace {
 
+constexpr int ComboArrowRoom = 28;
+
 AnsiString WithoutAccelerator(const AnsiString& Text) {
     AnsiString Out;
     for (std::size_t I = 0; I < Text.size(); ++I)
@@ -47,7 +49,16 @@ std::vector<std::string> TextsCutOff(TComponent* Form) {
     TCanvas* Canvas = Measure.Canvas();
     for (int I = 0; I < Form->ComponentCount(); ++I) {
         auto* Control = dynamic_cast<TControl*>(Form->Components(I));
-        if (!Control || !Control->Visible() || Control->Caption().empty())
+        if (!Control || !Control->Visible())
+            continue;
+        if (auto* Combo = dynamic_cast<TComboBox*>(Control)) {
+            // The chosen item beside the drop-down arrow.
+            Canvas->Font()->Assign(Combo->Font());
+            if (Canvas->TextWidth(Combo->Text()) > Combo->Width() - ComboArrowRoom)
+                Cut.push_back(std::string(Combo->Name()) + ": " + std::string(Combo->Text()));
+            continue;
+        }
+        if (Control->Caption().empty())
             continue;
         const AnsiString Text = WithoutAccelerator(Control->Caption());
         Canvas->Font()->Assign(Control->Font());

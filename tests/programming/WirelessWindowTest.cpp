@@ -82,6 +82,9 @@ TEST_F(WirelessWindow, EveryLookInEachLanguage) {
         Window.ShowResult(1, "");
         Look(&Window, "wireless-program-correct" + Suffix);
 
+        kvtest::ChooseItem(&Window, "ProdottoComboBox", 8);
+        Look(&Window, "wireless-program-battery" + Suffix);
+
         kvtest::ChooseItem(&Window, "ProdottoComboBox", 11);
         kvtest::Click(&Window, "V618CheckBox");
         Window.ShowBusy(1);
