@@ -6,6 +6,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "imaging/ImGIFAnimator.h"
+#include "rtl/FileUtils.h"
 #include "setup/FrmExit.h"
 #include "setup/InstallFolder.h"
 #include "setup/PathLabel.h"
@@ -13,6 +14,8 @@
 #include "setup/SiblingSetup.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FormControls.h"
+
+#include <algorithm>
 
 TfrmInstall* frmInstall = nullptr;
 
@@ -68,7 +71,11 @@ TfrmInstall::TfrmInstall(TComponent* AOwner)
     FormCreate();
 }
 
-TfrmInstall::~TfrmInstall() = default;
+TfrmInstall::~TfrmInstall() {
+    // Setup leaves behind nothing it did not use: a folder that only the dialog needed and no file went into.
+    for (const AnsiString& Folder : FBrowseFolders)
+        RemoveDir(Folder);
+}
 
 // The form's resource.
 void TfrmInstall::CreateControls() {
@@ -227,6 +234,11 @@ void TfrmInstall::FormShow(TObject*) {
 void TfrmInstall::cmdDirBROWSEClick(TObject*) {
     AnsiString Folder = DirDirLabel->Caption();
     // The dialog opens on the proposed folder, which therefore exists from now on.
+    for (AnsiString Missing = ExcludeTrailingPathDelimiter(Folder);
+         !Missing.empty() && !DirectoryExists(Missing) &&
+         std::find(FBrowseFolders.begin(), FBrowseFolders.end(), Missing) == FBrowseFolders.end();
+         Missing = ExcludeTrailingPathDelimiter(ExtractFilePath(Missing)))
+        FBrowseFolders.push_back(Missing);
     ForceFolders(Folder);
     if (SelectDirectory("", "", Folder)) {
         AddBackslash(Folder);

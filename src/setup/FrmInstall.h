@@ -5,7 +5,9 @@
 #pragma once
 
 #include "framework/Forms.h"
+
 #include "setup/InstallEngine.h"
+#include <vector>
 
 #include <cstdint>
 #include <memory>
@@ -95,6 +97,9 @@ private:
     void ShowEnd(bool Ok);
 
     std::unique_ptr<TInstallEngine> FEngine;
+    // The folders that Browse created for its dialog, deepest first: those still empty go when the window
+    // does.
+    std::vector<AnsiString> FBrowseFolders;
     THoverButton FHoverButton = hbNone;
     bool FAnimateBack = false;
     bool FAnimateNext = false;

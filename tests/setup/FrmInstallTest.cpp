@@ -153,6 +153,28 @@ TEST_F(InstallWindow, BrowseCreatesTheProposedFolderAndTakesTheChosenOne) {
     EXPECT_EQ(SystemFileName(Form->DirDirLabel->Caption()), Chosen + "/");
 }
 
+TEST_F(InstallWindow, TheProposedFolderStaysOnlyWhenTheInstallationWentThere) {
+    const fs::path BrandFolder = fs::path(Proposed()).parent_path().parent_path();
+    EXPECT_FALSE(fs::exists(BrandFolder)) << "opening creates nothing";
+    for (bool Elsewhere : {true, false}) {
+        const std::string Chosen = Folder.Path(Elsewhere ? "elsewhere" : "unused");
+        fs::create_directories(Chosen);
+        {
+            // The dialog opens on the proposed folder, and the technician takes it or another.
+            kvtest::FileDialogAnswer Choose(Elsewhere ? FromSystemFileName(Chosen) : AnsiString());
+            kvtest::Click(Form->cmdDirBROWSE);
+        }
+        kvtest::Click(Form->cmdDirOK);
+        kvtest::Click(Form->cmdConfirmNEXT);
+        ASSERT_EQ(Form->EndLabel->Caption(), "OK");
+        Form.reset();
+        EXPECT_TRUE(fs::exists((Elsewhere ? Chosen + "/" : Proposed()) + "Kestrovane")) << Elsewhere;
+        EXPECT_EQ(fs::exists(BrandFolder), !Elsewhere) << Elsewhere;
+        Form = std::make_unique<TfrmInstall>(nullptr);
+        Form->Show();
+    }
+}
+
 TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     kvtest::Click(Form->cmdDirOK);
     kvtest::MessageBoxRecorder Boxes;
