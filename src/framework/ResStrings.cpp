@@ -79,6 +79,22 @@ AnsiString DefaultLoadStr(int Ident) {
     return {};
 }
 
+namespace {
+
+// The name the keyboard prints on a punctuation key, when it is one character; the keypad's operator keys
+// and every other key have longer names ("Num *", "Caps Lock") and give nothing.
+AnsiString KeyboardKeyName(int Key) {
+    static constexpr std::pair<int, char> Printed[] = {{0xBA, ';'},  {0xBB, '='}, {0xBC, ','},  {0xBD, '-'},
+                                                       {0xBE, '.'},  {0xBF, '/'}, {0xC0, '`'},  {0xDB, '['},
+                                                       {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}, {0xE2, '\\'}};
+    for (const auto& [Code, Name] : Printed)
+        if (Code == Key)
+            return AnsiString(1, Name);
+    return {};
+}
+
+} // namespace
+
 AnsiString ShortCutKeyName(TShortCut ShortCut) {
     int Key = ShortCut & 0xFF;
     const TResStringRec* Named = nullptr;
@@ -139,7 +155,7 @@ AnsiString ShortCutKeyName(TShortCut ShortCut) {
         return AnsiString(1, static_cast<char>('0' + Key - 96));
     if (Key >= 112 && Key <= 135)
         return AnsiString("F").append(std::to_string(Key - 111));
-    return {};
+    return KeyboardKeyName(Key);
 }
 
 AnsiString DefaultShortCutToText(TShortCut ShortCut) {

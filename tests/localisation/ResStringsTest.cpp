@@ -84,9 +84,18 @@ TEST_F(ResStrings, ShortcutNames) {
         const char* Italian;
     };
     const Case Cases[] = {
-        {0x4000 | 112, "Ctrl+F1", "Ctrl+F1"},   {0x2000 | 0x8000 | 112, "Shift+Alt+F1", "Shift+Alt+F1"},
-        {0x4000 | 46, "Ctrl+Del", "Ctrl+Canc"}, {'A', "A", "A"},
-        {0x8000 | 0x61, "Alt+1", "Alt+1"},      {0x4000 | 0x07, "", ""},
+        {0x4000 | 112, "Ctrl+F1", "Ctrl+F1"},
+        {0x2000 | 0x8000 | 112, "Shift+Alt+F1", "Shift+Alt+F1"},
+        {0x4000 | 46, "Ctrl+Del", "Ctrl+Canc"},
+        {'A', "A", "A"},
+        {0x8000 | 0x61, "Alt+1", "Alt+1"},
+        {0x4000 | 0x07, "", ""},
+        // Punctuation keys by the one character the keyboard names them with; longer names give nothing.
+        {0x4000 | 0xBA, "Ctrl+;", "Ctrl+;"},
+        {0x2000 | 0xBC, "Shift+,", "Shift+,"},
+        {0xDE, "'", "'"},
+        {0x4000 | 0x6A, "", ""},
+        {0x14, "", ""},
     };
     for (const Case& C : Cases) {
         Dict->SetLanguage(0);
