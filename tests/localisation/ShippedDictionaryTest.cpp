@@ -34,12 +34,12 @@ protected:
 TEST_F(ShippedDictionary, HoldsThreeLanguagesAndTheirRows) {
     EXPECT_EQ(Dict->GetLanguageCount(), 3);
     EXPECT_EQ(Dict->GetLocaleCount(), 0);
-    EXPECT_EQ(Dict->StoredTranslationCount(), 356);
+    EXPECT_EQ(Dict->StoredTranslationCount(), 348);
     EXPECT_EQ(Dict->GetTranslationCount(), 0) << "English keeps no rows";
     Dict->SetLanguage(1);
-    EXPECT_EQ(Dict->GetTranslationCount(), 244);
+    EXPECT_EQ(Dict->GetTranslationCount(), 236);
     Dict->SetLanguage(2);
-    EXPECT_EQ(Dict->GetTranslationCount(), 234);
+    EXPECT_EQ(Dict->GetTranslationCount(), 207);
     EXPECT_EQ(Dict->ActiveLanguageData().NativeName, "fran\xE7"
                                                      "ais");
 }
@@ -55,6 +55,11 @@ TEST_F(ShippedDictionary, TextsInEachLanguage) {
          "Programmation du Kernel (%d octets)"},
         {"ERROR: timeout", "ERRORE: tempo scaduto", "ERREUR : temps termin\xE9"},
         {"Scanning...", "Ricerca in corso...", "Scanning..."},
+        // Texts of the Bluetooth window translated into Italian only stay English in French.
+        {"READING SETUP...", "LETTURA SETUP...", "READING SETUP..."},
+        {"Scan", "Cerca", "Scan"},
+        {"&Scan", "&Cerca", "&Scan"},
+        {"Finded Blue Tooth modules", "Moduli Blue Tooth trovati", "Finded Blue Tooth modules"},
         {"Source", "Sorgente", "Source"},
         {"Clear", "&Cancella", "&Effacer"},
         {"E&xit", "&Uscita", "&Quitter"},
@@ -199,11 +204,15 @@ std::multiset<std::string> Placeholders(const AnsiString& Text) {
 
 TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAndAccelerators) {
     std::vector<TLxSourceRow> Rows = SourceRows();
-    ASSERT_EQ(Rows.size(), 356u);
+    ASSERT_EQ(Rows.size(), 348u);
     std::map<AnsiString, std::vector<AnsiString>> ByNative;
+    int WithItalian = 0, WithFrench = 0, Untranslated = 0;
     for (const TLxSourceRow& Row : Rows) {
         const AnsiString& Italian = Row.Texts[0];
         const AnsiString& French = Row.Texts[1];
+        WithItalian += !Italian.empty();
+        WithFrench += !French.empty();
+        Untranslated += Italian.empty() && French.empty();
         SCOPED_TRACE(Row.FormContext + " / " + Row.ComponentContext + " / " + Row.Native);
         for (const AnsiString* Text :
              {&Row.Native, &Row.FormContext, &Row.ComponentContext, &Italian, &French})
@@ -235,7 +244,10 @@ TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAn
             }
         }
     }
-    EXPECT_EQ(ByNative.size(), 221u);
+    EXPECT_EQ(ByNative.size(), 217u);
+    EXPECT_EQ(WithItalian, 236);
+    EXPECT_EQ(WithFrench, 207);
+    EXPECT_EQ(Untranslated, 112);
 }
 
 TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
@@ -249,7 +261,7 @@ TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
     EXPECT_EQ(Read->CheckLevel(), lxclNone);
     EXPECT_EQ(Read->SubLanguage(), 0);
     EXPECT_EQ(Read->GetLanguageCount(), 3);
-    EXPECT_EQ(Read->StoredTranslationCount(), 356);
+    EXPECT_EQ(Read->StoredTranslationCount(), 348);
     EXPECT_EQ(Read->GetLocaleCount(), 0);
     delete Main;
 }
