@@ -135,6 +135,13 @@ void SetCommonDialogHook(TCommonDialogHook Hook) {
     DialogHook() = std::move(Hook);
 }
 
+bool RunCommonDialogHook(TCommonDialog& Dialog, std::vector<TDialogText>& Texts) {
+    if (!DialogHook())
+        return false;
+    DialogHook()(Dialog, Texts);
+    return true;
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner)
     : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
 

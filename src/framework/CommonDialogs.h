@@ -87,6 +87,8 @@ struct TDialogText {
 // in them. One hook at a time; an empty one removes it.
 using TCommonDialogHook = std::function<void(TCommonDialog& Dialog, std::vector<TDialogText>& Texts)>;
 void SetCommonDialogHook(TCommonDialogHook Hook);
+// Hands the texts to the hook; false when none is set.
+bool RunCommonDialogHook(TCommonDialog& Dialog, std::vector<TDialogText>& Texts);
 
 // The folder-choice dialog: starts in Directory and, when accepted, puts the chosen folder there.
 bool SelectDirectory(const AnsiString& Caption, const AnsiString& Root, AnsiString& Directory);

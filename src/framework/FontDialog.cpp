@@ -1,10 +1,22 @@
 #include "framework/FontDialog.h"
 
+#include "framework/DialogTexts.h"
 #include "framework/QtText.h"
 
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QPushButton>
 
 KV_PUBLISHED(TFontDialog) {}
+
+namespace {
+
+// The dialog's own texts by the identifiers of the classic font dialog.
+const std::vector<std::pair<int, const char*>> FontTexts = {
+    {1088, "&Font"},      {1089, "Font st&yle"}, {1090, "&Size"},  {1072, "Effects"},
+    {1040, "Stri&keout"}, {1041, "&Underline"},  {1073, "Sample"}, {1094, "Wr&iting System"}};
+
+} // namespace
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(std::make_unique<TFont>()) {}
 
@@ -19,6 +31,13 @@ bool TFontDialog::Execute() {
     QFontDialog Dialog(Shown);
     Dialog.setOption(QFontDialog::DontUseNativeDialog);
     Dialog.setOption(QFontDialog::MonospacedFonts, FOptions.Contains(fdFixedPitchOnly));
+    Dialog.setWindowTitle("Font");
+    std::vector<TDialogControl> Controls = DialogControlsByText(Dialog, FontTexts);
+    if (auto* Buttons = Dialog.findChild<QDialogButtonBox*>()) {
+        Controls.push_back({1, Buttons->button(QDialogButtonBox::Ok)});
+        Controls.push_back({2, Buttons->button(QDialogButtonBox::Cancel)});
+    }
+    ApplyDialogTexts(*this, Dialog, Controls);
     if (Dialog.exec() != QDialog::Accepted)
         return false;
     const QFont Chosen = Dialog.selectedFont();

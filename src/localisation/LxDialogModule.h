@@ -15,7 +15,7 @@ public:
     // The module in charge unhooks every class and leaves the framework's dialogs as they were.
     ~TLxDialogModule() override;
 
-    // Hooks the file dialogs and the class of each common dialog the owner holds.
+    // Hooks the framework's common dialogs and the class of each common dialog the owner holds.
     void Loaded() override;
 
     // False for none, for a class that is no common dialog, and for one hooked already.
