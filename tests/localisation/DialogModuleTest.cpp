@@ -295,7 +295,9 @@ TEST_F(DialogModule, OtherDialogsShowTheActiveLanguage) {
     Find.CloseDialog();
 }
 
-TEST(FindDialogs, ReportEachRequestWithTheTextAndChoices) {
+class FindDialogs : public kvtest::GuiTest {};
+
+TEST_F(FindDialogs, ReportEachRequestWithTheTextAndChoices) {
     TReplaceDialog Replace(nullptr);
     Replace.SetFindText("COM1");
     std::vector<std::string> Requests;
