@@ -1,6 +1,9 @@
 #include "localisation/LxBinaryDictionary.h"
 
+#include "framework/Dialogs.h"
 #include "framework/Resources.h"
+#include "framework/Writer.h"
+#include "localisation/LxParser.h"
 #include "localisation/LxReader.h"
 #include "localisation/Lxdictfil.h"
 #include "platform/ProgramFolder.h"
@@ -12,6 +15,24 @@ KV_PUBLISHED(TLxCustomFileDictionary) {
 }
 
 KV_PUBLISHED(TLxBinaryDictionary) {}
+
+void TLxCustomFileDictionary::SetStorage(TLxStorage Value) {
+    if (Value == FStorage)
+        return;
+    FStorage = Value;
+    const TComponentState State = ComponentState();
+    if (!Designing() || State.Contains(csReading) || State.Contains(csLoading))
+        return;
+    if (Value == lxsEmbedded)
+        MessageDlg("Each time you edit the dictionary you have to save this form and\n"
+                   "rebuild the application in order to get the new translations in use.",
+                   mtInformation, {mbOK}, 0);
+    else if (Value == lxsResource)
+        MessageDlg("Each time you edit the dictionary you have to compile the resource file containing the "
+                   "dictionary and\nadd the resource to the application or rebuild the application in order "
+                   "to get the new translations in use.",
+                   mtInformation, {mbOK}, 0);
+}
 
 AnsiString TLxCustomFileDictionary::FileName() {
     return Expanded(FFileName);
@@ -55,9 +76,91 @@ void TLxBinaryDictionary::DefineProperties(TFiler& Filer) {
             (this->*Read)(Lists);
         };
     };
-    Filer.DefineProperty("Languages", Reading(&TLxBinaryDictionary::ReadLanguages), nullptr, false);
-    Filer.DefineProperty("Translations", Reading(&TLxBinaryDictionary::ReadTranslations), nullptr, false);
-    Filer.DefineProperty("Locales", Reading(&TLxBinaryDictionary::ReadLocales), nullptr, false);
+    auto Writing = [this](void (TLxBinaryDictionary::*Write)(TWriter&)) {
+        return [this, Write](TWriter& Writer) {
+            (this->*Write)(Writer);
+        };
+    };
+    // Only a form written while designed stores the lists, from the dictionary's files.
+    TStoredLists Stored;
+    if (dynamic_cast<TWriter*>(&Filer) != nullptr && Designing())
+        Stored = ListsToStore();
+    Filer.DefineProperty("Languages", Reading(&TLxBinaryDictionary::ReadLanguages),
+                         Writing(&TLxBinaryDictionary::WriteLanguages), Stored.Languages);
+    Filer.DefineProperty("Translations", Reading(&TLxBinaryDictionary::ReadTranslations),
+                         Writing(&TLxBinaryDictionary::WriteTranslations), Stored.Translations);
+    Filer.DefineProperty("Locales", Reading(&TLxBinaryDictionary::ReadLocales),
+                         Writing(&TLxBinaryDictionary::WriteLocales), Stored.Locales);
+}
+
+TLxBinaryDictionary::TStoredLists TLxBinaryDictionary::ListsToStore() {
+    if (FFileName.empty())
+        return {};
+    if (!FileExists(FFileName)) {
+        MessageBox("Can not find the file name " + FFileName + ". No dictionary data was stored!",
+                   "File not found", MB_OK);
+        return {};
+    }
+    if (OpenFile()->GetCharacterSet() == lxcsUnicode) {
+        MessageBox("Can not use a Unicode LXD file " + FFileName + ". No dictionary data was stored!",
+                   "Unicode not supported", MB_OK);
+        return {};
+    }
+    return {true, true, true};
+}
+
+void TLxBinaryDictionary::WriteLanguages(TWriter& Writer) {
+    auto File = OpenFile();
+    Writer.WriteListBegin();
+    Writer.WriteInteger(2);
+    Writer.WriteInteger(File->GetLanguageCount());
+    if (File->GetLanguageCount() > 0)
+        File->GoLanguageSection();
+    for (int I = 0; I < File->GetLanguageCount(); ++I)
+        TLxReader::WriteLanguage(Writer, File->GetCurrentLanguage());
+    Writer.WriteListEnd();
+}
+
+void TLxBinaryDictionary::WriteTranslations(TWriter& Writer) {
+    auto File = OpenFile();
+    const TLxContextCode Code = File->GetContextCode();
+    Writer.WriteListBegin();
+    Writer.WriteInteger(2);
+    Writer.WriteInteger(Code);
+    Writer.WriteInteger(File->GetTranslationCount());
+    if (File->GetTranslationCount() > 0)
+        File->GoTranslationSection();
+    for (int I = 0; I < File->GetTranslationCount(); ++I) {
+        AnsiString FormContext, ComponentContext;
+        std::vector<AnsiString> Texts;
+        File->GetTranslations(FormContext, ComponentContext, Texts);
+        Writer.WriteListBegin();
+        Writer.WriteString(TLxStringParser::CodeStr(Texts[0]));
+        if (HasFormContext(Code))
+            Writer.WriteString(FormContext);
+        if (HasComponentContext(Code))
+            Writer.WriteString(ComponentContext);
+        for (size_t Language = 1; Language < Texts.size(); ++Language)
+            Writer.WriteString(TLxStringParser::CodeStr(Texts[Language]));
+        Writer.WriteListEnd();
+    }
+    Writer.WriteListEnd();
+}
+
+void TLxBinaryDictionary::WriteLocales(TWriter& Writer) {
+    auto File = OpenFile();
+    Writer.WriteListBegin();
+    Writer.WriteInteger(2);
+    Writer.WriteInteger(File->GetLocaleCount());
+    if (File->GetLocaleCount() > 0)
+        File->GoLocaleSection();
+    for (int I = 0; I < File->GetLocaleCount(); ++I)
+        TLxReader::WriteLocale(Writer, File->GetCurrentLocale());
+    Writer.WriteListEnd();
+}
+
+bool TLxBinaryDictionary::IsEmbedded() const {
+    return FStorage == lxsEmbedded && (!Designing() || !FileExists(FFileName));
 }
 
 void TLxBinaryDictionary::ReadLanguages(TLxReader& Reader) {
@@ -96,7 +199,7 @@ std::unique_ptr<TLxDictFile> TLxBinaryDictionary::OpenFile() const {
     if (FFileName.empty())
         throw Exception("No FileName property set");
     auto File = std::make_unique<TLxDictFile>();
-    if (FStorage == lxsFile)
+    if (FStorage == lxsFile || (Designing() && FileExists(FFileName)))
         File->OpenFile(ExpandFileName(FFileName));
     else
         File->Open(std::make_unique<TResourceStream>("LmDictionary", "LXDICT"));

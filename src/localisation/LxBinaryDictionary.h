@@ -5,6 +5,7 @@
 #include "localisation/LxCustomDictionary.h"
 
 class TLxReader;
+class TWriter;
 class TLxDictFile;
 
 KV_ENUM(TLxStorage, lxsFile, lxsEmbedded, lxsResource)
@@ -18,7 +19,9 @@ public:
     AnsiString FileName();
     void SetFileName(const AnsiString& Value) { FFileName = Value; }
     TLxStorage Storage() const { return FStorage; }
-    void SetStorage(TLxStorage Value) { FStorage = Value; }
+    // While a form is designed (and not read), choosing embedded or resource storage tells the designer how
+    // the program comes to hold the dictionary's new texts.
+    void SetStorage(TLxStorage Value);
 
     // For file storage: absolute against the current folder when that file exists, else in the program's
     // folder when the name has no folder and the file is there, else unchanged.
@@ -54,14 +57,27 @@ public:
     virtual void ReadLanguages(TLxReader& Reader);
     virtual void ReadTranslations(TLxReader& Reader);
     virtual void ReadLocales(TLxReader& Reader);
+    // Design time: the dictionary file's languages, rows and locales as the embedded lists.
+    virtual void WriteLanguages(TWriter& Writer);
+    virtual void WriteTranslations(TWriter& Writer);
+    virtual void WriteLocales(TWriter& Writer);
 
     // The number of rows stored in the form, whatever is loaded.
     int StoredTranslationCount() const { return FTranslationCount; }
 
+protected:
+    // Which of the three lists a form being written while designed stores (languages, translations,
+    // locales); a file that cannot give them is reported in a message box.
+    struct TStoredLists {
+        bool Languages = false, Translations = false, Locales = false;
+    };
+    virtual TStoredLists ListsToStore();
+
 private:
-    // Embedded storage reads the lists of the owner form's resource; file and resource storage read the LXD
-    // file, or the LXD bytes linked in as the resource "LmDictionary" of type "LXDICT".
-    bool IsEmbedded() const { return FStorage == lxsEmbedded; }
+    // Embedded storage reads the lists of the owner form's resource, except while designing with the
+    // dictionary file at hand; file and resource storage read the LXD file, or the LXD bytes linked in as the
+    // resource "LmDictionary" of type "LXDICT".
+    bool IsEmbedded() const;
     // Raises Exception "No FileName property set" without a file name. Sets HasContexts by the file.
     std::unique_ptr<TLxDictFile> OpenFile() const;
     AnsiString ResourceName() const;

@@ -1,5 +1,9 @@
 #include "localisation/LxTextDictionary.h"
 
+#include "framework/Dialogs.h"
+#include "framework/Writer.h"
+#include "localisation/LxReader.h"
+
 #include "framework/Resources.h"
 #include "localisation/LxDictio.h"
 #include "rtl/FileUtils.h"
@@ -111,13 +115,13 @@ bool TLxTextDictionary::HasLocaleTable() const {
 }
 
 int TLxTextDictionary::GetLanguageCount() const {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLanguageCount();
     return CountLines(ttLanguage);
 }
 
 int TLxTextDictionary::GetLocaleCount() const {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleCount();
     if (!HasLocaleTable())
         return 0;
@@ -125,7 +129,7 @@ int TLxTextDictionary::GetLocaleCount() const {
 }
 
 void TLxTextDictionary::GetLanguageData(int Index, TLxLanguage& Language) const {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLanguageData(Index, Language);
     CheckFile(ttLanguage);
     ParseLineAt(ttLanguage, Index, [&](const TLxTableLine& Line) { LxParseLanguageLine(Line, Language); });
@@ -133,14 +137,14 @@ void TLxTextDictionary::GetLanguageData(int Index, TLxLanguage& Language) const 
 }
 
 void TLxTextDictionary::GetLanguageDatas(TLxLanguages& List) const {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLanguageDatas(List);
     CheckFile(ttLanguage);
     ReadRecords(*TableReader(ttLanguage), LxParseLanguageLine, List);
 }
 
 void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleData(Index, Locale);
     if (FStorage == lxsFile && FLocaleFileName.empty())
         return;
@@ -150,7 +154,7 @@ void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
 }
 
 void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleDatas(List);
     if (FStorage == lxsFile && FLocaleFileName.empty())
         return;
@@ -161,7 +165,7 @@ void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
 }
 
 void TLxTextDictionary::LoadTranslation() {
-    if (FStorage == lxsEmbedded)
+    if (ReadsEmbedded())
         return TLxBinaryDictionary::LoadTranslation();
     ClearTranslations();
     CheckFile(ttTranslation);
@@ -209,4 +213,88 @@ bool TLxTextDictionary::CanBeOpened() const {
         return true;
     const AnsiString Name = TableName(ttLanguage);
     return !FLanguageFileName.empty() && FileExists(Name);
+}
+
+void TLxTextDictionary::DefineProperties(TFiler& Filer) {
+    if (FStorage == lxsEmbedded && Designing()) {
+        if (!FFileName.empty() && FLanguageFileName.empty())
+            throw Exception("No language file assigned");
+        if (!FLanguageFileName.empty() && FFileName.empty())
+            throw Exception("No translation file assigned");
+    }
+    TLxBinaryDictionary::DefineProperties(Filer);
+}
+
+TLxBinaryDictionary::TStoredLists TLxTextDictionary::ListsToStore() {
+    // A missing or UTF-16 table is reported and stores nothing; an empty name stores nothing silently.
+    auto Usable = [](const AnsiString& Name) {
+        if (Name.empty())
+            return false;
+        if (!FileExists(Name)) {
+            MessageBox("Can not find the file name " + Name + ". No table data was stored!", "File not found",
+                       MB_OK);
+            return false;
+        }
+        if (LxDetectFileFormat(Name) == lxtfUTF16) {
+            MessageBox("Can not use a UTF-16 file " + Name + ". No table data was stored!",
+                       "UTF-16 not supported", MB_OK);
+            return false;
+        }
+        return true;
+    };
+    TStoredLists Stored;
+    Stored.Languages = Usable(FLanguageFileName);
+    Stored.Translations = Usable(FFileName) && Stored.Languages;
+    Stored.Locales = Usable(FLocaleFileName);
+    return Stored;
+}
+
+void TLxTextDictionary::WriteLanguages(TWriter& Writer) {
+    TLxLanguages Languages;
+    GetLanguageDatas(Languages);
+    Writer.WriteListBegin();
+    Writer.WriteInteger(2);
+    Writer.WriteInteger(static_cast<int64_t>(Languages.size()));
+    for (const auto& Language : Languages)
+        TLxReader::WriteLanguage(Writer, *Language);
+    Writer.WriteListEnd();
+}
+
+void TLxTextDictionary::WriteLocales(TWriter& Writer) {
+    TLxLocales Locales;
+    GetLocaleDatas(Locales);
+    Writer.WriteListBegin();
+    Writer.WriteInteger(2);
+    Writer.WriteInteger(static_cast<int64_t>(Locales.size()));
+    for (const auto& Locale : Locales)
+        TLxReader::WriteLocale(Writer, *Locale);
+    Writer.WriteListEnd();
+}
+
+void TLxTextDictionary::WriteTranslations(TWriter& Writer) {
+    const int LanguageCount = GetLanguageCount();
+    auto Table = [this] {
+        return LxNewTableReader(lxtfAnsi, FByteOrder, false, FFileName);
+    };
+    // The first reading counts the rows and tells from the first one whether they carry contexts.
+    int Rows = 0;
+    bool Contexts = false;
+    auto Counting = Table();
+    LxForEachTableLine(*Counting, [&](const TLxTableLine& Line) {
+        if (Rows++ == 0)
+            Contexts = LxHasContexts(Line, LanguageCount);
+    });
+    Writer.WriteListBegin();
+    Writer.WriteInteger(2);
+    Writer.WriteInteger(Contexts ? lxccFull : lxccFlat);
+    Writer.WriteInteger(Rows);
+    auto Writing = Table();
+    LxForEachTableLine(*Writing, [&](const TLxTableLine& Line) {
+        Writer.WriteListBegin();
+        const int Cells = (Contexts ? 3 : 1) + LanguageCount - 1;
+        for (int Column = 1; Column <= Cells; ++Column)
+            Writer.WriteString(Line.Text(Column, 0));
+        Writer.WriteListEnd();
+    });
+    Writer.WriteListEnd();
 }

@@ -44,8 +44,21 @@ public:
     void LoadTranslation() override;
     bool CanBeOpened() const override;
 
+    // While designing with embedded storage, a translation file without a language file raises Exception
+    // "No language file assigned", and the other way round "No translation file assigned".
+    void DefineProperties(TFiler& Filer) override;
+    void WriteLanguages(TWriter& Writer) override;
+    // The translation file's cells as they stand, always read as 8-bit text.
+    void WriteTranslations(TWriter& Writer) override;
+    void WriteLocales(TWriter& Writer) override;
+
+protected:
+    TStoredLists ListsToStore() override;
+
 private:
     enum TTable { ttLanguage, ttTranslation, ttLocale };
+    // Embedded storage reads the lists of the owner form's resource; while designing, the tables are read.
+    bool ReadsEmbedded() const { return FStorage == lxsEmbedded && !Designing(); }
     // The table's reader; the files' encoding is the language file's.
     std::unique_ptr<TLxBaseReader> TableReader(TTable Table) const;
     AnsiString TableName(TTable Table) const;
