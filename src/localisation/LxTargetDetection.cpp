@@ -187,3 +187,21 @@ void DetectTargets(TComponent* Host, TLxTargetProperties& List, bool Ask) {
                    mtError, {mbOK}, 0);
     }
 }
+
+void DetectNewTranslatorTargets(TComponent* Host, TLxTargetProperties& List) {
+    const int Detect = StrToIntDef(LmGetRegistryValue("Detect", "2"), 2);
+    if (Detect == 1 && MessageDlg("Do you want the translator component to detect the default targets?",
+                                  mtInformation, {mbYes, mbNo}, 0) != mrYes)
+        return;
+    if (Detect == 1 || Detect == 2)
+        DetectTargets(Host, List, false);
+}
+
+void AddInsertedComponentTargets(TComponent* Component, TLxTargetProperties& List) {
+    try {
+        AddObjectTargets(Component, List, false);
+    } catch (const Exception&) {
+        MessageDlg("The detection of the targets properties failed!\r\nSet the Targets property manually.",
+                   mtError, {mbOK}, 0);
+    }
+}

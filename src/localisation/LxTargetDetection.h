@@ -18,3 +18,9 @@ void AddObjectTargets(TObject* Object, TLxTargetProperties& List, bool Ask);
 // The host's targets and those of every component it owns; a failure is reported in an error message and
 // leaves the list as far as it came.
 void DetectTargets(TComponent* Host, TLxTargetProperties& List, bool Ask);
+// A translator dropped on a form being designed: the design tool's "Detect" setting (2 when unset) detects
+// the host's targets at once for 2, asks the designer first for 1, and does nothing otherwise.
+void DetectNewTranslatorTargets(TComponent* Host, TLxTargetProperties& List);
+// A component inserted into a form being designed: its targets, without asking; a failure is reported in an
+// error message.
+void AddInsertedComponentTargets(TComponent* Component, TLxTargetProperties& List);

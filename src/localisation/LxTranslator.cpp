@@ -9,6 +9,7 @@
 #include "framework/Writer.h"
 #include "localisation/LxControlModule.h"
 #include "localisation/LxDictio.h"
+#include "localisation/LxTargetDetection.h"
 #include "rtl/Format.h"
 #include "rtl/Strings.h"
 
@@ -50,6 +51,13 @@ KV_PUBLISHED(TLxTranslator) {
 TLxTranslator::TLxTranslator(TComponent* AOwner)
     : TLxCustomTranslator(AOwner), FTargets(std::make_unique<TLxTargetProperties>()) {
     LxRegisterControlModule();
+    if (IsBeingDesigned(AOwner))
+        DetectNewTranslatorTargets(AOwner, *FTargets);
+}
+
+bool TLxTranslator::IsBeingDesigned(const TComponent* Host) const {
+    return Host != nullptr && ComponentState().Contains(csDesigning) &&
+           !Host->ComponentState().Contains(csReading) && !Host->ComponentState().Contains(csLoading);
 }
 
 TLxTranslator::~TLxTranslator() {
@@ -81,6 +89,13 @@ void TLxTranslator::Loaded() {
 
 void TLxTranslator::Notification(TComponent* AComponent, TOperation Operation) {
     TLxCustomTranslator::Notification(AComponent, Operation);
+    if (Operation == opInsert && IsBeingDesigned(Owner())) {
+        // A translator inserted into the form after its construction is a new one too.
+        if (AComponent == this)
+            DetectNewTranslatorTargets(Owner(), *FTargets);
+        else
+            AddInsertedComponentTargets(AComponent, *FTargets);
+    }
     if (Operation != opRemove)
         return;
     // A freed component's rows and state must not match a later object at the same address.

@@ -132,6 +132,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // True while Host is being designed and not read: the time for the design-time target detection.
+    bool IsBeingDesigned(const TComponent* Host) const;
     AnsiString LookUp(const AnsiString& Native, const AnsiString& ComponentContext) const;
     void TranslateStringList(TObject* Object, const AnsiString& Context, const AnsiString& PropertyName,
                              TStrings& Strings);

@@ -197,4 +197,55 @@ TEST_F(TargetDetection, TakesItsCandidatesFromTheFileAndAsksTheDesigner) {
     }
 }
 
+TEST_F(TargetDetection, ANewTranslatorOnADesignedFormDetectsAsTheDesignToolSays) {
+    SetToolValue("RootDir", Dir.Path(""));
+    const std::vector<std::string> Detected{".Hint", ".Caption", "TMemo.Text", ".Lines", ".Items"};
+    struct Case {
+        const char* Detect;
+        int Answer;
+        bool Designing, Loading;
+        std::vector<std::string> Items;
+        size_t Questions;
+    };
+    const Case Cases[] = {
+        {"2", IDYES, true, false, Detected, 0}, {"1", IDYES, true, false, Detected, 1},
+        {"1", IDNO, true, false, {}, 1},        {"0", IDYES, true, false, {}, 0},
+        {"2", IDYES, false, false, {}, 0},      {"2", IDYES, true, true, {}, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Detect) + (C.Designing ? " designing" : "") +
+                     (C.Loading ? " loading" : ""));
+        SetToolValue("Detect", C.Detect);
+        Form->SetDesigning(C.Designing);
+        Form->SetLoading(C.Loading);
+        kvtest::MessageBoxRecorder Boxes(C.Answer);
+        auto Translator = std::make_unique<TLxTranslator>(Form.get());
+        EXPECT_EQ(Items(*Translator->Targets()), C.Items);
+        ASSERT_EQ(Boxes.Boxes.size(), C.Questions);
+        if (C.Questions > 0) {
+            EXPECT_EQ(Boxes.Boxes[0].Text,
+                      "Do you want the translator component to detect the default targets?");
+        }
+        Form->SetLoading(false);
+    }
+}
+
+TEST_F(TargetDetection, AComponentInsertedIntoADesignedFormAddsItsTargets) {
+    SetToolValue("RootDir", Dir.Path(""));
+    SetToolValue("Detect", "0");
+    Form->SetDesigning(true);
+    auto* Translator = new TLxTranslator(Form.get());
+    ASSERT_EQ(Translator->Targets()->GetCount(), 0);
+    // A designer makes the component first and then puts it on the form.
+    auto* Memo = new TMemo(nullptr);
+    Memo->SetName("memAdded");
+    Form->InsertComponent(Memo);
+    EXPECT_EQ(Items(*Translator->Targets()), (std::vector<std::string>{"TMemo.Text", ".Hint", ".Lines"}));
+    Form->SetLoading(true);
+    auto* Label = new TLabel(nullptr);
+    Form->InsertComponent(Label);
+    Form->SetLoading(false);
+    EXPECT_EQ(Translator->Targets()->GetCount(), 3) << "a form being read adds nothing";
+}
+
 } // namespace
