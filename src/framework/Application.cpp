@@ -155,6 +155,13 @@ void TApplication::ShowException(Exception& E) {
     ::MessageBox(Text, FTitle, MB_OK | MB_ICONSTOP);
 }
 
+bool TApplication::HelpContext(int Context) {
+    if (!OnHelp)
+        return false;
+    bool CallHelp = true;
+    return OnHelp(HELP_CONTEXT, Context, CallHelp);
+}
+
 int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
     return ::MessageBox(Text, Caption, Flags);
 }

@@ -6,6 +6,7 @@
 #include "rtl/Exceptions.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,10 @@ class TCustomForm;
 class TScreen;
 
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
+// A request for help: Command is HELP_CONTEXT with the topic in Data; the handler answers whether it showed
+// help.
+using THelpEvent = std::function<bool(uint16_t Command, intptr_t Data, bool& CallHelp)>;
+constexpr uint16_t HELP_CONTEXT = 1;
 
 class TApplication : public TComponent {
     KV_CLASS(TApplication, TComponent)
@@ -56,7 +61,12 @@ public:
     void ShowException(Exception& E);
     int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags);
 
+    // Asks OnHelp to show the topic; false when no handler showed it (the program has no help viewer of its
+    // own).
+    bool HelpContext(int Context);
+
     TExceptionEvent OnException;
+    THelpEvent OnHelp;
 
     // Framework-internal.
     void AddCreatedForm(TCustomForm* Form);

@@ -1,5 +1,6 @@
 #include "framework/Bitmap.h"
 
+#include "framework/Clipboard.h"
 #include "framework/PixelConvert.h"
 #include "framework/QtGraphics.h"
 
@@ -344,4 +345,13 @@ void TBitmap::WriteData(TStream& Stream) {
     const uint8_t Length[4] = {uint8_t(Size), uint8_t(Size >> 8), uint8_t(Size >> 16), uint8_t(Size >> 24)};
     Stream.WriteBuffer(Length, 4);
     Stream.WriteBuffer(Data.Memory(), Data.Size());
+}
+
+void TBitmap::LoadFromClipboardFormat(uint32_t) {
+    Clipboard()->GetBitmap(this);
+}
+
+void TBitmap::SaveToClipboardFormat(uint32_t& Format) {
+    Clipboard()->SetBitmap(this);
+    Format = CF_BITMAP;
 }

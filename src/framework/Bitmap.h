@@ -67,6 +67,10 @@ public:
     void LoadFromStream(TStream& Stream) override;
     // An empty bitmap writes nothing.
     void SaveToStream(TStream& Stream) override;
+    // The clipboard's picture (any format: a bitmap is what the clipboard gives), and the picture as the
+    // clipboard's bitmap (Format becomes CF_BITMAP).
+    void LoadFromClipboardFormat(uint32_t Format) override;
+    void SaveToClipboardFormat(uint32_t& Format) override;
     // A 4-byte length, then the BMP file.
     void ReadData(TStream& Stream) override;
     void WriteData(TStream& Stream) override;

@@ -618,6 +618,8 @@ int TCanvas::DrawText(const AnsiString& Text, TRect& R, uint32_t Format) {
         [&](QPainter& P) {
             if (!(Format & DT_NOCLIP))
                 P.setClipRect(ToQRect(R), FClip ? Qt::IntersectClip : Qt::ReplaceClip);
+            if (Format & DT_RTLREADING)
+                P.setLayoutDirection(Qt::RightToLeft);
             int Y = Top;
             for (const TTextLine& Line : Lines) {
                 const int Width = Metrics.horizontalAdvance(Line.Text);

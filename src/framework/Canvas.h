@@ -46,6 +46,8 @@ constexpr uint32_t DT_EXPANDTABS = 0x0040;
 constexpr uint32_t DT_NOCLIP = 0x0100;
 constexpr uint32_t DT_CALCRECT = 0x0400;
 constexpr uint32_t DT_NOPREFIX = 0x0800;
+// Lays the text out in right-to-left reading order.
+constexpr uint32_t DT_RTLREADING = 0x20000;
 
 class TCanvas : public TPersistent {
     KV_CLASS(TCanvas, TPersistent)

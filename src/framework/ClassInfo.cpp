@@ -3,6 +3,8 @@
 #include "framework/FilerExceptions.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
+
 const TClassInfo& TObjectClassInfo() {
     static const TClassInfo Info("TObject", nullptr, nullptr);
     return Info;
@@ -25,8 +27,15 @@ bool TClassInfo::InheritsFrom(const AnsiString& AncestorName) const {
 std::vector<const TPropInfo*> TClassInfo::Properties() const {
     std::vector<const TPropInfo*> Result =
         FParent != nullptr ? FParent->Properties() : std::vector<const TPropInfo*>{};
-    for (const TPropInfo& P : FProperties)
-        Result.push_back(&P);
+    for (const TPropInfo& P : FProperties) {
+        auto Same = std::find_if(Result.begin(), Result.end(), [&](const TPropInfo* Inherited) {
+            return SameText(Inherited->Name, P.Name);
+        });
+        if (Same != Result.end())
+            *Same = &P;
+        else
+            Result.push_back(&P);
+    }
     return Result;
 }
 

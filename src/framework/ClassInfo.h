@@ -74,6 +74,8 @@ public:
     // The ordinal value that is not stored; properties of other kinds are not stored when empty or zero.
     std::optional<int64_t> DefaultValue;
     bool IsStored = true;
+    // When set, the value is stored only for the objects it answers true for.
+    std::function<bool(TPersistent*)> StoredIf;
 
     // Ordinal kinds (integer, 64-bit integer, boolean, enumeration, set as its mask, char).
     std::function<int64_t(TPersistent*)> GetOrd;
@@ -103,6 +105,13 @@ public:
         IsStored = Value;
         return *this;
     }
+    template <class Predicate>
+    requires std::is_invocable_r_v<bool, Predicate, TPersistent*> TPropInfo& Stored(Predicate When) {
+        StoredIf = std::move(When);
+        return *this;
+    }
+    // Whether a writer stores the property of Instance.
+    bool StoredFor(TPersistent* Instance) const { return IsStored && (!StoredIf || StoredIf(Instance)); }
 };
 
 class TClassInfo {
@@ -123,7 +132,8 @@ public:
     // Compares class names case-insensitively.
     bool InheritsFrom(const AnsiString& AncestorName) const;
 
-    // The properties published by this class alone, and all of them, the ancestors' first.
+    // The properties published by this class alone, and all of them, the ancestors' first; a property that a
+    // class publishes again (to store it on its own condition) takes the ancestor's place.
     const std::vector<TPropInfo>& OwnProperties() const { return FProperties; }
     std::vector<const TPropInfo*> Properties() const;
     // Finds a published property case-insensitively, the class's own before its ancestors'.

@@ -110,7 +110,11 @@ void TComponent::Remove(TComponent* AComponent) {
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* Last = FComponents.back();
-        Remove(Last);
+        // Components that asked to hear of it (also of the same owner) hear of it before it goes.
+        if (Last->FComponentState.Contains(csFreeNotification))
+            RemoveComponent(Last);
+        else
+            Remove(Last);
         delete Last;
     }
 }

@@ -4,13 +4,17 @@
 #include "framework/ControlWidgets.h"
 #include "framework/CursorTable.h"
 #include "framework/Dispatch.h"
+#include "framework/DragDrop.h"
 #include "framework/Forms.h"
 #include "framework/GuiThread.h"
+#include "framework/Menus.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
+#include "framework/SizeConstraints.h"
 #include "framework/WidgetReaper.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,17 +40,33 @@ KV_PUBLISHED(TControl) {
     KV_PROPERTY(Font);
     KV_PROPERTY(ParentFont);
     KV_PROPERTY(Cursor).Default(crDefault);
+    KV_PROPERTY(HelpContext).Default(0);
+    KV_PROPERTY(Anchors).Default(TAnchors{akLeft, akTop}.Mask());
+    KV_PROPERTY(Constraints);
+    KV_PROPERTY(PopupMenu);
+    KV_PROPERTY(DragCursor).Default(crDrag);
+    KV_PROPERTY(DragKind).Default(dkDrag);
+    KV_PROPERTY(DragMode).Default(dmManual);
     KV_EVENT(OnClick);
     KV_EVENT(OnDblClick);
     KV_EVENT(OnMouseDown);
     KV_EVENT(OnMouseMove);
     KV_EVENT(OnMouseUp);
     KV_EVENT(OnResize);
+    KV_EVENT(OnDragDrop);
+    KV_EVENT(OnDragOver);
+    KV_EVENT(OnEndDrag);
+    KV_EVENT(OnStartDrag);
+    KV_EVENT(OnEndDock);
+    KV_EVENT(OnStartDock);
 }
 
 KV_PUBLISHED(TWinControl) {
     KV_PROPERTY(TabOrder);
     KV_PROPERTY(TabStop);
+    KV_PROPERTY(Ctl3D).Stored(
+        [](TPersistent* Control) { return !static_cast<TWinControl*>(Control)->ParentCtl3D(); });
+    KV_PROPERTY(ParentCtl3D).Default(true);
     KV_EVENT(OnEnter);
     KV_EVENT(OnExit);
     KV_EVENT(OnKeyDown);
@@ -63,6 +83,10 @@ KV_PUBLISHED(TCustomControl) {}
 TControl::TControl(TComponent* AOwner) : TControl(AOwner, new ControlWidget) {}
 
 TControl::TControl(TComponent* AOwner, QWidget* Widget) : TComponent(AOwner), FWidget(Widget) {
+    FConstraints = std::make_unique<TSizeConstraints>();
+    FConstraints->OnChange = [this](TObject*) {
+        SetBounds(FLeft, FTop, FWidth, FHeight);
+    };
     FFont = std::make_unique<TFont>();
     FFont->OnChange = [this](TObject*) {
         if (!FApplyingParentFont) {
@@ -82,8 +106,83 @@ TControl::~TControl() {
         }
     }
     UnbindWidget(FWidget);
+    kvdrag::Forget(this);
+    SetPopupMenu(nullptr);
     SetParent(nullptr);
     FreeWidgetLater(FWidget);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+    if (Value == FPopupMenu)
+        return;
+    if (FPopupMenu != nullptr)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (FPopupMenu != nullptr)
+        FPopupMenu->FreeNotification(this);
+}
+
+bool TControl::ShowPopupMenu(int ScreenX, int ScreenY) {
+    if (FPopupMenu == nullptr || !FPopupMenu->AutoPopup())
+        return false;
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(ScreenX, ScreenY);
+    return true;
+}
+
+void TControl::SetConstraints(TSizeConstraints* Value) {
+    FConstraints->Assign(Value);
+}
+
+void TControl::SetAnchors(TAnchors Value) {
+    FAnchors = Value;
+    RecordAnchors();
+}
+
+void TControl::RecordAnchors() {
+    if (FFollowingAnchors)
+        return;
+    FAnchorBounds = BoundsRect();
+    FAnchorParentSize = FParent != nullptr ? TSize{FParent->ClientWidth(), FParent->ClientHeight()} : TSize{};
+}
+
+void TControl::FollowAnchors() {
+    if (FParent == nullptr || FAlign != alNone)
+        return;
+    const TSize Now{FParent->ClientWidth(), FParent->ClientHeight()};
+    if (FAnchors == TAnchors{akLeft, akTop})
+        return;
+    // From where the control stood when its anchors were taken, so that steps of a resize do not add up.
+    const auto Follow = [](int& Start, int& Size, int Grown, bool Near, bool Far) {
+        if (Near && Far)
+            Size += Grown;
+        else if (Far)
+            Start += Grown;
+        else if (!Near)
+            Start += Grown / 2;
+    };
+    int Left = FAnchorBounds.Left, Top = FAnchorBounds.Top;
+    int Width = FAnchorBounds.Width(), Height = FAnchorBounds.Height();
+    Follow(Left, Width, Now.cx - FAnchorParentSize.cx, FAnchors.Contains(akLeft), FAnchors.Contains(akRight));
+    Follow(Top, Height, Now.cy - FAnchorParentSize.cy, FAnchors.Contains(akTop), FAnchors.Contains(akBottom));
+    FFollowingAnchors = true;
+    SetBounds(Left, Top, Width, Height);
+    FFollowingAnchors = false;
+}
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+    kvdrag::Begin(this, TPoint{QCursor::pos().x(), QCursor::pos().y()}, Immediate,
+                  Threshold < 0 ? 5 : Threshold);
+}
+
+bool TControl::Dragging() const {
+    return kvdrag::Dragging(this);
 }
 
 void TControl::UnbindWidget(QWidget* W) {
@@ -117,6 +216,7 @@ void TControl::SetParent(TWinControl* AParent) {
     }
     FParent = AParent;
     AParent->InsertControl(this);
+    RecordAnchors();
     FWidget->setParent(AParent->ClientWidget());
     ParentFontChanged();
     ParentColorChanged();
@@ -132,6 +232,9 @@ void TControl::SetParentComponent(TComponent* Parent) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (FConstraints) {
+        FConstraints->Constrain(AWidth, AHeight);
+    }
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) {
@@ -141,6 +244,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
+    RecordAnchors();
     BoundsChanged();
     if (FParent != nullptr && FAlign != alNone) {
         FParent->Realign();
@@ -577,6 +681,10 @@ bool TControl::WidgetEvent(QEvent* Event) {
         const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
         if (Mouse->button() == Qt::LeftButton) {
             FMousePressed = true;
+            if (FDragMode == dmAutomatic && FEnabled) {
+                const QPoint Global = Mouse->globalPosition().toPoint();
+                kvdrag::Begin(this, TPoint{Global.x(), Global.y()}, false, 5);
+            }
         }
         MouseDown(MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
         return false;
@@ -584,9 +692,14 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::MouseButtonRelease: {
         auto* Mouse = static_cast<QMouseEvent*>(Event);
         const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
-        const bool WasPressed = FMousePressed && Mouse->button() == Qt::LeftButton;
+        bool WasPressed = FMousePressed && Mouse->button() == Qt::LeftButton;
         if (Mouse->button() == Qt::LeftButton) {
             FMousePressed = false;
+            // A drag that started ends here, and the release is no click.
+            const QPoint Global = Mouse->globalPosition().toPoint();
+            if (kvdrag::IsSource(this) && kvdrag::Finish(TPoint{Global.x(), Global.y()}, true)) {
+                WasPressed = false;
+            }
         }
         MouseUp(MouseButtonOf(Mouse->button()), ShiftStateOf(Event), P.x(), P.y());
         if (WasPressed && ClicksOnMouseUp() && FWidget->rect().contains(P) && FEnabled) {
@@ -600,8 +713,16 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::MouseMove: {
         auto* Mouse = static_cast<QMouseEvent*>(Event);
         const QPoint P = FWidget->mapFromGlobal(Mouse->globalPosition().toPoint());
+        if (kvdrag::IsSource(this)) {
+            const QPoint Global = Mouse->globalPosition().toPoint();
+            kvdrag::Move(TPoint{Global.x(), Global.y()});
+        }
         MouseMove(ShiftStateOf(Event), P.x(), P.y());
         return false;
+    }
+    case QEvent::ContextMenu: {
+        const QPoint Global = static_cast<QContextMenuEvent*>(Event)->globalPos();
+        return ShowPopupMenu(Global.x(), Global.y());
     }
     case QEvent::Wheel: {
         // The delta in the high half of WParam, as the desktop's wheel message carries it.
@@ -737,9 +858,34 @@ bool TWinControl::Focused() const {
     return Focus != nullptr && FindControlOfWidget(Focus) == this;
 }
 
+bool TWinControl::Ctl3D() const {
+    return FParentCtl3D && Parent() != nullptr ? Parent()->Ctl3D() : FCtl3D;
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+    FParentCtl3D = false;
+    if (Value == FCtl3D) {
+        return;
+    }
+    FCtl3D = Value;
+    Invalidate();
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+    if (Value == FParentCtl3D) {
+        return;
+    }
+    FCtl3D = Ctl3D();
+    FParentCtl3D = Value;
+    Invalidate();
+}
+
 void TWinControl::Realign() {
     if (ComponentState().Contains(csDestroying)) {
         return;
+    }
+    for (TControl* Child : FControls) {
+        Child->FollowAnchors();
     }
     TRect Room = ClientRect();
     auto Place = [&](TAlign Which) {

@@ -22,12 +22,22 @@ class QPointer;
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
+class TPopupMenu;
+class TSizeConstraints;
 
 KV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
 KV_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 KV_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
 KV_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
 using TShiftState = TSet<TShiftStateItem>;
+// The parent's edges a control keeps its distance to when the parent is resized.
+KV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+using TAnchors = TSet<TAnchorKind>;
+// dmAutomatic: pressing the left button on the control starts dragging it.
+KV_ENUM(TDragMode, dmManual, dmAutomatic)
+// Whether a drag carries the control to a target (dkDrag) or undocks it (dkDock).
+KV_ENUM(TDragKind, dkDrag, dkDock)
+KV_ENUM(TDragState, dsDragEnter, dsDragLeave, dsDragMove)
 
 // Cursor identifiers of the classic cursor table.
 using TCursor = int16_t;
@@ -42,6 +52,7 @@ constexpr TCursor crSizeNWSE = -8;
 constexpr TCursor crSizeWE = -9;
 constexpr TCursor crUpArrow = -10;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
 constexpr TCursor crNo = -18;
 constexpr TCursor crAppStart = -19;
 constexpr TCursor crHelp = -20;
@@ -77,6 +88,14 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 // A handler may change Key; 0 swallows the key.
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// Drag and dock events; X and Y are in the receiving control's coordinates (the screen's when there is no
+// target). A handler of OnDragOver clears Accept to refuse the source.
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// The handler may hand out an object of its own that stands for what is dragged.
+using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
 
 class TControl : public TComponent {
     KV_CLASS(TControl, TComponent)
@@ -137,6 +156,34 @@ public:
     void SetParentFont(bool Value);
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // The help topic of the control; 0 leaves it to the parent.
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
+
+    // The edges of the parent the control keeps its distance to; [akLeft, akTop] by default. Anchored to
+    // both left and right (or top and bottom) it stretches with the parent; anchored to neither it keeps its
+    // place relative to the parent's middle.
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value);
+    // Limits on the control's size; SetBounds keeps within them.
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    void SetConstraints(TSizeConstraints* Value);
+    // The menu shown on the context-menu gesture over the control (the right button, the menu key); when
+    // the control has none, its parent's.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TDragKind DragKind() const { return FDragKind; }
+    void SetDragKind(TDragKind Value) { FDragKind = Value; }
+    // The cursor over a target that takes the control.
+    TCursor DragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    // Starts dragging the control with the mouse now (Immediate) or once the pointer has moved Threshold
+    // pixels (-1: 5) while the button is held.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    bool Dragging() const;
 
     // Marks the control for painting at the next chance; from any thread.
     virtual void Invalidate();
@@ -186,6 +233,12 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
     TNotifyEvent OnResize;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDock;
+    TEndDragEvent OnEndDock;
 
     // Framework-internal: the Qt widget and the dispatch of its events.
     QWidget* Widget() const { return FWidget; }
@@ -236,11 +289,19 @@ protected:
     // Applies visibility to the widget: shown when Visible and placed.
     virtual void UpdateWidgetVisibility();
     void RegisterWidget(QWidget* Extra);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     AnsiString FText;
 
 private:
     friend class TWinControl;
+    // Remembers where the control stands in its parent, for keeping its anchors.
+    void RecordAnchors();
+    // The parent's client size changed: the control follows its anchors.
+    void FollowAnchors();
+    // Shows the popup menu (this control's, else the nearest parent's) at the screen point; false when there
+    // is none.
+    bool ShowPopupMenu(int ScreenX, int ScreenY);
     void ApplyPalette();
     void ApplyFont();
     void UnbindWidget(QWidget* W);
@@ -263,6 +324,17 @@ private:
     bool FParentFont = true;
     bool FApplyingParentFont = false;
     TCursor FCursor = crDefault;
+    int FHelpContext = 0;
+    TAnchors FAnchors{akLeft, akTop};
+    // Where the control stood when its anchors were last taken: its bounds and its parent's client size.
+    TRect FAnchorBounds{};
+    TSize FAnchorParentSize{};
+    bool FFollowingAnchors = false;
+    std::unique_ptr<TSizeConstraints> FConstraints;
+    TPopupMenu* FPopupMenu = nullptr;
+    TDragMode FDragMode = dmManual;
+    TDragKind FDragKind = dkDrag;
+    TCursor FDragCursor = crDrag;
     bool FMousePressed = false;
     std::vector<std::pair<uint32_t, TMessageHandler>> FMessageHandlers;
     AnsiString FPaintFailure; // the last paint failure reported
@@ -294,6 +366,13 @@ public:
     bool CanFocus() const;
     virtual void SetFocus();
     bool Focused() const;
+
+    // A sunken three-dimensional border where the control draws a frame, else a flat line. With ParentCtl3D
+    // (the default) the control takes its parent's setting; setting Ctl3D clears ParentCtl3D.
+    bool Ctl3D() const;
+    void SetCtl3D(bool Value);
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool Value);
 
     // Places the aligned children again.
     void Realign();
@@ -348,6 +427,8 @@ private:
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
     bool FTabStop = false;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
     bool FDeliveringKey = false;
 };
 

@@ -268,7 +268,22 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value) {
     ApplyWindowFlags();
 }
 
+void TCustomForm::SetParent(TWinControl* AParent) {
+    if (AParent == Parent()) {
+        return;
+    }
+    TWinControl::SetParent(AParent);
+    if (AParent != nullptr) {
+        FPlaced = true; // its place is the one it has in the parent
+    } else {
+        ApplyWindowFlags();
+    }
+}
+
 void TCustomForm::ApplyWindowFlags() {
+    if (Parent() != nullptr) {
+        return;
+    }
     Qt::WindowFlags Flags = Qt::Window | Qt::CustomizeWindowHint;
     if (FBorderStyle == bsNone) {
         Flags |= Qt::FramelessWindowHint;
@@ -658,6 +673,10 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
 
 int TScreen::Width() const {
     return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int TScreen::Depth() const {
+    return QGuiApplication::primaryScreen()->depth();
 }
 
 int TScreen::Height() const {

@@ -81,6 +81,8 @@ public:
     void SetActiveControl(TWinControl* Control);
     bool Active() const;
 
+    // A form with a parent is a part of that control's window, no longer a window of its own.
+    void SetParent(TWinControl* AParent) override;
     void SetVisible(bool Value) override;
     void Show();
     void Hide() { SetVisible(false); }
@@ -200,6 +202,8 @@ public:
 
     int Width() const;
     int Height() const;
+    // Bits per pixel of the screen.
+    int Depth() const;
     // The cursor shown over every form while it is not crDefault.
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);

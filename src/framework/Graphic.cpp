@@ -1,5 +1,6 @@
 #include "framework/Graphic.h"
 
+#include "framework/Clipboard.h"
 #include "framework/Filer.h"
 
 KV_PUBLISHED(TGraphic) {}
@@ -48,4 +49,17 @@ void TGraphic::DefineProperties(TFiler& Filer) {
     Filer.DefineBinaryProperty(
         "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
         !Empty());
+}
+
+void TGraphic::LoadFromClipboardFormat(uint32_t Format) {
+    if (!Clipboard()->HasFormat(Format))
+        return;
+    TStringStream Data(Clipboard()->GetAsData(Format));
+    LoadFromStream(Data);
+}
+
+void TGraphic::SaveToClipboardFormat(uint32_t& Format) {
+    TStringStream Data;
+    SaveToStream(Data);
+    Clipboard()->SetAsData(Format, Data.DataString());
 }

@@ -46,6 +46,11 @@ public:
     virtual void WriteData(TStream& Stream) { SaveToStream(Stream); }
     // The same class and the same saved data.
     virtual bool Equals(TGraphic* Graphic);
+    // The picture from the clipboard's data in Format (clipboard format numbers, see Clipboard.h): by
+    // default the data is the graphic's own stream format. Nothing changes when the clipboard holds none.
+    virtual void LoadFromClipboardFormat(uint32_t Format);
+    // Puts the picture on the clipboard: by default its own stream format under Format.
+    virtual void SaveToClipboardFormat(uint32_t& Format);
     // A graphic held as a published property (a button's glyph) is stored as "Data" unless it is empty.
     void DefineProperties(TFiler& Filer) override;
 

@@ -1,6 +1,7 @@
 #include "framework/Picture.h"
 
 #include "framework/ClassRegistry.h"
+#include "framework/Clipboard.h"
 #include "framework/Filer.h"
 
 #include <algorithm>
@@ -47,6 +48,17 @@ AnsiString ExtensionOf(const std::string& FileName) {
     return Lower(FileName.substr(Dot + 1));
 }
 
+struct TClipboardEntry {
+    uint32_t Format;
+    const TClassInfo* GraphicClass;
+};
+
+// The clipboard formats and their classes; the bitmap's is built in.
+std::vector<TClipboardEntry>& ClipboardFormats() {
+    static std::vector<TClipboardEntry> Formats{{CF_BITMAP, &TBitmap::StaticClassInfo()}};
+    return Formats;
+}
+
 } // namespace
 
 KV_PUBLISHED(TPicture) {}
@@ -65,6 +77,57 @@ void TPicture::RegisterFileFormat(const AnsiString& Extension, const AnsiString&
         *Same = TFileFormat{Key, Description, &GraphicClass};
     else
         Formats.push_back(TFileFormat{Key, Description, &GraphicClass});
+}
+
+void TPicture::RegisterClipboardFormat(uint32_t Format, const TClassInfo& GraphicClass) {
+    RegisterClass(GraphicClass);
+    auto& Formats = ClipboardFormats();
+    auto Same = std::find_if(Formats.begin(), Formats.end(),
+                             [&](const TClipboardEntry& Entry) { return Entry.Format == Format; });
+    if (Same != Formats.end())
+        Same->GraphicClass = &GraphicClass;
+    else
+        Formats.push_back(TClipboardEntry{Format, &GraphicClass});
+}
+
+void TPicture::UnregisterGraphicClass(const TClassInfo& GraphicClass) {
+    auto& Files = FileFormats();
+    std::erase_if(Files, [&](const TFileFormat& Format) { return Format.GraphicClass == &GraphicClass; });
+    auto& Clips = ClipboardFormats();
+    std::erase_if(Clips, [&](const TClipboardEntry& Entry) { return Entry.GraphicClass == &GraphicClass; });
+}
+
+void TPicture::UnregisterClipboardFormat(uint32_t Format) {
+    std::erase_if(ClipboardFormats(), [&](const TClipboardEntry& Entry) { return Entry.Format == Format; });
+}
+
+bool TPicture::SupportsClipboardFormat(uint32_t Format) {
+    const auto& Formats = ClipboardFormats();
+    return std::any_of(Formats.begin(), Formats.end(),
+                       [&](const TClipboardEntry& Entry) { return Entry.Format == Format; });
+}
+
+void TPicture::LoadFromClipboardFormat(uint32_t Format) {
+    const auto& Formats = ClipboardFormats();
+    auto Entry = std::find_if(Formats.begin(), Formats.end(),
+                              [&](const TClipboardEntry& Candidate) { return Candidate.Format == Format; });
+    std::unique_ptr<TGraphic> Graphic = Entry == Formats.end() ? nullptr : NewGraphic(Entry->GraphicClass);
+    if (!Graphic)
+        throw EInvalidGraphic("Unsupported clipboard format");
+    Graphic->LoadFromClipboardFormat(Format);
+    Adopt(std::move(Graphic));
+}
+
+void TPicture::SaveToClipboardFormat(uint32_t& Format) {
+    if (!FGraphic)
+        return;
+    const auto& Formats = ClipboardFormats();
+    auto Entry = std::find_if(Formats.begin(), Formats.end(), [&](const TClipboardEntry& Candidate) {
+        return Candidate.GraphicClass == &FGraphic->ClassType();
+    });
+    if (Entry != Formats.end())
+        Format = Entry->Format;
+    FGraphic->SaveToClipboardFormat(Format);
 }
 
 void TPicture::Adopt(std::unique_ptr<TGraphic> Graphic) {

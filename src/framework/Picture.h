@@ -37,6 +37,17 @@ public:
     // known to component streams by its class name. "bmp" (TBitmap) is built in.
     static void RegisterFileFormat(const AnsiString& Extension, const AnsiString& Description,
                                    const TClassInfo& GraphicClass);
+    // Clipboard data in Format (a clipboard format number) loads through GraphicClass.
+    static void RegisterClipboardFormat(uint32_t Format, const TClassInfo& GraphicClass);
+    // Forgets the file extensions and clipboard formats registered for GraphicClass.
+    static void UnregisterGraphicClass(const TClassInfo& GraphicClass);
+    static void UnregisterClipboardFormat(uint32_t Format);
+    static bool SupportsClipboardFormat(uint32_t Format);
+    // The clipboard's data in Format, through the class registered for it (a bitmap for CF_BITMAP); raises
+    // EInvalidGraphic for a format that no class is registered for.
+    void LoadFromClipboardFormat(uint32_t Format);
+    // The graphic on the clipboard, under the format registered for its class (a bitmap's as CF_BITMAP).
+    void SaveToClipboardFormat(uint32_t& Format);
 
     TNotifyEvent OnChange;
 

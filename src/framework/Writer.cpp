@@ -170,7 +170,7 @@ void TWriter::WritePropertiesOf(TPersistent* Instance, const AnsiString& Prefix)
     AnsiString SavedPath = FPropPath;
     FPropPath = Prefix;
     for (const TPropInfo* Prop : Instance->ClassType().Properties())
-        if (Prop->IsStored)
+        if (Prop->StoredFor(Instance))
             WriteProperty(Instance, *Prop);
     Instance->DefineProperties(*this);
     FPropPath = SavedPath;

@@ -1,5 +1,6 @@
 #include "GraphicsTestSupport.h"
 
+#include "framework/Clipboard.h"
 #include "framework/Picture.h"
 #include "support/TempDir.h"
 
@@ -79,6 +80,42 @@ TEST(PictureTest, LoadsThroughTheClassRegisteredForTheExtension) {
     EXPECT_EQ(Picture.Graphic(), Text);
     EXPECT_THROW(Picture.LoadFromFile(Dir.Path("missing.bmp")), EFOpenError);
     EXPECT_EQ(Picture.Graphic(), Text);
+}
+
+TEST(PictureTest, ClipboardFormatsLoadThroughTheirClassUntilItIsUnregistered) {
+    const TClipboardFormat TextFormat = RegisterClipboardFormat("Text graphic");
+    TPicture::RegisterClipboardFormat(TextFormat, TTextGraphic::StaticClassInfo());
+    TPicture::RegisterFileFormat("tcg", "Text graphics", TTextGraphic::StaticClassInfo());
+    EXPECT_TRUE(TPicture::SupportsClipboardFormat(TextFormat));
+    EXPECT_TRUE(TPicture::SupportsClipboardFormat(CF_BITMAP));
+
+    TTextGraphic Note;
+    Note.Text = "on the clipboard";
+    TPicture Source;
+    Source.SetGraphic(&Note);
+    TClipboardFormat Format = 0;
+    Source.SaveToClipboardFormat(Format);
+    EXPECT_EQ(Format, TextFormat);
+    TPicture Pasted;
+    Pasted.LoadFromClipboardFormat(TextFormat);
+    auto* Text = dynamic_cast<TTextGraphic*>(Pasted.Graphic());
+    ASSERT_NE(Text, nullptr);
+    EXPECT_EQ(Text->Text, "on the clipboard");
+
+    Source.SetGraphic(FilledBitmap(3, 2, clBlue).get());
+    Source.SaveToClipboardFormat(Format);
+    EXPECT_EQ(Format, CF_BITMAP);
+    Pasted.LoadFromClipboardFormat(CF_BITMAP);
+    ASSERT_NE(dynamic_cast<TBitmap*>(Pasted.Graphic()), nullptr);
+    EXPECT_EQ(Pasted.Width(), 3);
+
+    TPicture::UnregisterGraphicClass(TTextGraphic::StaticClassInfo());
+    EXPECT_FALSE(TPicture::SupportsClipboardFormat(TextFormat));
+    EXPECT_THROW(Pasted.LoadFromClipboardFormat(TextFormat), EInvalidGraphic);
+    EXPECT_EQ(Pasted.Width(), 3) << "a failed paste keeps the picture";
+    kvtest::TempDir Dir;
+    WriteFile(Dir.Path("note.tcg"), "hello");
+    EXPECT_THROW(Pasted.LoadFromFile(Dir.Path("note.tcg")), EInvalidGraphic) << "its extension goes too";
 }
 
 TEST(PictureTest, DataNamesTheClassThenHoldsTheGraphicsOwnData) {
