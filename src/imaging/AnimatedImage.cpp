@@ -14,7 +14,11 @@ KV_PUBLISHED(TAnimatedImage) {
     KV_PROPERTY(Interval).Default(100);
     KV_PROPERTY(NumGlyphs).Default(1);
     KV_PROPERTY(InactiveGlyph).Default(-1);
-    KV_PROPERTY(TransparentColor).Default(clNone);
+    // Stored only where it is not what the strip brings with it.
+    KV_PROPERTY(TransparentColor).Stored([](TPersistent* Image) {
+        auto* Animated = static_cast<TAnimatedImage*>(Image);
+        return Animated->TransparentColor() != Animated->GlyphTransparentColor();
+    });
     KV_PROPERTY(Opaque).Default(false);
     KV_PROPERTY(Stretch).Default(true);
     KV_EVENT(OnFrameChanged);
@@ -42,7 +46,7 @@ TAnimatedImage::~TAnimatedImage() {
 void TAnimatedImage::ImageChanged(TObject*) {
     {
         const TImageLock Guard(this);
-        FTransparentColor = FGlyph->Empty() ? clNone : FGlyph->TransparentColor() & ~0x02000000;
+        FTransparentColor = GlyphTransparentColor();
         DefineBitmapSize();
     }
     PictureChanged();
@@ -73,6 +77,26 @@ void TAnimatedImage::AdjustSize() {
     if (Reading() || !AutoSize() || FFrameWidth <= 0 || FFrameHeight <= 0)
         return;
     SetBounds(Left(), Top(), FFrameWidth, FFrameHeight);
+}
+
+TColor TAnimatedImage::GlyphTransparentColor() const {
+    return FGlyph->Empty() ? clNone : FGlyph->TransparentColor() & ~0x02000000;
+}
+
+bool TAnimatedImage::CanAutoSize(int& NewWidth, int& NewHeight) const {
+    if (ComponentState().Contains(csDesigning) || FFrameWidth <= 0 || FFrameHeight <= 0)
+        return true;
+    if (Align() == alNone || Align() == alLeft || Align() == alRight)
+        NewWidth = FFrameWidth;
+    if (Align() == alNone || Align() == alTop || Align() == alBottom)
+        NewHeight = FFrameHeight;
+    return true;
+}
+
+std::vector<TColor> TAnimatedImage::GetPalette() const {
+    if (FGlyph->Empty())
+        return {};
+    return FGlyph->Palette();
 }
 
 void TAnimatedImage::Loaded() {

@@ -5,6 +5,7 @@
 #include "imaging/ImImageControl.h"
 
 #include <memory>
+#include <vector>
 
 KV_ENUM(TGlyphOrientation, goHorizontal, goVertical)
 
@@ -40,6 +41,13 @@ public:
     // The frame size derived from the strip.
     int FrameWidth() const { return FFrameWidth; }
     int FrameHeight() const { return FFrameHeight; }
+    // The size AutoSize gives: the frame's width unless aligned to the top or bottom, its height unless
+    // aligned to the left or right. Nothing changes at design time or without a frame size.
+    bool CanAutoSize(int& NewWidth, int& NewHeight) const;
+    // The strip's palette; none for an empty strip.
+    std::vector<TColor> GetPalette() const;
+    // The strip's own transparent colour, which TransparentColor takes whenever the strip changes.
+    TColor GlyphTransparentColor() const;
 
     TNotifyEvent OnFrameChanged;
     TNotifyEvent OnStart;

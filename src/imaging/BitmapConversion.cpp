@@ -1,5 +1,8 @@
 #include "imaging/BitmapConversion.h"
 
+#include "framework/Forms.h"
+#include "imaging/NotImplemented.h"
+
 #include <cmath>
 
 namespace {
@@ -94,7 +97,7 @@ std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelForma
         return Saved(Bitmap);
     const int bits = BitsOf(Target);
     if (bits == 0)
-        throw EAbort("Function not yet implemented");
+        Imutils::NotImplemented();
 
     TBitmap copy;
     copy.Assign(&Bitmap);
@@ -143,12 +146,36 @@ TPixelFormat GetPaletteBitmapFormat(TBitmap& Bitmap) {
     return PixelFormatForColors(int(entries));
 }
 
+TPixelFormat PixelFormatForScreenDepth(int BitsPerPixel) {
+    switch (BitsPerPixel) {
+    case 1:
+        return pf1bit;
+    case 4:
+        return pf4bit;
+    case 8:
+        return pf8bit;
+    case 24:
+        return pf24bit;
+    default:
+        return pfDevice;
+    }
+}
+
 TPixelFormat ScreenPixelFormat() {
-    return pfDevice;
+    return PixelFormatForScreenDepth(Screen != nullptr ? Screen->Depth() : 0);
 }
 
 int ScreenColorCount() {
-    return 0;
+    switch (ScreenPixelFormat()) {
+    case pf1bit:
+        return 2;
+    case pf4bit:
+        return 16;
+    case pf8bit:
+        return 256;
+    default:
+        return 0;
+    }
 }
 
 TPoint ZoomImage(int ImageWidth, int ImageHeight, int BoxWidth, int BoxHeight, bool Stretch) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 // A new stream at position 0 holding a BMP file of Bitmap in Target format; 8 bits go through Method.
-// Raises EInvalidGraphic for an empty bitmap and EAbort ("Function not yet implemented") for a target other
-// than 1, 4, 8 or 24 bits per pixel.
+// Raises EInvalidGraphic for an empty bitmap; a target other than 1, 4, 8 or 24 bits per pixel is not offered
+// (NotImplemented: the default cursor, the box "Function not yet implemented", then the silent EAbort).
 std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelFormat Target,
                                                     TMappingMethod Method);
 // 1 bit per pixel up to 2 colours, 4 bits up to 16, 8 bits up to 256, 24 bits above.
@@ -29,6 +29,8 @@ TPixelFormat GetBitmapPixelFormat(TBitmap& Bitmap);
 // From the number of palette entries: none gives the device format, then 1, 4 or 8 bits, more the device
 // format.
 TPixelFormat GetPaletteBitmapFormat(TBitmap& Bitmap);
+// The format of a screen of that many bits per pixel: 1, 4, 8 and 24 bits, else the device format.
+TPixelFormat PixelFormatForScreenDepth(int BitsPerPixel);
 // The screen's format and its number of colours (0 above 8 bits).
 TPixelFormat ScreenPixelFormat();
 int ScreenColorCount();

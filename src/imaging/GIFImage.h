@@ -105,10 +105,10 @@ public:
 
     // Puts frame 0 on the clipboard as a picture (Format receives CF_BITMAP) and, when every frame has its
     // compressed data, the whole GIF under CF_GIF and "image/gif". Nothing for a picture without frames.
-    void SaveToClipboardFormat(TClipboardFormat& Format);
+    void SaveToClipboardFormat(TClipboardFormat& Format) override;
     // The GIF held under CF_GIF, frame 0 showing the clipboard's picture when it has one; without such data,
     // the clipboard's picture in Format.
-    void LoadFromClipboardFormat(TClipboardFormat Format);
+    void LoadFromClipboardFormat(TClipboardFormat Format) override;
 
 protected:
     void AssignTo(TPersistent* Dest) override;

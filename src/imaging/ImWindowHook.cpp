@@ -1,8 +1,16 @@
 #include "imaging/ImWindowHook.h"
 
+#include "framework/Filer.h"
+#include "framework/Forms.h"
+#include "framework/Reader.h"
+#include "framework/Writer.h"
+
 KV_PUBLISHED(TImWindowHook) {
     KV_PROPERTY(Active).Default(true);
-    KV_PROPERTY(WinControl);
+    // A hooked owner form is stored as "IsForm" instead.
+    KV_PROPERTY(WinControl).Stored([](TPersistent* Hook) {
+        return !static_cast<TImWindowHook*>(Hook)->IsForm();
+    });
     KV_EVENT(BeforeMessage);
     KV_EVENT(AfterMessage);
 }
@@ -35,6 +43,22 @@ void TImWindowHook::SetWinControl(TWinControl* Value) {
     FActive = WasActive;
     if (FActive)
         HookControl();
+}
+
+bool TImWindowHook::IsForm() const {
+    return FControl != nullptr && FControl == Owner() && dynamic_cast<TCustomForm*>(Owner()) != nullptr;
+}
+
+void TImWindowHook::DefineProperties(TFiler& Filer) {
+    TComponent::DefineProperties(Filer);
+    Filer.DefineProperty(
+        "IsForm",
+        [this](TReader& Reader) {
+            if (Reader.ReadBoolean())
+                if (auto* Form = dynamic_cast<TCustomForm*>(Owner()))
+                    SetWinControl(Form);
+        },
+        [](TWriter& Writer) { Writer.WriteBoolean(true); }, IsForm());
 }
 
 void TImWindowHook::HookControl() {

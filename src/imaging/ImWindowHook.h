@@ -22,6 +22,9 @@ public:
     void SetWinControl(TWinControl* Value);
     void HookControl();
     void UnhookControl();
+    // Whether the hooked control is the component's owner, a form. A component stream stores it as "IsForm"
+    // (when true), and reading it true hooks the owner form.
+    bool IsForm() const;
 
     THookMessageEvent BeforeMessage;
     THookMessageEvent AfterMessage;
@@ -30,6 +33,7 @@ protected:
     virtual void DoBeforeMessage(TMessage& Msg, bool& Handled);
     virtual void DoAfterMessage(TMessage& Msg, bool& Handled);
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void DefineProperties(TFiler& Filer) override;
 
 private:
     void Attach();

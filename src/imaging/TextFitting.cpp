@@ -1,5 +1,6 @@
 #include "imaging/TextFitting.h"
 
+#include "framework/BiDiMode.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -29,20 +30,38 @@ TPoint GetAveCharSize(TCanvas* Canvas) {
     return TPoint{Extent.cx / 52, Extent.cy};
 }
 
+namespace {
+
+bool WindowsRightToLeft() {
+    return ApplicationBiDiMode() == bdRightToLeft;
+}
+
+TAlignment Mirrored(TAlignment Alignment) {
+    return Alignment == taLeftJustify    ? taRightJustify
+           : Alignment == taRightJustify ? taLeftJustify
+                                         : Alignment;
+}
+
+} // namespace
+
 void WriteText(TCanvas* Canvas, const TRect& R, int Dx, int Dy, const AnsiString& Text, TAlignment Alignment,
-               bool WordWrap) {
+               bool WordWrap, bool RightToLeft) {
     if (WordWrap || Text.find('\r') != AnsiString::npos) {
         static constexpr uint32_t AlignmentFlags[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+        if (WindowsRightToLeft())
+            Alignment = Mirrored(Alignment);
         Canvas->FillRect(R);
         const TBrushStyle Style = Canvas->Brush()->Style();
         Canvas->Brush()->SetStyle(bsClear);
         TRect TextArea{R.Left + Dx, R.Top + Dy, R.Right - 1, R.Bottom - 1};
         Canvas->DrawText(Text, TextArea,
                          AlignmentFlags[Alignment] | DT_EXPANDTABS | DT_NOPREFIX |
-                             (WordWrap ? DT_WORDBREAK : 0));
+                             (WordWrap ? DT_WORDBREAK : 0) | (RightToLeft ? DT_RTLREADING : 0));
         Canvas->Brush()->SetStyle(Style);
         return;
     }
+    if (WindowsRightToLeft() && !RightToLeft)
+        Alignment = Mirrored(Alignment);
     const int Width = Canvas->TextWidth(Text);
     int X = R.Left + Dx;
     if (Alignment == taRightJustify)
@@ -53,18 +72,18 @@ void WriteText(TCanvas* Canvas, const TRect& R, int Dx, int Dy, const AnsiString
 }
 
 void DrawCellTextEx(TCanvas* Canvas, const TRect& R, const AnsiString& Text, TAlignment Alignment,
-                    TVertAlignment VertAlignment, bool WordWrap) {
+                    TVertAlignment VertAlignment, bool WordWrap, bool RightToLeft) {
     int Dy = 2;
     if (VertAlignment == vaCenter)
         Dy = std::max(1, (R.Height() - Canvas->TextHeight("W")) / 2);
     else if (VertAlignment == vaBottomJustify)
         Dy = std::max(2, R.Height() - Canvas->TextHeight("W"));
-    WriteText(Canvas, R, 2, Dy, Text, Alignment, WordWrap);
+    WriteText(Canvas, R, 2, Dy, Text, Alignment, WordWrap, RightToLeft);
 }
 
 void DrawCellText(TCanvas* Canvas, const TRect& R, const AnsiString& Text, TAlignment Alignment,
-                  TVertAlignment VertAlignment) {
-    DrawCellTextEx(Canvas, R, Text, Alignment, VertAlignment, Alignment == taCenter);
+                  TVertAlignment VertAlignment, bool RightToLeft) {
+    DrawCellTextEx(Canvas, R, Text, Alignment, VertAlignment, Alignment == taCenter, RightToLeft);
 }
 
 void DrawCellBitmap(TCanvas* Canvas, const TRect& R, TGraphic* Graphic) {

@@ -67,6 +67,10 @@ int MsgBox(const AnsiString& Caption, const AnsiString& Text, int Flags) {
     return MessageBox(Text, Caption, Flags);
 }
 
+int MsgDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpContext) {
+    return MessageDlg(Text, DlgType, Buttons, HelpContext);
+}
+
 void Beep() {
     MessageBeep(0);
 }

@@ -4,6 +4,7 @@
 
 #include "framework/Canvas.h"
 #include "framework/Controls.h"
+#include "framework/Dialogs.h"
 #include "rtl/Exceptions.h"
 
 #include <vector>
@@ -29,6 +30,8 @@ void StopWait();
 
 // The program's message box with this caption and text; returns the button.
 int MsgBox(const AnsiString& Caption, const AnsiString& Text, int Flags);
+// The framework's message dialog; returns the button's modal result.
+int MsgDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpContext);
 void Beep();
 
 // Dialog units of the default font: a quarter of its average character width, an eighth of its height.

@@ -35,12 +35,19 @@ TEST(BitmapConversion, SameFormatIsSavedUnchangedAndGreyScaleConvertsIt) {
     EXPECT_EQ(dib.Palette.at(dib.Bits[0]), RGB(67, 67, 67)) << "(77 * 200 + 150 * 10 + 29 * 10) / 256";
 }
 
-TEST(BitmapConversion, EmptyBitmapsAndUnsupportedTargetsAreRefused) {
+TEST(BitmapConversion, EmptyBitmapsAreRefused) {
     TBitmap empty;
     EXPECT_THROW(BitmapToMemoryStream(empty, pf8bit, mmHistogram), EInvalidGraphic);
-    auto holder = EightBitBitmap();
-    TBitmap& bitmap = *holder;
-    EXPECT_THROW(BitmapToMemoryStream(bitmap, pf16bit, mmHistogram), EAbort);
+}
+
+TEST(BitmapConversion, ScreenFormatsByDepth) {
+    const struct {
+        int Depth;
+        TPixelFormat Format;
+    } Cases[] = {{1, pf1bit},    {4, pf4bit},    {8, pf8bit},  {24, pf24bit},
+                 {16, pfDevice}, {32, pfDevice}, {0, pfDevice}};
+    for (const auto& C : Cases)
+        EXPECT_EQ(PixelFormatForScreenDepth(C.Depth), C.Format) << C.Depth;
 }
 
 TEST(BitmapConversion, PixelFormatChangesGoThroughTheMemoryStream) {

@@ -367,4 +367,52 @@ TEST_F(ImGIFAnimatorTest, StripSkipsItsInactiveFrameWhileRunning) {
     EXPECT_FALSE(Strip->TimerRunning());
 }
 
+TEST_F(ImGIFAnimatorTest, StripSizeItWouldTakePaletteAndStoredTransparentColour) {
+    auto* Strip = new TAnimatedImage(Form.get());
+    int Width = 50, Height = 40;
+    Strip->CanAutoSize(Width, Height);
+    EXPECT_EQ(std::pair(Width, Height), std::pair(50, 40)) << "empty strip";
+    EXPECT_TRUE(Strip->GetPalette().empty());
+
+    // Three 10 x 8 frames on an 8-bit strip whose bottom-left pixel is fuchsia.
+    auto Glyph = kvtest::FilledBitmap(30, 8, clFuchsia);
+    Glyph->SetPixelFormat(pf8bit);
+    Strip->SetGlyph(Glyph.get());
+    Strip->SetNumGlyphs(3);
+    const struct {
+        TAlign Align;
+        int Width, Height;
+    } Cases[] = {{alNone, 10, 8}, {alTop, 50, 8}, {alLeft, 10, 40}, {alClient, 50, 40}};
+    for (const auto& C : Cases) {
+        Strip->SetAlign(C.Align);
+        Width = 50;
+        Height = 40;
+        Strip->CanAutoSize(Width, Height);
+        EXPECT_EQ(std::pair(Width, Height), std::pair(C.Width, C.Height)) << int(C.Align);
+    }
+    Strip->SetAlign(alNone);
+    EXPECT_EQ(Strip->GetPalette(), Strip->Glyph()->Palette());
+    EXPECT_FALSE(Strip->GetPalette().empty());
+
+    // The transparent colour is stored only where it is not the strip's own.
+    RegisterClass(TAnimatedImage::StaticClassInfo());
+    const auto Streamed = [&] {
+        TMemoryStream Stream;
+        WriteComponentToStream(Stream, Strip);
+        return std::string(Stream.Bytes().begin(), Stream.Bytes().end());
+    };
+    EXPECT_EQ(Strip->TransparentColor(), clFuchsia);
+    EXPECT_EQ(Streamed().find("TransparentColor"), std::string::npos);
+    for (TColor Chosen : {TColor(clRed), TColor(clNone)}) {
+        Strip->SetTransparentColor(Chosen);
+        const std::string Bytes = Streamed();
+        EXPECT_NE(Bytes.find("TransparentColor"), std::string::npos) << Chosen;
+        TMemoryStream Stream;
+        Stream.WriteBuffer(Bytes.data(), int64_t(Bytes.size()));
+        Stream.SetPosition(0);
+        std::unique_ptr<TComponent> Copy(ReadComponentFromStream(Stream));
+        EXPECT_EQ(static_cast<TAnimatedImage*>(Copy.get())->TransparentColor(), Chosen);
+    }
+}
+
 } // namespace

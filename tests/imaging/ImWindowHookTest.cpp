@@ -4,12 +4,16 @@
 #include "imaging/ImWindowHook.h"
 
 #include "framework/Application.h"
+#include "framework/ClassRegistry.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
+#include "framework/Reader.h"
+#include "framework/Writer.h"
 #include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -107,6 +111,46 @@ TEST_F(ImWindowHookTest, TheHookGoesWithTheControl) {
     Panel = nullptr;
     EXPECT_EQ(Hook->WinControl(), nullptr);
     delete Hook; // nothing left to detach from
+}
+
+class TfrmHooked : public TForm {
+    KV_CLASS(TfrmHooked, TForm)
+public:
+    explicit TfrmHooked(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+KV_PUBLISHED(TfrmHooked) {}
+
+TEST_F(ImWindowHookTest, AHookOnItsOwnerFormIsStoredAsIsForm) {
+    RegisterClasses<TfrmHooked, TImWindowHook>();
+    const auto Written = [](TComponent* Root) {
+        TMemoryStream Stream;
+        WriteComponentToStream(Stream, Root);
+        return AnsiString(reinterpret_cast<const char*>(Stream.Bytes().data()), Stream.Bytes().size());
+    };
+    TfrmHooked Source(nullptr);
+    Source.SetName("frmHooked");
+    auto* OnForm = new TImWindowHook(&Source);
+    OnForm->SetName("hookForm");
+    EXPECT_FALSE(OnForm->IsForm());
+    EXPECT_EQ(Written(&Source).find("IsForm"), AnsiString::npos) << "written only when true";
+    OnForm->SetWinControl(&Source);
+    EXPECT_TRUE(OnForm->IsForm());
+
+    const AnsiString Text = Written(&Source);
+    EXPECT_NE(Text.find("IsForm"), AnsiString::npos);
+    TMemoryStream Stream;
+    Stream.WriteBuffer(Text.data(), int64_t(Text.size()));
+    Stream.SetPosition(0);
+    std::unique_ptr<TComponent> Copy(ReadComponentFromStream(Stream));
+    auto* Hook = dynamic_cast<TImWindowHook*>(Copy->FindComponent("hookForm"));
+    ASSERT_NE(Hook, nullptr);
+    EXPECT_EQ(Hook->WinControl(), Copy.get()) << "reading it hooks the owner form";
+    EXPECT_TRUE(Hook->Active());
+
+    // A hook on another control is no form hook.
+    OnForm->SetWinControl(new TPanel(&Source));
+    EXPECT_FALSE(OnForm->IsForm());
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#include "imaging/SystemInfo.h"
+
+#include "imaging/WindowHelpers.h"
+#include "rtl/Format.h"
+#include "rtl/SysUtils.h"
+
+#include <cerrno>
+#include <dlfcn.h>
+
+namespace Imutils {
+
+AnsiString WindowsVersionText(const platform::TOSVersion& Version, uint32_t Build,
+                              const AnsiString& ServicePack) {
+    AnsiString Platform = "NT";
+    if (Version.Platform == platform::osWin32s) {
+        Platform = "32s";
+    } else if (Version.Platform == platform::osWindows9x) {
+        Platform = Version.Major > 4 || (Version.Major == 4 && Version.Minor > 9) ? "98" : "95";
+        Build &= 0xFFFF;
+    }
+    return Trim(Format("Windows %s %d.%.2d.%.3d %s", Platform, int(Version.Major), int(Version.Minor),
+                       int(Build), ServicePack));
+}
+
+AnsiString GetWindowsVersion() {
+    return WindowsVersionText(platform::OSVersion(), 0, AnsiString());
+}
+
+void* LoadDLL(const AnsiString& FileName) {
+    dlerror();
+    void* Handle = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (Handle == nullptr) {
+        const char* Reason = dlerror();
+        EWin32Error Error(Format("Win32 Error.  Code: %d.\n%s", ENOENT, AnsiString(Reason ? Reason : "")));
+        Error.ErrorCode = ENOENT;
+        throw Error;
+    }
+    return Handle;
+}
+
+} // namespace Imutils
