@@ -1,5 +1,6 @@
 #include "controls/ColorBitBtn.h"
 
+#include "framework/Application.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Messages.h"
@@ -38,6 +39,14 @@ void TColorBitBtn::SetGlyph(TBitmap* Value) {
         FGlyph.AssignGlyph(Value);
     FModifiedGlyph = true;
     Invalidate();
+}
+
+bool TColorBitBtn::IsCustom() {
+    return GetKind() == bkCustom;
+}
+
+bool TColorBitBtn::IsCustomCaption() {
+    return Caption() != ColorBitBtnKindInfo(GetKind()).Caption;
 }
 
 TColorBitBtnKind TColorBitBtn::GetKind() {
@@ -113,6 +122,15 @@ void TColorBitBtn::SetButtonStyle(bool Active) {
 }
 
 void TColorBitBtn::Click() {
+    if (FKind == bkHelp) {
+        for (TControl* Control = this; Control != nullptr; Control = Control->Parent()) {
+            if (Control->HelpContext() != 0) {
+                if (Application != nullptr)
+                    Application->HelpContext(Control->HelpContext());
+                return;
+            }
+        }
+    }
     if (FKind == bkClose) {
         if (TCustomForm* Form = ParentForm()) {
             Form->Close();
@@ -171,12 +189,26 @@ void TColorBitBtn::DrawItem(TCanvas* Canvas, const TRect& Client, TOwnerDrawStat
     }
 }
 
+namespace {
+
+bool StoredWhenCustom(TPersistent* Button) {
+    return static_cast<TColorBitBtn*>(Button)->IsCustom();
+}
+
+} // namespace
+
 KV_PUBLISHED(TColorBitBtn) {
-    KV_PROPERTY(Glyph);
+    // A kind's own Cancel, Default, ModalResult, glyph and caption come back with the kind.
+    KV_PROPERTY(Caption).Stored(
+        [](TPersistent* Button) { return static_cast<TColorBitBtn*>(Button)->IsCustomCaption(); });
+    KV_PROPERTY(Default).Default(false).Stored(StoredWhenCustom);
+    KV_PROPERTY(Cancel).Default(false).Stored(StoredWhenCustom);
+    KV_PROPERTY(ModalResult).Default(0).Stored(StoredWhenCustom);
+    KV_PROPERTY(Glyph).Stored(StoredWhenCustom);
     KV_PROPERTY(Kind);
     KV_PROPERTY(Layout);
     KV_PROPERTY(Margin);
-    KV_PROPERTY(NumGlyphs);
+    KV_PROPERTY(NumGlyphs).Default(1).Stored(StoredWhenCustom);
     KV_PROPERTY(Style);
     KV_PROPERTY(Spacing);
 }

@@ -18,6 +18,10 @@ public:
     // A copy of the bitmap becomes the glyph; none empties it.
     void SetGlyph(TBitmap* Value);
     TColorBitBtnKind GetKind();
+    // Whether the button is of no kind, and whether its caption is not its kind's: the conditions on which a
+    // component stream stores Cancel, Default, ModalResult, Glyph and NumGlyphs, and Caption.
+    bool IsCustom();
+    bool IsCustomCaption();
     TColorBitBtnKind Kind() { return GetKind(); }
     void SetKind(TColorBitBtnKind Value);
     TButtonLayout Layout() const { return FLayout; }

@@ -1,5 +1,7 @@
 #include "controls/GaSpinButton.h"
 
+#include "framework/ControlFrame.h"
+
 #include <algorithm>
 
 namespace {
@@ -36,6 +38,7 @@ TGaSpinButton::TGaSpinButton(TComponent* AOwner) : TWinControl(AOwner), FGaInfo(
     SetUpGlyph(nullptr);
     SetDownGlyph(nullptr);
     SetBounds(Left(), Top(), 15, 24);
+    ShowControlFrame(this);
 }
 
 TGaSpinButton::~TGaSpinButton() {

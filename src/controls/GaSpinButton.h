@@ -1,5 +1,5 @@
-// Two repeating arrow buttons stacked in one windowed control, reporting "up" and "down" clicks and able to
-// hand the focus to an associated control.
+// Two repeating arrow buttons stacked in one framed windowed control (the frame follows Ctl3D), reporting
+// "up" and "down" clicks and able to hand the focus to an associated control.
 #pragma once
 
 #include "controls/GaTimerSpeedBtn.h"

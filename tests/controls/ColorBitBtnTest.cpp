@@ -2,11 +2,15 @@
 // clicks.
 #include "controls/ColorBitBtn.h"
 #include "controls/ColorButtonFace.h"
+#include "framework/Application.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/GraphicsTestSupport.h"
 #include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -160,6 +164,36 @@ TEST_F(ColorBitBtnTest, ClicksAndDoubleClicks) {
     Button->SetKind(bkClose);
     kvtest::Click(Button);
     EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(ColorBitBtnTest, AHelpButtonAsksForTheNearestHelpTopic) {
+    auto* Panel = kvtest::NewControl<TPanel>(Form, Form, "pnlHelp", 0, 60, 200, 100);
+    auto* Help = kvtest::NewControl<TColorBitBtn>(Form, Panel, "cmdHelp", 10, 10, 80, 30);
+    Help->SetKind(bkHelp);
+    int Clicks = 0;
+    Help->OnClick = [&Clicks](TObject*) {
+        ++Clicks;
+    };
+    std::vector<intptr_t> Topics;
+    Application->OnHelp = [&Topics](uint16_t Command, intptr_t Data, bool&) {
+        EXPECT_EQ(Command, HELP_CONTEXT);
+        Topics.push_back(Data);
+        return true;
+    };
+    Form->Show();
+    Form->SetHelpContext(7);
+    Panel->SetHelpContext(42);
+    kvtest::Click(Help); // the panel's topic, the nearest one
+    Panel->SetHelpContext(0);
+    kvtest::Click(Help); // the form's
+    Form->SetHelpContext(0);
+    kvtest::Click(Help); // none: a plain click
+    Help->SetHelpContext(3);
+    Help->SetKind(bkOK);
+    kvtest::Click(Help); // another kind clicks
+    Application->OnHelp = nullptr;
+    EXPECT_EQ(Topics, (std::vector<intptr_t>{42, 7}));
+    EXPECT_EQ(Clicks, 2);
 }
 
 TEST_F(ColorBitBtnTest, ButtonFacesInBothLooks) {

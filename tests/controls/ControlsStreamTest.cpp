@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,39 @@ TEST_F(ControlsStreamTest, AKindButtonKeepsItsStreamedCaption) {
     EXPECT_EQ(Button2->Caption(), "Annulla");
     EXPECT_EQ(Button2->Kind(), bkCancel);
     EXPECT_EQ(Button2->ModalResult(), 2);
+}
+
+TEST_F(ControlsStreamTest, AKindButtonStoresOnlyWhatItsKindDoesNotBring) {
+    const auto Stored = [](const std::function<void(TColorBitBtn*)>& Setup) {
+        auto Source = std::make_unique<TfrmGauges>(nullptr);
+        Source->SetName("frmKinds");
+        auto* Button = kvtest::NewControl<TColorBitBtn>(Source.get(), Source.get(), "cmdKind", 0, 0, 80, 25);
+        Setup(Button);
+        const AnsiString Text = StreamText(Source.get());
+        std::vector<std::string> Names;
+        for (const char* Name : {"Cancel", "Default", "ModalResult", "Caption", "Glyph.Data", "NumGlyphs"})
+            if (Text.find(Name) != AnsiString::npos)
+                Names.push_back(Name);
+        return Names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(Stored([](TColorBitBtn* B) { B->SetKind(bkOK); }), Names{}) << "all of it comes with the kind";
+    EXPECT_EQ(Stored([](TColorBitBtn* B) {
+                  B->SetKind(bkOK);
+                  B->SetCaption("Va bene");
+              }),
+              Names{"Caption"});
+    // A changed modal result makes the button one of no kind: everything is its own now.
+    EXPECT_EQ(Stored([](TColorBitBtn* B) {
+                  B->SetKind(bkCancel);
+                  B->SetModalResult(5);
+              }),
+              (Names{"Cancel", "ModalResult", "Caption", "Glyph.Data", "NumGlyphs"}));
+    // Published again by the button, each property is still stored once.
+    const auto Properties = TColorBitBtn::StaticClassInfo().Properties();
+    EXPECT_EQ(std::count_if(Properties.begin(), Properties.end(),
+                            [](const TPropInfo* P) { return P->Name == "Cancel"; }),
+              1);
 }
 
 } // namespace

@@ -201,4 +201,23 @@ TEST_F(GaButtonsTest, TheSpinButtonShowsItsArrowsNormalAndDisabled) {
     EXPECT_EQ(Ink(Disabled, clGray, 0, 12), 1357);
 }
 
+TEST_F(GaButtonsTest, TheSpinButtonIsFramedAsItsCtl3DSays) {
+    auto* Spin = new TGaSpinButton(Form.get());
+    Spin->SetParent(Form.get());
+    Spin->SetBounds(10, 10, 20, 40);
+    Form->Show();
+    EXPECT_TRUE(Spin->ParentCtl3D());
+    const auto Sunken = kvtest::RenderToPng(Spin, "gaSpinButton-ctl3d");
+    EXPECT_EQ(Sunken.Pixel(0, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(Sunken.Pixel(1, 1), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(Sunken.Pixel(19, 39), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(Sunken.Pixel(19, 20), ColorToRGB(clBtnHighlight)) << "over the buttons too";
+    Form->SetCtl3D(false);
+    EXPECT_FALSE(Spin->Ctl3D()) << "taken from the form";
+    const auto Flat = kvtest::RenderToPng(Spin, "gaSpinButton-flat");
+    for (const TPoint P : {TPoint{0, 0}, TPoint{19, 20}, TPoint{10, 39}})
+        EXPECT_EQ(Flat.Pixel(P.X, P.Y), ColorToRGB(clWindowFrame)) << P.X << "," << P.Y;
+    EXPECT_NE(Flat.Pixel(1, 1), ColorToRGB(clWindowFrame)) << "one pixel wide";
+}
+
 } // namespace

@@ -270,4 +270,22 @@ TEST_F(GaShellTest, OpensTheFileInItsFolderWithTheDesktopsOpener) {
     EXPECT_EQ(GaExecuteFile("manual.pdf", "", "", 1), GaShellNoOpener);
 }
 
+TEST_F(GaShellTest, StartsAProgramWithItsParametersInItsFolder) {
+    const std::string Out = Dir.Path("ran.txt");
+    kvtest::MadeFolder(Dir.Path("work dir"));
+    kvtest::WriteFile(Dir.Path("work dir/tool"),
+                      "#!/bin/sh\n{ pwd; printf '[%s]' \"$@\"; echo; } > '" + Out + "'\n");
+    ::chmod(Dir.Path("work dir/tool").c_str(), 0755);
+    // No desktop opener: a program never goes through it.
+    kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty") + ":/usr/bin:/bin"};
+    EXPECT_EQ(GaExecuteFile("tool", "-a \"two words\" b", Dir.Path("work dir"), 1), GaShellStarted);
+    const std::string Want = Dir.Path("work dir") + "\n[-a][two words][b]\n";
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ReadFile(Out) == Want; })) << kvtest::ReadFile(Out);
+
+    // A file that may not be executed is a document.
+    kvtest::WriteFile(Dir.Path("work dir/notes.txt"), "text");
+    kvtest::ScopedEnv Empty{"PATH", Dir.Path("empty")};
+    EXPECT_EQ(GaExecuteFile("notes.txt", "-a", Dir.Path("work dir"), 1), GaShellNoOpener);
+}
+
 } // namespace
