@@ -5,12 +5,15 @@
 #include "framework/Forms.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
+#include "framework/Resources.h"
 #include "framework/WidgetReaper.h"
 #include "rtl/FileUtils.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include <algorithm>
@@ -130,6 +133,23 @@ void TApplication::HandleMessage(unsigned TimeoutMs) {
 void TApplication::FreeDeferred() {
     FreeUnboundWidgets();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TApplication::SetIconResources(const std::vector<AnsiString>& PngNames) {
+    QIcon Icon;
+    for (const AnsiString& Name : PngNames) {
+        try {
+            TResourceStream Png(Name, "PNG");
+            QPixmap Picture;
+            if (Picture.loadFromData(static_cast<const uchar*>(Png.Memory()), static_cast<uint>(Png.Size()),
+                                     "PNG"))
+                Icon.addPixmap(Picture);
+        } catch (const Exception&) {
+            // Without that size the others serve.
+        }
+    }
+    if (!Icon.isNull())
+        QApplication::setWindowIcon(Icon);
 }
 
 void TApplication::HandleException(TObject* Sender, Exception& E) {

@@ -2,6 +2,8 @@
 // created at start-up.
 #pragma once
 
+#include <vector>
+
 #include "framework/Component.h"
 #include "rtl/Exceptions.h"
 
@@ -30,6 +32,9 @@ public:
 
     AnsiString Title() const { return FTitle; }
     void SetTitle(const AnsiString& Value) { FTitle = Value; }
+    // Every window of the program carries the icon made of these PNG resources (one picture in its sizes),
+    // as window managers and task bars show it; a name the program does not carry is passed over.
+    void SetIconResources(const std::vector<AnsiString>& PngNames);
     // Full path of the running program.
     AnsiString ExeName() const;
 

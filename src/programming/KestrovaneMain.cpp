@@ -57,6 +57,7 @@ void CreateWindows(const TCommandLineOptions& Options) {
 int KestrovaneMain(int Argc, char** Argv) {
     auto App = std::make_unique<TApplication>(Argc, Argv);
     Application->SetTitle("Kestrovane");
+    Application->SetIconResources({"KESTROVANE-ICON-48", "KESTROVANE-ICON-256"});
     std::vector<AnsiString> Args;
     for (int I = 1; I < Argc; ++I)
         Args.push_back(FromSystemFileName(Argv[I]));

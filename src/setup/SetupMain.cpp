@@ -53,6 +53,7 @@ int SetupMain(int Argc, char** Argv, const AnsiString& OwnFile) {
     GaSelectProfile(TGaProfile::Installer);
     auto App = std::make_unique<TApplication>(Argc, Argv);
     Application->SetTitle("Setup");
+    Application->SetIconResources({"KESTROVANE-ICON-48", "KESTROVANE-ICON-256"});
     pers = new TPersonalizzazione(CapacitaSetup);
     try {
         Run(Argc, Argv, OwnFile);

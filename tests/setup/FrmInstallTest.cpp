@@ -3,6 +3,7 @@
 #include "setup/FrmInstall.h"
 
 #include "controls/ColorBitBtn.h"
+#include "framework/Application.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
@@ -18,6 +19,8 @@
 #include "support/GuiHarness.h"
 #include "utilfunctions/FolderUtils.h"
 
+#include <QIcon>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,6 +176,13 @@ TEST_F(InstallWindow, TheProposedFolderStaysOnlyWhenTheInstallationWentThere) {
         Form = std::make_unique<TfrmInstall>(nullptr);
         Form->Show();
     }
+}
+
+TEST_F(InstallWindow, TheWindowsCarryKestrovanesIcon) {
+    Application->SetIconResources({"KESTROVANE-ICON-48", "KESTROVANE-ICON-256", "NO-SUCH-ICON"});
+    const QList<QSize> Sizes = Form->Widget()->windowIcon().availableSizes();
+    EXPECT_TRUE(Sizes.contains(QSize(48, 48)));
+    EXPECT_TRUE(Sizes.contains(QSize(256, 256)));
 }
 
 TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
