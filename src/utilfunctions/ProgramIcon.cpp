@@ -2,9 +2,9 @@
 
 #include "platform/UserFolders.h"
 #include "rtl/FileUtils.h"
+#include "rtl/ReplacedFile.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/FolderUtils.h"
-#include "utilfunctions/ReplacedFile.h"
 
 #include <filesystem>
 

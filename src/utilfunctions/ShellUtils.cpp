@@ -6,13 +6,13 @@
 #include "platform/UserFolders.h"
 #include "rtl/Cp1252.h"
 #include "rtl/FileUtils.h"
+#include "rtl/ReplacedFile.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/DesktopEntry.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/ProgramIcon.h"
-#include "utilfunctions/ReplacedFile.h"
 
 #include <algorithm>
 #include <cctype>

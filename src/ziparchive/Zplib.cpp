@@ -3,6 +3,7 @@
 #include "framework/Dialogs.h"
 #include "platform/OemCodePage.h"
 #include "rtl/FileUtils.h"
+#include "rtl/ReplacedFile.h"
 #include "rtl/SysUtils.h"
 #include "ziparchive/ZipExceptions.h"
 
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -182,70 +182,6 @@ std::string FolderOf(const AnsiString& Path) {
     return folder.empty() ? std::string(".") : SystemFileName(folder);
 }
 
-// Six letters that nobody can guess ahead, for a file beside the target.
-std::string UniqueSuffix() {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 rng{std::random_device{}()};
-    std::string suffix(6, '\0');
-    for (char& c : suffix)
-        c = letters[rng() % (sizeof letters - 1)];
-    return suffix;
-}
-
-bool CopyAll(int From, int To) {
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(From, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        for (const char* p = buffer; got > 0;) {
-            const ssize_t put = ::write(To, p, static_cast<size_t>(got));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return false;
-            p += put;
-            got -= put;
-        }
-    }
-}
-
-// Copies the content into a new file of its own beside the target and renames it over the target once it is
-// whole and on the disk; until then, and after any failure, the target is as it was. The new file keeps the
-// permissions of the file it replaces.
-bool CopyContent(const AnsiString& Source, const AnsiString& Target) {
-    const int from = ::open(SystemFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
-        return false;
-    const std::string target = SystemFileName(Target);
-    const std::string stem = FolderOf(Target) + "/." + SystemFileName(ExtractFileName(Target)).substr(0, 200);
-    std::string temporary;
-    int to = -1;
-    for (int attempt = 0; to < 0 && attempt < 100; ++attempt) {
-        temporary = stem + ".copy-" + UniqueSuffix();
-        to = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (to < 0 && errno != EEXIST)
-            break;
-    }
-    if (to < 0) {
-        ::close(from);
-        return false;
-    }
-    struct stat old {};
-    bool copied = CopyAll(from, to);
-    if (copied && ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        copied = ::fchmod(to, old.st_mode & 07777) == 0;
-    copied = copied && ::fsync(to) == 0;
-    copied = ::close(to) == 0 && copied;
-    ::close(from);
-    copied = copied && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!copied)
-        ::unlink(temporary.c_str());
-    return copied;
-}
-
 } // namespace
 
 bool DoRenameCopy(const AnsiString& Source, const AnsiString& Target) {
@@ -259,7 +195,9 @@ bool DoRenameCopy(const AnsiString& Source, const AnsiString& Target) {
 }
 
 bool FileCopy(const AnsiString& Source, const AnsiString& Target) {
-    if (DoRenameCopy(Source, Target) || CopyContent(Source, Target))
+    // A copy goes into a file of its own beside the target, renamed over it once whole and on the disk: until
+    // then, and after any failure, the target is as it was.
+    if (DoRenameCopy(Source, Target) || ReplaceFileByCopy(Source, Target))
         return true;
     MessageBox(ZipMsg::kCouldNotCopy + Source + " -> " + Target, ZipMsg::kError, MB_OK);
     return false;

@@ -1,4 +1,4 @@
-#include "utilfunctions/ReplacedFile.h"
+#include "rtl/ReplacedFile.h"
 
 #include "rtl/FileUtils.h"
 
