@@ -1,9 +1,8 @@
 #include "utilfunctions/DesktopEntry.h"
 
 #include "rtl/Cp1252.h"
-#include "rtl/FileStreams.h"
 #include "rtl/FileUtils.h"
-#include "utilfunctions/ReplacedFile.h"
+#include "rtl/ReplacedFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -115,13 +114,8 @@ bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry) {
     }
     if (Entry.NoDisplay)
         Text += "NoDisplay=true\n";
-    const std::string Path = SystemFileName(File);
-    {
-        OutputFileStream Out(Path);
-        if (!(Out << Text) || !Out.flush())
-            return false;
-    }
-    return ::chmod(Path.c_str(), 0755) == 0;
+    // Written beside and renamed into place: a link at the entry's name is replaced, never written through.
+    return ReplaceFileContent(File, Text) && ::chmod(SystemFileName(File).c_str(), 0755) == 0;
 }
 
 bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const AnsiString& Key,

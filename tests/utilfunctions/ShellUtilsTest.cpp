@@ -114,6 +114,28 @@ TEST_F(Shell, ShortcutToADocumentOpensIt) {
     EXPECT_NE(ReadFile(Link).find("URL=file://" + Dir.Root() + "/Docs/manual%20fr.pdf\n"), std::string::npos);
 }
 
+TEST_F(Shell, ShortcutIsReplacedWholeAndNeverWrittenThroughALink) {
+    const std::string Target = Dir.Path("Prog/Kestrovane");
+    WriteFile(Target, "#!/bin/sh\n", Executable);
+    const std::string Mine = Dir.Path("mine.txt");
+    WriteFile(Mine, "the user's own");
+    fs::create_directories(Dir.Path("links"));
+    const std::string Link = Dir.Path("links/Kestrovane.desktop");
+    fs::create_symlink(Mine, Link);
+    ASSERT_TRUE(CreateShortcut(FromSystemFileName(Dir.Path("links")), FromSystemFileName(Target), ""));
+    EXPECT_EQ(ReadFile(Mine), "the user's own");
+    EXPECT_FALSE(fs::is_symlink(Link));
+    EXPECT_EQ(Validate(Link), "");
+    // A write that fails leaves the earlier entry whole.
+    const std::string Before = ReadFile(Link);
+    {
+        const kvtest::FileSizeLimit DiskFull(Before.size() / 2);
+        EXPECT_FALSE(CreateShortcut(FromSystemFileName(Dir.Path("links")), FromSystemFileName(Target),
+                                    AnsiString(4096, 'c')));
+    }
+    EXPECT_EQ(ReadFile(Link), Before);
+}
+
 TEST_F(Shell, ShortcutToAMissingTargetMakesNothing) {
     EXPECT_FALSE(
         CreateShortcut(FromSystemFileName(Dir.Path("links")), FromSystemFileName(Dir.Path("none")), ""));
