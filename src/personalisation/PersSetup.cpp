@@ -134,15 +134,19 @@ void TPersonalizzazione::CreaSetupCollegamenti(const AnsiString& InstallFolder) 
             continue;
         if (!Record.Estensione.empty())
             RegisterFileAssociation(Target, Record.Estensione);
+        // A link is named after its program's file; the program this Setup is named after reads as the
+        // Setup's name, whatever the case of its file name ("kestrovane" is Kestrovane).
+        const bool Product = SameText(GetFileNameNoExt(Target), Setup.Nome);
+        const AnsiString LinkName = SiblingGerman ? AnsiString("AU Tavrosyn") : Setup.Nome;
         if (Record.Desktop)
-            CreateShortcut(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Target, "AU Tavrosyn", "",
-                           SiblingGerman);
+            CreateShortcut(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Target, LinkName, "",
+                           SiblingGerman || Product);
         if (Record.Programmi) {
             const AnsiString Menu = GetSpecialFolder(CSIDL_COMMON_PROGRAMS);
             const AnsiString Label = ProdottoMarchioSel ? ProdottoMarchioSel->Etichetta : AnsiString();
             if (!Menu.empty())
-                CreateShortcut(Menu + RemoveSpaces(GetNomeMarchio()) + PathDelim + Label, Target,
-                               "AU Tavrosyn", "", SiblingGerman);
+                CreateShortcut(Menu + RemoveSpaces(GetNomeMarchio()) + PathDelim + Label, Target, LinkName,
+                               "", SiblingGerman || Product);
         }
         if (Record.Run)
             SetRunAtStartup(Target, true);

@@ -132,17 +132,20 @@ TEST_F(SetupSection, ArchivePartsAreCopiedByIndex) {
 
 TEST_F(SetupSection, MainProgramRecordMakesLinksAndTheFileType) {
     ASSERT_TRUE(Pers.SetMarchio("Tavrosyn"));
-    Pers.Setup.Collegamenti.Add({"Kestrovane", "pro", true, true, false, false, false});
+    // The program's file is "kestrovane"; its links read as the Setup's name.
+    Pers.Setup.Nome = "Kestrovane";
+    Pers.Setup.Collegamenti.Add({"kestrovane", "pro", true, true, false, false, false});
     Pers.Setup.Collegamenti.Add({"Missing", "", true, true, false, false, false});
     fs::create_directories(SystemFileName(Install));
-    std::ofstream(SystemFileName(Install + "Kestrovane")) << "#!/bin/sh\n";
-    fs::permissions(SystemFileName(Install + "Kestrovane"), fs::perms::owner_all);
+    std::ofstream(SystemFileName(Install + "kestrovane")) << "#!/bin/sh\n";
+    fs::permissions(SystemFileName(Install + "kestrovane"), fs::perms::owner_all);
     const std::string StoreBefore = ReadStoreFile();
 
     Pers.CreaSetupCollegamenti(Install.substr(0, Install.size() - 1));
     EXPECT_TRUE(fs::exists(InHome("Desktop/Kestrovane.desktop")));
     const std::string Menu = InHome("data/applications/" + Pers.GetNomeMarchio() + "/KH 9400 Plus/");
     EXPECT_TRUE(fs::exists(Menu + "Kestrovane.desktop"));
+    EXPECT_NE(ReadFile(Menu + "Kestrovane.desktop").find("\nName=Kestrovane\n"), std::string::npos);
     EXPECT_NE(ReadFile(InHome("config/mimeapps.list")).find("application/x-kestrovane-pro="),
               std::string::npos);
     EXPECT_FALSE(fs::exists(InHome("Desktop/Missing.desktop")));

@@ -292,8 +292,8 @@ TEST(SetupProgram, OwnSetupInstallsKestrovaneWhichThenProgramsAnInstrument) {
             Technician Person;
             const int ExitCode = RunSetup(OwnSetup, {}, Person);
             const std::string Folder = At.Data("kestrovane/Tavrosyn/Kestrovane/");
-            const std::string Menu = At.Data("applications/Tavrosyn/Kestrovane/kestrovane.desktop");
-            const std::string Desktop = At.Folder.Path("home/Desktop/kestrovane.desktop");
+            const std::string Menu = At.Data("applications/Tavrosyn/Kestrovane/Kestrovane.desktop");
+            const std::string Desktop = At.Folder.Path("home/Desktop/Kestrovane.desktop");
             const bool Installed = ExitCode == 0 && Person.What.End == "OK" && Person.What.Messages.empty() &&
                                    Same(Folder + "kestrovane", KV_BINARY_DIR "/bin/kestrovane") &&
                                    Same(Folder + "full.per", KV_BINARY_DIR "/bin/full.per") &&
