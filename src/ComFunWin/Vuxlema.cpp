@@ -11,7 +11,7 @@ KV_PUBLISHED(TvuxlEMA) {}
 namespace {
 
 constexpr int Tries = 3;
-// The reply time-out runs on this soft timer; between its looks the wait handles the port's events.
+// The reply time-out runs on this soft timer.
 constexpr int ReplyTimer = 0;
 constexpr int64_t CentisecondMs = 10;
 
@@ -67,8 +67,10 @@ std::uint8_t TvuxlEMA::SendCommand(const AnsiString& Code, const AnsiString& Dat
         const auto Replied = [this] {
             return FReceive.Complete();
         };
-        while (!Replied() && SoftTimerRemaining(ReplyTimer) > 0)
-            WaitForCondition(Replied, nullptr, CentisecondMs);
+        // Sleeps in the event loop, where the receive handler runs, until the reply is whole or the soft
+        // timer has run out; the timer is looked at again after every wake-up.
+        for (std::int32_t Left; !Replied() && (Left = SoftTimerRemaining(ReplyTimer)) > 0;)
+            WaitForCondition(Replied, nullptr, Left * CentisecondMs);
         Result = Replied() ? DeviceDataFrame::Classify(FReceive.Reply(), Code, nullptr) : ddTimeout;
         if (Result == ddOk)
             break;

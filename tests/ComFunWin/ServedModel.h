@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "sim/SimDevice.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/SoftTimers.h"
 
 #include <chrono>
 #include <memory>
@@ -30,7 +31,7 @@ public:
 };
 
 // Waits in the event loop last a few real milliseconds, enough for a reply on a pseudo-terminal, and move a
-// test clock on by the time they would have waited.
+// test clock on by the time they would have waited. The drivers' centisecond soft timers run on it too.
 class FastClock {
 public:
     FastClock() : FScoped(FClock) {
@@ -38,8 +39,12 @@ public:
             Application->HandleMessage(static_cast<unsigned>(std::min<int64_t>(MaxWaitMs, 5)));
             FClock.AdvanceMs(std::max<int64_t>(MaxWaitMs, 1));
         });
+        SetCentisecondClock([this] { return std::int32_t(FClock.NowUs() / 10000 % CentisecondsPerDay); });
     }
-    ~FastClock() { SetMessagePump(nullptr); }
+    ~FastClock() {
+        SetCentisecondClock(nullptr);
+        SetMessagePump(nullptr);
+    }
     FastClock(const FastClock&) = delete;
     FastClock& operator=(const FastClock&) = delete;
 
