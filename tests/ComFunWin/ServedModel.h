@@ -30,14 +30,16 @@ public:
     kvsim::SimDevice Device;
 };
 
-// Waits in the event loop last a few real milliseconds, enough for a reply on a pseudo-terminal, and move a
-// test clock on by the time they would have waited. The drivers' centisecond soft timers run on it too.
+// Waits in the event loop last a few real milliseconds and move a test clock on by the time they would have
+// waited, but only once every simulated device has answered what it heard: however slow the machine, a
+// time-out passes only while the line is really quiet. The drivers' centisecond soft timers run on it too.
 class FastClock {
 public:
     FastClock() : FScoped(FClock) {
         SetMessagePump([this](int64_t MaxWaitMs) {
             Application->HandleMessage(static_cast<unsigned>(std::min<int64_t>(MaxWaitMs, 5)));
-            FClock.AdvanceMs(std::max<int64_t>(MaxWaitMs, 1));
+            if (kvsim::LinesSettled())
+                FClock.AdvanceMs(std::max<int64_t>(MaxWaitMs, 1));
         });
         SetCentisecondClock([this] { return std::int32_t(FClock.NowUs() / 10000 % CentisecondsPerDay); });
     }

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
+#include <set>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -15,16 +18,45 @@ namespace {
 
 constexpr int QuietMs = 10;
 
+std::mutex LiveLock;
+std::set<const SimDevice*> Live;
+
 } // namespace
+
+bool LinesSettled() {
+    std::lock_guard lock(LiveLock);
+    for (const SimDevice* device : Live)
+        if (device->Busy())
+            return false;
+    return true;
+}
+
+bool SimDevice::Busy() const {
+    int unread = 0;
+    const int master = FPort.MasterFd();
+    if (FPaused)
+        return false;
+    return FBusy || (master >= 0 && ::ioctl(master, FIONREAD, &unread) == 0 && unread > 0);
+}
+
+void SimDevice::SetBusy(bool busy) {
+    FBusy = busy;
+}
 
 SimDevice::SimDevice(SimPort& port, std::unique_ptr<DeviceModel> model)
     : FPort(port), FModel(std::move(model)) {
     FModel->Attach(FPort);
     FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     FThread = std::thread([this] { Serve(); });
+    std::lock_guard lock(LiveLock);
+    Live.insert(this);
 }
 
 SimDevice::~SimDevice() {
+    {
+        std::lock_guard lock(LiveLock);
+        Live.erase(this);
+    }
     const std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(FWake, &one, sizeof one);
     FThread.join();
@@ -53,6 +85,10 @@ void SimDevice::SetPlan(FaultPlan plan) {
 void SimDevice::Serve() {
     // The line's pauses are modelled by sleeps: they should end on time.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
+    struct Idle {
+        SimDevice* Device;
+        ~Idle() { Device->SetBusy(false); }
+    } idleWhenGone{this};
     std::string buffer(4096, '\0');
     for (;;) {
         const int master = FPort.MasterFd();
@@ -69,6 +105,7 @@ void SimDevice::Serve() {
         if (ready == 0) {
             FReplyFrom = SimPort::LineClock::now();
             ReplyAll(FModel->Quiet());
+            SetBusy(false);
             continue;
         }
         if (!(fds[1].revents & POLLIN))
@@ -76,6 +113,7 @@ void SimDevice::Serve() {
         const ssize_t n = ::read(master, buffer.data(), buffer.size());
         if (n <= 0)
             continue;
+        SetBusy(true);
         // A paced line delivers the program's bytes at the line rate too: the last one is heard only then.
         FReplyFrom = SimPort::LineClock::now();
         if (FPort.Paced()) {
@@ -125,13 +163,19 @@ void SimDevice::Reply(std::string reply) {
         faults = FFaults;
         faults.DelayMs += plannedDelay;
     }
+    // A late reply or a gap in one is the device's own pause: the line's time may pass meanwhile.
+    const auto pause = [this](int ms) {
+        FPaused = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        FPaused = false;
+    };
     if (faults.DelayMs > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(faults.DelayMs));
+        pause(faults.DelayMs);
         FReplyFrom = SimPort::LineClock::now();
     }
     if (faults.SplitAt > 0 && reply.size() > faults.SplitAt) {
         FPort.Write(reply.substr(0, faults.SplitAt), FReplyFrom);
-        std::this_thread::sleep_for(std::chrono::milliseconds(faults.SplitGapMs));
+        pause(faults.SplitGapMs);
         FPort.Write(reply.substr(faults.SplitAt));
     } else {
         FPort.Write(reply, FReplyFrom);

@@ -48,8 +48,13 @@ public:
     // Processor time the serving thread has used (the model's share of a run).
     double CpuMs() const;
 
+    // True while the device has bytes of the program waiting or has heard some that it has neither answered
+    // nor let go quiet after (its deliberate delays not counted).
+    bool Busy() const;
+
 private:
     void Serve();
+    void SetBusy(bool busy);
     void Reply(std::string reply);
     void ReplyAll(const std::vector<std::string>& replies);
 
@@ -64,7 +69,14 @@ private:
     SimPort::LineClock::time_point FReplyFrom{};
     SimPort::LineClock::time_point FHeardUntil{};
     int FWake = -1;
+    std::atomic<bool> FBusy{false};
+    // In a pause of its own (a late reply, a gap in one): deaf to the line meanwhile.
+    std::atomic<bool> FPaused{false};
     std::thread FThread;
 };
+
+// No device busy: a test clock that stands in for the line's time may move on without outrunning a device
+// that a busy machine slowed down.
+bool LinesSettled();
 
 } // namespace kvsim
