@@ -175,7 +175,9 @@ protected:
                     kvtest::Click(Button);
                 }
             }
-            Clock.AdvanceMs(std::max<std::int64_t>(MaxWaitMs, 1));
+            // The clock moves only while the simulated line is quiet, however slow the machine.
+            if (kvsim::LinesSettled())
+                Clock.AdvanceMs(std::max<std::int64_t>(MaxWaitMs, 1));
         });
     }
     // Runs Operation, during which the abort comes: the operation ends without starting another wait.
