@@ -538,8 +538,10 @@ TEST(SerialPort, InDesignNothingOpensAndSettingsOnlyStore) {
     EXPECT_EQ(port.Line.ConfigureCount(), 0);
     port.Close();
     EXPECT_TRUE(port.Connected());
-    port.SetDesigning(false);
+    // Cleared while still designing: a run-time close of a port never opened would post a failure that the
+    // next test's event loop would show.
     port.SetConnected(false);
+    port.SetDesigning(false);
 }
 
 TEST(SerialPort, AFormStreamRestoresTheSettingsAndOpensAConnectedPort) {

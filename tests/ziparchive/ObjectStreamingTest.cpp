@@ -25,6 +25,11 @@ class TUnregistered : public TPersistent {
     KV_CLASS(TUnregistered, TPersistent)
 };
 
+// Registered by one test only, so that test sees it unknown first whatever ran before it.
+class TLateStamp : public TStamp {
+    KV_CLASS(TLateStamp, TStamp)
+};
+
 // Stamps ordered by value.
 class TStampList : public TSortedObjectList {
 public:
@@ -92,12 +97,15 @@ std::string MessageOf(const std::function<void()>& Action) {
 
 KV_PUBLISHED(TStamp) {}
 KV_PUBLISHED(TUnregistered) {}
+KV_PUBLISHED(TLateStamp) {}
 KV_PUBLISHED(THolder) {
     KV_READONLY_PROPERTY(Items);
 }
 
 TEST(ObjectRegistry, WritesAndReadsObjectsByClassName) {
-    EXPECT_FALSE(IsRegistered(TStamp::StaticClassInfo()));
+    EXPECT_FALSE(IsRegistered(TLateStamp::StaticClassInfo()));
+    DoRegisterClass(nullptr, nullptr, TLateStamp::StaticClassInfo());
+    EXPECT_TRUE(IsRegistered(TLateStamp::StaticClassInfo()));
     RegisterStamp();
     EXPECT_TRUE(IsRegistered(TStamp::StaticClassInfo()));
 
