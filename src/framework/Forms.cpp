@@ -548,7 +548,8 @@ TButton* TCustomForm::FindButton(bool Default) const {
         Pending.pop_back();
         for (int i = 0; i < Container->ControlCount(); ++i) {
             TControl* Child = Container->Controls(i);
-            if (!Child->Visible() || !Child->Enabled()) {
+            // Showing, not Visible: a page the page control does not show keeps its Visible flag.
+            if (!Child->Showing() || !Child->Enabled()) {
                 continue;
             }
             if (auto* Button = dynamic_cast<TButton*>(Child)) {

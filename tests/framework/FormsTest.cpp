@@ -1,6 +1,7 @@
 // Forms: modal loops, closing, the dialog keys, the system close command and timers inside waits.
 #include "framework/Forms.h"
 #include "framework/ClassRegistry.h"
+#include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
@@ -94,6 +95,39 @@ TEST_F(FormsTest, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
         kvtest::ModalAnswer Answer("TfrmDialog",
                                    [&](TCustomForm* F) { kvtest::PressKey(F, C.FocusedControl, C.Key); });
         EXPECT_EQ(Form.ShowModal(), C.Expected) << C.FocusedControl << " " << C.Key;
+    }
+}
+
+TEST_F(FormsTest, OnlyButtonsOnTheShownPageAnswerTheDialogKeys) {
+    // Two pages, each with its own Default and Cancel button, as a wizard builds them.
+    TForm Form(nullptr);
+    Form.SetClientWidth(240);
+    Form.SetClientHeight(150);
+    kvtest::NewControl<TEdit>(&Form, &Form, "edtValue", 10, 120);
+    auto* Pages = kvtest::NewControl<TPageControl>(&Form, &Form, "Pages", 0, 0, 240, 110);
+    std::vector<std::string> Clicks;
+    TTabSheet* Sheets[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string Name = "Page" + std::to_string(i);
+        Sheets[i] = new TTabSheet(&Form);
+        Sheets[i]->SetName(Name);
+        Sheets[i]->SetPageControl(Pages);
+        auto* Button = kvtest::NewControl<TButton>(&Form, Sheets[i], "cmd" + Name, 10, 10);
+        Button->SetDefault(true);
+        Button->SetCancel(true);
+        Button->OnClick = [&Clicks, Name](TObject*) {
+            Clicks.push_back(Name);
+        };
+    }
+    Form.Show();
+    for (int Shown : {0, 1}) {
+        Pages->SetActivePage(Sheets[Shown]);
+        for (uint16_t Key : {VK_RETURN, VK_ESCAPE}) {
+            Clicks.clear();
+            kvtest::PressKey(&Form, "edtValue", Key);
+            EXPECT_EQ(Clicks, std::vector<std::string>{"Page" + std::to_string(Shown)})
+                << "page " << Shown << " key " << Key;
+        }
     }
 }
 

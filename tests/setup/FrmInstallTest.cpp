@@ -341,6 +341,21 @@ TEST_F(InstallWindow, EndPageClosesWithoutAskingByCloseBoxReturnOrEsc) {
     }
 }
 
+TEST_F(InstallWindow, ReturnAndEscBeforeTheEndLeaveSetupOnItsPage) {
+    // The end page's OK answers both keys; until that page shows, neither may reach it.
+    for (TTabSheet* Shown : {Form->TabDir, Form->TabConfirm}) {
+        if (Shown == Form->TabConfirm)
+            kvtest::Click(Form->cmdDirOK);
+        ASSERT_EQ(Page(), Shown);
+        for (uint16_t Key : {VK_RETURN, VK_ESCAPE}) {
+            kvtest::PressKeyAtFocus(Form.get(), Key);
+            kvtest::Settle();
+            EXPECT_TRUE(Form->Visible()) << Shown->Name() << " " << Key;
+            EXPECT_EQ(Page(), Shown) << Key;
+        }
+    }
+}
+
 TEST_F(InstallWindow, ConfirmationPicturesFollowThePointer) {
     kvtest::Click(Form->cmdDirOK);
     EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 1);
