@@ -413,12 +413,15 @@ TEST(Zplib, DoRenameCopyMovesWithinAFileSystemAndOtherwiseLeavesBothAsTheyWere) 
         {"missing source", {{"t", "target"}}, false, false, {{"t", "target"}}},
         {"source on another file system", {{"t", "target"}}, true, false, {{"t", "target"}}},
     };
+    bool skippedElsewhere = false;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         kvtest::TempDir dir;
         TOtherFileSystem other(dir.Root());
-        if (c.SourceElsewhere && other.Root().empty())
-            GTEST_SKIP() << "no second file system here";
+        if (c.SourceElsewhere && other.Root().empty()) {
+            skippedElsewhere = true; // the cases after it still run
+            continue;
+        }
         Write(dir.Root(), c.Before);
         const std::string source = c.SourceElsewhere ? other.Root() + "/s" : dir.Path("s");
         if (c.SourceElsewhere)
@@ -429,6 +432,8 @@ TEST(Zplib, DoRenameCopyMovesWithinAFileSystemAndOtherwiseLeavesBothAsTheyWere) 
             EXPECT_EQ(Content(source), "source");
         }
     }
+    if (skippedElsewhere)
+        GTEST_SKIP() << "no second file system here: the cases across file systems did not run";
 }
 
 // The copy goes into a file of its own beside the target and is renamed over it once whole: until then,
@@ -467,12 +472,15 @@ TEST(Zplib, FileCopyKeepsTheTargetUntilTheCopyIsWhole) {
          0640},
         {"missing source", "", false, false, false, {{"t", "target"}, {"t$$$", "stale"}}, 0640},
     };
+    bool skippedElsewhere = false;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         kvtest::TempDir dir;
         TOtherFileSystem other(dir.Root());
-        if (c.SourceElsewhere && other.Root().empty())
-            GTEST_SKIP() << "no second file system here";
+        if (c.SourceElsewhere && other.Root().empty()) {
+            skippedElsewhere = true; // the cases after it still run
+            continue;
+        }
         Write(dir.Root(), {{"t", "target"}, {"t$$$", "stale"}});
         ::chmod(dir.Path("t").c_str(), 0640);
         const std::string source = (c.SourceElsewhere ? other.Root() : dir.Root()) + "/s";
@@ -500,6 +508,8 @@ TEST(Zplib, FileCopyKeepsTheTargetUntilTheCopyIsWhole) {
             EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
         }
     }
+    if (skippedElsewhere)
+        GTEST_SKIP() << "no second file system here: the cases across file systems did not run";
 }
 
 TEST(Zplib, TempFileNameCreatesAPrivateFileOfItsOwn) {
