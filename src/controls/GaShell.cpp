@@ -4,8 +4,8 @@
 #include "platform/ShellOpen.h"
 #include "rtl/FileUtils.h"
 
+#include <filesystem>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -52,20 +52,12 @@ int GaExecuteFile(const AnsiString& FileName, const AnsiString& Parameters, cons
     if (!IsRunnableProgram(Path))
         return ShellOpen(Path) ? GaShellStarted : GaShellNoOpener;
     // The program's path taken here, before it starts in its folder.
-    std::string Program = Path;
-    if (Program.front() != '/') {
-        char Here[4096];
-        if (::getcwd(Here, sizeof Here) != nullptr)
-            Program = std::string(Here) + "/" + Program;
-    }
-    std::vector<std::string> Args{Program};
+    std::error_code NoFolder;
+    const std::string Program = std::filesystem::absolute(Path, NoFolder).string();
+    std::vector<std::string> Args{Program.empty() ? Path : Program};
     for (const std::string& Word : ParameterWords(Parameters))
         Args.push_back(SystemFileName(Word));
-    const pid_t Started =
-        platform::StartProcess(Args, Folder.empty() ? std::string() : SystemFileName(Folder));
-    if (Started < 0)
-        return GaShellNotStarted;
-    // The program may outlive the window that started it; someone must still collect it.
-    std::thread([Started] { platform::WaitForProcess(Started); }).detach();
-    return GaShellStarted;
+    return platform::StartAndForget(Args, Folder.empty() ? std::string() : SystemFileName(Folder))
+               ? GaShellStarted
+               : GaShellNotStarted;
 }

@@ -7,13 +7,15 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace platform {
 
-pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder, bool OwnGroup) {
+pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder, bool OwnGroup,
+                   int Output) {
     if (Args.empty() || Args[0].empty())
         return -1;
     std::vector<char*> Vector;
@@ -23,6 +25,8 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (Output >= 0)
+        posix_spawn_file_actions_adddup2(&Actions, Output, STDOUT_FILENO);
     // Every file is opened close-on-exec; this also keeps out any descriptor a library opened otherwise.
     posix_spawn_file_actions_addclosefrom_np(&Actions, STDERR_FILENO + 1);
     if (!Folder.empty())
@@ -39,6 +43,14 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
     posix_spawnattr_destroy(&Attributes);
     posix_spawn_file_actions_destroy(&Actions);
     return Started == 0 ? Child : -1;
+}
+
+bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder) {
+    const pid_t Started = StartProcess(Args, Folder);
+    if (Started < 0)
+        return false;
+    std::thread([Started] { WaitForProcess(Started); }).detach();
+    return true;
 }
 
 namespace {

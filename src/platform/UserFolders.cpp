@@ -1,15 +1,12 @@
 #include "platform/UserFolders.h"
 
+#include "platform/ChildProcess.h"
 #include "rtl/FileStreams.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace platform {
 
@@ -34,19 +31,10 @@ std::string FirstLineOf(const char* Program, const char* Argument) {
     int Pipe[2];
     if (::pipe2(Pipe, O_CLOEXEC) != 0)
         return "";
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // Every file is opened close-on-exec; this also keeps out any descriptor a library opened otherwise.
-    posix_spawn_file_actions_addclosefrom_np(&Actions, STDERR_FILENO + 1);
-    char* const Arguments[] = {const_cast<char*>(Program), const_cast<char*>(Argument), nullptr};
-    pid_t Child = 0;
-    const int Started = ::posix_spawnp(&Child, Program, &Actions, nullptr, Arguments, environ);
-    posix_spawn_file_actions_destroy(&Actions);
+    const pid_t Child = StartProcess({Program, Argument}, "", false, Pipe[1]);
     ::close(Pipe[1]);
     std::string Output;
-    if (Started == 0) {
+    if (Child >= 0) {
         char Buffer[512];
         for (ssize_t Got; (Got = ::read(Pipe[0], Buffer, sizeof Buffer)) != 0;)
             if (Got > 0)
@@ -55,12 +43,7 @@ std::string FirstLineOf(const char* Program, const char* Argument) {
                 break;
     }
     ::close(Pipe[0]);
-    if (Started != 0)
-        return "";
-    int Status = 0;
-    while (::waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+    if (Child < 0 || WaitForProcess(Child) != 0)
         return "";
     return Output.substr(0, Output.find('\n'));
 }
