@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace {
@@ -27,16 +28,46 @@ std::uint64_t TotalLimit(std::uint32_t multiplier, std::uint32_t constant, std::
     return ms * MicrosPerMs;
 }
 
+// The open devices. Never destroyed: a device may close while the program's statics are torn down.
+struct LiveDevices {
+    std::mutex Lock;
+    std::set<const SerialDevice*> Devices;
+};
+
+LiveDevices& Live() {
+    static auto* live = new LiveDevices;
+    return *live;
+}
+
 } // namespace
 
 SerialDevice::SerialDevice(std::unique_ptr<SerialBackend> backend, platform::IClock& clock)
     : FBackend(std::move(backend)), FClock(clock), FTestClock(dynamic_cast<platform::TestClock*>(&clock)),
       FInputCapacity(MinimumInputQueue) {
     FBackend->Attach(*this);
+    std::lock_guard lock(Live().Lock);
+    Live().Devices.insert(this);
 }
 
 SerialDevice::~SerialDevice() {
+    {
+        std::lock_guard lock(Live().Lock);
+        Live().Devices.erase(this);
+    }
     Close();
+}
+
+bool SerialDevice::AllSettled() {
+    std::lock_guard lock(Live().Lock);
+    return std::all_of(Live().Devices.begin(), Live().Devices.end(),
+                       [](const SerialDevice* device) { return device->Settled(); });
+}
+
+bool SerialDevice::Settled() const {
+    std::lock_guard lock(FMutex);
+    if (FClosed || FVanished)
+        return true;
+    return !FPendingEvents && !FEventsOut && FWrites.empty() && FDraining.empty() && !FBackend->Handling();
 }
 
 int SerialDevice::SetControlBlock(const SerialControlBlock& block) {
@@ -302,6 +333,7 @@ void SerialDevice::SetEventMask(std::uint32_t mask) {
     std::lock_guard lock(FMutex);
     FEventMask = mask;
     FPendingEvents = 0;
+    FEventsOut = false;
     ++FMaskGeneration;
     if (!FClosed)
         FBackend->WatchModemLines(mask & (EV_CTS | EV_DSR | EV_RLSD | EV_RING));
@@ -323,6 +355,7 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
     std::uint32_t events = 0;
     {
         std::unique_lock lock(FMutex);
+        FEventsOut = false;
         const auto generation = FMaskGeneration;
         const auto start = Now();
         const std::uint64_t limit =
@@ -331,6 +364,7 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
             if (FPendingEvents) {
                 events = FPendingEvents;
                 FPendingEvents = 0;
+                FEventsOut = true;
                 break;
             }
             if (stopped || FVanished || FClosed || generation != FMaskGeneration)

@@ -119,6 +119,8 @@ public:
     virtual void Wake() = 0;
     // Whether the device wants to hear of modem line changes.
     virtual void WatchModemLines(bool watch) = 0;
+    // The back-end's own thread is handling what woke it (bytes it read may not have reached the device yet).
+    virtual bool Handling() const { return false; }
 };
 
 // One read or write in progress. The caller keeps a read's buffer alive until the transfer has completed.
@@ -204,6 +206,11 @@ public:
     // The clock moved: re-check the time limits (tests with a manual clock).
     void Tick();
 
+    // No open device holds events or bytes to send that its program has not handled, and no back-end is busy
+    // with what woke it. A test clock that stands in for the line's time moves on only then, so that
+    // a reply on its way never counts as late however slow the machine is.
+    static bool AllSettled();
+
 private:
     void Evaluate(std::uint64_t now);
     void Complete(SerialTransfer& transfer, int error);
@@ -214,6 +221,7 @@ private:
     void CheckDrainLocked();
     void RaiseEvents(std::uint32_t events);
     std::uint64_t NextDeadline(const SerialTransfer& transfer) const;
+    bool Settled() const;
 
     std::unique_ptr<SerialBackend> FBackend;
     std::uint64_t Now() const { return std::uint64_t(FClock.NowUs()); }
@@ -235,6 +243,8 @@ private:
     std::uint32_t FModem = 0;
     std::uint32_t FEventMask = 0;
     std::uint32_t FPendingEvents = 0;
+    // Events handed to a waiter that has not come back for more: it is still handling them.
+    bool FEventsOut = false;
     std::uint64_t FMaskGeneration = 0;
     bool FVanished = false;
     int FVanishError = 0;

@@ -236,6 +236,8 @@ public:
         [[maybe_unused]] auto written = ::write(FWakeFd, &one, sizeof one);
     }
 
+    bool Handling() const override { return FHandling; }
+
     void WatchModemLines(bool watch) override {
         FWatchModem = watch;
         Wake();
@@ -411,7 +413,10 @@ private:
                 const int drain = DrainMs();
                 timeout = timeout < 0 ? drain : std::min(timeout, drain);
             }
-            if (::poll(fds, FChannel >= 0 ? 3 : 2, timeout) < 0 && errno != EINTR) {
+            FHandling = false;
+            const int ready = ::poll(fds, FChannel >= 0 ? 3 : 2, timeout);
+            FHandling = true;
+            if (ready < 0 && errno != EINTR) {
                 FDevice->DeviceVanished(ErrnoOr(EIO));
                 return;
             }
@@ -447,6 +452,7 @@ private:
     SerialDevice* FDevice = nullptr;
     std::thread FThread;
     std::atomic<bool> FStopping{false};
+    std::atomic<bool> FHandling{true};
     std::atomic<bool> FWatchModem{false};
     bool FHaveCounts = false;
     bool FHaveModem = false;

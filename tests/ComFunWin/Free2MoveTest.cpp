@@ -260,9 +260,7 @@ TEST_F(Free2MoveAdapter, AbortEndsTheWaitingCommandAtOnce) {
             AbortedAt = Clock.NowMs();
             Adapter->SetAbort(true);
         }
-        // The clock moves only while the simulated line is quiet, however slow the machine.
-        if (kvsim::LinesSettled())
-            Clock.AdvanceMs(std::max<std::int64_t>(MaxWaitMs, 1));
+        kvtest::AdvanceWhenSettled(Clock, MaxWaitMs);
     });
     EXPECT_FALSE(Adapter->Scan());
     SetMessagePump(nullptr);

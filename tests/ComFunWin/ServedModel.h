@@ -5,6 +5,7 @@
 #include "SerialTestSupport.h"
 #include "framework/Application.h"
 #include "platform/Clock.h"
+#include "platform/SerialDevice.h"
 #include "sim/SimDevice.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/SoftTimers.h"
@@ -30,16 +31,23 @@ public:
     kvsim::SimDevice Device;
 };
 
+// Moves clock on by a wait's length, but only while nothing is on its way: every simulated device has
+// answered what it heard and the program has read every answer. However slow the machine, a time-out then
+// passes only while the line is really quiet. The program is looked at before and after the devices, as its
+// bytes may travel either way meanwhile.
+inline void AdvanceWhenSettled(platform::TestClock& clock, int64_t maxWaitMs) {
+    if (SerialDevice::AllSettled() && kvsim::LinesSettled() && SerialDevice::AllSettled())
+        clock.AdvanceMs(std::max<int64_t>(maxWaitMs, 1));
+}
+
 // Waits in the event loop last a few real milliseconds and move a test clock on by the time they would have
-// waited, but only once every simulated device has answered what it heard: however slow the machine, a
-// time-out passes only while the line is really quiet. The drivers' centisecond soft timers run on it too.
+// waited, once the line is settled. The drivers' centisecond soft timers run on it too.
 class FastClock {
 public:
     FastClock() : FScoped(FClock) {
         SetMessagePump([this](int64_t MaxWaitMs) {
             Application->HandleMessage(static_cast<unsigned>(std::min<int64_t>(MaxWaitMs, 5)));
-            if (kvsim::LinesSettled())
-                FClock.AdvanceMs(std::max<int64_t>(MaxWaitMs, 1));
+            AdvanceWhenSettled(FClock, MaxWaitMs);
         });
         SetCentisecondClock([this] { return std::int32_t(FClock.NowUs() / 10000 % CentisecondsPerDay); });
     }

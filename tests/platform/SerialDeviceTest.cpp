@@ -274,6 +274,34 @@ TEST(SerialDevice, EventWaitEndsByStopTimeoutOrClose) {
     EXPECT_EQ(closed.get(), 0u);
 }
 
+// A test clock moves on only while nothing is on its way: events not yet handled or bytes not yet sent hold
+// it; bytes the program leaves in the queue do not.
+TEST(SerialDevice, SettledOnceEveryEventIsHandledAndEveryByteSent) {
+    kvsim::FakeSerialLine line;
+    auto device = line.OpenDevice();
+    device->SetEventMask(EV_RXCHAR);
+    EXPECT_TRUE(SerialDevice::AllSettled());
+
+    line.Feed("x");
+    EXPECT_FALSE(SerialDevice::AllSettled()) << "an event not yet taken";
+    EXPECT_EQ(device->WaitEvent(nullptr, 0), EV_RXCHAR);
+    EXPECT_FALSE(SerialDevice::AllSettled()) << "an event taken, its waiter not yet back";
+    EXPECT_EQ(device->WaitEvent(nullptr, 0), 0u);
+    EXPECT_TRUE(SerialDevice::AllSettled()) << "the byte is left unread";
+
+    line.SetAccepting(1);
+    auto write = device->StartWrite("ab", 2);
+    EXPECT_FALSE(SerialDevice::AllSettled()) << "a byte still to send";
+    line.SetAccepting(1);
+    EXPECT_EQ(device->Wait(*write), 2u);
+    EXPECT_TRUE(SerialDevice::AllSettled());
+
+    line.SetAccepting(0);
+    write = device->StartWrite("c", 1);
+    device->Close();
+    EXPECT_TRUE(SerialDevice::AllSettled()) << "a closed device holds nothing";
+}
+
 TEST(SerialDevice, VanishedDeviceReportsOnceAndFailsTransfers) {
     kvsim::FakeSerialLine line;
     auto device = line.OpenDevice();

@@ -8,7 +8,6 @@
 #include <pthread.h>
 #include <set>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -32,11 +31,11 @@ bool LinesSettled() {
 }
 
 bool SimDevice::Busy() const {
-    int unread = 0;
-    const int master = FPort.MasterFd();
     if (FPaused)
         return false;
-    return FBusy || (master >= 0 && ::ioctl(master, FIONREAD, &unread) == 0 && unread > 0);
+    // Looked at in the order the bytes travel, so that bytes moving on meanwhile are still seen: the
+    // program's bytes not yet read, the device answering, its answer not yet read by the program.
+    return FPort.UnreadByDevice() || FBusy || FPort.UnreadByProgram();
 }
 
 void SimDevice::SetBusy(bool busy) {
@@ -110,10 +109,11 @@ void SimDevice::Serve() {
         }
         if (!(fds[1].revents & POLLIN))
             continue;
+        // Busy before the bytes leave the line: they must be seen in one place or the other.
+        SetBusy(true);
         const ssize_t n = ::read(master, buffer.data(), buffer.size());
         if (n <= 0)
             continue;
-        SetBusy(true);
         // A paced line delivers the program's bytes at the line rate too: the last one is heard only then.
         FReplyFrom = SimPort::LineClock::now();
         if (FPort.Paced()) {

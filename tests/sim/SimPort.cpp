@@ -30,6 +30,11 @@ bool WaitReadable(int fd, int timeoutMs) {
     return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN);
 }
 
+// Unlike FIONREAD, a poll first waits for the bytes the kernel is still moving from the other end.
+bool Readable(int fd) {
+    return fd >= 0 && WaitReadable(fd, 0);
+}
+
 } // namespace
 
 double LineSettings::CharSeconds() const {
@@ -181,6 +186,16 @@ std::string SimPort::ReadExactly(std::size_t count, int timeoutMs) {
         bytes += Read(count - bytes.size(), int(left));
     }
     return bytes;
+}
+
+bool SimPort::UnreadByDevice() const {
+    std::lock_guard lock(FMutex);
+    return Readable(FMaster);
+}
+
+bool SimPort::UnreadByProgram() const {
+    std::lock_guard lock(FMutex);
+    return FClient >= 0 && Readable(FSlaveHold);
 }
 
 bool SimPort::Dtr() const {

@@ -72,6 +72,11 @@ public:
     void Vanish();
 
     int MasterFd() const { return FMaster; }
+    // Bytes on their way that the device has not read yet; bytes the device sent that the program, while it
+    // holds the port open (known through the line channel), has not read yet. Both count bytes the kernel
+    // still hands from one end to the other.
+    bool UnreadByDevice() const;
+    bool UnreadByProgram() const;
 
 private:
     void SetModemLine(const std::string& name, bool on);

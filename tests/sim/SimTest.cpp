@@ -1,4 +1,5 @@
 // The simulated devices themselves: scripts, faults, pacing and the kv-sim program.
+#include "platform/SerialLineChannel.h"
 #include "platform/SerialPorts.h"
 #include "sim/KvSimProcess.h"
 #include "sim/ScriptModel.h"
@@ -7,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +96,68 @@ TEST(SimDevice, InjectsFaultsIntoReplies) {
         device->Purge(PURGE_RXCLEAR);
     }
     EXPECT_EQ(Exchange(*device, "?", 6, 50, 150), "ANSWER") << "faults counted down";
+}
+
+// Only a guard against a hang.
+bool EventuallyHolds(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The program's end opened by hand, its line channel connected as the port component does: nothing reads
+// what arrives until the test does.
+struct HandHeldEnd {
+    explicit HandHeldEnd(const std::string& path)
+        : Fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)),
+          Channel(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        SerialLineChannelPath(path).copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::connect(Channel, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        // The device tells its lines once it has taken the connection.
+        pollfd told{Channel, POLLIN, 0};
+        EXPECT_EQ(::poll(&told, 1, 20000), 1);
+    }
+    ~HandHeldEnd() {
+        LetGo();
+        ::close(Fd);
+    }
+    void LetGo() {
+        if (Channel >= 0)
+            ::close(Channel);
+        Channel = -1;
+    }
+    int Fd;
+    int Channel;
+};
+
+// A clock that stands in for the line's time may move on only while nothing is on its way: not while the
+// kernel still hands the program's bytes over, nor while the program has not read the device's answer.
+TEST(SimDevice, TheLineSettlesOnlyOnceEveryByteWasReadAtItsEnd) {
+    kvsim::SimPort port;
+    kvsim::SimDevice sim(port, std::make_unique<kvsim::EchoModel>());
+    HandHeldEnd program(port.Path());
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(::write(program.Fd, "p", 1), 1);
+        EXPECT_FALSE(kvsim::LinesSettled()) << "the program's byte on its way";
+        ASSERT_TRUE(EventuallyHolds([&] { return port.UnreadByProgram(); }));
+        EXPECT_FALSE(kvsim::LinesSettled()) << "the echo not yet read";
+        char echo = 0;
+        ASSERT_EQ(::read(program.Fd, &echo, 1), 1);
+        EXPECT_EQ(echo, 'p');
+        ASSERT_TRUE(EventuallyHolds(kvsim::LinesSettled));
+    }
+    // Bytes left behind by a program that let go of the port hold nothing.
+    ASSERT_EQ(::write(program.Fd, "q", 1), 1);
+    ASSERT_TRUE(EventuallyHolds([&] { return port.UnreadByProgram(); }));
+    program.LetGo();
+    EXPECT_TRUE(EventuallyHolds(kvsim::LinesSettled));
 }
 
 TEST(SimDevice, PacesRepliesAtTheLineRate) {

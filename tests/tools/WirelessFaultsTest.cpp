@@ -175,9 +175,7 @@ protected:
                     kvtest::Click(Button);
                 }
             }
-            // The clock moves only while the simulated line is quiet, however slow the machine.
-            if (kvsim::LinesSettled())
-                Clock.AdvanceMs(std::max<std::int64_t>(MaxWaitMs, 1));
+            kvtest::AdvanceWhenSettled(Clock, MaxWaitMs);
         });
     }
     // Runs Operation, during which the abort comes: the operation ends without starting another wait.
