@@ -67,7 +67,10 @@ bool SerialDevice::Settled() const {
     std::lock_guard lock(FMutex);
     if (FClosed || FVanished)
         return true;
-    return !FPendingEvents && !FEventsOut && FWrites.empty() && FDraining.empty() && !FBackend->Handling();
+    // Received bytes count as on their way only while an event about them is still to be handled: a program
+    // that reads without events, or leaves bytes unread, holds nothing.
+    const bool unannounced = FInput.Size() > 0 && ((FPendingEvents | FEventsOut) & EV_RXCHAR);
+    return !unannounced && FWrites.empty() && FDraining.empty() && !FBackend->Handling();
 }
 
 int SerialDevice::SetControlBlock(const SerialControlBlock& block) {
@@ -333,7 +336,7 @@ void SerialDevice::SetEventMask(std::uint32_t mask) {
     std::lock_guard lock(FMutex);
     FEventMask = mask;
     FPendingEvents = 0;
-    FEventsOut = false;
+    FEventsOut = 0;
     ++FMaskGeneration;
     if (!FClosed)
         FBackend->WatchModemLines(mask & (EV_CTS | EV_DSR | EV_RLSD | EV_RING));
@@ -355,7 +358,7 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
     std::uint32_t events = 0;
     {
         std::unique_lock lock(FMutex);
-        FEventsOut = false;
+        FEventsOut = 0;
         const auto generation = FMaskGeneration;
         const auto start = Now();
         const std::uint64_t limit =
@@ -364,7 +367,7 @@ std::uint32_t SerialDevice::WaitEvent(SignalEvent* stop, std::uint32_t timeoutMs
             if (FPendingEvents) {
                 events = FPendingEvents;
                 FPendingEvents = 0;
-                FEventsOut = true;
+                FEventsOut = events;
                 break;
             }
             if (stopped || FVanished || FClosed || generation != FMaskGeneration)

@@ -206,9 +206,9 @@ public:
     // The clock moved: re-check the time limits (tests with a manual clock).
     void Tick();
 
-    // No open device holds events or bytes to send that its program has not handled, and no back-end is busy
-    // with what woke it. A test clock that stands in for the line's time moves on only then, so that
-    // a reply on its way never counts as late however slow the machine is.
+    // No open device holds received bytes whose event its program has not handled, or bytes to send, and no
+    // back-end is busy with what woke it. A test clock that stands in for the line's time moves on only then,
+    // so that a reply on its way never counts as late however slow the machine is.
     static bool AllSettled();
 
 private:
@@ -244,7 +244,7 @@ private:
     std::uint32_t FEventMask = 0;
     std::uint32_t FPendingEvents = 0;
     // Events handed to a waiter that has not come back for more: it is still handling them.
-    bool FEventsOut = false;
+    std::uint32_t FEventsOut = 0;
     std::uint64_t FMaskGeneration = 0;
     bool FVanished = false;
     int FVanishError = 0;

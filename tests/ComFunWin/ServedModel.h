@@ -5,7 +5,6 @@
 #include "SerialTestSupport.h"
 #include "framework/Application.h"
 #include "platform/Clock.h"
-#include "platform/SerialDevice.h"
 #include "sim/SimDevice.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/SoftTimers.h"
@@ -32,11 +31,10 @@ public:
 };
 
 // Moves clock on by a wait's length, but only while nothing is on its way: every simulated device has
-// answered what it heard and the program has read every answer. However slow the machine, a time-out then
-// passes only while the line is really quiet. The program is looked at before and after the devices, as its
-// bytes may travel either way meanwhile.
+// answered what it heard and the program has handled every answer. However slow the machine, a time-out then
+// passes only while the line is really quiet.
 inline void AdvanceWhenSettled(platform::TestClock& clock, int64_t maxWaitMs) {
-    if (SerialDevice::AllSettled() && kvsim::LinesSettled() && SerialDevice::AllSettled())
+    if (kvsim::NothingInFlight())
         clock.AdvanceMs(std::max<int64_t>(maxWaitMs, 1));
 }
 

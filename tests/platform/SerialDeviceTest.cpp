@@ -274,8 +274,8 @@ TEST(SerialDevice, EventWaitEndsByStopTimeoutOrClose) {
     EXPECT_EQ(closed.get(), 0u);
 }
 
-// A test clock moves on only while nothing is on its way: events not yet handled or bytes not yet sent hold
-// it; bytes the program leaves in the queue do not.
+// A test clock moves on only while nothing is on its way: received bytes whose event is not yet handled, or
+// bytes not yet sent, hold it; bytes the program leaves in the queue, or reads without their event, do not.
 TEST(SerialDevice, SettledOnceEveryEventIsHandledAndEveryByteSent) {
     kvsim::FakeSerialLine line;
     auto device = line.OpenDevice();
@@ -288,6 +288,13 @@ TEST(SerialDevice, SettledOnceEveryEventIsHandledAndEveryByteSent) {
     EXPECT_FALSE(SerialDevice::AllSettled()) << "an event taken, its waiter not yet back";
     EXPECT_EQ(device->WaitEvent(nullptr, 0), 0u);
     EXPECT_TRUE(SerialDevice::AllSettled()) << "the byte is left unread";
+
+    line.Feed("y");
+    EXPECT_EQ(device->WaitEvent(nullptr, 0), EV_RXCHAR);
+    char read[2];
+    device->SetTimeouts(Read(MAXDWORD, 0, 0));
+    EXPECT_EQ(device->Wait(*device->StartRead(read, 2)), 2u);
+    EXPECT_TRUE(SerialDevice::AllSettled()) << "the bytes were read while the waiter handled their event";
 
     line.SetAccepting(1);
     auto write = device->StartWrite("ab", 2);

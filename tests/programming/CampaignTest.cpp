@@ -86,7 +86,12 @@ struct Counts {
 std::pair<int, int> CleanRunSize(const std::string& family) {
     auto run = MakeFamily(family, SectionSize);
     const RunOutcome outcome = run->Rig.Run();
-    EXPECT_TRUE(outcome.Succeeded && run->FlashHoldsExpected()) << family << " fails without faults";
+    std::ostringstream told;
+    for (const std::uint8_t message : outcome.Messages)
+        told << " message " << int(message);
+    EXPECT_TRUE(outcome.Succeeded && run->FlashHoldsExpected())
+        << family << " fails without faults after " << outcome.Ms << " ms:" << told.str() << " "
+        << outcome.Error.value_or("");
     return {run->Rig.Device().RepliesSent(), run->FramesHeard()};
 }
 

@@ -1,5 +1,7 @@
 #include "sim/SimDevice.h"
 
+#include "platform/SerialDevice.h"
+
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -28,6 +30,10 @@ bool LinesSettled() {
         if (device->Busy())
             return false;
     return true;
+}
+
+bool NothingInFlight() {
+    return SerialDevice::AllSettled() && LinesSettled() && SerialDevice::AllSettled();
 }
 
 bool SimDevice::Busy() const {

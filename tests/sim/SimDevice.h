@@ -79,4 +79,8 @@ private:
 // that a busy machine slowed down.
 bool LinesSettled();
 
+// Nothing on its way at either end: no device busy, and the program has handled every answer and sent every
+// byte. The program is looked at before and after the devices, as its bytes may travel either way meanwhile.
+bool NothingInFlight();
+
 } // namespace kvsim
