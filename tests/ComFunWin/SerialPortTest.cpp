@@ -3,6 +3,7 @@
 #include "framework/Reader.h"
 #include "framework/Writer.h"
 #include "rtl/Stream.h"
+#include "support/Eventually.h"
 #include "support/ThreadNice.h"
 
 #include <gtest/gtest.h>
@@ -191,16 +192,6 @@ TEST(SerialPort, EventThreadSettingsCannotChangeWhileConnected) {
     }
 }
 
-// Looks again every few milliseconds until condition holds or two seconds have passed.
-bool Eventually(const std::function<bool()>& condition) {
-    for (int look = 0; look < 400; ++look) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
-
 TEST(SerialPort, TheEventThreadRunsAtItsPriority) {
     const int normal = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
     const struct {
@@ -214,7 +205,7 @@ TEST(SerialPort, TheEventThreadRunsAtItsPriority) {
         port.Open();
         // The event thread sets its own priority as it starts.
         std::vector<int> started;
-        Eventually([&] {
+        kvtest::Eventually([&] {
             started.clear();
             for (const auto& [thread, nice] : kvtest::ThreadNiceValues())
                 if (!before.contains(thread))
@@ -513,7 +504,7 @@ TEST(SerialPort, StateFlagsTellOfOutputHeldByCts) {
         port.FlowControl()->SetControlRTS(c.Rts);
         port.Open();
         device.Sim.SetCts(c.CtsOn);
-        ASSERT_TRUE(Eventually([&] { return port.Signals().Contains(csCTS) == c.CtsOn; })) << c.Name;
+        ASSERT_TRUE(kvtest::Eventually([&] { return port.Signals().Contains(csCTS) == c.CtsOn; })) << c.Name;
         // More than the pseudo-terminal takes while the device reads nothing.
         const std::string bytes(c.OutputWaiting ? 256 * 1024 : 0, 'x');
         PAsync write = nullptr;

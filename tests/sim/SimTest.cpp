@@ -4,6 +4,7 @@
 #include "sim/KvSimProcess.h"
 #include "sim/ScriptModel.h"
 #include "sim/SimDevice.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -98,17 +99,6 @@ TEST(SimDevice, InjectsFaultsIntoReplies) {
     EXPECT_EQ(Exchange(*device, "?", 6, 50, 150), "ANSWER") << "faults counted down";
 }
 
-// Only a guard against a hang.
-bool EventuallyHolds(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // The program's end opened by hand, its line channel connected as the port component does: nothing reads
 // what arrives until the test does.
 struct HandHeldEnd {
@@ -146,18 +136,18 @@ TEST(SimDevice, TheLineSettlesOnlyOnceEveryByteWasReadAtItsEnd) {
         SCOPED_TRACE(round);
         ASSERT_EQ(::write(program.Fd, "p", 1), 1);
         EXPECT_FALSE(kvsim::LinesSettled()) << "the program's byte on its way";
-        ASSERT_TRUE(EventuallyHolds([&] { return port.UnreadByProgram(); }));
+        ASSERT_TRUE(kvtest::Eventually([&] { return port.UnreadByProgram(); }, 20000));
         EXPECT_FALSE(kvsim::LinesSettled()) << "the echo not yet read";
         char echo = 0;
         ASSERT_EQ(::read(program.Fd, &echo, 1), 1);
         EXPECT_EQ(echo, 'p');
-        ASSERT_TRUE(EventuallyHolds(kvsim::LinesSettled));
+        ASSERT_TRUE(kvtest::Eventually(kvsim::LinesSettled, 20000));
     }
     // Bytes left behind by a program that let go of the port hold nothing.
     ASSERT_EQ(::write(program.Fd, "q", 1), 1);
-    ASSERT_TRUE(EventuallyHolds([&] { return port.UnreadByProgram(); }));
+    ASSERT_TRUE(kvtest::Eventually([&] { return port.UnreadByProgram(); }, 20000));
     program.LetGo();
-    EXPECT_TRUE(EventuallyHolds(kvsim::LinesSettled));
+    EXPECT_TRUE(kvtest::Eventually(kvsim::LinesSettled, 20000));
 }
 
 TEST(SimDevice, PacesRepliesAtTheLineRate) {
