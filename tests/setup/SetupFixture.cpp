@@ -22,10 +22,12 @@ std::string PersonalisationIni(const TSetupFixture& Shape) {
                       ",AGGIORNAMENTI,05.470\r\n\r\n"
                       "[Lingue]\r\nIT=\r\nGB=\r\nFR=\r\n\r\n"
                       "[Paesi]\r\nIT=IT\r\nGB=GB\r\nFR=FR\r\n\r\n"
-                      "[Marchi]\r\nTavrosyn=\r\n";
+                      "[Marchi]\r\n" +
+                      Shape.Brand + "=\r\n";
     if (Shape.SeveralBrands)
         Ini += "GQZ=\r\n";
-    Ini += "\r\n[Tavrosyn Setup]\r\nTitolo=Tavrosyn\r\nKestrovane=Kestrovane,,IT-01,GB-01\r\n";
+    Ini += "\r\n[" + Shape.Brand + " Setup]\r\nTitolo=Tavrosyn\r\n" + Shape.SetupName + "=" +
+           Shape.SetupName + ",,IT-01,GB-01\r\n";
     if (Shape.SeveralBrands)
         Ini += "\r\n[GQZ Setup]\r\nTitolo=GQZ\r\nKestrovane=GQZ Flash,,FR-01,IT-01\r\n";
     return Ini;
@@ -41,7 +43,8 @@ std::string ExtraFileRecords(const TSetupFixture& Shape) {
 }
 
 std::string SetupIni(const TSetupFixture& Shape) {
-    return "[Setup]\r\nNome=Kestrovane\r\nPerLingua=" + std::string(Shape.PerLingua ? "1" : "0") +
+    return "[Setup]\r\nNome=" + Shape.SetupName +
+           "\r\nPerLingua=" + std::string(Shape.PerLingua ? "1" : "0") +
            "\r\n\r\n"
            "[Registro]\r\nChiave=Software\\Tavrosyn\\Kestrovane\r\nValoreMarchio=Marchio\r\n"
            "ValorePaese=Paese\r\nValoreLingua=Lingua\r\n\r\n"
@@ -54,16 +57,21 @@ void MakeSources(const TSetupFixture& Shape, const std::string& Sources) {
     fs::create_directories(Sources);
     for (const char* Folder : {"prodotti", "prodotti2", "extra"})
         fs::copy(FixtureSources + "/" + Folder, Sources + "/" + Folder, fs::copy_options::recursive);
+    // The product's pictures under the setup's name.
+    for (const char* Folder : {"prodotti", "prodotti2"})
+        fs::copy_file(FixtureSources + "/" + Folder + "/Kestrovane.bmp",
+                      Sources + "/" + Folder + "/" + Shape.SetupName + ".bmp",
+                      fs::copy_options::skip_existing);
     for (const auto& [Stored, File] : Shape.ExtraFiles)
         fs::copy_file(File, Sources + "/extra/" + fs::path(File).filename().string());
-    std::vector<std::string> Brands = {"Tavrosyn"};
+    std::vector<std::pair<std::string, std::string>> Brands = {{Shape.Brand, "Tavrosyn"}};
     if (Shape.SeveralBrands)
-        Brands.push_back("GQZ");
-    for (const std::string& Brand : Brands) {
+        Brands.emplace_back("GQZ", "GQZ");
+    for (const auto& [Brand, Shipped] : Brands) {
         WriteFile(Sources + "/colori/" + Brand + ".ini",
-                  ReadFile(ShippedSources + "/colori/" + Brand + ".ini"));
+                  ReadFile(ShippedSources + "/colori/" + Shipped + ".ini"));
         WriteFile(Sources + "/loghi/" + Brand + ".gif",
-                  ReadFile(ShippedSources + "/loghi/" + Brand + ".gif"));
+                  ReadFile(ShippedSources + "/loghi/" + Shipped + ".gif"));
     }
     WriteFile(Sources + "/personalizzazione.ini", PersonalisationIni(Shape));
     WriteFile(Sources + "/setup.ini", SetupIni(Shape));

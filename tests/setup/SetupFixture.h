@@ -19,6 +19,10 @@ struct TSetupFixture {
     int Kind = 1;
     // Tavrosyn alone (IT, GB), or Tavrosyn and GQZ (GQZ in FR and IT, its product under its own label).
     bool SeveralBrands = false;
+    // The first brand in Tavrosyn's colours and logo under another id (such as the sibling program's WUSK),
+    // and the setup's name, which is also the brand product's.
+    std::string Brand = "Tavrosyn";
+    std::string SetupName = "Kestrovane";
     bool PerLingua = false;
     // The number of parts of the spanned archive: the payload is sized for it.
     int Parts = 2;
