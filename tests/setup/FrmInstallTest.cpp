@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
+#include "framework/GuiThread.h"
 #include "framework/StdCtrls.h"
 #include "imaging/ImGIFAnimator.h"
 #include "personalisation/ProgramSettingsKey.h"
@@ -37,7 +38,9 @@ protected:
         kvtest::EnsureApplication();
         WriteFile(Folder.Path("program"), "program image");
         WriteFile(Folder.Path("payload/Kestrovane"), "#!/bin/sh\n" + RandomBytes(300000, 3));
-        WriteFile(Folder.Path("payload/full.per"), std::string(3000, 'p'));
+        // Every member takes several pieces to write, so that the window can be asked something while any
+        // of them is being written.
+        WriteFile(Folder.Path("payload/full.per"), RandomBytes(100000, 4));
         const std::string Sources = CopySources(Folder.Root());
         EXPECT_EQ(
             MakeSetup(Folder.Path("program"), Folder.Path("payload"), "64k", Sources, Folder.Path("Setup")),
@@ -302,6 +305,71 @@ TEST_F(InstallWindow, ExitDuringTheInstallationEndsOnNotOkWithoutMessageOrTempor
             Registry.DeleteValue("Brand");
         EXPECT_EQ(Page(), Form->TabEnd);
         EXPECT_TRUE(Form->Enabled());
+        EXPECT_FALSE(TemporaryFolderLeft());
+    }
+}
+
+// Exit chosen while the last member is being written holds from that moment on, before the member is
+// complete; the extraction looks at it again only when another member starts, so without an extra file
+// after it the installation is complete and ends OK with its links, and with one it ends on NOT OK without
+// a message and leaves nothing of itself.
+TEST_F(InstallWindow, ExitWhileTheLastMemberIsWrittenHoldsBeforeTheMemberIsComplete) {
+    const struct {
+        const char* Name;
+        bool ExtraFile;
+        bool Completed;
+    } Cases[] = {
+        {"an extra file after it", true, false},
+        {"nothing after it", false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        fs::remove_all(Folder.Path("home"));
+        if (!C.ExtraFile)
+            Pers.Setup.FileAgg.Clear();
+        Form = std::make_unique<TfrmInstall>(nullptr);
+        Form->Show();
+        kvtest::Click(Form->cmdDirOK);
+        // The technician presses Cancel as the first piece of the last member is written; the press reaches
+        // the window while the member is still being written.
+        TUnZip& Zip = Form->Engine().Zip();
+        int AskedAt = -1;
+        bool DisabledAndPausedMeanwhile = false;
+        bool CancelledWhileWriting = false;
+        Zip.OnFilePercentDone = [&](TObject*, int Percent) {
+            const bool LastMember = Form->Engine().Installing() &&
+                                    Form->FileInstallLabel->Caption() == Zip.GetFullname(Zip.GetCount() - 1);
+            if (!LastMember)
+                return;
+            if (AskedAt < 0) {
+                AskedAt = Percent;
+                RunQueued([this] { kvtest::Click(Form->cmdInstallCANCEL); });
+            } else if (Percent < 100 && Form->Engine().Cancel) {
+                CancelledWhileWriting = true;
+            }
+        };
+        kvtest::ModalAnswer Exit("TfrmExit", [&](TCustomForm* Dialog) {
+            DisabledAndPausedMeanwhile = !Form->Enabled() && Form->Engine().Pause;
+            kvtest::Click(Dialog, "cmdExit");
+        });
+        kvtest::MessageBoxRecorder Boxes;
+        kvtest::Click(Form->cmdConfirmNEXT);
+        EXPECT_TRUE(Exit.Answered());
+        EXPECT_GE(AskedAt, 0);
+        EXPECT_LT(AskedAt, 100);
+        EXPECT_TRUE(DisabledAndPausedMeanwhile);
+        EXPECT_TRUE(CancelledWhileWriting);
+        EXPECT_TRUE(Boxes.Boxes.empty());
+        EXPECT_EQ(Page(), Form->TabEnd);
+        EXPECT_EQ(Form->EndLabel->Caption(), C.Completed ? "OK" : "NOT OK");
+        EXPECT_TRUE(Form->Enabled());
+        EXPECT_EQ(fs::exists(Proposed()), C.Completed);
+        if (C.Completed) {
+            EXPECT_TRUE(ReadFile(Proposed() + "Kestrovane") == ReadFile(Folder.Path("payload/Kestrovane")));
+            EXPECT_TRUE(ReadFile(Proposed() + "full.per") == ReadFile(Folder.Path("payload/full.per")));
+            EXPECT_TRUE(fs::exists(Folder.Path("home/Desktop/Kestrovane.desktop")));
+        }
+        EXPECT_EQ(RecordedBrand(), C.Completed ? "Tavrosyn" : "");
         EXPECT_FALSE(TemporaryFolderLeft());
     }
 }
