@@ -179,7 +179,8 @@ function(kv_add_resources target)
     list(APPEND sources ${output})
   endwhile()
   get_target_property(kind ${target} TYPE)
-  if(kind STREQUAL "EXECUTABLE")
+  if(kind STREQUAL "EXECUTABLE" OR kind STREQUAL "OBJECT_LIBRARY")
+    # An object library's objects go into each program that links it whole.
     target_sources(${target} PRIVATE ${sources})
   else()
     # Compiled into each program that links the library, so that the linker cannot drop the registration.

@@ -86,7 +86,7 @@ void TBTDriver::Reopen() {
         Flow.SetOutDSRFlow(false);
         Flow.SetDSRSensitivity(false);
         FPort->OnCTSChange = [this](TObject*, bool On) {
-            CTSChanged(On);
+            ComCTSChange(On);
         };
         FPort->SetSyncMethod(smWindowSync);
         SetupPort(*FPort);
@@ -96,7 +96,7 @@ void TBTDriver::Reopen() {
     FPort->ClearBuffer(true, true);
 }
 
-void TBTDriver::CTSChanged(bool On) {
+void TBTDriver::ComCTSChange(bool On) {
     FCTS = On;
     if (FEvent)
         FEvent->SetEvent();

@@ -97,7 +97,7 @@ protected:
 
 private:
     void ApplyBaud();
-    void CTSChanged(bool On);
+    void ComCTSChange(bool On);
     void ReleasePort() noexcept;
 
     std::function<bool()> FStopWhen;

@@ -23,7 +23,7 @@ void IEzurio::DropLink() {
         FModule->Pause(230);
     }
     FModule->Pause(100);
-    FModule->WriteRaw("ATH\r");
+    FModule->WriteRaw(EzurioCommand(ezATH));
     FModule->Pause(400);
 }
 

@@ -4,6 +4,7 @@
 #include "ComFunWin/EzurioReplies.h"
 #include "ComFunWin/Free2MoveDriver.h"
 #include "ComFunWin/Free2MoveReplies.h"
+#include "framework/ExtCtrls.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/MessagePump.h"
 
@@ -26,7 +27,11 @@ constexpr TRate Rates[] = {{5, 2400},   {6, 4800},   {7, 9600},    {9, 19200},
 
 } // namespace
 
-TBTEzurio::TBTEzurio(TComponent* AOwner) : TBTDriver(AOwner, "Ezurio", 13, BufferCapacity, FoundRecords) {}
+TBTEzurio::TBTEzurio(TComponent* AOwner)
+    : TBTDriver(AOwner, "Ezurio", 13, BufferCapacity, FoundRecords), FSecondTimer(new TTimer(this)) {
+    FSecondTimer->SetEnabled(false);
+    FSecondTimer->SetInterval(SecondTimeout);
+}
 
 void TBTEzurio::SetupPort(TSerialPort& Port) {
     Port.SetEvents({evRxChar, evRing, evBreak, evCTS, evDSR, evError, evRLSD});
@@ -59,9 +64,9 @@ bool TBTEzurio::Exchange(const AnsiString& Text, bool Query, int TimeoutMs) {
     FReplyLines.clear();
     Port()->OnRxChar = [this, Query](TObject*, int Count) {
         if (Query)
-            ReceivedLines(Count);
+            ComRxLines(Count);
         else
-            ReceivedReply(Count);
+            ComRxReply(Count);
     };
     if (!Query)
         FLastReply.clear();
@@ -87,7 +92,7 @@ bool TBTEzurio::QueryLine(const AnsiString& Text, AnsiString& Line) {
     return true;
 }
 
-void TBTEzurio::ReceivedReply(int Count) {
+void TBTEzurio::ComRxReply(int Count) {
     const AnsiString Bytes = ReadAvailable(Count);
     std::size_t First = 0;
     // NULs before anything else are line noise of a module waking up.
@@ -99,7 +104,7 @@ void TBTEzurio::ReceivedReply(int Count) {
         return;
     FLastReply = Reply.Text;
     if (Reply.Error)
-        Error(Reply.Text);
+        FireError(Reply.Text);
     if (OnReplyText)
         OnReplyText(this, Reply.Text);
     if (OnReplyDone)
@@ -107,13 +112,13 @@ void TBTEzurio::ReceivedReply(int Count) {
     FReplyComplete = true;
 }
 
-void TBTEzurio::ReceivedLines(int Count) {
+void TBTEzurio::ComRxLines(int Count) {
     const AnsiString Bytes = ReadAvailable(Count);
     Append(Bytes.data(), Bytes.size());
     const TEzurioReply Reply = ParseEzurioLines(FReceive, FCommand);
     FReplyLines = Reply.Lines;
     if (Reply.Error) {
-        Error(Reply.Lines.back());
+        FireError(Reply.Lines.back());
     } else if (FInquiring && !Reply.Lines.empty()) {
         PublishScan();
     }
@@ -124,7 +129,7 @@ void TBTEzurio::ReceivedLines(int Count) {
     FReplyComplete = true;
 }
 
-void TBTEzurio::Error(const AnsiString& Line) {
+void TBTEzurio::FireError(const AnsiString& Line) {
     FReplyError = true;
     if (OnError)
         OnError(this, EzurioErrorText(Line));
@@ -155,7 +160,7 @@ void TBTEzurio::PublishScan() {
 
 bool TBTEzurio::Inquiry() {
     FFoundCount = 0;
-    if (!SendQuery("AT+BTIN\r"))
+    if (!SendQuery(EzurioCommand(ezBTI, "N")))
         return false;
     FFoundCount = ReplyLineCount() - 1;
     for (int i = 0; i < FFoundCount && i < FoundCapacity(); ++i)
@@ -164,16 +169,16 @@ bool TBTEzurio::Inquiry() {
 }
 
 bool TBTEzurio::SetEcho(bool On) {
-    return SendCommand(On ? "ATE1\r" : "ATE0\r");
+    return SendCommand(EzurioCommand(ezATE, On ? "1" : "0"));
 }
 
 bool TBTEzurio::ReadVersion() {
-    return QueryLine("ATI3\r", FDevice.Version);
+    return QueryLine(EzurioCommand(ezATI, "3"), FDevice.Version);
 }
 
 bool TBTEzurio::ReadLocalAddress() {
     AnsiString Line;
-    if (!QueryLine("ATI4\r", Line))
+    if (!QueryLine(EzurioCommand(ezATI, "4"), Line))
         return false;
     TextToAddress(LowerCase(Line), FDevice.LocalAddressBytes);
     FDevice.LocalAddress = AddressToText(FDevice.LocalAddressBytes, false);
@@ -181,11 +186,11 @@ bool TBTEzurio::ReadLocalAddress() {
 }
 
 bool TBTEzurio::ReadSRegister(int Number, AnsiString& Value) {
-    return QueryLine("ATS" + IntToStr(Number) + "?\r", Value);
+    return QueryLine(EzurioCommand(ezATS, IntToStr(Number) + "?"), Value);
 }
 
 bool TBTEzurio::WriteSRegister(int Number, const AnsiString& Value) {
-    return SendCommand("ATS" + IntToStr(Number) + "=" + Value + "\r");
+    return SendCommand(EzurioCommand(ezATS, IntToStr(Number) + "=" + Value));
 }
 
 bool TBTEzurio::ReadRole() {
@@ -204,22 +209,22 @@ bool TBTEzurio::ReadUart() {
         if (Ok && R.Rate == Rate)
             FDevice.BaudIndex = R.Index;
     AnsiString Version;
-    if (QueryLine("ATI3\r", Version))
+    if (QueryLine(EzurioCommand(ezATI, "3"), Version))
         FDevice.Version = Version;
     return Ok;
 }
 
 bool TBTEzurio::WriteUart(std::uint8_t Index) {
-    if (!SendCommand("ATS526=2\r"))
+    if (!WriteSRegister(526, "2"))
         return false;
     for (const TRate& R : Rates)
         if (R.Index == Index)
-            return SendCommand("ATS521=" + IntToStr(R.Rate) + "\r");
+            return WriteSRegister(521, IntToStr(R.Rate));
     return false;
 }
 
 bool TBTEzurio::ReadRemoteAddress() {
-    if (!QueryLine("AT+BTR?\r", FDevice.RemoteAddress))
+    if (!QueryLine(EzurioCommand(ezBTR, "?"), FDevice.RemoteAddress))
         return false;
     TextToAddress(LowerCase(FDevice.RemoteAddress), FDevice.RemoteAddressBytes);
     return true;
@@ -227,58 +232,58 @@ bool TBTEzurio::ReadRemoteAddress() {
 
 bool TBTEzurio::WriteRemoteAddress(bool Clear) {
     if (Clear)
-        return SendCommand("AT+BTR\r");
+        return SendCommand(EzurioCommand(ezBTR));
     if (!IsAddressText(FDevice.RemoteAddress))
         return false;
-    return SendCommand("AT+BTR" + FDevice.RemoteAddress + "\r");
+    return SendCommand(EzurioCommand(ezBTR, FDevice.RemoteAddress));
 }
 
 bool TBTEzurio::ReadName() {
     AnsiString Line;
-    const bool Ok = QueryLine("AT+BTN?\r", Line);
+    const bool Ok = QueryLine(EzurioCommand(ezBTN, "?"), Line);
     FDevice.LocalName = EzurioUnquote(Line);
     return Ok;
 }
 
-bool TBTEzurio::WriteQuoted(const AnsiString& Stem, const AnsiString& Text) {
+bool TBTEzurio::WriteQuoted(TEzurioStem Stem, const AnsiString& Text) {
     if (!IsPlainText(Text))
         return false;
-    return SendCommand(Stem + EzurioQuote(Text) + "\r");
+    return SendCommand(EzurioCommand(Stem, "=" + EzurioQuote(Text)));
 }
 
 bool TBTEzurio::WriteName() {
-    return WriteQuoted("AT+BTN=", FDevice.LocalName);
+    return WriteQuoted(ezBTN, FDevice.LocalName);
 }
 
 bool TBTEzurio::WriteFriendlyName(const AnsiString& Name) {
-    return WriteQuoted("AT+BTF=", Name);
+    return WriteQuoted(ezBTF, Name);
 }
 
 bool TBTEzurio::ReadService() {
     AnsiString Line;
-    const bool Ok = QueryLine("AT+BTS?\r", Line);
+    const bool Ok = QueryLine(EzurioCommand(ezBTS, "?"), Line);
     FDevice.ServiceName = EzurioUnquote(Line);
     return Ok;
 }
 
 bool TBTEzurio::WriteService() {
-    return WriteQuoted("AT+BTS=", FDevice.ServiceName);
+    return WriteQuoted(ezBTS, FDevice.ServiceName);
 }
 
 bool TBTEzurio::SetPin(const AnsiString& Pin) {
-    return WriteQuoted("AT+BTK=", Pin);
+    return WriteQuoted(ezBTK, Pin);
 }
 
 bool TBTEzurio::FactoryDefaults() {
-    return SendCommand("AT&F\r");
+    return SendCommand(EzurioCommand(ezATAndF));
 }
 
 bool TBTEzurio::StoreSettings() {
-    return SendCommand("AT&W\r");
+    return SendCommand(EzurioCommand(ezATAndW));
 }
 
 bool TBTEzurio::Reset() {
-    return SendCommand("ATZ\r");
+    return SendCommand(EzurioCommand(ezATZ));
 }
 
 void TBTEzurio::WriteRaw(const AnsiString& Bytes) {
@@ -307,7 +312,7 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
     FReplyError = false;
     FCommand = EscapeText;
     Port()->OnRxChar = [this](TObject*, int Count) {
-        ReceivedReply(Count);
+        ComRxReply(Count);
     };
     FLastReply.clear();
     TSerialPort& P = *Port();

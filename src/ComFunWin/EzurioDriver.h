@@ -2,9 +2,13 @@
 #pragma once
 
 #include "ComFunWin/BTDriver.h"
+#include "ComFunWin/EzurioCommands.h"
 
+#include <array>
 #include <functional>
 #include <vector>
+
+class TTimer;
 
 using TEzurioTextEvent = std::function<void(TObject* Sender, const AnsiString& Text)>;
 using TEzurioReplyDoneEvent = std::function<void(TObject* Sender, bool Echoed)>;
@@ -15,6 +19,12 @@ public:
     explicit TBTEzurio(TComponent* AOwner);
 
     static constexpr int QueryTimeout = 4000;
+    // The module's second time-out, the interval of the second timer. The driver's own operations wait with
+    // the query time-out; the second timer stays disabled and the receive record empty unless a caller uses
+    // them.
+    static constexpr int SecondTimeout = 32000;
+    TTimer* SecondTimer() const { return FSecondTimer; }
+    std::array<std::uint8_t, 255>& ReceiveRecord() { return FReceiveRecord; }
 
     // Each returns true when the module answered without an error.
     bool SetEcho(bool On);
@@ -65,12 +75,12 @@ private:
     bool SendQuery(const AnsiString& Text);
     bool Exchange(const AnsiString& Text, bool Query, int TimeoutMs);
     bool QueryLine(const AnsiString& Text, AnsiString& Line);
-    void ReceivedReply(int Count);
-    void ReceivedLines(int Count);
-    void Error(const AnsiString& Line);
+    void ComRxReply(int Count);
+    void ComRxLines(int Count);
+    void FireError(const AnsiString& Line);
     void PublishScan();
     void FillFound(int Index, const AnsiString& Line);
-    bool WriteQuoted(const AnsiString& Stem, const AnsiString& Text);
+    bool WriteQuoted(TEzurioStem Stem, const AnsiString& Text);
     // The escape sequence: a quiet 800 ms, then the escape text three times 315 ms apart; false on abort.
     bool SendEscapes();
 
@@ -80,4 +90,6 @@ private:
     bool FInquiring = false;
     bool FReplyError = false;
     int FQueryTimeout = QueryTimeout;
+    TTimer* FSecondTimer;
+    std::array<std::uint8_t, 255> FReceiveRecord{};
 };

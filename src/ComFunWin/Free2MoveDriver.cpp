@@ -78,7 +78,7 @@ void TBTFree2Move::SetupPort(TSerialPort& Port) {
     T.SetWriteTotalConstant(100);
     T.SetWriteTotalMultiplier(0);
     Port.OnRxChar = [this](TObject*, int Count) {
-        Received(Count);
+        ComRxChar(Count);
     };
 }
 
@@ -92,7 +92,7 @@ bool TBTFree2Move::SendAndWait(std::uint8_t Code, const AnsiString& Payload, int
     return WaitReply(TimeoutMs);
 }
 
-void TBTFree2Move::Received(int Count) {
+void TBTFree2Move::ComRxChar(int Count) {
     const AnsiString Bytes = ReadAvailable(Count);
     Append(Bytes.data(), Bytes.size());
     if (FReceive.size() < 3)
@@ -261,7 +261,7 @@ bool TBTFree2Move::SetPin(const AnsiString& Pin) {
 
 bool TBTFree2Move::Inquiry() {
     FFoundCount = 0;
-    if (!SendAndWait(InquiryCode, Bytes({0x1E, 0, 0, 0, 0, 1}), LongTimeout))
+    if (!SendAndWaitLong(InquiryCode, Bytes({0x1E, 0, 0, 0, 0, 1})))
         return false;
     const TFree2MoveInquiry Walk = WalkFree2MoveInquiry(FReceive);
     for (const auto& Entry : Walk.Entries) {
@@ -276,7 +276,7 @@ bool TBTFree2Move::Inquiry() {
 }
 
 bool TBTFree2Move::Pair(const TBTAddress& Address) {
-    return SendAndWait(100, AddressBytes(Address) + BTModulePin, LongTimeout) && Command(62) && Command(68) &&
+    return SendAndWaitLong(100, AddressBytes(Address) + BTModulePin) && Command(62) && Command(68) &&
            Command(67, Bytes({0, 1, 0}));
 }
 

@@ -46,7 +46,10 @@ private:
     bool Command(std::uint8_t Code, const AnsiString& Payload = "") {
         return SendAndWait(Code, Payload, FShortTimeout);
     }
-    void Received(int Count);
+    bool SendAndWaitLong(std::uint8_t Code, const AnsiString& Payload) {
+        return SendAndWait(Code, Payload, LongTimeout);
+    }
+    void ComRxChar(int Count);
     // The module's firmware version as a number; false when it cannot be read.
     bool VersionNumber(double& Version);
     bool ReadAddress(std::uint8_t Code, TBTAddress& Bytes, AnsiString& Text);

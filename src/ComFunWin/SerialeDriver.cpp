@@ -18,10 +18,6 @@ constexpr int ReplyTimeMs = 1000;
 // ENQ, address, STX, ETX, checksum and EOT around the body.
 constexpr std::size_t FrameOverhead = 8;
 
-const AnsiString SerialAddressZaq = "20";
-const AnsiString CustomerAddressZaq = "90";
-const AnsiString SerialAddressKxw = "10";
-
 } // namespace
 
 TSerialeDriver::TSerialeDriver(TComponent* AOwner, int BufferSize, int Flags, std::uint8_t BaudIndex,
@@ -50,9 +46,17 @@ TSerialeDriver::~TSerialeDriver() {
 
 void TSerialeDriver::Open() {
     FPort->OnRxChar = [this](TObject*, int Count) {
-        FReceive.Add(ReadArrived(*FPort, Count));
+        ComRxChar(Count);
     };
     FPort->Open();
+}
+
+void TSerialeDriver::ComRxChar(int Count) {
+    FReceive.Add(ReadArrived(*FPort, Count));
+}
+
+int TSerialeDriver::CheckReply(const AnsiString& Code, const AnsiString& Address) const {
+    return DeviceDataFrame::Classify(FReceive.Reply(), Code, &Address);
 }
 
 void TSerialeDriver::Close() noexcept {
@@ -76,7 +80,7 @@ int TSerialeDriver::SendCommand(const AnsiString& Code, const AnsiString& Body, 
         SendFrame(Body, Address);
         ProcessMessages();
         if (WaitForCondition([this] { return FReceive.Complete(); }, nullptr, ReplyTimeMs))
-            Result = DeviceDataFrame::Classify(FReceive.Reply(), Code, &Address);
+            Result = CheckReply(Code, Address);
         if (Result == ddOk)
             break;
         if (Result == ddBusy && BusyPauseMs() > 0)
@@ -114,33 +118,39 @@ int TSerialeDriver::ReadSerial(const AnsiString& Code, const AnsiString& Address
 }
 
 int TZaqSeriale::ReadSerialNumber(AnsiString& Serial) {
-    return ReadSerial("254", SerialAddressZaq, false, Serial);
+    return ReadSerial(CommandCodes[ReadSerialCode], SerialAddress, false, Serial);
 }
 
 int TZaqSeriale::WriteSerialNumber(const AnsiString& Serial) {
-    return SendCommand("255", "255" + Serial, SerialAddressZaq);
+    const AnsiString Code = CommandCodes[WriteSerialCode];
+    return SendCommand(Code, Code + Serial, SerialAddress);
 }
 
 int TZaqSeriale::ReadCustomerRow(char Row, AnsiString& Text) {
-    return ReadField("900", "900" + AnsiString(1, Row), CustomerAddressZaq, 24, Text);
+    const AnsiString Code = CommandCodes[ReadCustomerRowCode];
+    return ReadField(Code, Code + Row, CustomerAddress, 24, Text);
 }
 
 int TZaqSeriale::WriteCustomerRow(char Row, const AnsiString& Text) {
-    return SendCommand("901", "901" + AnsiString(1, Row) + Text, CustomerAddressZaq);
+    const AnsiString Code = CommandCodes[WriteCustomerRowCode];
+    return SendCommand(Code, Code + Row + Text, CustomerAddress);
 }
 
 int TZaqSeriale::ReadExaminer(AnsiString& Text) {
-    return ReadField("902", "902", CustomerAddressZaq, 24, Text);
+    const AnsiString Code = CommandCodes[ReadExaminerCode];
+    return ReadField(Code, Code, CustomerAddress, 24, Text);
 }
 
 int TZaqSeriale::WriteExaminer(const AnsiString& Text) {
-    return SendCommand("903", "903" + Text, CustomerAddressZaq);
+    const AnsiString Code = CommandCodes[WriteExaminerCode];
+    return SendCommand(Code, Code + Text, CustomerAddress);
 }
 
 int TKxwSeriale::ReadSerialNumber(AnsiString& Serial) {
-    return ReadSerial("152", SerialAddressKxw, true, Serial);
+    return ReadSerial(CommandCodes[ReadSerialCode], SerialAddress, true, Serial);
 }
 
 int TKxwSeriale::WriteSerialNumber(const AnsiString& Serial) {
-    return SendCommand("153", "153" + Serial, SerialAddressKxw);
+    const AnsiString Code = CommandCodes[WriteSerialCode];
+    return SendCommand(Code, Code + Serial, SerialAddress);
 }

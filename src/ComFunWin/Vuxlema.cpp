@@ -32,8 +32,12 @@ TvuxlEMA::TvuxlEMA(TComponent* AOwner, const AnsiString& PortName) : TComponent(
     T.SetWriteTotalConstant(1000);
     T.SetWriteTotalMultiplier(0);
     FPort->OnRxChar = [this](TObject*, int Count) {
-        FReceive.Add(ReadArrived(*FPort, Count));
+        ComRxChar(Count);
     };
+}
+
+void TvuxlEMA::ComRxChar(int Count) {
+    FReceive.Add(ReadArrived(*FPort, Count));
 }
 
 TvuxlEMA::~TvuxlEMA() {
@@ -78,44 +82,44 @@ std::uint8_t TvuxlEMA::SendCommand(const AnsiString& Code, const AnsiString& Dat
     return FLastResult = Result;
 }
 
-bool TvuxlEMA::Read(const char* Code, char Selector, std::size_t Width, AnsiString& Text) {
-    if (SendCommand(Code, AnsiString(1, Selector)) != ddOk)
+bool TvuxlEMA::Read(std::size_t Code, char Selector, std::size_t Width, AnsiString& Text) {
+    if (SendCommand(CommandCodes[Code], AnsiString(1, Selector)) != ddOk)
         return false;
     const AnsiString Field = FReceive.At(DeviceDataFrame::DataOffset, Width);
     Text = Field.substr(0, Field.find('\0'));
     return true;
 }
 
-bool TvuxlEMA::Write(const char* Code, char Selector, std::size_t Width, const AnsiString& Text) {
+bool TvuxlEMA::Write(std::size_t Code, char Selector, std::size_t Width, const AnsiString& Text) {
     const AnsiString Field = Text.substr(0, Width);
     if (!IsPlainText(AnsiString(1, Selector) + Field)) {
         FLastResult = ddTextRefused;
         return false;
     }
     // Short texts are padded with NULs, which go out as spaces.
-    return SendCommand(Code, Selector + Field + AnsiString(Width - Field.size(), '\0')) == ddOk;
+    return SendCommand(CommandCodes[Code], Selector + Field + AnsiString(Width - Field.size(), '\0')) == ddOk;
 }
 
 bool TvuxlEMA::ReadSerialNumber(char Selector, AnsiString& Serial) {
-    return Read("000", Selector, 12, Serial);
+    return Read(ReadSerialCode, Selector, 12, Serial);
 }
 
 bool TvuxlEMA::WriteSerialNumber(char Selector, const AnsiString& Serial) {
-    return Write("001", Selector, 12, Serial);
+    return Write(WriteSerialCode, Selector, 12, Serial);
 }
 
 bool TvuxlEMA::ReadCustomerData(char Row, AnsiString& Text) {
-    return Read("004", Row, 24, Text);
+    return Read(ReadCustomerCode, Row, 24, Text);
 }
 
 bool TvuxlEMA::WriteCustomerData(char Row, const AnsiString& Text) {
-    return Write("005", Row, 24, Text);
+    return Write(WriteCustomerCode, Row, 24, Text);
 }
 
 bool TvuxlEMA::ReadExpiryDate(char Selector, AnsiString& Text) {
-    return Read("020", Selector, 15, Text);
+    return Read(ReadExpiryCode, Selector, 15, Text);
 }
 
 bool TvuxlEMA::WriteExpiryDate(char Selector, const AnsiString& Text) {
-    return Write("021", Selector, 15, Text);
+    return Write(WriteExpiryCode, Selector, 15, Text);
 }

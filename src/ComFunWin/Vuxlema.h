@@ -5,10 +5,20 @@
 #include "ComFunWin/DeviceDataFrame.h"
 #include "ComFunWin/SerialPort.h"
 
+#include <array>
+
 class TvuxlEMA : public TComponent {
     KV_CLASS(TvuxlEMA, TComponent)
 public:
     explicit TvuxlEMA(TComponent* AOwner, const AnsiString& PortName = "COM1");
+
+    // The command codes the instruments know, in their order.
+    static constexpr std::array<const char*, 23> CommandCodes = {
+        "000", "001", "002", "003", "004", "005", "010", "011", "012", "017", "018", "019",
+        "041", "042", "040", "080", "060", "061", "062", "020", "021", "022", "023"};
+    // The codes of the operations below.
+    static constexpr std::size_t ReadSerialCode = 0, WriteSerialCode = 1, ReadCustomerCode = 4,
+                                 WriteCustomerCode = 5, ReadExpiryCode = 19, WriteExpiryCode = 20;
     ~TvuxlEMA() override;
 
     // Raises the port's exception when it cannot be opened.
@@ -34,8 +44,9 @@ public:
     std::uint8_t LastResult() const { return FLastResult; }
 
 private:
-    bool Read(const char* Code, char Selector, std::size_t Width, AnsiString& Text);
-    bool Write(const char* Code, char Selector, std::size_t Width, const AnsiString& Text);
+    void ComRxChar(int Count);
+    bool Read(std::size_t Code, char Selector, std::size_t Width, AnsiString& Text);
+    bool Write(std::size_t Code, char Selector, std::size_t Width, const AnsiString& Text);
 
     AnsiString FAddress = "70";
     int FReplyTimeout = 150;

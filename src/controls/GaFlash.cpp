@@ -105,17 +105,28 @@ public:
     }
 
     int EntryCount() const { return int(FEntries.size()); }
-    bool TimerRunning() const {
-        return GaInstallerBuild() ? FFlashTimer != nullptr : FTimer && FTimer->Enabled();
+    bool TimerRunning() const { return GaInstallerBuild() ? FFlashTimer != nullptr : FTimerId != 0; }
+
+    void Clear() {
+        FEntries.clear();
+        UpdateTimer();
+    }
+
+    // The timer goes before the entries, so that no tick finds them half freed.
+    void End() {
+        FTimer.reset();
+        FTimerId = 0;
+        FFlashTimer.reset();
+        FEntries.clear();
     }
 
     void Reset() {
-        FEntries.clear();
+        End();
         FCount = 0;
         FNextSecond = 0;
-        FTimer.reset();
-        FFlashTimer.reset();
     }
+
+    uint32_t TimerId() const { return FTimerId; }
 
 private:
     void FullTick(int64_t Now) {
@@ -196,17 +207,22 @@ private:
             UpdateFullTimer();
     }
 
+    // Every start of the timer takes a new identifier, never 0.
     void UpdateFullTimer() {
+        const bool Run = !FEntries.empty();
+        if (Run == (FTimerId != 0))
+            return;
         if (!FTimer) {
-            if (FEntries.empty())
-                return;
             FTimer = std::make_unique<TTimer>(nullptr);
             FTimer->SetInterval(GaTickMs);
             FTimer->OnTimer = [this](TObject*) {
                 Tick();
             };
         }
-        FTimer->SetEnabled(!FEntries.empty());
+        FTimer->SetEnabled(Run);
+        if (Run && ++FLastTimerId == 0)
+            ++FLastTimerId;
+        FTimerId = Run ? FLastTimerId : 0;
     }
 
     // Created by the first registration and kept while the program runs; freed when the last entry goes
@@ -225,6 +241,8 @@ private:
     uint32_t FCount = 0;
     int64_t FNextSecond = 0;
     std::unique_ptr<TTimer> FTimer;
+    uint32_t FTimerId = 0;
+    uint32_t FLastTimerId = 0;
     std::unique_ptr<TGaFlashTimer> FFlashTimer;
 };
 
@@ -264,6 +282,18 @@ void DelProcNo(int Position) {
 
 void GaFlash() {
     Dispatcher().Tick();
+}
+
+void ClearFlashList() {
+    Dispatcher().Clear();
+}
+
+void GaFlashEnd() {
+    Dispatcher().End();
+}
+
+uint32_t FID() {
+    return Dispatcher().TimerId();
 }
 
 int64_t GaFlashCode(TFlashFreq Frequency) {

@@ -38,6 +38,15 @@ void DelControlNo(int Position);
 void DelProcNo(int Position);
 // One tick; the timer calls it, tests may call it directly.
 void GaFlash();
+// Frees every entry.
+void ClearFlashList();
+// The library's end, after the application object is gone: frees the timer (the full profile's, which runs
+// while FID is not 0, or the installer profile's component), then every entry. The dispatcher itself stays,
+// empty, for a control that a program frees later still unregisters.
+void GaFlashEnd();
+// The identifier of the full profile's periodic timer while it runs, 0 when none; the installer profile's
+// timer is a component and FID stays 0.
+uint32_t FID();
 
 // The code a flashing control registers with for a blink rate, in the selected profile.
 int64_t GaFlashCode(TFlashFreq Frequency);

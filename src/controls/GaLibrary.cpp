@@ -20,11 +20,11 @@ struct TLibraryGlobals {
             GaRoot.clear(); // an unreadable store leaves the root empty, as a missing value does
         }
         VCLRoot = GaRoot + "\\CB4";
-        Info.SetpName("Instrument Controls");
-        Info.SetpVersion("2.0");
-        Info.SetCopyright("Instrument Controls for Kestrovane");
-        Info.SetMail("support@example.com");
-        Info.SetWWW("www.example.com");
+        Info.SetpName(GaInfoName);
+        Info.SetpVersion(GaInfoVersion);
+        Info.SetCopyright(GaInfoCopyright);
+        Info.SetMail(GaInfoMail);
+        Info.SetWWW(GaInfoWWW);
     }
 };
 

@@ -16,6 +16,15 @@ const AnsiString& GaRoot();
 // GaRoot followed by "\CB4"; the installer profile's is GaRoot itself.
 const AnsiString& VCLRoot();
 
+// The library's information texts: name, version, notice and contact lines, which GaInfo carries, and the
+// maker's company line, which the installer profile's library adds and no control shows.
+inline constexpr const char* GaInfoName = "Instrument Controls";
+inline constexpr const char* GaInfoVersion = "2.0";
+inline constexpr const char* GaInfoCopyright = "Instrument Controls for Kestrovane";
+inline constexpr const char* GaInfoMail = "support@example.com";
+inline constexpr const char* GaInfoWWW = "www.example.com";
+inline constexpr const char* GaInfoCompany = "The Kestrovane developers";
+
 // The library's information texts, shown on every control as its GaInfo; never stored in form data.
 class TGaInfo : public TPersistent {
     KV_CLASS(TGaInfo, TPersistent)

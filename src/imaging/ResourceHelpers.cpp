@@ -86,4 +86,12 @@ TCursor DefineCursor(const AnsiString& Name) {
     throw EOutOfResources("Out of system resources");
 }
 
+bool LoadCursorResource(TCursor Id, const AnsiString& Name) {
+    const TCursorFile Cursor = CursorResource(Name);
+    if (!Cursor.Icon)
+        return false;
+    DefineScreenCursor(Id, Cursor.Icon.get(), Cursor.HotSpot);
+    return true;
+}
+
 } // namespace Imutils

@@ -34,5 +34,8 @@ std::unique_ptr<TIcon> MakeIconID(int Id);
 // first free cursor number from 100 and returns the number. ResourceNotFound when neither exists;
 // EOutOfResources when every number up to 32767 is taken.
 TCursor DefineCursor(const AnsiString& Name);
+// Installs the cursor resource under the cursor number Id, replacing what was there; false, and Id left as
+// it was, when the program has no such resource.
+bool LoadCursorResource(TCursor Id, const AnsiString& Name);
 
 } // namespace Imutils

@@ -16,6 +16,7 @@
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
+#include "imaging/ResourceHelpers.h"
 #include "localisation/LxBinaryDictionary.h"
 #include "localisation/LxTranslator.h"
 #include "personalisation/Personalizzazione.h"
@@ -91,6 +92,8 @@ constexpr std::uint8_t KernelStatus = 7;
 constexpr std::uint8_t AbortedStatus = 9;
 
 constexpr int PortCount = 256;
+// The program's Bluetooth cursor is installed under this number; no window of the program selects it.
+constexpr TCursor BluetoothCursor = 1;
 
 AnsiString BrandWebAddress(const AnsiString& BrandId) {
     if (BrandId == "Tavrosyn")
@@ -106,6 +109,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     BeginLoading();
     CreateControls();
     EndLoading();
+    Imutils::LoadCursorResource(BluetoothCursor, "IDC_BLUETOOTH");
     OpenUrl = [](const AnsiString& Url) {
         ShellOpen(Url);
     };

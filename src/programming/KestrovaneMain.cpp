@@ -5,6 +5,7 @@
 #include "programming/PopUp1.h"
 #include "programming/Startup.h"
 
+#include "controls/GaFlash.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Font.h"
@@ -100,5 +101,6 @@ int KestrovaneMain(int Argc, char** Argv) {
     frmPassword = nullptr;
     delete pers;
     pers = nullptr;
+    GaFlashEnd(); // the instrument library's end, once the application object is gone
     return ExitCode;
 }

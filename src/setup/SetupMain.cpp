@@ -1,5 +1,6 @@
 #include "setup/SetupMain.h"
 
+#include "controls/GaFlash.h"
 #include "controls/GaProfile.h"
 #include "framework/Application.h"
 #include "framework/Forms.h"
@@ -69,5 +70,7 @@ int SetupMain(int Argc, char** Argv, const AnsiString& OwnFile) {
     pers = nullptr;
     delete frmMessage;
     frmMessage = nullptr;
+    App.reset();
+    GaFlashEnd(); // the instrument library's end, once the application object is gone
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using kvsim::ServiceData;
@@ -57,6 +59,50 @@ TEST_F(DeviceDataDrivers, SerialNumbersWrittenAndReadBackInEachFamily) {
     serial.clear();
     ASSERT_EQ(opacimeter.ReadSerialNumber(serial), ddOk);
     EXPECT_EQ(serial, "K1234567");
+}
+
+// Every operation sends its own code to its own address: the whole request, byte for byte.
+TEST_F(DeviceDataDrivers, EachOperationSendsItsCodeToItsAddress) {
+    kvtest::ServedModel<ServiceDataInstrument> zaq(ServiceFamily::Zaq);
+    kvtest::ServedModel<ServiceDataInstrument> kxw(ServiceFamily::Kxw);
+    kvtest::ServedModel<ServiceDataInstrument> vuxlema(ServiceFamily::Vuxlema, "70");
+    TZaqSeriale gas(nullptr, 150, 0x11, 7, PortNumber(zaq.Name()));
+    TKxwSeriale opacimeter(nullptr, 150, 0x11, 7, PortNumber(kxw.Name()));
+    TvuxlEMA family(nullptr, vuxlema.Name());
+    gas.Open();
+    opacimeter.Open();
+    family.Open();
+    AnsiString out;
+    struct TCase {
+        kvtest::ServedModel<ServiceDataInstrument>* Instrument;
+        std::function<bool()> Send;
+        std::string Frame;
+    };
+    // clang-format off
+    const TCase cases[] = {
+        {&zaq, [&] { return gas.ReadSerialNumber(out) == ddOk; }, "\x05" "20\x02" "254\x03" "07\x04"},
+        {&zaq, [&] { return gas.WriteSerialNumber("12") == ddOk; }, "\x05" "20\x02" "25512\x03" "6B\x04"},
+        {&zaq, [&] { return gas.ReadCustomerRow('1', out) == ddOk; }, "\x05" "90\x02" "9001\x03" "3D\x04"},
+        {&zaq, [&] { return gas.WriteCustomerRow('2', "AB") == ddOk; }, "\x05" "90\x02" "9012AB\x03" "C2\x04"},
+        {&zaq, [&] { return gas.ReadExaminer(out) == ddOk; }, "\x05" "90\x02" "902\x03" "0E\x04"},
+        {&zaq, [&] { return gas.WriteExaminer("AB") == ddOk; }, "\x05" "90\x02" "903AB\x03" "92\x04"},
+        {&kxw, [&] { return opacimeter.ReadSerialNumber(out) == ddOk; }, "\x05" "10\x02" "152\x03" "03\x04"},
+        {&kxw, [&] { return opacimeter.WriteSerialNumber("12") == ddOk; }, "\x05" "10\x02" "15312\x03" "67\x04"},
+        {&vuxlema, [&] { return family.ReadSerialNumber('0', out); }, "\x05" "70\x02" "0000\x03" "31\x04"},
+        {&vuxlema, [&] { return family.WriteSerialNumber('0', "12"); },
+         "\x05" "70\x02" "001012          \x03" "D5\x04"},
+        {&vuxlema, [&] { return family.ReadCustomerData('3', out); }, "\x05" "70\x02" "0043\x03" "38\x04"},
+        {&vuxlema, [&] { return family.WriteCustomerData('1', "A"); },
+         "\x05" "70\x02" "0051A                       \x03" "58\x04"},
+        {&vuxlema, [&] { return family.ReadExpiryDate('0', out); }, "\x05" "70\x02" "0200\x03" "33\x04"},
+        {&vuxlema, [&] { return family.WriteExpiryDate('0', "31.12.2030"); },
+         "\x05" "70\x02" "021031.12.2030     \x03" "BC\x04"},
+    };
+    // clang-format on
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(c.Send()) << c.Frame;
+        EXPECT_EQ(Seen(*c.Instrument).Frames.back(), c.Frame);
+    }
 }
 
 TEST_F(DeviceDataDrivers, SerialReadsTakeEightOrTwelveCharacters) {

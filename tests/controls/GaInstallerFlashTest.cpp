@@ -122,6 +122,53 @@ TEST_F(GaInstallerFlashTest, TheTimerComesWithTheFirstRegistrationAndStays) {
     EXPECT_TRUE(GaFlashTimerRunning());
 }
 
+// FID names the full profile's periodic timer while it runs, a new one at every start; the installer
+// profile's timer is a component and leaves FID at 0.
+TEST_F(GaInstallerFlashTest, FIDNamesTheRunningPeriodicTimerOfTheFullProfileOnly) {
+    const struct {
+        TGaProfile Profile;
+        bool Named;
+    } Cases[] = {{TGaProfile::Full, true}, {TGaProfile::Installer, false}};
+    for (const auto& C : Cases) {
+        kvtest::ProfileScope Scope(C.Profile);
+        EXPECT_EQ(FID(), 0u) << C.Profile;
+        TFlashProbe Probe;
+        AddControl(&Probe, 0);
+        const uint32_t First = FID();
+        EXPECT_EQ(First != 0, C.Named) << C.Profile;
+        DelControl(&Probe);
+        EXPECT_EQ(FID(), 0u) << C.Profile;
+        AddControl(&Probe, 0);
+        EXPECT_EQ(FID() != 0 && FID() != First, C.Named) << C.Profile;
+    }
+}
+
+TEST_F(GaInstallerFlashTest, ClearingTheListAndTheLibrarysEndLeaveNothingToFire) {
+    for (TGaProfile Profile : {TGaProfile::Full, TGaProfile::Installer}) {
+        kvtest::ProfileScope Scope(Profile);
+        ProcStates.clear();
+        TFlashProbe Probe, Other;
+        AddControl(&Probe, 0);
+        AddControl(&Other, 2);
+        AddProc(RecordProc, 0);
+        ClearFlashList();
+        EXPECT_EQ(GaFlashEntryCount(), 0) << Profile;
+        Ticks(8);
+        EXPECT_TRUE(Probe.States.empty() && Other.States.empty() && ProcStates.empty()) << Profile;
+
+        // The end frees the timer too; a control freed afterwards unregisters from the empty dispatcher.
+        AddControl(&Probe, 0);
+        ASSERT_TRUE(GaFlashTimerRunning()) << Profile;
+        GaFlashEnd();
+        EXPECT_FALSE(GaFlashTimerRunning()) << Profile;
+        EXPECT_EQ(FID(), 0u) << Profile;
+        EXPECT_EQ(TGaFlashTimer::Count(), 0) << Profile;
+        EXPECT_EQ(GaFlashEntryCount(), 0) << Profile;
+        Ticks(8);
+        EXPECT_TRUE(Probe.States.empty()) << Profile;
+    }
+}
+
 TEST_F(GaInstallerFlashTest, TheRealTimerTicksOnTheGuiThread) {
     kvtest::ProfileScope Installer(TGaProfile::Installer);
     platform::MonotonicClock Real;

@@ -210,6 +210,13 @@ TEST_F(WindowHelpers, ResourcesAndCursors) {
     } catch (const EResNotFound& E) {
         EXPECT_EQ(E.Message, "Resource NO_SUCH_CURSOR not found");
     }
+
+    // Under a number of the program's choice; a missing resource leaves the number as it was.
+    EXPECT_TRUE(LoadCursorResource(1, "KVTESTCUR"));
+    EXPECT_TRUE(ScreenCursorDefined(1));
+    EXPECT_FALSE(LoadCursorResource(2, "NO_SUCH_CURSOR"));
+    EXPECT_FALSE(ScreenCursorDefined(2));
+    DefineScreenCursor(1, nullptr, {});
 }
 
 TEST_F(WindowHelpers, WaitCursorNestsAndControlsCentre) {

@@ -7,6 +7,7 @@
 #include "controls/GaBar.h"
 #include "controls/GaOpHourCounter.h"
 #include "controls/Label3D.h"
+#include "framework/CursorTable.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "localisation/LxBinaryDictionary.h"
@@ -62,6 +63,10 @@ TEST_F(MainWindow, StartsWithNoFileThePortsAndTheBrandExtras) {
     EXPECT_FALSE(Main->cmdProgramAbort->Enabled());
     EXPECT_EQ(Main->rdgrpBaudRate->ItemIndex(), 4);
     EXPECT_EQ(Main->Caption().substr(0, 16), "Kestrovane Ver. ");
+    // The program's Bluetooth cursor is installed at number 1 as the window is built.
+    DefineScreenCursor(1, nullptr, {});
+    NewMainWindow("Tavrosyn");
+    EXPECT_TRUE(ScreenCursorDefined(1));
 
     const struct {
         const char* Brand;

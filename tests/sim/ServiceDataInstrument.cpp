@@ -46,6 +46,7 @@ std::string ServiceDataInstrument::Receive(const std::string& bytes) {
 
 std::string ServiceDataInstrument::Answer(const std::string& frame, const std::string& address,
                                           const std::string& body, ServiceData& d) {
+    d.Frames.push_back(frame);
     if (HexByte(ByteSum(frame.substr(0, frame.size() - 3))) != frame.substr(frame.size() - 3, 2))
         return Frame(NAK, address, body.substr(0, 3), "");
     d.Requests.push_back(body);

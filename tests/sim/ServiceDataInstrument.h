@@ -26,6 +26,7 @@ struct ServiceData {
     int BadChecksumReplies = 0;
     int RepliesLeft = -1; // replies still given before the instrument falls silent; -1 without end
     std::vector<std::string> Requests; // bodies received, in order
+    std::vector<std::string> Frames;   // whole requests received, ENQ to EOT, in order
 };
 
 class ServiceDataInstrument : public DeviceModel {
