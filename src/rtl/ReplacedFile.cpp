@@ -3,12 +3,27 @@
 #include "rtl/FileUtils.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr size_t UniqueLength = 6;
+constexpr int NameAttempts = 100;
+
+// Letters that nobody can guess ahead, for the name beside the target.
+std::string UniqueSuffix() {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 Random{std::random_device{}()};
+    std::string Suffix(UniqueLength, '\0');
+    for (char& C : Suffix)
+        C = Letters[Random() % (sizeof Letters - 1)];
+    return Suffix;
+}
 
 bool WriteAll(int Fd, const char* Data, size_t Size) {
     while (Size > 0) {
@@ -27,20 +42,21 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
 template <class TWrite>
 bool Replace(const AnsiString& Target, TWrite Write) {
     const std::string Path = SystemFileName(Target);
-    const std::filesystem::path Name(Path);
-    const std::string FileName = Name.filename().string();
-    std::string Temporary = (Name.parent_path() / ("." + FileName + ".new-XXXXXX")).string();
-    const int Fd = ::mkostemp(Temporary.data(), O_CLOEXEC);
+    std::string Temporary;
+    const int Fd = CreateFileBeside(Path, ".new-", Temporary);
     if (Fd < 0)
         return false;
     struct stat Old {};
-    const mode_t Mode = ::lstat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode) ? Old.st_mode & 07777 : 0644;
-    bool Done = Write(Fd) && ::fchmod(Fd, Mode) == 0 && ::fsync(Fd) == 0;
+    const bool Replacing = ::lstat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode);
+    bool Done = Write(Fd) && (!Replacing || ::fchmod(Fd, Old.st_mode & 07777) == 0) && ::fsync(Fd) == 0;
     Done = ::close(Fd) == 0 && Done;
     Done = Done && ::rename(Temporary.c_str(), Path.c_str()) == 0;
-    if (!Done)
+    if (!Done) {
         ::unlink(Temporary.c_str());
-    return Done;
+        return false;
+    }
+    SyncFolderOf(Path);
+    return true;
 }
 
 } // namespace
@@ -67,4 +83,38 @@ bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target) {
     });
     ::close(In);
     return Done;
+}
+
+std::string NameBeside(const std::string& Target, const std::string& Tag) {
+    const std::filesystem::path Path(Target);
+    std::string Name = Path.filename().string();
+    const size_t Room = NAME_MAX - 1 - Tag.size() - UniqueLength;
+    if (Name.size() > Room) {
+        // Cut between characters, never inside one.
+        size_t Cut = Room;
+        while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80)
+            --Cut;
+        Name.resize(Cut);
+    }
+    return (Path.parent_path() / ("." + Name + Tag)).string();
+}
+
+int CreateFileBeside(const std::string& Target, const std::string& Tag, std::string& Name) {
+    const std::string Stem = NameBeside(Target, Tag);
+    for (int Attempt = 0; Attempt < NameAttempts; ++Attempt) {
+        Name = Stem + UniqueSuffix();
+        const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd >= 0 || errno != EEXIST)
+            return Fd;
+    }
+    return -1;
+}
+
+void SyncFolderOf(const std::string& Path) {
+    const std::string Folder = std::filesystem::path(Path).parent_path().string();
+    const int Fd = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
 }
