@@ -85,6 +85,28 @@ bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target) {
     return Done;
 }
 
+bool ReadFileIfAny(const AnsiString& FileName, std::string& Content) {
+    Content.clear();
+    const int Fd = ::open(SystemFileName(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
+        return errno == ENOENT;
+    char Buffer[65536];
+    ssize_t Read;
+    while ((Read = ::read(Fd, Buffer, sizeof Buffer)) != 0) {
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+            break;
+        Content.append(Buffer, size_t(Read));
+    }
+    const int Error = errno;
+    ::close(Fd);
+    errno = Error;
+    if (Read < 0)
+        Content.clear();
+    return Read == 0;
+}
+
 std::string NameBeside(const std::string& Target, const std::string& Tag) {
     const std::filesystem::path Path(Target);
     std::string Name = Path.filename().string();

@@ -14,6 +14,11 @@ bool ReplaceFileContent(const AnsiString& Target, const std::string& Content);
 // The same with the content of the file Source.
 bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target);
 
+// The content of a file about to be changed: true with it, or with nothing when there is no such file; false
+// (errno set) when the file is there but cannot be read, which must never pass for an empty file: writing it
+// anew would drop all it holds.
+bool ReadFileIfAny(const AnsiString& FileName, std::string& Content);
+
 // The pieces, for writers with needs of their own. Paths here are the file system's names.
 //
 // The start of the name of a file beside Target: its folder, "." and Target's name, shortened where needed
