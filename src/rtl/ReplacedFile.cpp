@@ -42,13 +42,14 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
 template <class TWrite>
 bool Replace(const AnsiString& Target, TWrite Write) {
     const std::string Path = SystemFileName(Target);
-    std::string Temporary;
-    const int Fd = CreateFileBeside(Path, ".new-", Temporary);
-    if (Fd < 0)
-        return false;
     struct stat Old {};
     const bool Replacing = ::lstat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode);
-    bool Done = Write(Fd) && (!Replacing || ::fchmod(Fd, Old.st_mode & 07777) == 0) && ::fsync(Fd) == 0;
+    // Never readable by more than the file it replaces, not even while it is written.
+    std::string Temporary;
+    const int Fd = CreateFileBeside(Path, ".new-", Replacing ? Old.st_mode & 0777 : 0666, Temporary);
+    if (Fd < 0)
+        return false;
+    bool Done = (!Replacing || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
     Done = ::close(Fd) == 0 && Done;
     Done = Done && ::rename(Temporary.c_str(), Path.c_str()) == 0;
     if (!Done) {
@@ -121,11 +122,11 @@ std::string NameBeside(const std::string& Target, const std::string& Tag) {
     return (Path.parent_path() / ("." + Name + Tag)).string();
 }
 
-int CreateFileBeside(const std::string& Target, const std::string& Tag, std::string& Name) {
+int CreateFileBeside(const std::string& Target, const std::string& Tag, mode_t Mode, std::string& Name) {
     const std::string Stem = NameBeside(Target, Tag);
     for (int Attempt = 0; Attempt < NameAttempts; ++Attempt) {
         Name = Stem + UniqueSuffix();
-        const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (Fd >= 0 || errno != EEXIST)
             return Fd;
     }

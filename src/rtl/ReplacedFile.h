@@ -7,6 +7,7 @@
 #include "rtl/Object.h"
 
 #include <string>
+#include <sys/types.h>
 
 // The new file keeps the permission bits of the file it replaces; a new one gets what the user's mask gives.
 // False when it could not be written or put in place; nothing is left beside the target then.
@@ -25,7 +26,8 @@ bool ReadFileIfAny(const AnsiString& FileName, std::string& Content);
 // so that a name made of it, Tag and six more characters stays within the file system's limit.
 std::string NameBeside(const std::string& Target, const std::string& Tag);
 // A new file of NameBeside(Target, Tag) and six characters nobody can guess ahead, created exclusively with
-// the mode the user's mask gives; Name receives its name. The descriptor (closed on exec), or -1 with errno.
-int CreateFileBeside(const std::string& Target, const std::string& Tag, std::string& Name);
+// Mode as the user's mask leaves it; Name receives its name. The descriptor (closed on exec), or -1 with
+// errno.
+int CreateFileBeside(const std::string& Target, const std::string& Tag, mode_t Mode, std::string& Name);
 // Puts a rename in the folder of Path on the disk.
 void SyncFolderOf(const std::string& Path);

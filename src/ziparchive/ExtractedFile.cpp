@@ -30,7 +30,7 @@ TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int 
     }
     // Created new and exclusive, with the permissions the user's mask gives every new file.
     std::string temporary;
-    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", temporary);
+    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", 0666, temporary);
     if (fd < 0)
         CannotCreate(Target, std::strerror(errno));
     FTemporary = FromSystemFileName(temporary);

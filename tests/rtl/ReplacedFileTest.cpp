@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -178,4 +181,33 @@ TEST(ReplacedFile, NamesUpToTheLimitAreReplacedAndLongerOnesRefused) {
             EXPECT_EQ(EntriesIn(Folder), Case.Possible ? 1u : 0u) << "nothing left beside it";
         }
     }
+}
+
+TEST(ReplacedFile, TheFileBesideIsNeverMoreOpenThanTheOneItReplaces) {
+    kvtest::TempDir Dir;
+    const std::string Target = Dir.Path("private.txt");
+    WriteFile(Target, "old");
+    ASSERT_EQ(::chmod(Target.c_str(), 0600), 0);
+    // The copy reads a pipe: while it waits for the content, its file beside the target is there to see.
+    const std::string Source = Dir.Path("source");
+    ASSERT_EQ(::mkfifo(Source.c_str(), 0600), 0);
+    const UserMask Mask(022);
+    mode_t WhileWritten = 0;
+    std::thread Writer([&] {
+        const int Fd = ::open(Source.c_str(), O_WRONLY | O_CLOEXEC);
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (WhileWritten == 0 && std::chrono::steady_clock::now() < GiveUp) {
+            for (const auto& Entry : fs::directory_iterator(Dir.Root()))
+                if (Entry.path().filename().string().starts_with(".private.txt."))
+                    WhileWritten = ModeOf(Entry.path().string());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(::write(Fd, "new", 3), 3);
+        ::close(Fd);
+    });
+    EXPECT_TRUE(ReplaceFileByCopy(FromSystemFileName(Source), FromSystemFileName(Target)));
+    Writer.join();
+    EXPECT_EQ(WhileWritten, 0600u);
+    EXPECT_EQ(ModeOf(Target), 0600u);
+    EXPECT_EQ(ReadFile(Target), "new");
 }
