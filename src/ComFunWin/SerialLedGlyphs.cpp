@@ -5,6 +5,8 @@
 #include "framework/Canvas.h"
 #include "framework/Pen.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int GlyphSize = 15;
@@ -15,14 +17,25 @@ struct LightColours {
     TColor On, Off;
 };
 
-// Lit: the colour itself; dark: a dim shade that still tells the colour.
-const LightColours Lights[] = {
-    {RGB(255, 40, 40), RGB(110, 20, 20)},  // red
-    {RGB(40, 230, 40), RGB(20, 90, 20)},   // green
-    {RGB(70, 130, 255), RGB(20, 40, 110)}, // blue
-    {RGB(255, 225, 0), RGB(115, 100, 10)}, // yellow
-    {RGB(210, 70, 240), RGB(80, 20, 100)}, // purple
-};
+// Lit: the colour itself; dark: a dim shade that still tells the colour. Kinds that are no light have none.
+std::optional<LightColours> LightOf(TLedKind Kind) {
+    switch (Kind) {
+    case lkRedLight:
+        return LightColours{RGB(255, 40, 40), RGB(110, 20, 20)};
+    case lkGreenLight:
+        return LightColours{RGB(40, 230, 40), RGB(20, 90, 20)};
+    case lkBlueLight:
+        return LightColours{RGB(70, 130, 255), RGB(20, 40, 110)};
+    case lkYellowLight:
+        return LightColours{RGB(255, 225, 0), RGB(115, 100, 10)};
+    case lkPurpleLight:
+        return LightColours{RGB(210, 70, 240), RGB(80, 20, 100)};
+    case lkBulb:
+    case lkCustom:
+        break;
+    }
+    return std::nullopt;
+}
 
 TColor Mix(TColor a, TColor b, int percentOfB) {
     auto part = [&](uint8_t x, uint8_t y) {
@@ -76,9 +89,9 @@ void DrawLedGlyph(TBitmap& Bitmap, TLedKind Kind, bool On) {
     c.Pen()->SetColor(Ground);
     c.Brush()->SetColor(Ground);
     c.FillRect(Rect(0, 0, GlyphSize, GlyphSize));
-    if (Kind == lkBulb)
-        DrawBulb(c, On);
+    if (const auto Light = LightOf(Kind))
+        DrawLight(c, *Light, On);
     else
-        DrawLight(c, Lights[Kind], On);
+        DrawBulb(c, On);
     Bitmap.SetTransparent(true);
 }

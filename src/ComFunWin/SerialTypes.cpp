@@ -10,9 +10,41 @@ const std::uint32_t EventBits[] = {EV_RXCHAR, EV_TXEMPTY, EV_RXFLAG, EV_RING, EV
 } // namespace
 
 int BaudRateValue(TBaudRate rate) {
-    static const int rates[] = {0,     110,   300,   600,   1200,  2400,   4800,   9600,
-                                14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
-    return rates[rate];
+    switch (rate) {
+    case brCustom:
+        break;
+    case br110:
+        return 110;
+    case br300:
+        return 300;
+    case br600:
+        return 600;
+    case br1200:
+        return 1200;
+    case br2400:
+        return 2400;
+    case br4800:
+        return 4800;
+    case br9600:
+        return 9600;
+    case br14400:
+        return 14400;
+    case br19200:
+        return 19200;
+    case br38400:
+        return 38400;
+    case br56000:
+        return 56000;
+    case br57600:
+        return 57600;
+    case br115200:
+        return 115200;
+    case br128000:
+        return 128000;
+    case br256000:
+        return 256000;
+    }
+    return 0;
 }
 
 std::uint32_t EventMask(TSerialEvents events) {

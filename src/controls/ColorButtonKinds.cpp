@@ -1,17 +1,10 @@
 #include "controls/ColorButtonKinds.h"
 
-#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
-
-constexpr TColorBitBtnKindInfo Kinds[] = {
-    {false, false, 0, ""},        {true, false, 1, "OK"},     {false, true, 2, "Cancel"},
-    {false, false, 0, "&Help"},   {true, false, 6, "&Yes"},   {false, true, 7, "&No"},
-    {false, false, 0, "&Close"},  {false, false, 3, "Abort"}, {false, false, 4, "&Retry"},
-    {false, false, 5, "&Ignore"}, {false, false, 8, "&All"},
-};
 
 constexpr TColor Transparent = clOlive;
 
@@ -86,15 +79,40 @@ std::unique_ptr<TBitmap> MakeGlyph(TColorBitBtnKind Kind) {
 
 } // namespace
 
-const TColorBitBtnKindInfo& ColorBitBtnKindInfo(TColorBitBtnKind Kind) {
-    return Kinds[Kind];
+TColorBitBtnKindInfo ColorBitBtnKindInfo(TColorBitBtnKind Kind) {
+    switch (Kind) {
+    case bkCustom:
+        break;
+    case bkOK:
+        return {true, false, 1, "OK"};
+    case bkCancel:
+        return {false, true, 2, "Cancel"};
+    case bkHelp:
+        return {false, false, 0, "&Help"};
+    case bkYes:
+        return {true, false, 6, "&Yes"};
+    case bkNo:
+        return {false, true, 7, "&No"};
+    case bkClose:
+        return {false, false, 0, "&Close"};
+    case bkAbort:
+        return {false, false, 3, "Abort"};
+    case bkRetry:
+        return {false, false, 4, "&Retry"};
+    case bkIgnore:
+        return {false, false, 5, "&Ignore"};
+    case bkAll:
+        return {false, false, 8, "&All"};
+    }
+    return {false, false, 0, ""};
 }
 
 TBitmap* ColorBitBtnKindGlyph(TColorBitBtnKind Kind) {
-    static std::array<std::unique_ptr<TBitmap>, 11> Cache;
+    static std::map<TColorBitBtnKind, std::unique_ptr<TBitmap>> Cache;
     if (Kind == bkCustom)
         return nullptr;
-    if (!Cache[Kind])
-        Cache[Kind] = MakeGlyph(Kind);
-    return Cache[Kind].get();
+    std::unique_ptr<TBitmap>& Glyph = Cache[Kind];
+    if (!Glyph)
+        Glyph = MakeGlyph(Kind);
+    return Glyph.get();
 }

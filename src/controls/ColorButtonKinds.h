@@ -13,6 +13,6 @@ struct TColorBitBtnKindInfo {
     const char* Caption;
 };
 
-const TColorBitBtnKindInfo& ColorBitBtnKindInfo(TColorBitBtnKind Kind);
+TColorBitBtnKindInfo ColorBitBtnKindInfo(TColorBitBtnKind Kind);
 // The kind's glyph strip (up and disabled, 18 pixels each), drawn once on first use; nil for bkCustom.
 TBitmap* ColorBitBtnKindGlyph(TColorBitBtnKind Kind);

@@ -179,24 +179,51 @@ void TBitBtn::SetLayout(TButtonLayout Value) {
     Invalidate();
 }
 
+namespace {
+
+struct KindInfo {
+    const TResStringRec* Caption;
+    int Result;
+    bool IsDefault;
+    bool IsCancel;
+};
+
+KindInfo KindInfoOf(TBitBtnKind Kind) {
+    switch (Kind) {
+    case bkCustom:
+        break;
+    case bkOK:
+        return {&SOKButton, 1, true, false};
+    case bkCancel:
+        return {&SCancelButton, 2, false, true};
+    case bkHelp:
+        return {&SHelpButton, 0, false, false};
+    case bkYes:
+        return {&SYesButton, 6, true, false};
+    case bkNo:
+        return {&SNoButton, 7, false, true};
+    case bkClose:
+        return {&SCloseButton, 0, false, false};
+    case bkAbort:
+        return {&SAbortButton, 3, false, true};
+    case bkRetry:
+        return {&SRetryButton, 4, false, false};
+    case bkIgnore:
+        return {&SIgnoreButton, 5, false, false};
+    case bkAll:
+        return {&SAllButton, 8, false, false};
+    }
+    return {nullptr, 0, false, false};
+}
+
+} // namespace
+
 void TBitBtn::SetKind(TBitBtnKind Value) {
-    struct KindInfo {
-        const TResStringRec* Caption;
-        int Result;
-        bool IsDefault;
-        bool IsCancel;
-    };
-    static const KindInfo Kinds[] = {
-        {nullptr, 0, false, false},        {&SOKButton, 1, true, false},    {&SCancelButton, 2, false, true},
-        {&SHelpButton, 0, false, false},   {&SYesButton, 6, true, false},   {&SNoButton, 7, false, true},
-        {&SCloseButton, 0, false, false},  {&SAbortButton, 3, false, true}, {&SRetryButton, 4, false, false},
-        {&SIgnoreButton, 5, false, false}, {&SAllButton, 8, false, false},
-    };
     FKind = Value;
     if (Value == bkCustom) {
         return;
     }
-    const KindInfo& Info = Kinds[Value];
+    const KindInfo Info = KindInfoOf(Value);
     SetCaption(LoadResString(Info.Caption));
     SetModalResult(Info.Result);
     SetDefault(Info.IsDefault);

@@ -126,11 +126,30 @@ QPen MakePen(const TPen& Pen) {
     return Result;
 }
 
+Qt::BrushStyle QtBrushStyle(TBrushStyle Style) {
+    switch (Style) {
+    case bsSolid:
+        return Qt::SolidPattern;
+    case bsClear:
+        return Qt::NoBrush;
+    case bsHorizontal:
+        return Qt::HorPattern;
+    case bsVertical:
+        return Qt::VerPattern;
+    case bsFDiagonal:
+        return Qt::BDiagPattern;
+    case bsBDiagonal:
+        return Qt::FDiagPattern;
+    case bsCross:
+        return Qt::CrossPattern;
+    case bsDiagCross:
+        return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
+
 QBrush MakeBrush(const TBrush& Brush, TPenMode Mode) {
-    static constexpr Qt::BrushStyle Styles[] = {Qt::SolidPattern, Qt::NoBrush,         Qt::HorPattern,
-                                                Qt::VerPattern,   Qt::BDiagPattern,    Qt::FDiagPattern,
-                                                Qt::CrossPattern, Qt::DiagCrossPattern};
-    return QBrush(ModeColor(Brush.Color(), Mode), Styles[Brush.Style()]);
+    return QBrush(ModeColor(Brush.Color(), Mode), QtBrushStyle(Brush.Style()));
 }
 
 // The pixels of the line from From towards To, To itself left out.

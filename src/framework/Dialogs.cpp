@@ -26,27 +26,63 @@ struct ButtonChoice {
     QMessageBox::ButtonRole Role;
 };
 
+ButtonChoice ChoiceOf(TMsgDlgBtn Button) {
+    switch (Button) {
+    case mbYes:
+        return {&SMsgDlgYes, IDYES, QMessageBox::YesRole};
+    case mbNo:
+        return {&SMsgDlgNo, IDNO, QMessageBox::NoRole};
+    case mbOK:
+        break;
+    case mbCancel:
+        return {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole};
+    case mbAbort:
+        return {&SMsgDlgAbort, IDABORT, QMessageBox::RejectRole};
+    case mbRetry:
+        return {&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole};
+    case mbIgnore:
+        return {&SMsgDlgIgnore, IDIGNORE, QMessageBox::AcceptRole};
+    }
+    return {&SMsgDlgOK, IDOK, QMessageBox::AcceptRole};
+}
+
 std::vector<ButtonChoice> ButtonsOf(int Flags) {
     switch (Flags & 0x0F) {
     case MB_OKCANCEL:
-        return {{&SMsgDlgOK, IDOK, QMessageBox::AcceptRole},
-                {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole}};
+        return {ChoiceOf(mbOK), ChoiceOf(mbCancel)};
     case MB_ABORTRETRYIGNORE:
-        return {{&SMsgDlgAbort, IDABORT, QMessageBox::RejectRole},
-                {&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole},
-                {&SMsgDlgIgnore, IDIGNORE, QMessageBox::AcceptRole}};
+        return {ChoiceOf(mbAbort), ChoiceOf(mbRetry), ChoiceOf(mbIgnore)};
     case MB_YESNOCANCEL:
-        return {{&SMsgDlgYes, IDYES, QMessageBox::YesRole},
-                {&SMsgDlgNo, IDNO, QMessageBox::NoRole},
-                {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole}};
+        return {ChoiceOf(mbYes), ChoiceOf(mbNo), ChoiceOf(mbCancel)};
     case MB_YESNO:
-        return {{&SMsgDlgYes, IDYES, QMessageBox::YesRole}, {&SMsgDlgNo, IDNO, QMessageBox::NoRole}};
+        return {ChoiceOf(mbYes), ChoiceOf(mbNo)};
     case MB_RETRYCANCEL:
-        return {{&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole},
-                {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole}};
+        return {ChoiceOf(mbRetry), ChoiceOf(mbCancel)};
     default:
-        return {{&SMsgDlgOK, IDOK, QMessageBox::AcceptRole}};
+        return {ChoiceOf(mbOK)};
     }
+}
+
+// The caption and the classic icon of a message of that type; a custom one has neither.
+struct TypeLook {
+    const TResStringRec* Caption;
+    int Icon;
+};
+
+TypeLook LookOf(TMsgDlgType Type) {
+    switch (Type) {
+    case mtWarning:
+        return {&SMsgDlgWarning, MB_ICONWARNING};
+    case mtError:
+        return {&SMsgDlgError, MB_ICONERROR};
+    case mtInformation:
+        return {&SMsgDlgInformation, MB_ICONINFORMATION};
+    case mtConfirmation:
+        return {&SMsgDlgConfirm, MB_ICONQUESTION};
+    case mtCustom:
+        break;
+    }
+    return {nullptr, 0};
 }
 
 QMessageBox::Icon IconOf(int Flags) {
@@ -113,30 +149,19 @@ int MessageBox(const AnsiString& Text, const AnsiString& Caption, int Flags) {
 }
 
 int MessageDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
-    static const ButtonChoice AllButtons[] = {
-        {&SMsgDlgYes, IDYES, QMessageBox::YesRole},
-        {&SMsgDlgNo, IDNO, QMessageBox::NoRole},
-        {&SMsgDlgOK, IDOK, QMessageBox::AcceptRole},
-        {&SMsgDlgCancel, IDCANCEL, QMessageBox::RejectRole},
-        {&SMsgDlgAbort, IDABORT, QMessageBox::RejectRole},
-        {&SMsgDlgRetry, IDRETRY, QMessageBox::AcceptRole},
-        {&SMsgDlgIgnore, IDIGNORE, QMessageBox::AcceptRole},
-    };
-    static const TResStringRec* const Captions[] = {&SMsgDlgWarning, &SMsgDlgError, &SMsgDlgInformation,
-                                                    &SMsgDlgConfirm};
-    static const int Icons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
-    const AnsiString Caption = DlgType == mtCustom
+    const TypeLook Look = LookOf(DlgType);
+    const AnsiString Caption = Look.Caption == nullptr
                                    ? (Application != nullptr ? Application->Title() : AnsiString())
-                                   : LoadResString(Captions[DlgType]);
+                                   : LoadResString(Look.Caption);
     std::vector<ButtonChoice> Choices;
     for (int Button = mbYes; Button <= mbIgnore; ++Button)
         if (Buttons.Contains(static_cast<TMsgDlgBtn>(Button)))
-            Choices.push_back(AllButtons[Button]);
+            Choices.push_back(ChoiceOf(static_cast<TMsgDlgBtn>(Button)));
     if (Choices.empty())
-        Choices.push_back(AllButtons[mbOK]);
+        Choices.push_back(ChoiceOf(mbOK));
     if (MessageBoxHook()) {
         // The hook sees the classic button set that has these buttons, when there is one.
-        int Flags = Icons[DlgType];
+        int Flags = Look.Icon;
         for (int Set : {MB_OKCANCEL, MB_ABORTRETRYIGNORE, MB_YESNOCANCEL, MB_YESNO, MB_RETRYCANCEL}) {
             std::vector<ButtonChoice> Classic = ButtonsOf(Set);
             if (std::is_permutation(
@@ -146,7 +171,7 @@ int MessageDlg(const AnsiString& Text, TMsgDlgType DlgType, TMsgDlgButtons Butto
         }
         return MessageBoxHook()(Text, Caption, Flags);
     }
-    return ShowBox(IconOf(Icons[DlgType]), Caption, Text, Choices, 0);
+    return ShowBox(IconOf(Look.Icon), Caption, Text, Choices, 0);
 }
 
 void ShowMessage(const AnsiString& Text) {

@@ -312,8 +312,17 @@ void TCustomForm::ApplyWindowFlags() {
 
 void TCustomForm::SetWindowState(TWindowState Value) {
     FWindowState = Value;
-    const Qt::WindowStates States[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
-    Widget()->setWindowState(States[Value]);
+    switch (Value) {
+    case wsNormal:
+        Widget()->setWindowState(Qt::WindowNoState);
+        break;
+    case wsMinimized:
+        Widget()->setWindowState(Qt::WindowMinimized);
+        break;
+    case wsMaximized:
+        Widget()->setWindowState(Qt::WindowMaximized);
+        break;
+    }
 }
 
 TWinControl* TCustomForm::ActiveControl() const {

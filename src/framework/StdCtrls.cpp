@@ -484,8 +484,17 @@ TCheckBoxState TCheckBox::State() const {
 }
 
 void TCheckBox::SetState(TCheckBoxState Value) {
-    static const Qt::CheckState States[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-    Box()->setCheckState(States[Value]);
+    switch (Value) {
+    case cbUnchecked:
+        Box()->setCheckState(Qt::Unchecked);
+        break;
+    case cbChecked:
+        Box()->setCheckState(Qt::Checked);
+        break;
+    case cbGrayed:
+        Box()->setCheckState(Qt::PartiallyChecked);
+        break;
+    }
 }
 
 bool TCheckBox::AllowGrayed() const {

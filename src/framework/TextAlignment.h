@@ -1,4 +1,4 @@
-// Framework-internal: a control's text alignment as the DrawText format bit.
+// A control's text alignment as the DrawText format bit, for the controls and whatever draws their text.
 #pragma once
 
 #include "framework/Canvas.h"
@@ -7,6 +7,13 @@
 #include <cstdint>
 
 inline uint32_t DrawTextAlignment(TAlignment Alignment) {
-    static constexpr uint32_t Formats[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-    return Formats[Alignment];
+    switch (Alignment) {
+    case taLeftJustify:
+        return DT_LEFT;
+    case taRightJustify:
+        return DT_RIGHT;
+    case taCenter:
+        return DT_CENTER;
+    }
+    return DT_LEFT;
 }

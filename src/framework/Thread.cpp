@@ -11,13 +11,37 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace {
+
+// How far from the main thread's nice value each priority sets a thread.
+int NiceOffset(TThreadPriority Priority) {
+    switch (Priority) {
+    case tpIdle:
+        return 40;
+    case tpLowest:
+        return 10;
+    case tpLower:
+        return 5;
+    case tpNormal:
+        return 0;
+    case tpHigher:
+        return -5;
+    case tpHighest:
+        return -10;
+    case tpTimeCritical:
+        return -40;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool SetCallingThreadPriority(TThreadPriority Priority) {
-    static constexpr int NiceOffsets[] = {40, 10, 5, 0, -5, -10, -40};
     errno = 0;
     const int base = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
     if (errno != 0)
         return false;
-    const int nice = std::clamp(base + NiceOffsets[Priority], -20, 19);
+    const int nice = std::clamp(base + NiceOffset(Priority), -20, 19);
     // On Linux a thread id names that one thread here.
     return ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), nice) == 0;
 }

@@ -1,6 +1,7 @@
 #include "imaging/TextFitting.h"
 
 #include "framework/BiDiMode.h"
+#include "framework/TextAlignment.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -47,7 +48,6 @@ TAlignment Mirrored(TAlignment Alignment) {
 void WriteText(TCanvas* Canvas, const TRect& R, int Dx, int Dy, const AnsiString& Text, TAlignment Alignment,
                bool WordWrap, bool RightToLeft) {
     if (WordWrap || Text.find('\r') != AnsiString::npos) {
-        static constexpr uint32_t AlignmentFlags[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
         if (WindowsRightToLeft())
             Alignment = Mirrored(Alignment);
         Canvas->FillRect(R);
@@ -55,7 +55,7 @@ void WriteText(TCanvas* Canvas, const TRect& R, int Dx, int Dy, const AnsiString
         Canvas->Brush()->SetStyle(bsClear);
         TRect TextArea{R.Left + Dx, R.Top + Dy, R.Right - 1, R.Bottom - 1};
         Canvas->DrawText(Text, TextArea,
-                         AlignmentFlags[Alignment] | DT_EXPANDTABS | DT_NOPREFIX |
+                         DrawTextAlignment(Alignment) | DT_EXPANDTABS | DT_NOPREFIX |
                              (WordWrap ? DT_WORDBREAK : 0) | (RightToLeft ? DT_RTLREADING : 0));
         Canvas->Brush()->SetStyle(Style);
         return;

@@ -21,9 +21,6 @@ KV_PUBLISHED(TLxFileDictionary) {}
 
 namespace {
 
-const char* const ResourceNames[] = {"LmLanguage", "LmTranslation", "LmLocale"};
-const char* const TableWords[] = {"Language", "Translation", "Locale"};
-
 // One completed record per line of the table.
 template <class Record>
 void ReadRecords(TLxBaseReader& Reader, void (*Parse)(const TLxTableLine&, Record&),
@@ -37,6 +34,30 @@ void ReadRecords(TLxBaseReader& Reader, void (*Parse)(const TLxTableLine&, Recor
 }
 
 } // namespace
+
+const char* TLxTextDictionary::ResourceName(TTable Table) {
+    switch (Table) {
+    case ttLanguage:
+        return "LmLanguage";
+    case ttTranslation:
+        return "LmTranslation";
+    case ttLocale:
+        return "LmLocale";
+    }
+    return "";
+}
+
+const char* TLxTextDictionary::TableWord(TTable Table) {
+    switch (Table) {
+    case ttLanguage:
+        return "Language";
+    case ttTranslation:
+        return "Translation";
+    case ttLocale:
+        return "Locale";
+    }
+    return "";
+}
 
 AnsiString TLxTextDictionary::LanguageFileName() {
     return Expanded(FLanguageFileName);
@@ -56,7 +77,7 @@ TLxTextFormat TLxTextDictionary::GetResourceFormat(const AnsiString& ResourceNam
 
 AnsiString TLxTextDictionary::TableName(TTable Table) const {
     if (FStorage == lxsResource)
-        return ResourceNames[Table];
+        return ResourceName(Table);
     const AnsiString& Name = Table == ttLanguage ? FLanguageFileName
                              : Table == ttLocale ? FLocaleFileName
                                                  : FFileName;
@@ -78,7 +99,7 @@ void TLxTextDictionary::CheckFile(TTable Table) const {
         throw ELxError(AnsiString("No ") + (Table == ttLanguage ? "language" : "translation") +
                        " file given");
     if (!FileExists(Name))
-        throw ELxError(AnsiString(TableWords[Table]) + " file \"" + Name + "\" not found");
+        throw ELxError(AnsiString(TableWord(Table)) + " file \"" + Name + "\" not found");
 }
 
 int TLxTextDictionary::CountLines(TTable Table) const {
@@ -111,7 +132,7 @@ void TLxTextDictionary::ParseLineAt(TTable Table, int Index,
 bool TLxTextDictionary::HasLocaleTable() const {
     if (FLocaleFileName.empty())
         return false;
-    return FStorage != lxsResource || FindResource(ResourceNames[ttLocale], "LXDICT") != nullptr;
+    return FStorage != lxsResource || FindResource(ResourceName(ttLocale), "LXDICT") != nullptr;
 }
 
 int TLxTextDictionary::GetLanguageCount() const {
@@ -158,7 +179,7 @@ void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
         return TLxBinaryDictionary::GetLocaleDatas(List);
     if (FStorage == lxsFile && FLocaleFileName.empty())
         return;
-    if (FStorage == lxsResource && FindResource(ResourceNames[ttLocale], "LXDICT") == nullptr)
+    if (FStorage == lxsResource && FindResource(ResourceName(ttLocale), "LXDICT") == nullptr)
         return;
     CheckFile(ttLocale);
     ReadRecords(*TableReader(ttLocale), LxParseLocaleLine, List);

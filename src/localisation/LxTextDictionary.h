@@ -57,6 +57,9 @@ protected:
 
 private:
     enum TTable { ttLanguage, ttTranslation, ttLocale };
+    // The table's resource name, and its word in messages ("Language").
+    static const char* ResourceName(TTable Table);
+    static const char* TableWord(TTable Table);
     // Embedded storage reads the lists of the owner form's resource; while designing, the tables are read.
     bool ReadsEmbedded() const { return FStorage == lxsEmbedded && !Designing(); }
     // The table's reader; the files' encoding is the language file's.

@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "rtl/ReplacedFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +44,7 @@ std::string Folder(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-std::string TempPrefix(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    return "." + name + ".tmp-";
-}
+constexpr const char* TempTag = ".tmp-";
 
 void MakeFolders(const std::string& folder) {
     std::string partial;
@@ -59,7 +58,7 @@ void MakeFolders(const std::string& folder) {
 // Temporary files left by a writer that died; only writers holding the lock create them.
 void RemoveStaleTempFiles(const std::string& path) {
     std::error_code ignored;
-    const auto prefix = TempPrefix(path);
+    const auto prefix = std::filesystem::path(NameBeside(path, TempTag)).filename().string();
     for (const auto& entry : std::filesystem::directory_iterator(Folder(path), ignored))
         if (entry.path().filename().string().starts_with(prefix))
             std::filesystem::remove(entry.path(), ignored);
@@ -77,7 +76,7 @@ void WriteAll(int fd, const std::string& text, const std::string& path) {
 }
 
 void ReplaceAtomically(const std::string& path, const std::string& text) {
-    std::string temp = Folder(path) + "/" + TempPrefix(path) + "XXXXXX";
+    std::string temp = NameBeside(path, TempTag) + "XXXXXX";
     FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
     if (file.Get() < 0)
         FailSystem("Cannot create a file beside", path);
@@ -93,10 +92,7 @@ void ReplaceAtomically(const std::string& path, const std::string& text) {
         ::unlink(temp.c_str());
         throw;
     }
-    // The rename itself reaches the disk with the folder.
-    FileDescriptor folder(::open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0)
-        ::fsync(folder.Get());
+    SyncFolderOf(path);
 }
 
 class ExclusiveLock {

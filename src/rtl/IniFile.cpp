@@ -1,51 +1,29 @@
 #include "rtl/IniFile.h"
 
-#include "rtl/FileUtils.h"
 #include "rtl/IniDocument.h"
-#include "rtl/Stream.h"
+#include "rtl/ReplacedFile.h"
 #include "rtl/Strings.h"
 #include "rtl/SysUtils.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 TIniDocument TIniFile::Load() const {
-    try {
-        TStringStream data;
-        data.LoadFromFile(FFileName);
-        return TIniDocument(data.DataString());
-    } catch (const EStreamError&) {
-        return TIniDocument();
-    }
+    std::string text;
+    return ReadFileIfAny(FFileName, text) ? TIniDocument(text) : TIniDocument();
+}
+
+TIniDocument TIniFile::LoadToChange() const {
+    std::string text;
+    if (!ReadFileIfAny(FFileName, text))
+        throw EIniFileException("Unable to write to " + FFileName + ": the file cannot be read (" +
+                                std::strerror(errno) + ")");
+    return TIniDocument(text);
 }
 
 void TIniFile::Save(const TIniDocument& Document) {
-    const std::string target = SystemFileName(FFileName);
-    std::string temporary = SystemFileName(FFileName + ".XXXXXX");
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (!ReplaceFileContent(FFileName, Document.Text()))
         throw EIniFileException("Unable to write to " + FFileName);
-    ::close(fd);
-    struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    try {
-        // The unique suffix is plain ASCII, so the text name of the temporary file is the same bytes.
-        TFileStream out(FFileName + temporary.substr(temporary.size() - 7), fmCreate);
-        const AnsiString text = Document.Text();
-        out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
-        if (::fchmod(out.Handle(), mode) != 0 || ::fsync(out.Handle()) != 0)
-            throw EWriteError("Stream write error");
-    } catch (const EStreamError&) {
-        ::unlink(temporary.c_str());
-        throw EIniFileException("Unable to write to " + FFileName);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        throw EIniFileException("Unable to write to " + FFileName);
-    }
 }
 
 AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ident,
@@ -87,7 +65,7 @@ void TIniFile::ReadSectionValues(const AnsiString& Section, TStrings& Strings) c
 }
 
 void TIniFile::WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value) {
-    TIniDocument document = Load();
+    TIniDocument document = LoadToChange();
     document.SetValue(Section, Ident, Value);
     Save(document);
 }
@@ -101,13 +79,13 @@ void TIniFile::WriteBool(const AnsiString& Section, const AnsiString& Ident, boo
 }
 
 void TIniFile::EraseSection(const AnsiString& Section) {
-    TIniDocument document = Load();
+    TIniDocument document = LoadToChange();
     if (document.EraseSection(Section))
         Save(document);
 }
 
 void TIniFile::DeleteKey(const AnsiString& Section, const AnsiString& Ident) {
-    TIniDocument document = Load();
+    TIniDocument document = LoadToChange();
     if (document.DeleteKey(Section, Ident))
         Save(document);
 }

@@ -1,6 +1,7 @@
 // INI files with the Windows rules (see IniDocument.h). Every call reads the file afresh, so several
 // objects and processes on one file see each other's writes; a missing or unreadable file reads as empty.
-// A write replaces the file atomically: the new text goes to a file beside it, which is then renamed over it.
+// A write replaces the file whole (see ReplacedFile.h); it starts from what the file holds, so a file that is
+// there but cannot be read is never written: that write fails and the file stays as it was.
 #pragma once
 
 #include "rtl/Exceptions.h"
@@ -29,7 +30,8 @@ public:
     // Lines "key=value".
     void ReadSectionValues(const AnsiString& Section, TStrings& Strings) const;
 
-    // Raise EIniFileException "Unable to write to <file>" when the file cannot be written.
+    // Raise EIniFileException "Unable to write to <file>" when the file cannot be written, with the reason
+    // when it is there but cannot be read.
     void WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value);
     void WriteInteger(const AnsiString& Section, const AnsiString& Ident, int Value);
     // Written as "1" or "0".
@@ -39,6 +41,8 @@ public:
 
 private:
     TIniDocument Load() const;
+    // Raises EIniFileException when the file is there but cannot be read.
+    TIniDocument LoadToChange() const;
     void Save(const TIniDocument& Document);
 
     AnsiString FFileName;

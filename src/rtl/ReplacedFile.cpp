@@ -3,12 +3,27 @@
 #include "rtl/FileUtils.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr size_t UniqueLength = 6;
+constexpr int NameAttempts = 100;
+
+// Letters that nobody can guess ahead, for the name beside the target.
+std::string UniqueSuffix() {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 Random{std::random_device{}()};
+    std::string Suffix(UniqueLength, '\0');
+    for (char& C : Suffix)
+        C = Letters[Random() % (sizeof Letters - 1)];
+    return Suffix;
+}
 
 bool WriteAll(int Fd, const char* Data, size_t Size) {
     while (Size > 0) {
@@ -27,20 +42,22 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
 template <class TWrite>
 bool Replace(const AnsiString& Target, TWrite Write) {
     const std::string Path = SystemFileName(Target);
-    const std::filesystem::path Name(Path);
-    const std::string FileName = Name.filename().string();
-    std::string Temporary = (Name.parent_path() / ("." + FileName + ".new-XXXXXX")).string();
-    const int Fd = ::mkostemp(Temporary.data(), O_CLOEXEC);
+    struct stat Old {};
+    const bool Replacing = ::lstat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode);
+    // Never readable by more than the file it replaces, not even while it is written.
+    std::string Temporary;
+    const int Fd = CreateFileBeside(Path, ".new-", Replacing ? Old.st_mode & 0777 : 0666, Temporary);
     if (Fd < 0)
         return false;
-    struct stat Old {};
-    const mode_t Mode = ::lstat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode) ? Old.st_mode & 07777 : 0644;
-    bool Done = Write(Fd) && ::fchmod(Fd, Mode) == 0 && ::fsync(Fd) == 0;
+    bool Done = (!Replacing || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
     Done = ::close(Fd) == 0 && Done;
     Done = Done && ::rename(Temporary.c_str(), Path.c_str()) == 0;
-    if (!Done)
+    if (!Done) {
         ::unlink(Temporary.c_str());
-    return Done;
+        return false;
+    }
+    SyncFolderOf(Path);
+    return true;
 }
 
 } // namespace
@@ -67,4 +84,60 @@ bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target) {
     });
     ::close(In);
     return Done;
+}
+
+bool ReadFileIfAny(const AnsiString& FileName, std::string& Content) {
+    Content.clear();
+    const int Fd = ::open(SystemFileName(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
+        return errno == ENOENT;
+    char Buffer[65536];
+    ssize_t Read;
+    while ((Read = ::read(Fd, Buffer, sizeof Buffer)) != 0) {
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+            break;
+        Content.append(Buffer, size_t(Read));
+    }
+    const int Error = errno;
+    ::close(Fd);
+    errno = Error;
+    if (Read < 0)
+        Content.clear();
+    return Read == 0;
+}
+
+std::string NameBeside(const std::string& Target, const std::string& Tag) {
+    const std::filesystem::path Path(Target);
+    std::string Name = Path.filename().string();
+    const size_t Room = NAME_MAX - 1 - Tag.size() - UniqueLength;
+    if (Name.size() > Room) {
+        // Cut between characters, never inside one.
+        size_t Cut = Room;
+        while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80)
+            --Cut;
+        Name.resize(Cut);
+    }
+    return (Path.parent_path() / ("." + Name + Tag)).string();
+}
+
+int CreateFileBeside(const std::string& Target, const std::string& Tag, mode_t Mode, std::string& Name) {
+    const std::string Stem = NameBeside(Target, Tag);
+    for (int Attempt = 0; Attempt < NameAttempts; ++Attempt) {
+        Name = Stem + UniqueSuffix();
+        const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+        if (Fd >= 0 || errno != EEXIST)
+            return Fd;
+    }
+    return -1;
+}
+
+void SyncFolderOf(const std::string& Path) {
+    const std::string Folder = std::filesystem::path(Path).parent_path().string();
+    const int Fd = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
 }

@@ -1,14 +1,33 @@
 // Files written whole and put in place in one step: the new content goes into a file of its own beside the
-// target and is renamed over it once it is complete and on the disk. Whoever reads the target sees the old
-// file or the new one, never a part, and a write that fails leaves the old file as it was.
+// target and is renamed over it once it is complete and on the disk, and the folder is synced so that the
+// rename is on the disk too. Whoever reads the target sees the old file or the new one, never a part, and a
+// write that fails leaves the old file as it was.
 #pragma once
 
 #include "rtl/Object.h"
 
 #include <string>
+#include <sys/types.h>
 
-// The new file keeps the permission bits of the file it replaces (0644 for a new one). False when it could
-// not be written or put in place; nothing is left beside the target then.
+// The new file keeps the permission bits of the file it replaces; a new one gets what the user's mask gives.
+// False when it could not be written or put in place; nothing is left beside the target then.
 bool ReplaceFileContent(const AnsiString& Target, const std::string& Content);
 // The same with the content of the file Source.
 bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target);
+
+// The content of a file about to be changed: true with it, or with nothing when there is no such file; false
+// (errno set) when the file is there but cannot be read, which must never pass for an empty file: writing it
+// anew would drop all it holds.
+bool ReadFileIfAny(const AnsiString& FileName, std::string& Content);
+
+// The pieces, for writers with needs of their own. Paths here are the file system's names.
+//
+// The start of the name of a file beside Target: its folder, "." and Target's name, shortened where needed
+// so that a name made of it, Tag and six more characters stays within the file system's limit.
+std::string NameBeside(const std::string& Target, const std::string& Tag);
+// A new file of NameBeside(Target, Tag) and six characters nobody can guess ahead, created exclusively with
+// Mode as the user's mask leaves it; Name receives its name. The descriptor (closed on exec), or -1 with
+// errno.
+int CreateFileBeside(const std::string& Target, const std::string& Tag, mode_t Mode, std::string& Name);
+// Puts a rename in the folder of Path on the disk.
+void SyncFolderOf(const std::string& Path);

@@ -8,7 +8,8 @@
 namespace {
 
 // Where each continent's colour is read on the continent map, in the order of the continents.
-constexpr TPoint ContinentPoints[coNumero] = {{80, 20}, {110, 20}, {80, 45}, {40, 55}, {35, 20}, {132, 62}};
+constexpr TPoint ContinentPoints[] = {{80, 20}, {110, 20}, {80, 45}, {40, 55}, {35, 20}, {132, 62}};
+static_assert(std::size(ContinentPoints) == coNumero, "a point for every continent");
 
 // The brand whose Colombia is one country line; every other brand's has two.
 const char* const ColombiaOneLineBrand = "Tavrosyn";

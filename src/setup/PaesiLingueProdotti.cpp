@@ -134,7 +134,7 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
     TabPaesiLingue = PlaceHiddenPage(this, PageControl, "TabPaesiLingue");
     CountryPageControl = NewPageControl(this, TabPaesiLingue, "CountryPageControl");
     CountryPageControl->SetBounds(6, 6, MapWidth, MapHeight);
-    static const char* const Pages[coNumero][3] = {
+    static const char* const Pages[][3] = {
         {"TabCountryEu", "CountryCartinaEu", "CountryVersioneLabelEu"},
         {"TabCountryAs", "CountryCartinaAs", "CountryVersioneLabelAs"},
         {"TabCountryAf", "CountryCartinaAf", "CountryVersioneLabelAf"},
@@ -142,7 +142,9 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
         {"TabCountryNA", "CountryCartinaNA", "CountryVersioneLabelNA"},
         {"TabCountryOC", "CountryCartinaOC", "CountryVersioneLabelOC"},
     };
-    static const char* const Maps[coNumero] = {"MAP_EU", "MAP_AS", "MAP_AF", "MAP_SA", "MAP_NA", "MAP_OC"};
+    static const char* const Maps[] = {"MAP_EU", "MAP_AS", "MAP_AF", "MAP_SA", "MAP_NA", "MAP_OC"};
+    static_assert(std::size(Pages) == coNumero && std::size(Maps) == coNumero,
+                  "a page and a map per continent");
     for (int c = 0; c < coNumero; ++c) {
         TabCountry[c] = PlaceHiddenPage(this, CountryPageControl, Pages[c][0]);
         CountryCartina[c] = PlaceControl<TImage>(this, TabCountry[c], Pages[c][1], 0, 0, MapWidth, MapHeight);

@@ -7,7 +7,8 @@ const char* const Calibration = "Calibration Date ( DD / MM / YY ) ";
 
 } // namespace
 
-const std::array<TToolDeviceInfo, tdNone> ToolDeviceNames = {{
+// Sized by its rows: a device without its row is an error here, not a row of zeros.
+const std::array<TToolDeviceInfo, tdNone> ToolDeviceNames = std::to_array<TToolDeviceInfo>({
     {"KXW-160", true, tlKxwDriver, nullptr, true, true, false, 0, false, Expiry},
     {"ZAQ-270", true, tlZaqDriver, nullptr, true, true, false, 0, false, Expiry},
     {"WKZ-380", false, tlNone, nullptr, true, true, true, 4, true, Expiry},
@@ -17,7 +18,7 @@ const std::array<TToolDeviceInfo, tdNone> ToolDeviceNames = {{
     {"ZQG-5740", true, tlVuxlemaDriver, "70", false, true, true, 1, false, Calibration},
     {"KH-9400", true, tlMainPort, nullptr, false, true, true, 0, false, Expiry},
     {"PF-9700", true, tlMainPort, nullptr, false, true, true, 3, false, Expiry},
-}};
+});
 
 TToolDevice FindToolDevice(const AnsiString& Name) {
     for (std::size_t i = 0; i < ToolDeviceNames.size(); ++i)

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -47,24 +45,10 @@ std::string FileUrl(const std::string& Path) {
     return Url;
 }
 
-// The file's lines, none when there is no file; false when it cannot be read, which must never pass for an
-// empty file: writing it anew would drop every line of the file.
-bool ReadLines(const std::string& Path, std::vector<std::string>& Lines) {
-    const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        return errno == ENOENT;
+// The file's lines, none when there is no file; false when it cannot be read (see ReadFileIfAny).
+bool ReadLines(const AnsiString& File, std::vector<std::string>& Lines) {
     std::string Text;
-    char Buffer[65536];
-    ssize_t Read;
-    while ((Read = ::read(Fd, Buffer, sizeof Buffer)) != 0) {
-        if (Read < 0 && errno == EINTR)
-            continue;
-        if (Read < 0)
-            break;
-        Text.append(Buffer, size_t(Read));
-    }
-    ::close(Fd);
-    if (Read < 0)
+    if (!ReadFileIfAny(File, Text))
         return false;
     std::istringstream In(Text);
     for (std::string Line; std::getline(In, Line);)
@@ -122,7 +106,7 @@ bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const Ansi
                      const AnsiString& Value) {
     const std::string Path = SystemFileName(File);
     std::vector<std::string> Lines;
-    if (!ReadLines(Path, Lines))
+    if (!ReadLines(File, Lines))
         return false;
     const std::string Header = "[" + Group + "]";
     const std::string Setting = Key + "=" + Value;

@@ -2,31 +2,19 @@
 
 #include "rtl/Exceptions.h"
 #include "rtl/FileUtils.h"
+#include "rtl/ReplacedFile.h"
 #include "ziparchive/BufferStream.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kNameAttempts = 100;
-
 [[noreturn]] void CannotCreate(const AnsiString& Target, const char* Reason) {
     throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason);
-}
-
-// Six letters that nobody can guess ahead, for the name beside the target.
-std::string UniqueSuffix() {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 rng{std::random_device{}()};
-    std::string suffix(6, '\0');
-    for (char& c : suffix)
-        c = letters[rng() % (sizeof letters - 1)];
-    return suffix;
 }
 
 } // namespace
@@ -41,19 +29,11 @@ TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int 
             CannotCreate(Target, std::strerror(EACCES));
     }
     // Created new and exclusive, with the permissions the user's mask gives every new file.
-    const AnsiString stem = ExtractFilePath(Target) + "." + ExtractFileName(Target).substr(0, 200) + ".part-";
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
-        FTemporary = stem + UniqueSuffix();
-        fd = ::open(SystemFileName(FTemporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        const int error = errno;
-        FTemporary.clear();
-        CannotCreate(Target, std::strerror(error));
-    }
+    std::string temporary;
+    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", 0666, temporary);
+    if (fd < 0)
+        CannotCreate(Target, std::strerror(errno));
+    FTemporary = FromSystemFileName(temporary);
     FFile = std::make_unique<TFileStream>(fd, FTemporary);
     FStream = std::make_unique<TS_BufferStream>(FFile.get(), BufferSize);
 }

@@ -2,11 +2,14 @@
 #include "rtl/FileUtils.h"
 #include "rtl/Stream.h"
 #include "rtl/Strings.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -176,5 +179,52 @@ TEST_F(IniFileTest, WritesReplaceTheFileAtomicallyAndKeepItsMode) {
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message, "Unable to write to " + Dir.Path("no/such/folder/x.ini"));
+    }
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWritten) {
+    const std::string Kept = "[Port]\r\nName=COM1\r\nBaud=9600\r\n";
+    const struct {
+        const char* Name;
+        std::function<void(TIniFile&)> Change;
+    } Changes[] = {
+        {"WriteString",
+         [](TIniFile& Ini) {
+             Ini.WriteString("Port", "Name", "COM2");
+         }},
+        {"EraseSection",
+         [](TIniFile& Ini) {
+             Ini.EraseSection("Port");
+         }},
+        {"DeleteKey",
+         [](TIniFile& Ini) {
+             Ini.DeleteKey("Port", "Baud");
+         }},
+    };
+    for (const mode_t Mode : {0000, 0200}) {
+        for (const auto& Change : Changes) {
+            SCOPED_TRACE(std::string(Change.Name) + " on mode " + std::to_string(Mode));
+            std::filesystem::remove(Path);
+            Write(Kept);
+            ASSERT_EQ(::chmod(Path.c_str(), Mode), 0);
+            const std::string Failure = kvtest::AsOrdinaryUser([&] {
+                TIniFile Ini(Path);
+                EXPECT_EQ(Ini.ReadString("Port", "Name", "unread"), "unread") << "a read gives the default";
+                try {
+                    Change.Change(Ini);
+                } catch (const EIniFileException& E) {
+                    return E.Message;
+                }
+                return std::string("no exception");
+            });
+            EXPECT_EQ(Failure,
+                      "Unable to write to " + Path + ": the file cannot be read (Permission denied)");
+            struct stat After {};
+            ASSERT_EQ(::stat(Path.c_str(), &After), 0);
+            EXPECT_EQ(After.st_mode & 07777, Mode);
+            EXPECT_EQ(Read(), Kept);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Root()), {}), 1)
+                << "nothing left beside it";
+        }
     }
 }

@@ -126,7 +126,8 @@ TEST_F(ChoiceRenderContinents, EveryMap) {
     const std::unique_ptr<TfrmPaesiLingueProdotti> Form(new TfrmPaesiLingueProdotti(nullptr, *Pers));
     Form->Show();
     kvtest::Click(Form.get(), "WellcomeLogo");
-    static const char* const Names[coNumero] = {"eu", "as", "af", "sa", "na", "oc"};
+    static const char* const Names[] = {"eu", "as", "af", "sa", "na", "oc"};
+    static_assert(std::size(Names) == coNumero);
     for (int c = 0; c < coNumero; ++c) {
         Form->CountryPageControl->SetActivePage(Form->TabCountry[c]);
         kvtest::RenderToPng(Form.get(), std::string("choice-continent-") + Names[c]);

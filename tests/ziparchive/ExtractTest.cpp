@@ -311,6 +311,26 @@ TEST(Extract, NamesFollowTheUtf8Flag) {
     EXPECT_TRUE(fs::exists(f.Out("caf\xC3\xA9.txt"))) << "Windows-1252 names become UTF-8 on disk";
 }
 
+TEST(Extract, NamesAsLongAsTheFileSystemAllowsAreExtracted) {
+    // The limit is on the name's bytes on disk: an accented letter takes two there.
+    std::string accented;
+    for (int i = 0; i < 127; ++i)
+        accented += "\xC3\xA9";
+    const std::vector<std::string> names = {std::string(255, 'n'), accented + "x"};
+    std::vector<TTestMember> members;
+    for (const std::string& name : names) {
+        members.push_back(File(name, "member"));
+        members.back().Flag = 0x0800;
+    }
+    TZipFixture f(members);
+    f.Zip.SetDoAll(true);
+    EXPECT_EQ(f.Zip.UnZip(), 2);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(f.Tree(), sorted);
+    EXPECT_TRUE(f.Skips.empty()) << f.Skips.front().Name;
+}
+
 TEST(Extract, Utf8NamesOutsideWindows1252AreNotCreated) {
     // Japanese, Chinese, Greek, an emoji and a broken sequence would all be created as "?" names, the
     // Japanese and Chinese ones as the same "??.txt"; the German one converts exactly.

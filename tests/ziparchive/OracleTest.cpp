@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace ziptest;
 namespace fs = std::filesystem;
@@ -157,6 +158,37 @@ TEST_F(OracleArchives, WrongPasswordAndMasksThroughTheDriver) {
         RunCommand(kDriver + " " + Quote(Dir.Path("missing.zip")) + " " + Quote(Dir.Path("x")) + " 2>&1")
             .Status,
         1);
+}
+
+TEST_F(OracleArchives, TheDriverNamesTheReasonOfEverySkip) {
+    const std::string archive = Dir.Path("skips.zip");
+    ASSERT_EQ(RunCommand("cd " + Quote(Src) + " && zip -q -r -P right " + Quote(archive) + " .").Status, 0);
+    const struct {
+        const char* Password;
+        std::function<void(const std::string& Dest)> Prepare;
+        const char* Expected;
+    } Cases[] = {
+        {"wrong", [](const std::string&) {}, "skipped (bad password): "},
+        {"right", [](const std::string& Dest) { fs::create_directories(Dest + "/readme.txt"); },
+         "skipped (cannot create): "},
+        {"right",
+         [this](const std::string& Dest) {
+             fs::create_directories(Dest);
+             fs::create_directories(Dir.Path("elsewhere"));
+             fs::create_symlink(Dir.Path("elsewhere"), Dest + "/docs");
+         },
+         "skipped (folder refused): "},
+    };
+    int n = 0;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Expected);
+        const std::string dest = Dir.Path("skip" + std::to_string(n++));
+        Case.Prepare(dest);
+        const TRunResult run =
+            RunCommand(kDriver + " -p " + Case.Password + " " + Quote(archive) + " " + Quote(dest) + " 2>&1");
+        EXPECT_EQ(run.Status, 0) << run.Output;
+        EXPECT_NE(run.Output.find(Case.Expected), std::string::npos) << run.Output;
+    }
 }
 
 TEST_F(OracleArchives, LegacyMethodEncodersAreAcceptedByUnzip) {

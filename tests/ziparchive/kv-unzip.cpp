@@ -38,6 +38,23 @@ void AnswerNextPart(TUnZip& Zip, const std::string& Archive) {
     };
 }
 
+// A switch with no default: the compiler names any reason that has no text.
+const char* ReasonText(TSkipReason Reason) {
+    switch (Reason) {
+    case srBadPassword:
+        return "bad password";
+    case srNoOverwrite:
+        return "not overwritten";
+    case srFileOpenError:
+        return "cannot open";
+    case srCreateError:
+        return "cannot create";
+    case srFolderRefused:
+        return "folder refused";
+    }
+    return "unknown reason";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,9 +101,7 @@ int main(int argc, char** argv) {
             std::cout << SystemFileName(FName) << '\n';
         };
         zip.OnSkippingFile = [](TObject*, TSkipReason Reason, const AnsiString& FName, int, bool&) {
-            static const char* reasons[] = {"bad password", "not overwritten", "cannot open",
-                                            "cannot create"};
-            std::cerr << "skipped (" << reasons[Reason] << "): " << SystemFileName(FName) << '\n';
+            std::cerr << "skipped (" << ReasonText(Reason) << "): " << SystemFileName(FName) << '\n';
         };
         zip.OnBadCRC = [&zip](TObject*, uint32_t, uint32_t, int Index) {
             std::cerr << "bad CRC: " << Slashes(zip.GetFullname(Index)) << '\n';

@@ -1,0 +1,213 @@
+// Files replaced whole as a careful editor replaces them: the mode a new file gets, the folder put on the
+// disk after the rename, and names up to the file system's limit.
+#include "rtl/ReplacedFile.h"
+#include "rtl/FileUtils.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Called with the descriptor of every fsync this test program makes, while a test watches them.
+std::function<void(int)> FsyncWatcher;
+
+} // namespace
+
+// This program's own fsync, ahead of the C library's: the file system gets every call as before, and a test
+// sees which file or folder was put on the disk, and when.
+extern "C" int fsync(int Fd) {
+    if (FsyncWatcher)
+        FsyncWatcher(Fd);
+    return int(::syscall(SYS_fsync, Fd));
+}
+
+namespace {
+
+std::string ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), {}};
+}
+
+void WriteFile(const std::string& Path, const std::string& Text) {
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+mode_t ModeOf(const std::string& Path) {
+    struct stat Status {};
+    return ::stat(Path.c_str(), &Status) == 0 ? Status.st_mode & 07777 : 0;
+}
+
+size_t EntriesIn(const std::string& Folder) {
+    return size_t(std::distance(fs::directory_iterator(Folder), {}));
+}
+
+class UserMask {
+public:
+    explicit UserMask(mode_t Mask) : FSaved(::umask(Mask)) {}
+    ~UserMask() { ::umask(FSaved); }
+    UserMask(const UserMask&) = delete;
+    UserMask& operator=(const UserMask&) = delete;
+
+private:
+    mode_t FSaved;
+};
+
+using TReplace = std::function<bool(const std::string& Target, const std::string& Content)>;
+
+// Both ways of replacing a file, each case run through each.
+struct TWay {
+    const char* Name;
+    TReplace Replace;
+};
+
+std::vector<TWay> Ways(const kvtest::TempDir& Dir) {
+    return {
+        {"content",
+         [](const std::string& Target, const std::string& Content) {
+             return ReplaceFileContent(FromSystemFileName(Target), Content);
+         }},
+        {"copy",
+         [&Dir](const std::string& Target, const std::string& Content) {
+             const std::string Source = Dir.Path("source");
+             WriteFile(Source, Content);
+             return ReplaceFileByCopy(FromSystemFileName(Source), FromSystemFileName(Target));
+         }},
+    };
+}
+
+} // namespace
+
+TEST(ReplacedFile, ANewFileGetsTheModeOfTheUsersMaskAndAnOldOneKeepsItsOwn) {
+    kvtest::TempDir Dir;
+    fs::create_directories(Dir.Path("out"));
+    const struct {
+        mode_t Mask;
+        mode_t Existing; // 0: no file yet
+        mode_t Expected;
+    } Cases[] = {
+        {022, 0, 0644}, {027, 0, 0640}, {077, 0, 0600}, {002, 0, 0664}, {077, 0664, 0664}, {0, 0200, 0200},
+    };
+    for (const TWay& Way : Ways(Dir)) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Way.Name) + ", mask " + std::to_string(Case.Mask) + ", file " +
+                         std::to_string(Case.Existing));
+            const std::string Target = Dir.Path("out/file.txt");
+            fs::remove(Target);
+            if (Case.Existing != 0) {
+                WriteFile(Target, "old");
+                ASSERT_EQ(::chmod(Target.c_str(), Case.Existing), 0);
+            }
+            const UserMask Mask(Case.Mask);
+            ASSERT_TRUE(Way.Replace(Target, "new"));
+            EXPECT_EQ(ModeOf(Target), Case.Expected);
+            EXPECT_EQ(ReadFile(Target), "new");
+        }
+    }
+}
+
+TEST(ReplacedFile, TheFolderIsPutOnTheDiskAfterTheRename) {
+    kvtest::TempDir Dir;
+    const std::string Folder = Dir.Path("out");
+    fs::create_directories(Folder);
+    const std::string Target = Folder + "/file.txt";
+    for (const TWay& Way : Ways(Dir)) {
+        for (const bool Existing : {false, true}) {
+            SCOPED_TRACE(std::string(Way.Name) + (Existing ? ", replacing" : ", new"));
+            fs::remove(Target);
+            if (Existing)
+                WriteFile(Target, "old");
+            std::vector<std::string> FolderSyncs; // what the target held at each sync of its folder
+            FsyncWatcher = [&](int Fd) {
+                struct stat Synced {
+                }, Expected{};
+                if (::fstat(Fd, &Synced) == 0 && ::stat(Folder.c_str(), &Expected) == 0 &&
+                    Synced.st_ino == Expected.st_ino && Synced.st_dev == Expected.st_dev)
+                    FolderSyncs.push_back(ReadFile(Target));
+            };
+            const bool Done = Way.Replace(Target, "new");
+            FsyncWatcher = nullptr;
+            ASSERT_TRUE(Done);
+            EXPECT_EQ(FolderSyncs, std::vector<std::string>{"new"});
+        }
+    }
+}
+
+TEST(ReplacedFile, NamesUpToTheLimitAreReplacedAndLongerOnesRefused) {
+    kvtest::TempDir Dir;
+    const std::string Folder = Dir.Path("out");
+    const std::string Accent = "\xC3\xA9"; // two bytes in the file system's names
+    const struct {
+        std::string Name;
+        bool Possible;
+    } Cases[] = {
+        {std::string(243, 'n'), true},
+        {std::string(244, 'n'), true},
+        {std::string(NAME_MAX, 'n'), true},
+        {std::string(NAME_MAX - 2 * 127, 'n') +
+             [&] {
+                 std::string Accents;
+                 for (int I = 0; I < 127; ++I)
+                     Accents += Accent;
+                 return Accents;
+             }(),
+         true},
+        {std::string(NAME_MAX + 1, 'n'), false},
+    };
+    for (const TWay& Way : Ways(Dir)) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Way.Name) + ", " + std::to_string(Case.Name.size()) + " bytes");
+            fs::remove_all(Folder);
+            fs::create_directories(Folder);
+            const std::string Target = Folder + "/" + Case.Name;
+            if (Case.Possible)
+                WriteFile(Target, "old");
+            EXPECT_EQ(Way.Replace(Target, "new"), Case.Possible);
+            if (Case.Possible) {
+                EXPECT_EQ(ReadFile(Target), "new");
+            }
+            EXPECT_EQ(EntriesIn(Folder), Case.Possible ? 1u : 0u) << "nothing left beside it";
+        }
+    }
+}
+
+TEST(ReplacedFile, TheFileBesideIsNeverMoreOpenThanTheOneItReplaces) {
+    kvtest::TempDir Dir;
+    const std::string Target = Dir.Path("private.txt");
+    WriteFile(Target, "old");
+    ASSERT_EQ(::chmod(Target.c_str(), 0600), 0);
+    // The copy reads a pipe: while it waits for the content, its file beside the target is there to see.
+    const std::string Source = Dir.Path("source");
+    ASSERT_EQ(::mkfifo(Source.c_str(), 0600), 0);
+    const UserMask Mask(022);
+    mode_t WhileWritten = 0;
+    std::thread Writer([&] {
+        const int Fd = ::open(Source.c_str(), O_WRONLY | O_CLOEXEC);
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (WhileWritten == 0 && std::chrono::steady_clock::now() < GiveUp) {
+            for (const auto& Entry : fs::directory_iterator(Dir.Root()))
+                if (Entry.path().filename().string().starts_with(".private.txt."))
+                    WhileWritten = ModeOf(Entry.path().string());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(::write(Fd, "new", 3), 3);
+        ::close(Fd);
+    });
+    EXPECT_TRUE(ReplaceFileByCopy(FromSystemFileName(Source), FromSystemFileName(Target)));
+    Writer.join();
+    EXPECT_EQ(WhileWritten, 0600u);
+    EXPECT_EQ(ModeOf(Target), 0600u);
+    EXPECT_EQ(ReadFile(Target), "new");
+}
