@@ -14,6 +14,7 @@
 
 class TGIFImage;
 struct TGIFByteReader;
+struct TGIFByteWriter;
 
 // Frame data that frames of several pictures share after an assignment.
 struct TGIFItem {
@@ -78,6 +79,12 @@ public:
 
     // Reads the image descriptor, colour table and raster data, then applies the graphic control blocks.
     void LoadFromStream(TGIFByteReader& Reader);
+    // The frame's parts of a file, written in this order after the image separator. The descriptor first
+    // settles the bit count of a local table from its entry count; the table follows only for a frame that
+    // has one; the raster data goes out exactly as stored.
+    void WriteImageDescriptor(TGIFByteWriter& Writer);
+    void WriteLocalColorMap(TGIFByteWriter& Writer) const;
+    void WriteRasterData(TGIFByteWriter& Writer) const;
 
     // Compresses the image into the frame's raster data; its palette becomes the picture's global table when
     // that is still empty, else the frame's local table.

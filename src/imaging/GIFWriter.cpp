@@ -1,45 +1,10 @@
 // Writing pictures as GIF files: frames that have only a picture are compressed, graphic control blocks
 // are rebuilt from the frames' settings.
+#include "imaging/GIFByteWriter.h"
 #include "imaging/GIFImage.h"
 #include "imaging/GIFLZWEncoder.h"
 
 #include <algorithm>
-
-namespace {
-
-class TByteWriter {
-public:
-    void Byte(uint8_t Value) { Bytes.push_back(Value); }
-    void Word(int Value) {
-        Byte(uint8_t(Value));
-        Byte(uint8_t(Value >> 8));
-    }
-    void Append(const std::vector<uint8_t>& Data) { Bytes.insert(Bytes.end(), Data.begin(), Data.end()); }
-    // The whole 2^Bits entries the flags announce; entries beyond the table's count are black.
-    void Colors(const TGIFColorTable& Table, TGIFBits Bits) {
-        for (int i = 0; i < 1 << Bits; ++i) {
-            const TGIFColorItem color = i < Table.Count ? Table.Colors[i] : TGIFColorItem();
-            Byte(color.Red);
-            Byte(color.Green);
-            Byte(color.Blue);
-        }
-    }
-    // Each non-empty string becomes one sub-block of at most 255 bytes; a 0 byte ends them.
-    void SubBlocks(const std::vector<AnsiString>& Strings) {
-        for (const AnsiString& text : Strings) {
-            if (text.empty())
-                continue;
-            const size_t length = std::min<size_t>(text.size(), 255);
-            Byte(uint8_t(length));
-            Bytes.insert(Bytes.end(), text.begin(), text.begin() + length);
-        }
-        Byte(0);
-    }
-
-    std::vector<uint8_t> Bytes;
-};
-
-} // namespace
 
 void TGIFFrame::UpdateExtensions() {
     TExtension* control = nullptr;
@@ -104,6 +69,31 @@ void TGIFFrame::EncodeIndexed(const TIndexedImage& Image) {
     }
 }
 
+void TGIFFrame::WriteImageDescriptor(TGIFByteWriter& Writer) {
+    TGIFItem& item = *FItem;
+    Writer.Word(FTopLeft.X);
+    Writer.Word(FTopLeft.Y);
+    Writer.Word(item.Width);
+    Writer.Word(item.Height);
+    uint8_t flags = 0;
+    if (FLocalColorTable) {
+        item.ColorBits = BitsForColorCount(item.ColorTable.Count);
+        flags = uint8_t(0x80 + item.ColorBits - 1);
+    }
+    if (FInterlaced)
+        flags |= 0x40;
+    Writer.Byte(flags);
+}
+
+void TGIFFrame::WriteLocalColorMap(TGIFByteWriter& Writer) const {
+    if (FLocalColorTable)
+        Writer.Colors(FItem->ColorTable, FItem->ColorBits);
+}
+
+void TGIFFrame::WriteRasterData(TGIFByteWriter& Writer) const {
+    Writer.Append(FItem->RasterData);
+}
+
 void TGIFImage::WriteStream(TStream& Stream, bool WithLength) {
     if (FFrames.empty())
         throw EInvalidGraphicOperation(GIFMessages::NoDataToWrite);
@@ -111,7 +101,7 @@ void TGIFImage::WriteStream(TStream& Stream, bool WithLength) {
     if (!FData->Comment.empty())
         FVersion = gv89a;
 
-    TByteWriter out;
+    TGIFByteWriter out;
     const AnsiString signature = "GIF" + GIFVersionName(FVersion == gvUnknown ? gv87a : FVersion);
     out.Bytes.assign(signature.begin(), signature.end());
 
@@ -149,23 +139,10 @@ void TGIFImage::WriteStream(TStream& Stream, bool WithLength) {
             out.Bytes.insert(out.Bytes.end(), extension->Header.begin(), extension->Header.end());
             out.SubBlocks(extension->Strings);
         }
-        const TGIFItem& item = *frame->FItem;
         out.Byte(0x2C);
-        out.Word(frame->FTopLeft.X);
-        out.Word(frame->FTopLeft.Y);
-        out.Word(item.Width);
-        out.Word(item.Height);
-        uint8_t flags = 0;
-        if (frame->FLocalColorTable) {
-            frame->FItem->ColorBits = BitsForColorCount(item.ColorTable.Count);
-            flags = uint8_t(0x80 + item.ColorBits - 1);
-        }
-        if (frame->FInterlaced)
-            flags |= 0x40;
-        out.Byte(flags);
-        if (frame->FLocalColorTable)
-            out.Colors(item.ColorTable, item.ColorBits);
-        out.Append(item.RasterData);
+        frame->WriteImageDescriptor(out);
+        frame->WriteLocalColorMap(out);
+        frame->WriteRasterData(out);
     }
 
     if (!FData->Comment.empty()) {

@@ -43,6 +43,18 @@ struct TGifWriterState {
 
 TGifWriterState State;
 
+bool GifCreateOutput(const AnsiString& fileName) {
+    State.Output = std::fopen(SystemFileName(fileName).c_str(), "wbe"); // "e": close-on-exec
+    return State.Output != nullptr;
+}
+
+// False when buffered bytes could not reach the disk: a failed write too.
+bool GifCloseOutput() {
+    const bool closed = std::fclose(State.Output) == 0;
+    State.Output = nullptr;
+    return closed;
+}
+
 bool GifWriteBytes(const void* bytes, std::size_t count) {
     return std::fwrite(bytes, 1, count, State.Output) == count;
 }
@@ -229,16 +241,13 @@ int GifCodeSizeFor(int n) {
 int GifOpenFile(const AnsiString& fileName, int width, int height, int colours, int bitsPerPrimary) {
     if (colours > 256)
         return gsCreateFailed;
-    if (State.Output) {
-        std::fclose(State.Output);
-        State.Output = nullptr;
-    }
+    if (State.Output)
+        GifCloseOutput();
     State.Colours = colours > 0 ? 1 << GifCodeSizeFor(colours) : 0;
     State.BitsPerPrimary = bitsPerPrimary;
     State.ScreenWidth = width;
     State.ScreenHeight = height;
-    State.Output = std::fopen(SystemFileName(fileName).c_str(), "wbe"); // "e": close-on-exec
-    if (!State.Output)
+    if (!GifCreateOutput(fileName))
         return gsCreateFailed;
     if (!GifWriteBytes("GIF87a", 6) || !GifWriteScreenDescriptor())
         return gsWriteFailed;
@@ -304,9 +313,7 @@ int GifCloseFile() {
     if (!State.Output)
         return gsWriteFailed;
     const bool trailer = GifWriteByte(0x3B);
-    // Buffered bytes that cannot reach the disk are a failed write too.
-    const bool closed = std::fclose(State.Output) == 0;
-    State.Output = nullptr;
+    const bool closed = GifCloseOutput();
     State.Palette = {};
     return trailer && closed ? gsOk : gsWriteFailed;
 }
