@@ -133,7 +133,8 @@ void TfrmMain::CreateComponents() {
     lxDict->SetStorage(lxsEmbedded);
     lxDict->ReadEmbeddedData();
 
-    Translator = NewFormTranslator(this, "Translator");
+    Translator = NewFormTranslator(this, "Translator",
+                                   {{"Hint"}, {"Caption"}, {"Items"}, {"Filter"}, {"Title"}, {"Header"}});
 
     Comm = new TSerialPort(this);
     Comm->SetName("Comm");
