@@ -1,10 +1,9 @@
-// The bar meter's repaint per value change (gaProgress at 400 x 24), against the framework's plain progress
+// The bar meter's repaint per value change (a bar of 400 x 24), against the framework's plain progress
 // bar doing the same; and the processor time the tick dispatcher uses over 10 s of wall time with the
 // elapsed-time counter counting and with nothing registered, against those 10 s.
 #include "controls/GaBar.h"
 #include "controls/GaFlash.h"
 #include "controls/GaOpHourCounter.h"
-#include "controls/MainWindowGauges.h"
 #include "framework/Application.h"
 #include "framework/ComCtrls.h"
 #include "framework/Forms.h"
@@ -23,7 +22,9 @@ constexpr int ChangesPerRun = 100;
 void BM_GaProgressValueChange(benchmark::State& State) {
     TForm Form(nullptr);
     Form.SetBounds(0, 0, 420, 60);
-    TGaBar* Bar = kvtest::NewProgressBar(&Form, 10, 10, 400, 24);
+    auto* Bar = new TGaBar(&Form);
+    Bar->SetBounds(10, 10, 400, 24);
+    static_cast<TComponent*>(Bar)->Loaded();
     Form.Show();
     Application->ProcessMessages();
     int Value = 0;
@@ -80,7 +81,9 @@ void RunEventLoop(benchmark::State& State, int Seconds) {
 void BM_TickDispatcherWithCounterRunning(benchmark::State& State) {
     TForm Form(nullptr);
     Form.SetBounds(0, 0, 200, 60);
-    TGaOpHourCounter* Counter = kvtest::NewElapsedCounter(&Form, 10, 10);
+    auto* Counter = new TGaOpHourCounter(&Form);
+    Counter->SetBounds(10, 10, 113, 28);
+    static_cast<TComponent*>(Counter)->Loaded();
     Form.Show();
     Application->ProcessMessages();
     Counter->SetCount(true);

@@ -35,7 +35,7 @@ TGaOpHourCounter::TGaOpHourCounter(TComponent* AOwner)
     FBevelInner->SetColor(clBlack);
     FBevelOuter->SetSpacing(2);
     FBevelOuter->SetWidth(1);
-    SetMessageHandler(WM_FLASH, [this](TMessage&) { CountStep(); });
+    SetMessageHandler(WM_FLASH, [this](TMessage& Message) { WMFlash(Message); });
     if (Designing())
         Loaded();
 }
@@ -151,7 +151,7 @@ void TGaOpHourCounter::DecSec(int& Hours, int& Minutes, int& Seconds) {
     }
 }
 
-void TGaOpHourCounter::CountStep() {
+void TGaOpHourCounter::WMFlash(TMessage&) {
     if (!FCountDown)
         IncSec(FHours, FMinutes, FSeconds);
     else if (!FZeroReached)

@@ -61,8 +61,8 @@ public:
     AnsiString TimeText(int Hours, int Minutes, int Seconds) const;
 
     void ParamChange(TObject* Sender) override;
-    // One counting step: what the dispatcher's WM_FLASH does.
-    void CountStep();
+    // The dispatcher's WM_FLASH: one counting step; the message's parameters are not used.
+    void WMFlash(TMessage& Message);
 
     static void IncSec(int& Hours, int& Minutes, int& Seconds);
     static void DecSec(int& Hours, int& Minutes, int& Seconds);

@@ -1,10 +1,11 @@
 #include "localisation/FormTranslator.h"
 
-TLxTranslator* NewFormTranslator(TComponent* Owner, const AnsiString& Name) {
+TLxTranslator* NewFormTranslator(TComponent* Owner, const AnsiString& Name,
+                                 std::initializer_list<TFormTarget> Targets) {
     auto* Translator = new TLxTranslator(Owner);
     Translator->SetName(Name);
     Translator->SetDictionaryName("Dictionary1");
-    for (const char* Property : {"Caption", "Hint", "Filter", "Title", "Items", "Headers"})
-        Translator->Targets()->Add({"", Property, lxttInclude});
+    for (const TFormTarget& Target : Targets)
+        Translator->Targets()->Add({Target.ClassName, Target.PropertyName, lxttInclude});
     return Translator;
 }

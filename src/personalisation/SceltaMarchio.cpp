@@ -40,7 +40,7 @@ void TfrmSceltaMarchio::CreateControls() {
     SetClientWidth(360);
     SetClientHeight(300);
 
-    NewFormTranslator(this, "Translator");
+    NewFormTranslator(this, "Translator", {{"Hint"}, {"Caption"}});
 
     lblScelta = new TLabel(this);
     lblScelta->SetName("lblScelta");

@@ -8,7 +8,7 @@
 KV_PUBLISHED(TChoiceDialog) {}
 
 void TChoiceDialog::CreateChoiceControls(int Top) {
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
+    LxTranslator1 = NewFormTranslator(this, "LxTranslator1", {{"Hint"}, {"Caption"}});
     cmdConfirmButton = PlaceColourButton(this, this, "cmdConfirmButton", "&Confirm", 16, Top, 140, 40,
                                          [this](TObject* Sender) { cmdConfirmButtonClick(Sender); });
     cmdBackButton = PlaceColourButton(this, this, "cmdBackButton", "&No", ClientWidth() - 156, Top, 140, 40,

@@ -58,6 +58,27 @@ TPanel* NewPanel(TfrmMain* Form, const AnsiString& Name, int Top, int Height) {
     return Panel;
 }
 
+// The gauges' frames: one-pixel bevels shaded grey on the shadow side and white on the lit side, around a
+// face of Color (brand theming recolours the outer faces).
+void SetGrayBevel(TGaSBevel* Bevel, TBevelStyle Style, int Spacing, TColor Color) {
+    Bevel->SetStyle(Style);
+    Bevel->SetSpacing(Spacing);
+    Bevel->SetBevelLine(blNone);
+    Bevel->SetWidth(1);
+    Bevel->SetColor(Color);
+    Bevel->SetColorShadowFrom(clGray);
+    Bevel->SetColorShadowTo(clGray);
+    Bevel->SetColorHighLightFrom(clWhite);
+    Bevel->SetColorHighLightTo(clWhite);
+}
+
+void SetGaugeFont(TFont* Font, const AnsiString& Name, TColor Color) {
+    Font->SetName(Name);
+    Font->SetHeight(-13);
+    Font->SetStyle(TFontStyles{fsBold});
+    Font->SetColor(Color);
+}
+
 // The Program and Abort glyphs: a green arrow into the device, a red stop sign.
 void DrawRunGlyphs(TImageList* List) {
     TBitmap Program;
@@ -108,10 +129,12 @@ void TfrmMain::CreateComponents() {
     lxDict->SetSubLanguage(0);
     lxDict->SetLanguage(0);
     lxDict->SetCheckLevel(lxclNone);
+    lxDict->SetFileName("Kestrovane.lxd");
     lxDict->SetStorage(lxsEmbedded);
     lxDict->ReadEmbeddedData();
 
-    Translator = NewFormTranslator(this, "Translator");
+    Translator = NewFormTranslator(this, "Translator",
+                                   {{"Hint"}, {"Caption"}, {"Items"}, {"Filter"}, {"Title"}, {"Header"}});
 
     Comm = new TSerialPort(this);
     Comm->SetName("Comm");
@@ -182,19 +205,25 @@ void TfrmMain::CreateRunArea() {
     Bar->SetOptions({opValue, opUnit});
     Bar->SetColor(clWhite);
     Bar->SetBkColor(clAppWorkSpace);
-    SetArial(Bar->Font(), 13);
-    Bar->Font()->SetColor(clBlack);
+    SetGaugeFont(Bar->Font(), "MS Sans Serif", clBlack);
+    SetGrayBevel(Bar->Bevel(), bsLowered, 0, clRed);
+    Bar->Bevel()->SurfaceGrad()->SetStyle(gsElliptic3);
+    Bar->Bevel()->SurfaceGrad()->SetColorFrom(FormColour);
+    Bar->Bevel()->SurfaceGrad()->SetColorTo(PanelColour);
+    SetGrayBevel(gaProgress->BevelOuter(), bsRaised, 5, clMenu);
 
     lblElapsed = NewLabel(this, Panel2, "lblElapsed", "Elapsed Time:", 10, 118, 250);
-    gaOpHourCounter = PlaceControl<TGaOpHourCounter>(this, Panel2, "gaOpHourCounter", 10, 138, 140, 28);
+    gaOpHourCounter = PlaceControl<TGaOpHourCounter>(this, Panel2, "gaOpHourCounter", 10, 138, 113, 28);
     gaOpHourCounter->SetTag(500);
     gaOpHourCounter->SetSeparatorHour("h");
     gaOpHourCounter->SetSeparatorMin("m");
     gaOpHourCounter->SetSeparatorSec("s");
     gaOpHourCounter->SetHourDigits(0);
     gaOpHourCounter->SetParentFont(false);
-    SetArial(gaOpHourCounter->Font(), 13);
-    gaOpHourCounter->Font()->SetColor(clWhite);
+    SetGaugeFont(gaOpHourCounter->Font(), "System", clWhite);
+    SetGrayBevel(gaOpHourCounter->BevelInner(), bsLowered, 0, clGrayText);
+    SetGrayBevel(gaOpHourCounter->BevelOuter(), bsRaised, 2, clMenu);
+    gaOpHourCounter->IniSettings()->SetSection("GaOpHourCounter1");
 
     rdgrpBaudRate = PlaceControl<TRadioGroup>(this, Panel2, "rdgrpBaudRate", 10, 174, 250, 84);
     rdgrpBaudRate->SetCaption("Baud Rate");

@@ -108,7 +108,7 @@ void TfrmTipo::CreateControls() {
     SetUpWindow(this, "frmTipo", 632, 452);
     SetArial(Font(), 15);
 
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
+    LxTranslator1 = NewFormTranslator(this, "LxTranslator1", {{"Hint"}, {"Caption"}});
 
     PageControl = PlaceControl<TPageControl>(this, this, "PageControl", 0, 0, 632, 452);
     PageControl->SetStyle(tsButtons);

@@ -40,7 +40,7 @@ void TPopUp1::CreateControls() {
     SetUpWindow(this, "PopUp1", 375, 375);
     SetPosition(poDesktopCenter);
 
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
+    Translator = NewFormTranslator(this, "Translator", {{"Hint"}, {"Caption"}});
 
     Action = PlaceControl<TLabel>(this, this, "Action", 12, 8, 350, 41);
     Action->SetTag(304);

@@ -40,7 +40,7 @@ public:
     TColorBitBtn* Cancel1;
     TColorBitBtn* Repeat;
     TTimer* Timer1;
-    TLxTranslator* LxTranslator1;
+    TLxTranslator* Translator;
 
     std::uint8_t OKPressed = 0;
     int CurrentStep = 0;

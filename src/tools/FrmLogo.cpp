@@ -36,7 +36,8 @@ TfrmLogo::~TfrmLogo() = default;
 void TfrmLogo::CreateControls() {
     SetUpWindow(this, "frmLogo", 664, 372);
 
-    Translator = NewFormTranslator(this, "Translator");
+    Translator = NewFormTranslator(this, "Translator",
+                                   {{"Hint"}, {"Caption"}, {"Filter"}, {"Title"}, {"Items"}, {"Header"}});
 
     lbl3dLogoFile = PlaceControl<T3DLabel>(this, this, "lbl3dLogoFile", 16, 12, 632, 26);
     lbl3dLogoFile->SetAutoSize(false);

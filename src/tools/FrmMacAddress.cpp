@@ -38,7 +38,7 @@ void TfrmMacAddress::CreateControls() {
     OnShow = [this](TObject* Sender) {
         FormShow(Sender);
     };
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
+    LxTranslator1 = NewFormTranslator(this, "LxTranslator1", {{"Hint"}, {"Caption"}});
 
     lblMacAddress = PlaceControl<TLabel>(this, this, "lblMacAddress", 8, 10, 217, 18);
     lblMacAddress->SetAutoSize(false);

@@ -39,7 +39,7 @@ void TfrmTool::CreateControls() {
     OnCloseQuery = [this](TObject*, bool& CanClose) {
         CanClose = !FBusy;
     };
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
+    LxTranslator1 = NewFormTranslator(this, "LxTranslator1", {{"Hint"}, {"Caption"}, {"Items"}});
 
     auto Button = [this](TWinControl* Parent, const char* Name, const char* Caption, int Left, int Top,
                          int Width, void (TfrmTool::*Click)(TObject*)) {

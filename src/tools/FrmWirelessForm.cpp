@@ -57,7 +57,8 @@ T3DLabel* NewValueRow(TComponent* Owner, TGroupBox* Box, const AnsiString& Name,
 
 void TfrmWireless::CreateControls() {
     SetUpWindow(this, "frmWireless", 632, 452);
-    LxTranslator1 = NewFormTranslator(this, "LxTranslator1");
+    LxTranslator1 = NewFormTranslator(this, "LxTranslator1",
+                                      {{"Hint"}, {"Caption"}, {"Items"}, {"Text", "TMemo"}, {"Cells"}});
 
     PageControl = PlaceControl<TPageControl>(this, this, "PageControl", 0, 0, 632, 452);
     PageControl->OnChanging = [this](TObject* Sender, bool& AllowChange) {

@@ -49,7 +49,7 @@ void TfrmPassword::CreateControls() {
         FormShow(Sender);
     };
 
-    NewFormTranslator(this, "Translator");
+    NewFormTranslator(this, "LxTranslator1", {{"Hint"}, {"Caption"}});
 
     lblPasswd1 = new TLabel(this);
     lblPasswd1->SetName("lblPasswd1");

@@ -32,7 +32,7 @@ void TfrmMessage::CreateControls() {
     SetPosition(poScreenCenter);
     SetScaled(false);
 
-    NewFormTranslator(this, "Translator");
+    NewFormTranslator(this, "Translator", {{"Hint"}, {"Caption"}});
 
     MessageLabel = new TLabel(this);
     MessageLabel->SetName("MessageLabel");

@@ -4,7 +4,7 @@
 
 #include "controls/ColorBitBtn.h"
 #include "framework/Font.h"
-#include "localisation/LxTranslator.h"
+#include "localisation/FormTranslator.h"
 
 KV_PUBLISHED(TfrmVersione) {}
 
@@ -79,11 +79,7 @@ void TfrmVersione::CreateControls() {
         btnOKClick(Sender);
     };
 
-    LxTranslator1 = new TLxTranslator(this);
-    LxTranslator1->SetName("LxTranslator1");
-    LxTranslator1->SetDictionaryName("Dictionary1");
-    for (const char* Property : {"Hint", "Caption"})
-        LxTranslator1->Targets()->Add({"", Property, lxttInclude});
+    LxTranslator1 = NewFormTranslator(this, "LxTranslator1", {{"Hint"}, {"Caption"}});
 }
 
 void TfrmVersione::FormCreate(TObject*) {

@@ -1,7 +1,8 @@
 // Each control in its main states, rendered to <build>/renders/ to be looked at, with the geometry that
 // matters pinned pixel by pixel.
-#include "MainWindowGauges.h"
 #include "controls/ColorBitBtn.h"
+#include "controls/GaBar.h"
+#include "controls/GaOpHourCounter.h"
 #include "controls/Label3D.h"
 #include "framework/Forms.h"
 #include "framework/GraphicsTestSupport.h"
@@ -28,53 +29,6 @@ protected:
     }
     TForm* Form = nullptr;
 };
-
-// The columns From .. To - 1 of row Y that have the colour, as [first, last + 1); empty when none has.
-std::pair<int, int> Span(const kvtest::Image& Picture, int Y, TColor Color, int From, int To) {
-    int First = -1, Last = -1;
-    for (int X = From; X < To; ++X)
-        if (Picture.Pixel(X, Y) == Color) {
-            if (First < 0)
-                First = X;
-            Last = X;
-        }
-    return First < 0 ? std::pair{0, 0} : std::pair{First, Last + 1};
-}
-
-TEST_F(ControlsPictureTest, ProgressBarAtItsMainValues) {
-    TGaBar* Bar = kvtest::NewProgressBar(Form);
-    Form->Show();
-    // Outer bevel: one white and one grey frame line, the menu colour for the spacing of 5; the bar's own
-    // lowered bevel of one line inside it; the bar itself in 7 .. 488 x 7 .. 23.
-    const struct {
-        float Value;
-        int FilledRight;
-    } Cases[] = {{0, 7}, {37, 7 + 178}, {100, 488}};
-    for (const auto& C : Cases) {
-        Bar->SetValue(C.Value);
-        const auto Picture = kvtest::RenderToPng(Bar, "gaProgress-" + std::to_string(int(C.Value)));
-        EXPECT_EQ(Picture.Pixel(0, 15), clWhite);
-        EXPECT_EQ(Picture.Pixel(494, 15), clGray);
-        EXPECT_EQ(Picture.Pixel(3, 15), ColorToRGB(clMenu));
-        EXPECT_EQ(Picture.Pixel(6, 15), clGray);    // the bar bevel's shadow side, lowered
-        EXPECT_EQ(Picture.Pixel(488, 15), clWhite); // and its highlight side
-        const int Row = 8;                          // above the text
-        const auto White = Span(Picture, Row, clWhite, 7, 488);
-        if (C.FilledRight == 7) {
-            EXPECT_EQ(Picture.Pixel(7, Row), ColorToRGB(clAppWorkSpace));
-            // The value text reads on the mid-grey empty bar, where inverting it would leave grey on grey.
-            EXPECT_GT(Span(Picture, 15, clBlack, 7, 488).second, 0);
-        } else {
-            EXPECT_EQ(White.first, 7);
-            EXPECT_EQ(White.second, C.FilledRight);
-        }
-    }
-    // A bar too small for its bevels grows to 37 x 26 at its next paint.
-    TGaBar* Small = kvtest::NewProgressBar(Form, 10, 140, 20, 20, "gaSmall");
-    kvtest::RenderToPng(Small, "gaProgress-small");
-    EXPECT_EQ(Small->Width(), 37);
-    EXPECT_EQ(Small->Height(), 26);
-}
 
 TEST_F(ControlsPictureTest, BarsInBothDirectionsWithAndWithoutSectors) {
     int Y = 10;
@@ -105,31 +59,9 @@ TEST_F(ControlsPictureTest, BarsInBothDirectionsWithAndWithoutSectors) {
             }
 }
 
-TEST_F(ControlsPictureTest, ElapsedTimeCounter) {
-    TGaOpHourCounter* Counter = kvtest::NewElapsedCounter(Form);
+// The default counter at its largest four-digit time.
+TEST_F(ControlsPictureTest, ElapsedTimeCounterGrowsToItsText) {
     Form->Show();
-    const struct {
-        int H, M, S;
-        const char* Name;
-    } Cases[] = {{0, 0, 0, "0"}, {0, 0, 59, "59s"}, {1, 1, 0, "1h01"}};
-    for (const auto& C : Cases) {
-        Counter->SetTime(C.H, C.M, C.S);
-        const auto Picture = kvtest::RenderToPng(Counter, std::string("gaOpHourCounter-") + C.Name);
-        // Outer bevel 1 + spacing 2, inner bevel 1: the grey-text face starts 4 pixels in.
-        EXPECT_EQ(Picture.Pixel(0, 10), clWhite);
-        EXPECT_EQ(Picture.Pixel(3, 10), clGray);
-        EXPECT_EQ(Picture.Pixel(4, 4), ColorToRGB(clGrayText));
-        EXPECT_GT(Picture.Count(clWhite), 40);
-    }
-    // The text cell is the zero time's: centred in the face, so the face shows at both ends of a row.
-    const auto Zero = kvtest::RenderToPng(Counter, "gaOpHourCounter-cell");
-    const int Middle = Counter->Height() / 2;
-    const auto Ink = Span(Zero, Middle, clWhite, 4, Counter->Width() - 4);
-    EXPECT_GT(Ink.first, 6);
-    EXPECT_LT(Ink.second, Counter->Width() - 6);
-    EXPECT_NEAR((Ink.first + Ink.second) / 2.0, Counter->Width() / 2.0, 4);
-
-    // The default counter at its largest four-digit time.
     auto* Wide = new TGaOpHourCounter(Form);
     Wide->SetBounds(10, 320, 10, 10);
     static_cast<TComponent*>(Wide)->Loaded();

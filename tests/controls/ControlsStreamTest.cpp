@@ -1,7 +1,8 @@
 // The controls in component streams: found by class name, their settings stored and read back, and
 // properties that equal their declared defaults left out.
-#include "MainWindowGauges.h"
 #include "controls/ColorBitBtn.h"
+#include "controls/GaBar.h"
+#include "controls/GaOpHourCounter.h"
 #include "controls/Label3D.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Forms.h"
@@ -55,9 +56,24 @@ TEST_F(ControlsStreamTest, ControlsAreRegisteredByClassName) {
 TEST_F(ControlsStreamTest, SettingsSurviveAStreamAndDefaultsAreNotStored) {
     auto Source = std::make_unique<TfrmGauges>(nullptr);
     Source->SetName("frmGauges");
-    TGaBar* Bar = kvtest::NewProgressBar(Source.get());
+    auto* Bar = new TGaBar(Source.get());
+    Bar->SetName("gaLevel");
+    Bar->SetLimitLower(0.0001f);
+    Bar->SignalSettings()->SetValueFormat("##0");
+    Bar->BarSettings()->SetBkColor(clAppWorkSpace);
+    Bar->BarSettings()->Font()->SetHeight(-13);
+    Bar->BarSettings()->Bevel()->SetColor(clRed);
+    Bar->BarSettings()->Bevel()->SurfaceGrad()->SetStyle(gsElliptic3);
+    Bar->BevelOuter()->SetWidth(1);
+    Bar->BevelOuter()->SetColor(clMenu);
+    static_cast<TComponent*>(Bar)->Loaded();
     Bar->SetValue(42);
-    TGaOpHourCounter* Counter = kvtest::NewElapsedCounter(Source.get());
+    auto* Counter = new TGaOpHourCounter(Source.get());
+    Counter->SetName("gaHours");
+    Counter->SetHourDigits(0);
+    Counter->BevelInner()->SetColor(clGrayText);
+    Counter->IniSettings()->SetSection("Hours1");
+    static_cast<TComponent*>(Counter)->Loaded();
     Counter->Limit()->SetMin(30);
     Counter->SetOptions({opStopOnLimit});
     auto* Button =
@@ -78,7 +94,7 @@ TEST_F(ControlsStreamTest, SettingsSurviveAStreamAndDefaultsAreNotStored) {
         TFileStream Out(Seed, fmCreate);
         Out.WriteBuffer(Text.data(), int64_t(Text.size()));
     }
-    const AnsiString BarText = Text.substr(0, Text.find("gaOpHourCounter"));
+    const AnsiString BarText = Text.substr(0, Text.find("gaHours"));
     // Equal to their declared defaults, so left out: the bar's outer bevel spacing 5, the shadow colour of
     // the label, the counter's indication.
     EXPECT_EQ(BarText.find("BevelOuter.Spacing"), AnsiString::npos);
@@ -91,7 +107,7 @@ TEST_F(ControlsStreamTest, SettingsSurviveAStreamAndDefaultsAreNotStored) {
     EXPECT_NE(Text.find("HourDigits"), AnsiString::npos);
 
     std::unique_ptr<TComponent> Copy = RoundTrip(Source.get());
-    auto* Bar2 = dynamic_cast<TGaBar*>(Copy->FindComponent("gaProgress"));
+    auto* Bar2 = dynamic_cast<TGaBar*>(Copy->FindComponent("gaLevel"));
     ASSERT_NE(Bar2, nullptr);
     EXPECT_EQ(Bar2->UpdateCount(), 0); // loading ended the update state
     EXPECT_EQ(Bar2->Value(), 42);
@@ -104,13 +120,13 @@ TEST_F(ControlsStreamTest, SettingsSurviveAStreamAndDefaultsAreNotStored) {
     EXPECT_EQ(Bar2->BevelOuter()->Color(), clMenu);
     EXPECT_FLOAT_EQ(Bar2->LimitLower(), 0.0001f);
 
-    auto* Counter2 = dynamic_cast<TGaOpHourCounter*>(Copy->FindComponent("gaOpHourCounter"));
+    auto* Counter2 = dynamic_cast<TGaOpHourCounter*>(Copy->FindComponent("gaHours"));
     ASSERT_NE(Counter2, nullptr);
     EXPECT_EQ(Counter2->HourDigits(), 0);
     EXPECT_EQ(Counter2->Limit()->Min(), 30);
     EXPECT_TRUE(Counter2->Options().Contains(opStopOnLimit));
     EXPECT_EQ(Counter2->IniSettings()->FileName(), "GaugeApp.ini");
-    EXPECT_EQ(Counter2->IniSettings()->Section(), "GaOpHourCounter1");
+    EXPECT_EQ(Counter2->IniSettings()->Section(), "Hours1");
     EXPECT_EQ(Counter2->BevelInner()->Color(), clGrayText);
 
     auto* Button2 = dynamic_cast<TColorBitBtn*>(Copy->FindComponent("cmdProgram"));

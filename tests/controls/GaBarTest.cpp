@@ -1,5 +1,5 @@
-// The bar meter: when it paints, what a value change shows at once, and how its settings reach the bar.
-#include "MainWindowGauges.h"
+// The bar meter: when it paints, and how its settings reach the bar.
+#include "controls/GaBar.h"
 #include "framework/Forms.h"
 #include "support/GuiHarness.h"
 
@@ -18,32 +18,8 @@ protected:
         delete Form;
         kvtest::GuiTest::TearDown();
     }
-    // Columns 7 .. 487 of the bar's row 8 that are white: the filled length.
-    static int Filled(const kvtest::Image& Picture) {
-        int Count = 0;
-        for (int X = 7; X < 488; ++X)
-            Count += Picture.Pixel(X, 8) == clWhite;
-        return Count;
-    }
     TForm* Form = nullptr;
 };
-
-TEST_F(GaBarTest, AValueChangeShowsAtOnceWithoutTheMessageLoop) {
-    TGaBar* Bar = kvtest::NewProgressBar(Form);
-    Form->Show();
-    kvtest::Settle();
-    EXPECT_EQ(Filled(kvtest::ScreenImage(Bar)), 0);
-    Bar->SetValue(37); // no event is handled from here on
-    EXPECT_EQ(Filled(kvtest::ScreenImage(Bar)), 178);
-    Bar->SetValue(100);
-    EXPECT_EQ(Filled(kvtest::ScreenImage(Bar)), 481);
-
-    TGaOpHourCounter* Counter = kvtest::NewElapsedCounter(Form, 10, 140);
-    kvtest::Settle();
-    const kvtest::Image Before = kvtest::ScreenImage(Counter);
-    Counter->SetTime(1, 1, 0);
-    EXPECT_NE(kvtest::ScreenImage(Counter).Pixels, Before.Pixels);
-}
 
 TEST_F(GaBarTest, PaintsOnlyOnceLoadedAndVisible) {
     // Made in code and never loaded: the update state holds painting back.
@@ -70,7 +46,9 @@ TEST_F(GaBarTest, PaintsOnlyOnceLoadedAndVisible) {
 }
 
 TEST_F(GaBarTest, SettingsChangesRelayAndRepaint) {
-    TGaBar* Bar = kvtest::NewProgressBar(Form);
+    auto* Bar = new TGaBar(Form);
+    Bar->SetBounds(10, 10, 495, 30);
+    static_cast<TComponent*>(Bar)->Loaded();
     Form->Show();
     Bar->SetValue(50);
     kvtest::Settle();

@@ -1,10 +1,11 @@
 // What the two profiles of the display controls do differently in settings, streams, start-up values and
 // the counter's registration; each case under the profile it belongs to, beside the other profile's answer.
-#include "MainWindowGauges.h"
 #include "ProfileScope.h"
+#include "controls/GaBar.h"
 #include "controls/GaColBitBtn.h"
 #include "controls/GaFlash.h"
 #include "controls/GaLibrary.h"
+#include "controls/GaOpHourCounter.h"
 #include "controls/GaSignalSettings.h"
 #include "controls/GaSpinButton.h"
 #include "framework/ClassRegistry.h"
@@ -57,7 +58,9 @@ TEST_F(GaProfileTest, TheInstallerProfileStoresBevelSizesExplicitly) {
         kvtest::ProfileScope Scope(C.Profile);
         auto Root = std::make_unique<TForm>(nullptr);
         Root->SetName("frmBar");
-        TGaBar* Bar = kvtest::NewProgressBar(Root.get());
+        auto* Bar = new TGaBar(Root.get());
+        Bar->SetName("gaLevel");
+        static_cast<TComponent*>(Bar)->Loaded();
         ASSERT_EQ(Bar->BevelOuter()->Spacing(), 5);
         const AnsiString Text = StreamText(Root.get());
         EXPECT_EQ(Text.find("BevelOuter.Spacing") != AnsiString::npos, C.Explicit) << C.Profile;
@@ -76,7 +79,8 @@ TEST_F(GaProfileTest, TheLibraryRootAndTheCounterSecondDifferByProfile) {
         kvtest::ProfileScope Scope(C.Profile);
         EXPECT_EQ(VCLRoot(), C.VCLRoot) << C.Profile;
         auto Root = std::make_unique<TForm>(nullptr);
-        TGaOpHourCounter* Counter = kvtest::NewElapsedCounter(Root.get());
+        auto* Counter = new TGaOpHourCounter(Root.get());
+        static_cast<TComponent*>(Counter)->Loaded();
         const int TickMs = C.Profile == TGaProfile::Full ? 50 : 16;
         Counter->SetCount(true);
         int Ticks = 0;

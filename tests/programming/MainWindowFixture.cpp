@@ -49,7 +49,10 @@ void MainWindowTest::TearDown() {
 
 void MainWindowTest::NewMainWindow(const AnsiString& Brand) {
     delete Main;
-    ShippedBrand(Brand);
+    if (Brand.empty())
+        pers = nullptr;
+    else
+        ShippedBrand(Brand);
     frmMain = Main = new TfrmMain(nullptr);
     Main->OpenUrl = [this](const AnsiString& Url) {
         OpenedUrls.push_back(Url);

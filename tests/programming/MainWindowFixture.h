@@ -39,7 +39,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts a new main window of the brand; the old one is freed.
+    // Starts a new main window of the brand (without a personalisation when Brand is empty); the old one is
+    // freed.
     void NewMainWindow(const AnsiString& Brand = "Tavrosyn");
     // Runs Action and answers every program message box it shows, in order.
     std::vector<AnsiString> Messages(const std::function<void()>& Action, int Expected = 1);

@@ -1,4 +1,4 @@
-// Every window of the program in each language and for two brands: written to <build>/renders/ to be looked
+// Every window of the program in each language and brand: written to <build>/renders/ to be looked
 // at, and checked that no text runs out of its control (the French texts are the longest).
 #include "programming/FrmLista.h"
 #include "programming/FrmSelOpts.h"
@@ -46,9 +46,9 @@ protected:
     }
 };
 
-TEST_F(WindowRenders, EveryWindowInEachLanguageForTwoBrands) {
+TEST_F(WindowRenders, EveryWindowInEachLanguageAndBrand) {
     const char* const Languages[] = {"en", "it", "fr"};
-    for (const char* Brand : {"Tavrosyn", "GQZ"}) {
+    for (const char* Brand : {"Tavrosyn", "KESTROVAN", "GQZ", "DARVEK"}) {
         for (int Language = 0; Language < 3; ++Language) {
             NewMainWindow(Brand);
             Main->SelectLanguage(Language);
