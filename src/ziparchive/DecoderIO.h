@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 // The member's compressed bytes, one piece at a time.
 class TByteSource {
@@ -22,8 +23,32 @@ public:
     virtual void Write(const uint8_t* Data, size_t Count) = 0;
 };
 
-// Raised inside a decoder for data it cannot decode; the decoder turns it into its result code.
-struct TDecodeError {};
+// Raised inside a decoder for data it cannot decode; the decoder answers Result.
+struct TDecodeError {
+    int Result = 1;
+};
+
+// What every decoder answers when a block it needs cannot be allocated.
+constexpr int kDecoderOutOfMemory = 3;
+
+// Called before each block a decoder allocates (windows and tables): raises std::bad_alloc when a test has
+// chosen this allocation to fail.
+void CheckDecoderAllocation();
+// Tests: the Nth decoder allocation from now (0: the next one) fails, once; -1 lets every one succeed.
+void FailDecoderAllocation(int N);
+
+// Runs a decoder's work and turns its failures into its result: TDecodeError's result, or
+// kDecoderOutOfMemory when memory ran out.
+template <class Work>
+int RunDecoder(Work&& Body) {
+    try {
+        return Body();
+    } catch (const TDecodeError& Error) {
+        return Error.Result;
+    } catch (const std::bad_alloc&) {
+        return kDecoderOutOfMemory;
+    }
+}
 
 // Bits least significant first. Past the end of the member it feeds zero bytes, but consuming any of them
 // is an error: a truncated member ends instead of decoding padding.

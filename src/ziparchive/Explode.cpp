@@ -14,7 +14,7 @@ struct TTree {
     unsigned RootBits = 0;
 };
 
-struct TBadTrees {};
+constexpr int kBadTrees = 4;
 
 // A tree in its compressed form: a count byte, then bytes of (codes - 1) << 4 | (length - 1).
 void ReadTree(TBitReader& In, unsigned Size, unsigned RootBits, TTree& Tree) {
@@ -27,12 +27,12 @@ void ReadTree(TBitReader& In, unsigned Size, unsigned RootBits, TTree& Tree) {
         const unsigned length = (value & 0x0F) + 1;
         const unsigned codes = (value >> 4) + 1;
         if (filled + codes > Size)
-            throw TBadTrees{};
+            throw TDecodeError{kBadTrees};
         for (unsigned i = 0; i < codes; ++i)
             lengths[filled++] = static_cast<uint8_t>(length);
     }
     if (filled != Size)
-        throw TBadTrees{};
+        throw TDecodeError{kBadTrees};
     for (unsigned s = 0; s < Size; ++s)
         symbols[s] = Make(kLiteral, s, 0);
     Tree.RootBits = RootBits;
@@ -55,7 +55,7 @@ unsigned Decode(TBitReader& In, const TTree& Tree) {
 
 int Explode(TByteSource& Source, TByteSink& Sink, uint16_t Flag, int64_t CompressedSize,
             int64_t UncompressedSize) {
-    try {
+    return RunDecoder([&] {
         TBitReader in(Source);
         TOutputWindow out(Sink);
         const bool bigWindow = (Flag & 0x02) != 0;
@@ -88,9 +88,5 @@ int Explode(TByteSource& Source, TByteSink& Sink, uint16_t Flag, int64_t Compres
         out.Flush();
         uint8_t spare;
         return in.NextByte(spare) ? 5 : 0;
-    } catch (const TBadTrees&) {
-        return 4;
-    } catch (const TDecodeError&) {
-        return 1;
-    }
+    });
 }

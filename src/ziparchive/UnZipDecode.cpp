@@ -190,27 +190,32 @@ bool TUnZip::Decode(TZipHeaderInfo& Header) {
                 ReadPiece(FOutBuffer.get(), c);
                 output.FlushOutputBuffer(static_cast<size_t>(c));
             }
-        } else if (method == 8) {
-            TMemberInput input(*this, Header);
-            try {
-                if (Inflate(input, output) == kInflateOutOfMemory) {
-                    FLastMessage = ZipMsg::kInflateOutOfMemory;
-                    MessageBox(FLastMessage, ZipMsg::kError, MB_OK);
-                }
-            } catch (const EUserCanceled&) {
-                throw;
-            } catch (const Exception&) {
-                // Inflate gives up on any other failure; the member then fails its CRC check.
-            }
-        } else if (method >= 1 && method <= 6) {
+        } else if (method >= 1 && method <= 8 && method != 7) {
             TMemberInput input(*this, Header);
             const int64_t size = Header.uncompressed_size;
-            if (method == 1)
-                Unshrink(input, output);
-            else if (method == 6)
-                Explode(input, output, Header.flag, static_cast<uint32_t>(Header.compressed_size), size);
-            else
-                Unreduce(input, output, method - 1, size);
+            int result = 0;
+            if (method == 8) {
+                try {
+                    result = Inflate(input, output);
+                } catch (const EUserCanceled&) {
+                    throw;
+                } catch (const Exception&) {
+                    // Inflate gives up on any other failure; the member then fails its CRC check.
+                }
+            } else if (method == 1) {
+                result = Unshrink(input, output);
+            } else if (method == 6) {
+                result =
+                    Explode(input, output, Header.flag, static_cast<uint32_t>(Header.compressed_size), size);
+            } else {
+                result = Unreduce(input, output, method - 1, size);
+            }
+            // Every decoder's tables share inflate's report; the member is left short and fails its CRC
+            // check.
+            if (result == kDecoderOutOfMemory) {
+                FLastMessage = ZipMsg::kInflateOutOfMemory;
+                MessageBox(FLastMessage, ZipMsg::kError, MB_OK);
+            }
         } else {
             // A test run only answers that the member failed; it shows nothing.
             if (!FTestRun) {
