@@ -694,6 +694,16 @@ TEST(Extract, EncryptionHeaderCanBeTestedWithoutExtracting) {
     uint8_t header[12];
     f.Zip.GetDecryptHeaderPtr(0, header);
     EXPECT_EQ(f.Zip.DecryptHeaderByteByPtr("pw", header), f.Zip.GetCrc(0) >> 24);
+    // The same header read from a stream; one that ends early gives no check byte.
+    for (int64_t length : {12, 11}) {
+        TMemoryStream stream;
+        stream.WriteBuffer(header, length);
+        stream.Seek(0, TSeekOrigin::soBeginning);
+        const std::optional<uint8_t> check = f.Zip.DecryptTheHeader("pw", stream);
+        EXPECT_EQ(check, length == 12 ? std::optional<uint8_t>(f.Zip.GetCrc(0) >> 24) : std::nullopt)
+            << length;
+        EXPECT_EQ(stream.Position(), length);
+    }
     f.Zip.GetDecryptHeaderPtr(1, header);
     EXPECT_EQ(std::vector<uint8_t>(header, header + 12), std::vector<uint8_t>(12, 0));
 }
