@@ -1,6 +1,7 @@
 // The member data path: compressed input in 32 KB pieces across parts with decryption, and the output
 // flush that checks the size, feeds the CRC, writes the target and reports progress.
 #include "framework/Dialogs.h"
+#include "rtl/BytePointers.h"
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/Inflate.h"
 #include "ziparchive/LegacyDecoders.h"
@@ -8,7 +9,6 @@
 #include "ziparchive/ZipCrc32.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 constexpr int64_t kPiece = 32768;
@@ -55,14 +55,14 @@ public:
         while (Count > 0) {
             if (FFill == 0 && Count >= kPiece && !FDecrypt) {
                 FlushPiece(Data, kPiece);
-                Data += kPiece;
+                HugeInc(Data, kPiece);
                 Count -= kPiece;
                 continue;
             }
             const size_t n = std::min<size_t>(Count, kPiece - FFill);
-            std::memcpy(buffer + FFill, Data, n);
+            HMemCpy(HugeOffset(buffer, FFill), Data, n);
             FFill += n;
-            Data += n;
+            HugeInc(Data, n);
             Count -= n;
             if (FFill == kPiece) {
                 FFill = 0;
@@ -115,7 +115,7 @@ void TUnZip::ReadPiece(uint8_t* Buffer, int64_t Count) {
         if (FCurrentDisk + 1 >= FNumDisks)
             throw EFatalUnzipError(ZipMsg::kPrematureEnd);
         SwapDisk(FCurrentDisk + 2);
-        got += FZipStream->Read(Buffer + got, Count - got);
+        got += FZipStream->Read(HugeOffset(Buffer, got), Count - got);
     }
 }
 
@@ -140,7 +140,7 @@ void TUnZip::WritePiece(const uint8_t* Data, int64_t Count) {
             *FBufferRef = grown;
             FOwnedCapacity = capacity;
         }
-        std::memcpy(*FBufferRef + FMemberWritten, Data, static_cast<size_t>(Count));
+        HMemCpy(HugeOffset(*FBufferRef, FMemberWritten), Data, static_cast<size_t>(Count));
         return;
     }
     TStream& stream = FTarget == TTarget::Stream ? *FTargetStream : FOutputFile->Stream();
@@ -156,9 +156,9 @@ void TUnZip::WriteChunks(const uint8_t* Data, int64_t Count) {
     int64_t copied = FMemberWritten;
     while (Count > 0) {
         const int64_t n = std::min<int64_t>(Count, BufferLength - FChunkUsed);
-        std::memcpy(*FBufferRef + FChunkUsed, Data, static_cast<size_t>(n));
+        HMemCpy(HugeOffset(*FBufferRef, FChunkUsed), Data, static_cast<size_t>(n));
         FChunkUsed += n;
-        Data += n;
+        HugeInc(Data, n);
         Count -= n;
         copied += n;
         const bool complete = copied == FWorkHeader.uncompressed_size;

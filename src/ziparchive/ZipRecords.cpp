@@ -3,6 +3,7 @@
 #include "ziparchive/Zplib.h"
 
 #include "platform/OemCodePage.h"
+#include "rtl/BytePointers.h"
 #include "rtl/Cp1252.h"
 
 #include <algorithm>
@@ -326,7 +327,7 @@ bool TZipHeaderInfo::ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent
     int64_t got = Stream->Read(h, kCentralHeaderSize);
     if ((got == 0 || (got < kCentralHeaderSize && got >= 4 && GetLE32(h) == CENTSIG)) && NewDisk) {
         NewDisk(Sender, Stream);
-        got += Stream->Read(h + got, kCentralHeaderSize - got);
+        got += Stream->Read(HugeOffset(h, got), kCentralHeaderSize - got);
     }
     const central_file_header record = central_file_header::FromBytes(h);
     if (got != kCentralHeaderSize || record.signature != CENTSIG) {
@@ -455,7 +456,7 @@ bool TEndCentral::ReadFromStream(TStream& Stream) {
     if (Stream.Read(buffer.data(), n) != n)
         return false;
     for (int64_t i = n - kEndCentralSize; i >= 0; --i) {
-        const uint8_t* p = buffer.data() + i;
+        const uint8_t* p = HugeOffset(buffer.data(), i);
         if (*p != END4 || GetLE32(p) != ENDSIG)
             continue;
         SetFromEndCentral(end_of_central::FromBytes(p));
