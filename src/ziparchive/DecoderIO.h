@@ -50,6 +50,10 @@ int RunDecoder(Work&& Body) {
     }
 }
 
+// The low N bits set, for N from 0 to 16.
+constexpr uint16_t mask_bits[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F, 0x007F, 0x00FF,
+                                    0x01FF, 0x03FF, 0x07FF, 0x0FFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
+
 // Bits least significant first. Past the end of the member it feeds zero bytes, but consuming any of them
 // is an error: a truncated member ends instead of decoding padding.
 class TBitReader {
@@ -88,7 +92,8 @@ public:
         Count |= 56;
         return true;
     }
-    uint32_t Peek(unsigned N) const { return static_cast<uint32_t>(Bits & ((uint64_t(1) << N) - 1)); }
+    // The next N bits, N up to 16.
+    uint32_t Peek(unsigned N) const { return static_cast<uint32_t>(Bits) & mask_bits[N]; }
     void Drop(unsigned N) {
         Bits >>= N;
         Count -= N;
