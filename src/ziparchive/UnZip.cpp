@@ -7,7 +7,9 @@
 #include "framework/CommonDialogs.h"
 #include "rtl/FileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 KV_PUBLISHED(TUnZip) {
     KV_PROPERTY(ThisVersion).Default(TUnZip::kThisVersion);
@@ -217,25 +219,25 @@ int64_t TUnZip::GetZipSize() {
     return size;
 }
 
-void TUnZip::GetDecryptHeaderPtr(int Index, uint8_t* Buffer) {
+void TUnZip::GetDecryptHeaderPtr(int Index, DecryptHeaderPtr Buffer) {
     const TZipHeaderInfo& member = Member(Index);
-    std::fill(Buffer, Buffer + kDecryptHeaderSize, 0);
+    std::fill(std::begin(*Buffer), std::end(*Buffer), 0);
     if (!member.GetIsEncrypted())
         return;
     OpenZip();
     FZipStream->Seek(member.relative_offset, TSeekOrigin::soBeginning);
-    uint8_t raw[kLocalHeaderSize];
+    uint8_t raw[kLocalHeaderSize] = {};
     if (FZipStream->Read(raw, kLocalHeaderSize) == kLocalHeaderSize) {
         const local_file_header local = local_file_header::FromBytes(raw);
         FZipStream->Seek(local.filename_length + local.extra_field_length, TSeekOrigin::soCurrent);
-        FZipStream->Read(Buffer, kDecryptHeaderSize);
+        FZipStream->Read(*Buffer, kDecryptHeaderSize);
     }
     if (FMultiMode == mmNone)
         CloseZip();
 }
 
-uint8_t TUnZip::DecryptHeaderByteByPtr(const AnsiString& Password, const uint8_t* Header) {
-    return FKeys.DecryptHeaderByte(Password, Header);
+uint8_t TUnZip::DecryptHeaderByteByPtr(const AnsiString& Password, const DecryptHeaderType* Header) {
+    return FKeys.DecryptHeaderByte(Password, *Header);
 }
 
 void TUnZip::FillList(TStringList& List) const {

@@ -157,9 +157,9 @@ public:
     void ResetFileIsOK(int Index) { Member(Index).FileIsOK = 0; }
     bool GetFileIsOK(int Index);
     // Copies the raw 12-byte encryption header of a member (zeros for one not encrypted).
-    void GetDecryptHeaderPtr(int Index, uint8_t* Buffer);
+    void GetDecryptHeaderPtr(int Index, DecryptHeaderPtr Buffer);
     // The check byte of a 12-byte header decrypted with a password.
-    uint8_t DecryptHeaderByteByPtr(const AnsiString& Password, const uint8_t* Header);
+    uint8_t DecryptHeaderByteByPtr(const AnsiString& Password, const DecryptHeaderType* Header);
     // Reads a member's 12-byte encryption header from the stream, takes it off the working header's
     // compressed size and answers its check byte decrypted with Password (the keys then go on into the
     // data); none when the stream ends before the 12 bytes.

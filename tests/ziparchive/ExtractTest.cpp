@@ -691,9 +691,9 @@ TEST(Extract, EncryptionHeaderCanBeTestedWithoutExtracting) {
     secret.Password = "pw";
     TZipFixture f({secret, File("plain", "p")});
     f.Zip.ReadZip();
-    uint8_t header[12];
-    f.Zip.GetDecryptHeaderPtr(0, header);
-    EXPECT_EQ(f.Zip.DecryptHeaderByteByPtr("pw", header), f.Zip.GetCrc(0) >> 24);
+    DecryptHeaderType header;
+    f.Zip.GetDecryptHeaderPtr(0, &header);
+    EXPECT_EQ(f.Zip.DecryptHeaderByteByPtr("pw", &header), f.Zip.GetCrc(0) >> 24);
     // The same header read from a stream; one that ends early gives no check byte.
     for (int64_t length : {12, 11}) {
         TMemoryStream stream;
@@ -704,7 +704,7 @@ TEST(Extract, EncryptionHeaderCanBeTestedWithoutExtracting) {
             << length;
         EXPECT_EQ(stream.Position(), length);
     }
-    f.Zip.GetDecryptHeaderPtr(1, header);
+    f.Zip.GetDecryptHeaderPtr(1, &header);
     EXPECT_EQ(std::vector<uint8_t>(header, header + 12), std::vector<uint8_t>(12, 0));
 }
 
