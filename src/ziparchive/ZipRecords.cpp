@@ -30,93 +30,100 @@ KV_PUBLISHED(TEndCentral) {}
 
 namespace {
 
-// The run both headers share, from "version needed" to the extra field length (26 bytes).
-template <class Record>
-void GetSharedBytes(Record& R, const uint8_t* P) {
-    R.version_needed_to_extract = GetLE16(P);
-    R.general_purpose_bit_flag = GetLE16(P + 2);
-    R.compression_method = GetLE16(P + 4);
-    R.last_mod_file_date_time = GetLE32(P + 6);
-    R.crc32 = GetLE32(P + 10);
-    R.compressed_size = GetLE32(P + 14);
-    R.uncompressed_size = GetLE32(P + 18);
-    R.filename_length = GetLE16(P + 22);
-    R.extra_field_length = GetLE16(P + 24);
+// Each record's layout, given once for reading and writing: Field(offset, member) for every field.
+// The run both headers share goes from "version needed" to the extra field length (26 bytes).
+template <class Record, class Visit>
+void SharedLayout(Record& R, size_t At, Visit&& Field) {
+    Field(At, R.version_needed_to_extract);
+    Field(At + 2, R.general_purpose_bit_flag);
+    Field(At + 4, R.compression_method);
+    Field(At + 6, R.last_mod_file_date_time);
+    Field(At + 10, R.crc32);
+    Field(At + 14, R.compressed_size);
+    Field(At + 18, R.uncompressed_size);
+    Field(At + 22, R.filename_length);
+    Field(At + 24, R.extra_field_length);
 }
 
-template <class Record>
-void PutSharedBytes(const Record& R, uint8_t* P) {
-    PutLE16(P, R.version_needed_to_extract);
-    PutLE16(P + 2, R.general_purpose_bit_flag);
-    PutLE16(P + 4, R.compression_method);
-    PutLE32(P + 6, R.last_mod_file_date_time);
-    PutLE32(P + 10, R.crc32);
-    PutLE32(P + 14, R.compressed_size);
-    PutLE32(P + 18, R.uncompressed_size);
-    PutLE16(P + 22, R.filename_length);
-    PutLE16(P + 24, R.extra_field_length);
+template <class Record, class Visit>
+void LocalLayout(Record& R, Visit&& Field) {
+    Field(0, R.signature);
+    SharedLayout(R, 4, Field);
+}
+
+template <class Record, class Visit>
+void CentralLayout(Record& R, Visit&& Field) {
+    Field(0, R.signature);
+    Field(4, R.version_made_by);
+    SharedLayout(R, 6, Field);
+    Field(32, R.file_comment_length);
+    Field(34, R.disk_number_start);
+    Field(36, R.internal_file_attributes);
+    Field(38, R.external_file_attributes);
+    Field(42, R.relative_offset_local_header);
+}
+
+template <class Record, class Visit>
+void EndLayout(Record& R, Visit&& Field) {
+    Field(0, R.signature);
+    Field(4, R.number_this_disk);
+    Field(6, R.number_disk_with_start_central);
+    Field(8, R.total_entries_central_on_disk);
+    Field(10, R.total_entries_central);
+    Field(12, R.size_central);
+    Field(16, R.offset_central);
+    Field(20, R.zipfile_comment_length);
+}
+
+// Fill the fields from the bytes, and the other way round.
+auto ReadFrom(const uint8_t* Raw) {
+    return [Raw](size_t At, auto& Value) {
+        if constexpr (sizeof(Value) == 2)
+            Value = GetLE16(Raw + At);
+        else
+            Value = GetLE32(Raw + At);
+    };
+}
+
+auto WriteTo(uint8_t* Raw) {
+    return [Raw](size_t At, const auto& Value) {
+        if constexpr (sizeof(Value) == 2)
+            PutLE16(Raw + At, Value);
+        else
+            PutLE32(Raw + At, Value);
+    };
 }
 
 } // namespace
 
 local_file_header local_file_header::FromBytes(const uint8_t (&Raw)[kLocalHeaderSize]) {
     local_file_header r{};
-    r.signature = GetLE32(Raw);
-    GetSharedBytes(r, Raw + 4);
+    LocalLayout(r, ReadFrom(Raw));
     return r;
 }
 
 void local_file_header::ToBytes(uint8_t (&Raw)[kLocalHeaderSize]) const {
-    PutLE32(Raw, signature);
-    PutSharedBytes(*this, Raw + 4);
+    LocalLayout(*this, WriteTo(Raw));
 }
 
 central_file_header central_file_header::FromBytes(const uint8_t (&Raw)[kCentralHeaderSize]) {
     central_file_header r{};
-    r.signature = GetLE32(Raw);
-    r.version_made_by = GetLE16(Raw + 4);
-    GetSharedBytes(r, Raw + 6);
-    r.file_comment_length = GetLE16(Raw + 32);
-    r.disk_number_start = GetLE16(Raw + 34);
-    r.internal_file_attributes = GetLE16(Raw + 36);
-    r.external_file_attributes = GetLE32(Raw + 38);
-    r.relative_offset_local_header = GetLE32(Raw + 42);
+    CentralLayout(r, ReadFrom(Raw));
     return r;
 }
 
 void central_file_header::ToBytes(uint8_t (&Raw)[kCentralHeaderSize]) const {
-    PutLE32(Raw, signature);
-    PutLE16(Raw + 4, version_made_by);
-    PutSharedBytes(*this, Raw + 6);
-    PutLE16(Raw + 32, file_comment_length);
-    PutLE16(Raw + 34, disk_number_start);
-    PutLE16(Raw + 36, internal_file_attributes);
-    PutLE32(Raw + 38, external_file_attributes);
-    PutLE32(Raw + 42, relative_offset_local_header);
+    CentralLayout(*this, WriteTo(Raw));
 }
 
 end_of_central end_of_central::FromBytes(const uint8_t* Raw) {
     end_of_central r{};
-    r.signature = GetLE32(Raw);
-    r.number_this_disk = GetLE16(Raw + 4);
-    r.number_disk_with_start_central = GetLE16(Raw + 6);
-    r.total_entries_central_on_disk = GetLE16(Raw + 8);
-    r.total_entries_central = GetLE16(Raw + 10);
-    r.size_central = GetLE32(Raw + 12);
-    r.offset_central = GetLE32(Raw + 16);
-    r.zipfile_comment_length = GetLE16(Raw + 20);
+    EndLayout(r, ReadFrom(Raw));
     return r;
 }
 
 void end_of_central::ToBytes(uint8_t (&Raw)[kEndCentralSize]) const {
-    PutLE32(Raw, signature);
-    PutLE16(Raw + 4, number_this_disk);
-    PutLE16(Raw + 6, number_disk_with_start_central);
-    PutLE16(Raw + 8, total_entries_central_on_disk);
-    PutLE16(Raw + 10, total_entries_central);
-    PutLE32(Raw + 12, size_central);
-    PutLE32(Raw + 16, offset_central);
-    PutLE16(Raw + 20, zipfile_comment_length);
+    EndLayout(*this, WriteTo(Raw));
 }
 
 TZipHeaderInfo::TZipHeaderInfo(const central_file_header& Record, const AnsiString& FullName)
