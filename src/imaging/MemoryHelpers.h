@@ -2,6 +2,8 @@
 // byte steps on pointers, copies), and freeing an object through the one reference that holds it.
 #pragma once
 
+#include "rtl/BytePointers.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,26 +19,17 @@ void FreeMemo(void*& Block);
 // The block's size in bytes, 0 for none.
 std::ptrdiff_t GetMemoSize(const void* Block);
 
-// P moved by Offset bytes, whatever it points at.
-template <class T>
-T* HugeOffset(T* P, std::ptrdiff_t Offset) {
-    return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(P) + Offset);
-}
-template <class T>
-void HugeInc(T*& P, std::ptrdiff_t Count) {
-    P = HugeOffset(P, Count);
-}
-template <class T>
-void HugeDec(T*& P, std::ptrdiff_t Count) {
-    P = HugeOffset(P, -Count);
-}
+// The byte steps and copies are the run-time library's.
+using ::HMemCpy;
+using ::HugeDec;
+using ::HugeInc;
+using ::HugeOffset;
+
 // Moves Count items of the array at Base from index Source to index Dest; the ranges may overlap.
 void HugeMove(int32_t* Base, int Dest, int Source, int Count);
 
 // Whether the first Length bytes of the two blocks are equal.
 bool CompareMem(const void* A, const void* B, std::size_t Length);
-// Copies Size bytes; the blocks may overlap.
-void HMemCpy(void* Dest, const void* Source, std::size_t Size);
 
 // Clears the reference before the object goes, so that nothing its destructor reaches sees a freed object.
 template <class T>

@@ -1,9 +1,9 @@
 #include "ziparchive/BufferStream.h"
 
+#include "rtl/BytePointers.h"
 #include "rtl/Exceptions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unistd.h>
 
 TS_BufferStream::TS_BufferStream(TStream* Stream, int BufferSize)
@@ -30,7 +30,6 @@ void TS_BufferStream::Finish() {
 int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
     if (FState == bsWrite)
         FlushBuffer();
-    auto* out = static_cast<uint8_t*>(Buffer);
     int64_t done = 0;
     while (done < Count) {
         if (FState != bsRead || FPos >= FEnd) {
@@ -38,7 +37,7 @@ int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
             if (Count - done >= FBufferSize) {
                 FState = bsUnknown;
                 FPos = FEnd = 0;
-                const int64_t n = FStream->Read(out + done, Count - done);
+                const int64_t n = FStream->Read(HugeOffset(Buffer, done), Count - done);
                 Moved(n);
                 done += n;
                 break;
@@ -47,7 +46,7 @@ int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
                 break;
         }
         const int64_t n = std::min<int64_t>(Count - done, FEnd - FPos);
-        std::memcpy(out + done, FBuffer.get() + FPos, static_cast<size_t>(n));
+        HMemCpy(HugeOffset(Buffer, done), HugeOffset(FBuffer.get(), FPos), static_cast<size_t>(n));
         FPos += static_cast<int>(n);
         done += n;
     }
@@ -61,20 +60,19 @@ int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
         FState = bsUnknown;
         FPos = FEnd = 0;
     }
-    const auto* in = static_cast<const uint8_t*>(Buffer);
     int64_t done = 0;
     while (done < Count) {
         if (FPos == FBufferSize && !FlushBuffer())
             break;
         // Large requests skip the buffer once it is empty.
         if (FPos == 0 && Count - done >= FBufferSize) {
-            const int64_t n = FStream->Write(in + done, Count - done);
+            const int64_t n = FStream->Write(HugeOffset(Buffer, done), Count - done);
             Moved(n);
             done += n;
             break;
         }
         const int64_t n = std::min<int64_t>(Count - done, FBufferSize - FPos);
-        std::memcpy(FBuffer.get() + FPos, in + done, static_cast<size_t>(n));
+        HMemCpy(HugeOffset(FBuffer.get(), FPos), HugeOffset(Buffer, done), static_cast<size_t>(n));
         FPos += static_cast<int>(n);
         done += n;
         FState = bsWrite;

@@ -1,5 +1,18 @@
 #include "ziparchive/DecoderIO.h"
 
+namespace {
+int AllocationsBeforeFailure = -1;
+}
+
+void CheckDecoderAllocation() {
+    if (AllocationsBeforeFailure >= 0 && AllocationsBeforeFailure-- == 0)
+        throw std::bad_alloc();
+}
+
+void FailDecoderAllocation(int N) {
+    AllocationsBeforeFailure = N;
+}
+
 uint32_t TBitReader::ReadBits(unsigned N) {
     if (N > Count) {
         EndOfInput = true;
@@ -16,8 +29,9 @@ uint32_t TBitReader::ReadBits(unsigned N) {
     return value;
 }
 
-TOutputWindow::TOutputWindow(TByteSink& Sink)
-    : FSink(Sink), FBuffer(new uint8_t[kHistory + kChunk + kSlack]()) {
+TOutputWindow::TOutputWindow(TByteSink& Sink) : FSink(Sink) {
+    CheckDecoderAllocation();
+    FBuffer.reset(new uint8_t[kHistory + kChunk + kSlack]());
     Pos = FStart = FBuffer.get() + kHistory;
 }
 

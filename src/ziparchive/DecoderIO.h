@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 // The member's compressed bytes, one piece at a time.
 class TByteSource {
@@ -22,8 +23,36 @@ public:
     virtual void Write(const uint8_t* Data, size_t Count) = 0;
 };
 
-// Raised inside a decoder for data it cannot decode; the decoder turns it into its result code.
-struct TDecodeError {};
+// Raised inside a decoder for data it cannot decode; the decoder answers Result.
+struct TDecodeError {
+    int Result = 1;
+};
+
+// What every decoder answers when a block it needs cannot be allocated.
+constexpr int kDecoderOutOfMemory = 3;
+
+// Called before each block a decoder allocates (windows and tables): raises std::bad_alloc when a test has
+// chosen this allocation to fail.
+void CheckDecoderAllocation();
+// Tests: the Nth decoder allocation from now (0: the next one) fails, once; -1 lets every one succeed.
+void FailDecoderAllocation(int N);
+
+// Runs a decoder's work and turns its failures into its result: TDecodeError's result, or
+// kDecoderOutOfMemory when memory ran out.
+template <class Work>
+int RunDecoder(Work&& Body) {
+    try {
+        return Body();
+    } catch (const TDecodeError& Error) {
+        return Error.Result;
+    } catch (const std::bad_alloc&) {
+        return kDecoderOutOfMemory;
+    }
+}
+
+// The low N bits set, for N from 0 to 16.
+constexpr uint16_t mask_bits[17] = {0x0000, 0x0001, 0x0003, 0x0007, 0x000F, 0x001F, 0x003F, 0x007F, 0x00FF,
+                                    0x01FF, 0x03FF, 0x07FF, 0x0FFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
 
 // Bits least significant first. Past the end of the member it feeds zero bytes, but consuming any of them
 // is an error: a truncated member ends instead of decoding padding.
@@ -63,7 +92,8 @@ public:
         Count |= 56;
         return true;
     }
-    uint32_t Peek(unsigned N) const { return static_cast<uint32_t>(Bits & ((uint64_t(1) << N) - 1)); }
+    // The next N bits, N up to 16.
+    uint32_t Peek(unsigned N) const { return static_cast<uint32_t>(Bits) & mask_bits[N]; }
     void Drop(unsigned N) {
         Bits >>= N;
         Count -= N;

@@ -1,15 +1,14 @@
 #include "ziparchive/HuffmanTable.h"
 
-#include <new>
+#include "ziparchive/DecoderIO.h"
 
 namespace {
 
 constexpr unsigned kMaxBits = 16;
-bool FailAllocations = false;
 
+// Each table level is one block.
 void Allocate(std::vector<uint32_t>& Table, size_t Size) {
-    if (FailAllocations)
-        throw std::bad_alloc();
+    CheckDecoderAllocation();
     Table.resize(Size, HuffEntry::Make(HuffEntry::kInvalid, 0, 1));
 }
 
@@ -21,10 +20,6 @@ uint32_t Reverse(uint32_t Code, unsigned Length) {
 }
 
 } // namespace
-
-void FailHuffmanTableAllocations(bool Fail) {
-    FailAllocations = Fail;
-}
 
 THuffResult BuildHuffmanTable(const uint8_t* Lengths, unsigned Count, const uint32_t* Symbols,
                               unsigned RootBits, std::vector<uint32_t>& Table) {

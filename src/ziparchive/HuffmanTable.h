@@ -32,13 +32,10 @@ enum class THuffResult { Complete, Incomplete, Bad };
 
 // Builds the table for Count symbols with the given lengths (0 = unused, at most 16); Symbols gives each
 // symbol's entry without its bit count. Codes are canonical: shorter first, equal lengths by symbol.
-// Incomplete codes leave kInvalid entries; an over-subscribed set answers Bad. Raises std::bad_alloc when the
-// table cannot be allocated.
+// Incomplete codes leave kInvalid entries; an over-subscribed set answers Bad. Raises std::bad_alloc when a
+// level of the table cannot be allocated (CheckDecoderAllocation).
 THuffResult BuildHuffmanTable(const uint8_t* Lengths, unsigned Count, const uint32_t* Symbols,
                               unsigned RootBits, std::vector<uint32_t>& Table);
-
-// Tests make every table allocation fail (std::bad_alloc) while this is set.
-void FailHuffmanTableAllocations(bool Fail);
 
 // The entry for the code at the low bits of Bits; Used receives the bits it takes.
 inline uint32_t LookupHuffman(const uint32_t* Table, unsigned RootBits, uint64_t Bits, unsigned& Used) {

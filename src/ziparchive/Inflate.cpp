@@ -3,7 +3,6 @@
 #include "ziparchive/HuffmanTable.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 namespace {
@@ -66,12 +65,11 @@ public:
                 CodesBlock();
                 break;
             default:
-                throw TBlockTypeError{};
+                throw TDecodeError{2};
             }
         }
         FOut.Flush();
     }
-    struct TBlockTypeError {};
 
 private:
     void StoredBlock() {
@@ -245,15 +243,8 @@ private:
 } // namespace
 
 int Inflate(TByteSource& Source, TByteSink& Sink) {
-    try {
-        TInflater inflater(Source, Sink);
-        inflater.Run();
+    return RunDecoder([&] {
+        TInflater(Source, Sink).Run();
         return 0;
-    } catch (const TDecodeError&) {
-        return 1;
-    } catch (const TInflater::TBlockTypeError&) {
-        return 2;
-    } catch (const std::bad_alloc&) {
-        return kInflateOutOfMemory;
-    }
+    });
 }

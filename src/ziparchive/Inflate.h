@@ -3,6 +3,5 @@
 
 #include "ziparchive/DecoderIO.h"
 
-// Result codes: 0 done, 1 bad data or truncated input, 2 a block of type 3, 3 out of memory.
-constexpr int kInflateOutOfMemory = 3;
+// Result codes: 0 done, 1 bad data or truncated input, 2 a block of type 3, kDecoderOutOfMemory.
 int Inflate(TByteSource& Source, TByteSink& Sink);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_set>
 
 KV_PUBLISHED(TObjectList) {}
@@ -67,6 +68,14 @@ TObject* TObjectList::Get(int Index) const {
     return FItems[static_cast<size_t>(Index)];
 }
 
+TObject* TObjectList::First() const {
+    return FItems.empty() ? nullptr : FItems.front();
+}
+
+TObject* TObjectList::Last() const {
+    return FItems.empty() ? nullptr : FItems.back();
+}
+
 TObject* TObjectList::Next(TObject* Item, bool Forward) const {
     if (!Item)
         return Forward ? First() : Last();
@@ -126,11 +135,19 @@ void TObjectList::Pack() {
     std::erase(FItems, nullptr);
 }
 
+void TObjectList::Allocate(size_t Bytes) {
+    try {
+        FItems.reserve(Bytes / sizeof(TObject*));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+    }
+}
+
 void TObjectList::SetCapacity(int Value) {
     if (Value < Count() || Value > kMaxCount)
         Error(Value);
+    Allocate(static_cast<size_t>(Value) * sizeof(TObject*));
     FCapacity = Value;
-    FItems.reserve(static_cast<size_t>(Value));
 }
 
 void TObjectList::SetCount(int Value) {

@@ -23,28 +23,46 @@ public:
     explicit TObjectList(const AnsiString& FileName);
     ~TObjectList() override;
 
+    // The list's own virtual operations, declared in the order of its slots.
+protected:
+    [[noreturn]] virtual void Error(int Index) const;
+    virtual void Grow();
+
+public:
+    virtual void Put(int Index, TObject* Item);
+
+protected:
+    virtual void FreeItem(TObject* Item);
+
+public:
+    virtual int AddObject(TObject* Item);
+    // Forgets every item without freeing it.
+    virtual void Clear();
+    virtual int IndexOf(TObject* Item) const;
+    virtual void Insert(int Index, TObject* Item);
+    // Reads what WriteData wrote and adds each object, all or nothing: data that fails before its count
+    // leaves the list as it was. An empty list takes the owns-items flag from the data; a list that holds
+    // items keeps its own. The objects a list that does not own them reads are the caller's to free.
+    virtual void ReadData(TStream& Stream);
+    // The owns-items flag (1 byte), the count (4 bytes) and every item as WriteObjectToStream writes it.
+    virtual void WriteData(TStream& Stream);
+    virtual TObject* First() const;
+    virtual TObject* Last() const;
+    // The item after (Forward) or before Item; with no Item the first or last.
+    virtual TObject* Next(TObject* Item, bool Forward) const;
+
     int Count() const { return static_cast<int>(FItems.size()); }
     int Capacity() const { return FCapacity; }
     bool OwnsItems() const { return FOwnsItems; }
     void SetOwnsItems(bool Value) { FOwnsItems = Value; }
 
-    virtual int AddObject(TObject* Item);
-    virtual void Insert(int Index, TObject* Item);
-    virtual void Put(int Index, TObject* Item);
     TObject* Get(int Index) const;
     TObject* operator[](int Index) const { return Get(Index); }
-    TObject* First() const { return FItems.empty() ? nullptr : FItems.front(); }
-    TObject* Last() const { return FItems.empty() ? nullptr : FItems.back(); }
-    // The item after (Forward) or before Item; with no Item the first or last.
-    TObject* Next(TObject* Item, bool Forward) const;
-    virtual int IndexOf(TObject* Item) const;
     void Move(int From, int To);
     void Delete(int Index);
     void FreeAt(int Index);
     void FreeObject(TObject* Item);
     void FreeAll();
-    // Forgets every item without freeing it.
-    void Clear();
     void DeleteAll() { Clear(); }
     void Pack();
     void SetCapacity(int Value);
@@ -56,20 +74,14 @@ public:
 
     // A component stream keeps a list that is not empty as the binary value "ObjectContainer".
     void DefineProperties(TFiler& Filer) override;
-    // The owns-items flag (1 byte), the count (4 bytes) and every item as WriteObjectToStream writes it.
-    virtual void WriteData(TStream& Stream);
-    // Reads what WriteData wrote and adds each object, all or nothing: data that fails before its count
-    // leaves the list as it was. An empty list takes the owns-items flag from the data; a list that holds
-    // items keeps its own. The objects a list that does not own them reads are the caller's to free.
-    virtual void ReadData(TStream& Stream);
     // WriteData into a new file, and ReadData from a file.
     void SaveToStream(const AnsiString& FileName);
     void LoadFromStream(const AnsiString& FileName);
 
 protected:
-    [[noreturn]] virtual void Error(int Index) const;
-    virtual void Grow();
-    virtual void FreeItem(TObject* Item);
+    // Room in the item array for Bytes bytes of items; EOutOfMemory when memory runs out, the array as it
+    // was.
+    void Allocate(size_t Bytes);
     void CheckIndex(int Index, int Limit) const;
     std::vector<TObject*> FItems;
 
@@ -91,16 +103,19 @@ public:
     int AddObject(TObject* Item) override;
     int IndexOf(TObject* Item) const override;
     void Put(int Index, TObject* Item) override;
-    // Binary search; answers whether the key was found and sets Index to the lower bound.
-    virtual bool Search(TObject* Key, int& Index) const;
     // The duplicates mode (1 byte) before the list's own data.
     void WriteData(TStream& Stream) override;
     void ReadData(TStream& Stream) override;
 
+    // The sorted list's virtual operations, after the inherited ones.
 protected:
     virtual TObject* KeyOf(TObject* Item) const { return Item; }
     // Negative when Key1 orders before Key2.
     virtual int Compare(TObject* Key1, TObject* Key2) const = 0;
+
+public:
+    // Binary search; answers whether the key was found and sets Index to the lower bound.
+    virtual bool Search(TObject* Key, int& Index) const;
 
 private:
     TDuplicates FDuplicates;

@@ -7,11 +7,15 @@
 #include "framework/CommonDialogs.h"
 #include "rtl/FileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 KV_PUBLISHED(TUnZip) {
     KV_PROPERTY(ThisVersion).Default(TUnZip::kThisVersion);
-    KV_PROPERTY(ZipName);
+    P.Property(
+        "ZipName", [](TUnZip& O) -> decltype(auto) { return O.GetZipName(); },
+        [](TUnZip& O, const AnsiString& Value) { O.SetZipName(Value); });
     KV_PROPERTY(DestDir);
     KV_PROPERTY(RootDir);
     KV_PROPERTY(SortMode).Default(ByNone);
@@ -46,6 +50,11 @@ TUnZip::TUnZip(TComponent* AOwner) : TComponent(AOwner) {
     OnGetNextDisk = [this](TObject* Sender, int NextDisk, AnsiString& FName) {
         DefaultGetNextDisk(Sender, NextDisk, FName);
     };
+}
+
+void TUnZip::Loaded() {
+    TComponent::Loaded();
+    FWorkHeader.OEMConvert = FOEMConvert;
 }
 
 TUnZip::~TUnZip() {
@@ -197,7 +206,7 @@ void TUnZip::SetFileComment(int Index, const AnsiString& Comment) {
     TZipHeaderInfo& member = Member(Index);
     if (member.LoadedComment() && *member.LoadedComment() == Comment)
         return;
-    member.SetFileComment(Comment);
+    member.SetNewFileComment(Comment);
 }
 
 int64_t TUnZip::GetZipSize() {
@@ -210,24 +219,25 @@ int64_t TUnZip::GetZipSize() {
     return size;
 }
 
-void TUnZip::GetDecryptHeaderPtr(int Index, uint8_t* Buffer) {
+void TUnZip::GetDecryptHeaderPtr(int Index, DecryptHeaderPtr Buffer) {
     const TZipHeaderInfo& member = Member(Index);
-    std::fill(Buffer, Buffer + kDecryptHeaderSize, 0);
+    std::fill(std::begin(*Buffer), std::end(*Buffer), 0);
     if (!member.GetIsEncrypted())
         return;
     OpenZip();
     FZipStream->Seek(member.relative_offset, TSeekOrigin::soBeginning);
-    uint8_t local[kLocalHeaderSize];
-    if (FZipStream->Read(local, kLocalHeaderSize) == kLocalHeaderSize) {
-        FZipStream->Seek(GetLE16(local + 26) + GetLE16(local + 28), TSeekOrigin::soCurrent);
-        FZipStream->Read(Buffer, kDecryptHeaderSize);
+    uint8_t raw[kLocalHeaderSize] = {};
+    if (FZipStream->Read(raw, kLocalHeaderSize) == kLocalHeaderSize) {
+        const local_file_header local = local_file_header::FromBytes(raw);
+        FZipStream->Seek(local.filename_length + local.extra_field_length, TSeekOrigin::soCurrent);
+        FZipStream->Read(*Buffer, kDecryptHeaderSize);
     }
     if (FMultiMode == mmNone)
         CloseZip();
 }
 
-uint8_t TUnZip::DecryptHeaderByteByPtr(const AnsiString& Password, const uint8_t* Header) {
-    return FKeys.DecryptHeaderByte(Password, Header);
+uint8_t TUnZip::DecryptHeaderByteByPtr(const AnsiString& Password, const DecryptHeaderType* Header) {
+    return FKeys.DecryptHeaderByte(Password, *Header);
 }
 
 void TUnZip::FillList(TStringList& List) const {

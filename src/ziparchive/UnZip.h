@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 KV_ENUM(TUZOverwriteMode, Prompt, Always, Never, ifNewer, ifOlder)
 KV_ENUM(TIncompleteZipMode, izAssumeMulti, izAssumeBad, izAssumeNotAZip)
@@ -52,11 +53,13 @@ public:
 
     // From another reader: its settings and handlers (all but OnDecrypt).
     void Assign(TPersistent* Source) override;
+    // After loading from a form: the working header takes OEMConvert.
+    void Loaded() override;
 
     // Published properties.
     int ThisVersion() const { return kThisVersion; }
     void SetThisVersion(int) {}
-    const AnsiString& ZipName() const { return FZipName; }
+    const AnsiString& GetZipName() const { return FZipName; }
     virtual void SetZipName(const AnsiString& Value);
     const AnsiString& DestDir() const { return FDestDir; }
     void SetDestDir(const AnsiString& Value);
@@ -154,9 +157,13 @@ public:
     void ResetFileIsOK(int Index) { Member(Index).FileIsOK = 0; }
     bool GetFileIsOK(int Index);
     // Copies the raw 12-byte encryption header of a member (zeros for one not encrypted).
-    void GetDecryptHeaderPtr(int Index, uint8_t* Buffer);
+    void GetDecryptHeaderPtr(int Index, DecryptHeaderPtr Buffer);
     // The check byte of a 12-byte header decrypted with a password.
-    uint8_t DecryptHeaderByteByPtr(const AnsiString& Password, const uint8_t* Header);
+    uint8_t DecryptHeaderByteByPtr(const AnsiString& Password, const DecryptHeaderType* Header);
+    // Reads a member's 12-byte encryption header from the stream, takes it off the working header's
+    // compressed size and answers its check byte decrypted with Password (the keys then go on into the
+    // data); none when the stream ends before the 12 bytes.
+    std::optional<uint8_t> DecryptTheHeader(const AnsiString& Password, TStream& Stream);
 
     bool GetZipHasComment() const { return FEndCentral.GetZipHasComment(); }
     AnsiString GetZipComment();
@@ -209,7 +216,8 @@ private:
     // Answers whether the member step must run again (a new password after a failed check, or another try
     // asked for a file that could not be put in place).
     bool ExtractMember(int Index, TZipHeaderInfo& Header);
-    bool CheckPassword(int Index, TZipHeaderInfo& Header);
+    // Checks Password against the working header's encryption header, asking OnBadPassword for others.
+    bool CheckPassword(int Index);
     void TakeOutOfTotals(const TZipHeaderInfo& Header);
     // Reports a member that is not written; true when the handler asks for another try.
     bool ReportSkip(TSkipReason Reason, const AnsiString& FName, int Index);

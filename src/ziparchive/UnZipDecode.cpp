@@ -1,6 +1,7 @@
 // The member data path: compressed input in 32 KB pieces across parts with decryption, and the output
 // flush that checks the size, feeds the CRC, writes the target and reports progress.
 #include "framework/Dialogs.h"
+#include "rtl/BytePointers.h"
 #include "ziparchive/ExtractedFile.h"
 #include "ziparchive/Inflate.h"
 #include "ziparchive/LegacyDecoders.h"
@@ -8,7 +9,6 @@
 #include "ziparchive/ZipCrc32.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 constexpr int64_t kPiece = 32768;
@@ -55,14 +55,14 @@ public:
         while (Count > 0) {
             if (FFill == 0 && Count >= kPiece && !FDecrypt) {
                 FlushPiece(Data, kPiece);
-                Data += kPiece;
+                HugeInc(Data, kPiece);
                 Count -= kPiece;
                 continue;
             }
             const size_t n = std::min<size_t>(Count, kPiece - FFill);
-            std::memcpy(buffer + FFill, Data, n);
+            HMemCpy(HugeOffset(buffer, FFill), Data, n);
             FFill += n;
-            Data += n;
+            HugeInc(Data, n);
             Count -= n;
             if (FFill == kPiece) {
                 FFill = 0;
@@ -115,7 +115,7 @@ void TUnZip::ReadPiece(uint8_t* Buffer, int64_t Count) {
         if (FCurrentDisk + 1 >= FNumDisks)
             throw EFatalUnzipError(ZipMsg::kPrematureEnd);
         SwapDisk(FCurrentDisk + 2);
-        got += FZipStream->Read(Buffer + got, Count - got);
+        got += FZipStream->Read(HugeOffset(Buffer, got), Count - got);
     }
 }
 
@@ -140,7 +140,7 @@ void TUnZip::WritePiece(const uint8_t* Data, int64_t Count) {
             *FBufferRef = grown;
             FOwnedCapacity = capacity;
         }
-        std::memcpy(*FBufferRef + FMemberWritten, Data, static_cast<size_t>(Count));
+        HMemCpy(HugeOffset(*FBufferRef, FMemberWritten), Data, static_cast<size_t>(Count));
         return;
     }
     TStream& stream = FTarget == TTarget::Stream ? *FTargetStream : FOutputFile->Stream();
@@ -156,9 +156,9 @@ void TUnZip::WriteChunks(const uint8_t* Data, int64_t Count) {
     int64_t copied = FMemberWritten;
     while (Count > 0) {
         const int64_t n = std::min<int64_t>(Count, BufferLength - FChunkUsed);
-        std::memcpy(*FBufferRef + FChunkUsed, Data, static_cast<size_t>(n));
+        HMemCpy(HugeOffset(*FBufferRef, FChunkUsed), Data, static_cast<size_t>(n));
         FChunkUsed += n;
-        Data += n;
+        HugeInc(Data, n);
         Count -= n;
         copied += n;
         const bool complete = copied == FWorkHeader.uncompressed_size;
@@ -190,27 +190,32 @@ bool TUnZip::Decode(TZipHeaderInfo& Header) {
                 ReadPiece(FOutBuffer.get(), c);
                 output.FlushOutputBuffer(static_cast<size_t>(c));
             }
-        } else if (method == 8) {
-            TMemberInput input(*this, Header);
-            try {
-                if (Inflate(input, output) == kInflateOutOfMemory) {
-                    FLastMessage = ZipMsg::kInflateOutOfMemory;
-                    MessageBox(FLastMessage, ZipMsg::kError, MB_OK);
-                }
-            } catch (const EUserCanceled&) {
-                throw;
-            } catch (const Exception&) {
-                // Inflate gives up on any other failure; the member then fails its CRC check.
-            }
-        } else if (method >= 1 && method <= 6) {
+        } else if (method >= 1 && method <= 8 && method != 7) {
             TMemberInput input(*this, Header);
             const int64_t size = Header.uncompressed_size;
-            if (method == 1)
-                Unshrink(input, output);
-            else if (method == 6)
-                Explode(input, output, Header.flag, static_cast<uint32_t>(Header.compressed_size), size);
-            else
-                Unreduce(input, output, method - 1, size);
+            int result = 0;
+            if (method == 8) {
+                try {
+                    result = Inflate(input, output);
+                } catch (const EUserCanceled&) {
+                    throw;
+                } catch (const Exception&) {
+                    // Inflate gives up on any other failure; the member then fails its CRC check.
+                }
+            } else if (method == 1) {
+                result = Unshrink(input, output);
+            } else if (method == 6) {
+                result =
+                    Explode(input, output, Header.flag, static_cast<uint32_t>(Header.compressed_size), size);
+            } else {
+                result = Unreduce(input, output, method - 1, size);
+            }
+            // Every decoder's tables share inflate's report; the member is left short and fails its CRC
+            // check.
+            if (result == kDecoderOutOfMemory) {
+                FLastMessage = ZipMsg::kInflateOutOfMemory;
+                MessageBox(FLastMessage, ZipMsg::kError, MB_OK);
+            }
         } else {
             // A test run only answers that the member failed; it shows nothing.
             if (!FTestRun) {

@@ -185,7 +185,7 @@ void TUnZip::GetFileInfo(TStream* Stream) {
     }
     TStream* dir = sideFile ? sideFile.get() : Stream;
     if (valid) {
-        FEndCentral.Assign(end);
+        FEndCentral.Assign(&end);
         FCurrentDisk = sideFile ? 0 : end.number_this_disk;
         FMultiMode = end.number_this_disk != 0 ? DetectMultiMode() : mmNone;
         if (end.total_entries_central > 0) {
@@ -247,7 +247,7 @@ void TUnZip::GetFileInfo(TStream* Stream) {
                 if (found >= 0) {
                     TZipHeaderInfo* member = FFiles->Item(found);
                     const int32_t localOffset = member->relative_offset;
-                    member->Assign(*header);
+                    member->Assign(header.get());
                     member->relative_offset = localOffset;
                 }
                 dir->Seek(skip, TSeekOrigin::soCurrent);

@@ -35,45 +35,53 @@ void TUnZip::TakeOutOfTotals(const TZipHeaderInfo& Header) {
     FTotalBytes -= Header.uncompressed_size;
 }
 
-bool TUnZip::CheckPassword(int Index, TZipHeaderInfo& Header) {
+std::optional<uint8_t> TUnZip::DecryptTheHeader(const AnsiString& Password, TStream& Stream) {
+    uint8_t encryptionHeader[kDecryptHeaderSize] = {};
+    const bool complete = Stream.Read(encryptionHeader, kDecryptHeaderSize) == kDecryptHeaderSize;
+    FWorkHeader.compressed_size -= kDecryptHeaderSize;
+    const uint8_t check = FKeys.DecryptHeaderByte(Password, encryptionHeader);
+    return complete ? std::optional<uint8_t>(check) : std::nullopt;
+}
+
+bool TUnZip::CheckPassword(int Index) {
+    TZipHeaderInfo& header = FWorkHeader;
     for (;;) {
-        uint8_t encryptionHeader[kDecryptHeaderSize] = {};
         FZipStream->Seek(FDataOffset, TSeekOrigin::soBeginning);
-        const bool complete = FZipStream->Read(encryptionHeader, kDecryptHeaderSize) == kDecryptHeaderSize;
-        Header.compressed_size -= kDecryptHeaderSize;
-        const uint8_t check = FKeys.DecryptHeaderByte(Password, encryptionHeader);
-        if (complete && check == ExpectedCheckByte(Header.flag, Header.last_mod_file_date_time, Header.crc32))
+        const std::optional<uint8_t> check = DecryptTheHeader(Password, *FZipStream);
+        if (check && *check == ExpectedCheckByte(header.flag, header.last_mod_file_date_time, header.crc32))
             return true;
         AnsiString newPassword = Password;
-        if (complete && OnBadPassword)
+        if (check && OnBadPassword)
             OnBadPassword(this, Index, newPassword);
         if (newPassword == Password) {
-            ReportSkip(srBadPassword, Header.directory() + Header.filename(), Index);
-            TakeOutOfTotals(Header);
+            ReportSkip(srBadPassword, header.directory() + header.filename(), Index);
+            TakeOutOfTotals(header);
             return false;
         }
         Password = newPassword;
-        Header.compressed_size += kDecryptHeaderSize;
+        header.compressed_size += kDecryptHeaderSize;
     }
 }
 
 bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     TZipHeaderInfo& header = FWorkHeader;
-    header.Assign(Member);
+    header.Assign(&Member);
     const bool toFile = FTarget == TTarget::File && !FTestRun;
     const bool isFolder = header.filename().empty();
     if (!isFolder) {
         if (FEndCentral.number_this_disk != 0 && header.disk_number_start != FCurrentDisk)
             SwapDisk(header.disk_number_start + 1);
-        uint8_t local[kLocalHeaderSize];
+        uint8_t raw[kLocalHeaderSize] = {};
         FZipStream->Seek(static_cast<uint32_t>(header.relative_offset), TSeekOrigin::soBeginning);
-        if (FZipStream->Read(local, kLocalHeaderSize) != kLocalHeaderSize || GetLE32(local) != LOCSIG) {
+        const bool complete = FZipStream->Read(raw, kLocalHeaderSize) == kLocalHeaderSize;
+        const local_file_header local = local_file_header::FromBytes(raw);
+        if (!complete || local.signature != LOCSIG) {
             // No member data where the directory points: the member fails like a damaged one.
             if (OnBadCRC)
                 OnBadCRC(this, 0, header.crc32, Index);
             return false;
         }
-        FDataOffset = FZipStream->Position() + GetLE16(local + 26) + GetLE16(local + 28);
+        FDataOffset = FZipStream->Position() + local.filename_length + local.extra_field_length;
     }
 
     const TMemberPath destination = MemberOutputPath(FDestDir, FRootDir, FRecreateDirs, header);
@@ -110,7 +118,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
             return false;
         }
     }
-    if (header.GetIsEncrypted() && !CheckPassword(Index, header))
+    if (header.GetIsEncrypted() && !CheckPassword(Index))
         return false;
 
     if (FTarget == TTarget::Buffer && FBufferOwned) {

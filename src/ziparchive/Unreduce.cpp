@@ -16,7 +16,7 @@ const uint8_t B_table[65] = {8, 1, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 
 } // namespace
 
 int Unreduce(TByteSource& Source, TByteSink& Sink, int Factor, int64_t UncompressedSize) {
-    try {
+    return RunDecoder([&] {
         TBitReader in(Source);
         TOutputWindow out(Sink);
         const int f = Factor - 1;
@@ -78,7 +78,5 @@ int Unreduce(TByteSource& Source, TByteSink& Sink, int Factor, int64_t Uncompres
         }
         out.Flush();
         return 0;
-    } catch (const TDecodeError&) {
-        return 1;
-    }
+    });
 }

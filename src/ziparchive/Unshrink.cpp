@@ -1,5 +1,6 @@
 #include "ziparchive/LegacyDecoders.h"
 
+#include <bitset>
 #include <vector>
 
 namespace {
@@ -12,8 +13,12 @@ constexpr int16_t kFree = -1;
 
 class TUnshrinker {
 public:
-    TUnshrinker(TByteSource& Source, TByteSink& Sink)
-        : FIn(Source), FOut(Sink), FPrefix(kMaxCodes, kFree), FSuffix(kMaxCodes), FStack(kMaxCodes + 1) {
+    TUnshrinker(TByteSource& Source, TByteSink& Sink) : FIn(Source), FOut(Sink) {
+        // The code tables are one block.
+        CheckDecoderAllocation();
+        FPrefix.assign(kMaxCodes, kFree);
+        FSuffix.assign(kMaxCodes, 0);
+        FStack.assign(kMaxCodes + 1, 0);
         for (unsigned c = 0; c < 256; ++c)
             FSuffix[c] = static_cast<uint8_t>(c);
     }
@@ -90,7 +95,7 @@ private:
 
     // Frees every code that is no other code's prefix; answers the lowest free code.
     unsigned PartialClear() {
-        std::vector<bool> isPrefix(kMaxCodes, false);
+        std::bitset<kMaxCodes> isPrefix;
         for (unsigned c = kFirstFree; c < kMaxCodes; ++c)
             if (FPrefix[c] != kFree)
                 isPrefix[static_cast<unsigned>(FPrefix[c])] = true;
@@ -113,10 +118,8 @@ private:
 } // namespace
 
 int Unshrink(TByteSource& Source, TByteSink& Sink) {
-    try {
+    return RunDecoder([&] {
         TUnshrinker(Source, Sink).Run();
         return 0;
-    } catch (const TDecodeError&) {
-        return 1;
-    }
+    });
 }

@@ -7,6 +7,7 @@
 
 constexpr int kDecryptHeaderSize = 12;
 using DecryptHeaderType = uint8_t[kDecryptHeaderSize];
+using DecryptHeaderPtr = DecryptHeaderType*;
 
 class TZipKeys {
 public:

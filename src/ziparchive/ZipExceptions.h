@@ -38,4 +38,15 @@ constexpr const char* kCouldNotCopy = "Could not copy from ";
 constexpr const char* kError = "Error";
 constexpr const char* kCanceledBufferedUnzip = "User canceled Buffered Memory UnZip";
 constexpr const char* kInflateOutOfMemory = "*** inflate out of memory ***";
+
+// The rest of the reader's string table (identifiers 180, 187 to 189 and 204 to 206): texts of a writer of
+// archives, which the reader never shows. The disk prompt's cancel raises kCanceledNewDisk, with its full
+// stop.
+constexpr const char* kCanceledLoadingNewDisk = "User canceled loading new disk";
+constexpr const char* kCanceledZipOperation = "User canceled Zip operation";
+constexpr const char* kSelectFixedFileName = "Select a new name for the fixed file.";
+constexpr const char* kZipFilesFilter = "Zip Files (*.ZIP)";
+constexpr const char* kNotEnoughRoom = "Not enough room to write archive";
+constexpr const char* kCantCreateConfiguration = "Cant create zip configuration file";
+constexpr const char* kCantWriteConfiguration = "Error writing zip configuration file";
 } // namespace ZipMsg

@@ -3,6 +3,7 @@
 #include "ziparchive/Zplib.h"
 
 #include "platform/OemCodePage.h"
+#include "rtl/BytePointers.h"
 #include "rtl/Cp1252.h"
 
 #include <algorithm>
@@ -22,6 +23,117 @@ void setZipSignatures(uint32_t Central, uint32_t Local, uint32_t End) {
     LOC2 = static_cast<uint8_t>(LOCSIG >> 16);
     LOC1 = static_cast<uint8_t>(LOCSIG >> 24);
     END4 = static_cast<uint8_t>(ENDSIG);
+}
+
+KV_PUBLISHED(TZipHeaderInfo) {}
+KV_PUBLISHED(TEndCentral) {}
+
+namespace {
+
+// Each record's layout, given once for reading and writing: Field(offset, member) for every field.
+// The run both headers share goes from "version needed" to the extra field length (26 bytes).
+template <class Record, class Visit>
+void SharedLayout(Record& R, size_t At, Visit&& Field) {
+    Field(At, R.version_needed_to_extract);
+    Field(At + 2, R.general_purpose_bit_flag);
+    Field(At + 4, R.compression_method);
+    Field(At + 6, R.last_mod_file_date_time);
+    Field(At + 10, R.crc32);
+    Field(At + 14, R.compressed_size);
+    Field(At + 18, R.uncompressed_size);
+    Field(At + 22, R.filename_length);
+    Field(At + 24, R.extra_field_length);
+}
+
+template <class Record, class Visit>
+void LocalLayout(Record& R, Visit&& Field) {
+    Field(0, R.signature);
+    SharedLayout(R, 4, Field);
+}
+
+template <class Record, class Visit>
+void CentralLayout(Record& R, Visit&& Field) {
+    Field(0, R.signature);
+    Field(4, R.version_made_by);
+    SharedLayout(R, 6, Field);
+    Field(32, R.file_comment_length);
+    Field(34, R.disk_number_start);
+    Field(36, R.internal_file_attributes);
+    Field(38, R.external_file_attributes);
+    Field(42, R.relative_offset_local_header);
+}
+
+template <class Record, class Visit>
+void EndLayout(Record& R, Visit&& Field) {
+    Field(0, R.signature);
+    Field(4, R.number_this_disk);
+    Field(6, R.number_disk_with_start_central);
+    Field(8, R.total_entries_central_on_disk);
+    Field(10, R.total_entries_central);
+    Field(12, R.size_central);
+    Field(16, R.offset_central);
+    Field(20, R.zipfile_comment_length);
+}
+
+// Fill the fields from the bytes, and the other way round.
+auto ReadFrom(const uint8_t* Raw) {
+    return [Raw](size_t At, auto& Value) {
+        if constexpr (sizeof(Value) == 2)
+            Value = GetLE16(Raw + At);
+        else
+            Value = GetLE32(Raw + At);
+    };
+}
+
+auto WriteTo(uint8_t* Raw) {
+    return [Raw](size_t At, const auto& Value) {
+        if constexpr (sizeof(Value) == 2)
+            PutLE16(Raw + At, Value);
+        else
+            PutLE32(Raw + At, Value);
+    };
+}
+
+} // namespace
+
+local_file_header local_file_header::FromBytes(const uint8_t (&Raw)[kLocalHeaderSize]) {
+    local_file_header r{};
+    LocalLayout(r, ReadFrom(Raw));
+    return r;
+}
+
+void local_file_header::ToBytes(uint8_t (&Raw)[kLocalHeaderSize]) const {
+    LocalLayout(*this, WriteTo(Raw));
+}
+
+central_file_header central_file_header::FromBytes(const uint8_t (&Raw)[kCentralHeaderSize]) {
+    central_file_header r{};
+    CentralLayout(r, ReadFrom(Raw));
+    return r;
+}
+
+void central_file_header::ToBytes(uint8_t (&Raw)[kCentralHeaderSize]) const {
+    CentralLayout(*this, WriteTo(Raw));
+}
+
+end_of_central end_of_central::FromBytes(const uint8_t* Raw) {
+    end_of_central r{};
+    EndLayout(r, ReadFrom(Raw));
+    return r;
+}
+
+void end_of_central::ToBytes(uint8_t (&Raw)[kEndCentralSize]) const {
+    EndLayout(*this, WriteTo(Raw));
+}
+
+TZipHeaderInfo::TZipHeaderInfo(const central_file_header& Record, const AnsiString& FullName)
+    : TZipHeaderInfo() {
+    SetFromCentral(Record, FullName);
+}
+
+TZipHeaderInfo::TZipHeaderInfo(const local_file_header& Record, const AnsiString& FullName)
+    : TZipHeaderInfo() {
+    SetFromLocal(Record, FullName);
 }
 
 void TZipHeaderInfo::Clear() {
@@ -44,34 +156,39 @@ void TZipHeaderInfo::Clear() {
     FNameIsExact = true;
 }
 
-void TZipHeaderInfo::Assign(const TZipHeaderInfo& Source) {
-    if (&Source == this)
+void TZipHeaderInfo::AssignTo(TPersistent* Dest) {
+    auto* target = dynamic_cast<TZipHeaderInfo*>(Dest);
+    if (!target) {
+        TPersistent::AssignTo(Dest);
         return;
-    version_made_by = Source.version_made_by;
-    version_needed = Source.version_needed;
-    flag = Source.flag;
-    compression_method = Source.compression_method;
-    last_mod_file_date_time = Source.last_mod_file_date_time;
-    crc32 = Source.crc32;
-    compressed_size = Source.compressed_size;
-    uncompressed_size = Source.uncompressed_size;
-    filename_length = Source.filename_length;
-    extra_field_length = Source.extra_field_length;
-    local_extra_field_length = Source.local_extra_field_length;
-    file_comment_length = Source.file_comment_length;
-    disk_number_start = Source.disk_number_start;
-    internal_file_attributes = Source.internal_file_attributes;
-    external_file_attributes = Source.external_file_attributes;
-    relative_offset = Source.relative_offset;
-    central_offset = Source.central_offset;
-    ProcessFlag = Source.ProcessFlag;
-    FileIsOK = Source.FileIsOK;
-    Selected = Source.Selected;
-    OEMConvert = Source.OEMConvert;
-    FFilename = Source.FFilename;
-    FDirectory = Source.FDirectory;
-    FFileComment = Source.FFileComment;
-    FNameIsExact = Source.FNameIsExact;
+    }
+    if (target == this)
+        return;
+    target->version_made_by = version_made_by;
+    target->version_needed = version_needed;
+    target->flag = flag;
+    target->compression_method = compression_method;
+    target->last_mod_file_date_time = last_mod_file_date_time;
+    target->crc32 = crc32;
+    target->compressed_size = compressed_size;
+    target->uncompressed_size = uncompressed_size;
+    target->filename_length = filename_length;
+    target->extra_field_length = extra_field_length;
+    target->local_extra_field_length = local_extra_field_length;
+    target->file_comment_length = file_comment_length;
+    target->disk_number_start = disk_number_start;
+    target->internal_file_attributes = internal_file_attributes;
+    target->external_file_attributes = external_file_attributes;
+    target->relative_offset = relative_offset;
+    target->central_offset = central_offset;
+    target->ProcessFlag = ProcessFlag;
+    target->FileIsOK = FileIsOK;
+    target->Selected = Selected;
+    target->OEMConvert = OEMConvert;
+    target->FFilename = FFilename;
+    target->FDirectory = FDirectory;
+    target->FFileComment = FFileComment;
+    target->FNameIsExact = FNameIsExact;
 }
 
 void TZipHeaderInfo::Setfilename(const AnsiString& Value) {
@@ -112,19 +229,70 @@ bool TZipHeaderInfo::FromOEM(AnsiString& Name) const {
     return !OEMConvert || platform::OemToAnsi(Name);
 }
 
-void TZipHeaderInfo::SetStoredName(const AnsiString& Stored, bool OemName) {
-    if (!(flag & kFlagUtf8)) {
+AnsiString TZipHeaderInfo::DecodeName(const AnsiString& Stored, uint16_t Flag, bool OemName,
+                                      bool& Exact) const {
+    if (!(Flag & kFlagUtf8)) {
         AnsiString name = Stored;
         // A character the OEM page has and Windows-1252 lacks reads "?", like an unconvertible UTF-8 one.
-        FNameIsExact = !OemName || FromOEM(name);
-        SetFullName(name);
-        return;
+        Exact = !OemName || FromOEM(name);
+        return name;
     }
     const AnsiString name = Utf8ToCp1252(Stored);
     // Characters outside Windows-1252 (and broken sequences) come back as "?": the name no longer converts
     // back to what was stored.
-    FNameIsExact = Cp1252ToUtf8(name) == Stored;
-    SetFullName(name);
+    Exact = Cp1252ToUtf8(name) == Stored;
+    return name;
+}
+
+template <class Record>
+void TZipHeaderInfo::SetSharedFields(const Record& R) {
+    version_needed = R.version_needed_to_extract;
+    flag = R.general_purpose_bit_flag;
+    compression_method = R.compression_method;
+    last_mod_file_date_time = GoodTimeStamp(R.last_mod_file_date_time);
+    crc32 = R.crc32;
+    compressed_size = static_cast<int32_t>(R.compressed_size);
+    uncompressed_size = static_cast<int32_t>(R.uncompressed_size);
+}
+
+template <class Record>
+void TZipHeaderInfo::PutSharedFields(Record& R, size_t NameLength) const {
+    R.version_needed_to_extract = version_needed;
+    R.general_purpose_bit_flag = flag;
+    R.compression_method = compression_method;
+    R.last_mod_file_date_time = last_mod_file_date_time;
+    R.crc32 = crc32;
+    R.compressed_size = static_cast<uint32_t>(compressed_size);
+    R.uncompressed_size = static_cast<uint32_t>(uncompressed_size);
+    R.filename_length = static_cast<uint16_t>(NameLength);
+    R.extra_field_length = 0; // no extra field is kept
+}
+
+void TZipHeaderInfo::SetFromCentral(const central_file_header& Record, const AnsiString& FullName) {
+    version_made_by = Record.version_made_by;
+    SetSharedFields(Record);
+    extra_field_length = Record.extra_field_length;
+    local_extra_field_length = 0;
+    file_comment_length = Record.file_comment_length;
+    disk_number_start = Record.disk_number_start;
+    internal_file_attributes = Record.internal_file_attributes;
+    external_file_attributes = Record.external_file_attributes;
+    relative_offset = static_cast<int32_t>(Record.relative_offset_local_header);
+    central_offset = 0;
+    SetFullName(FullName);
+    FNameIsExact = true;
+}
+
+void TZipHeaderInfo::SetFromLocal(const local_file_header& Record, const AnsiString& FullName) {
+    version_made_by = 0;
+    SetSharedFields(Record);
+    extra_field_length = 0;
+    local_extra_field_length = Record.extra_field_length;
+    file_comment_length = 0;
+    disk_number_start = 0;
+    relative_offset = central_offset = 0;
+    SetFullName(FullName);
+    FNameIsExact = true;
 }
 
 AnsiString TZipHeaderInfo::StoredName(bool OemName) const {
@@ -162,97 +330,66 @@ std::optional<AnsiString> TZipHeaderInfo::Getfilecomment(TStream& Stream) const 
 
 bool TZipHeaderInfo::ReadCentralFromStream(TStream*& Stream, const TNewDiskEvent& NewDisk, TObject* Sender) {
     const int64_t start = Stream->Position();
-    uint8_t h[kCentralHeaderSize];
+    uint8_t h[kCentralHeaderSize] = {};
     int64_t got = Stream->Read(h, kCentralHeaderSize);
     if ((got == 0 || (got < kCentralHeaderSize && got >= 4 && GetLE32(h) == CENTSIG)) && NewDisk) {
         NewDisk(Sender, Stream);
-        got += Stream->Read(h + got, kCentralHeaderSize - got);
+        got += Stream->Read(HugeOffset(h, got), kCentralHeaderSize - got);
     }
-    if (got != kCentralHeaderSize || GetLE32(h) != CENTSIG) {
+    const central_file_header record = central_file_header::FromBytes(h);
+    if (got != kCentralHeaderSize || record.signature != CENTSIG) {
         Stream->Seek(start, TSeekOrigin::soBeginning);
         return false;
     }
-    const uint16_t nameLength = GetLE16(h + 28);
-    AnsiString name(nameLength, '\0');
-    if (Stream->Read(name.data(), nameLength) != nameLength) {
+    AnsiString name(record.filename_length, '\0');
+    if (Stream->Read(name.data(), record.filename_length) != record.filename_length) {
         Stream->Seek(start, TSeekOrigin::soBeginning);
         return false;
     }
-    version_made_by = GetLE16(h + 4);
-    version_needed = GetLE16(h + 6);
-    flag = GetLE16(h + 8);
-    compression_method = GetLE16(h + 10);
-    last_mod_file_date_time = GoodTimeStamp(GetLE32(h + 12));
-    crc32 = GetLE32(h + 16);
-    compressed_size = static_cast<int32_t>(GetLE32(h + 20));
-    uncompressed_size = static_cast<int32_t>(GetLE32(h + 24));
-    extra_field_length = GetLE16(h + 30);
-    local_extra_field_length = 0;
-    file_comment_length = GetLE16(h + 32);
-    disk_number_start = GetLE16(h + 34);
-    internal_file_attributes = GetLE16(h + 36);
-    external_file_attributes = GetLE32(h + 38);
-    relative_offset = static_cast<int32_t>(GetLE32(h + 42));
-    SetStoredName(name, (version_made_by >> 8) == 0);
+    bool exact;
+    name = DecodeName(name, record.general_purpose_bit_flag, (record.version_made_by >> 8) == 0, exact);
+    SetFromCentral(record, name);
+    FNameIsExact = exact;
     central_offset = static_cast<int32_t>(start);
     return true;
 }
 
 bool TZipHeaderInfo::ReadLocalFromStream(TStream& Stream) {
     const int64_t start = Stream.Position();
-    uint8_t h[kLocalHeaderSize];
-    if (Stream.Read(h, kLocalHeaderSize) != kLocalHeaderSize || GetLE32(h) != LOCSIG) {
+    uint8_t h[kLocalHeaderSize] = {};
+    const bool complete = Stream.Read(h, kLocalHeaderSize) == kLocalHeaderSize;
+    const local_file_header record = local_file_header::FromBytes(h);
+    if (!complete || record.signature != LOCSIG) {
         Stream.Seek(start, TSeekOrigin::soBeginning);
         return false;
     }
-    const uint16_t nameLength = GetLE16(h + 26);
-    AnsiString name(nameLength, '\0');
-    if (Stream.Read(name.data(), nameLength) != nameLength) {
+    AnsiString name(record.filename_length, '\0');
+    if (Stream.Read(name.data(), record.filename_length) != record.filename_length) {
         Stream.Seek(start, TSeekOrigin::soBeginning);
         return false;
     }
-    version_made_by = 0;
-    version_needed = GetLE16(h + 4);
-    flag = GetLE16(h + 6);
-    compression_method = GetLE16(h + 8);
-    last_mod_file_date_time = GoodTimeStamp(GetLE32(h + 10));
-    crc32 = GetLE32(h + 14);
-    compressed_size = static_cast<int32_t>(GetLE32(h + 18));
-    uncompressed_size = static_cast<int32_t>(GetLE32(h + 22));
-    extra_field_length = 0;
-    local_extra_field_length = GetLE16(h + 28);
-    file_comment_length = 0;
-    disk_number_start = 0;
-    SetStoredName(name, true);
+    bool exact;
+    name = DecodeName(name, record.general_purpose_bit_flag, true, exact);
+    SetFromLocal(record, name);
+    FNameIsExact = exact;
     relative_offset = static_cast<int32_t>(start);
-    central_offset = 0;
     return true;
-}
-
-void TZipHeaderInfo::PutSharedFields(uint8_t* P, size_t NameLength) const {
-    PutLE16(P, version_needed);
-    PutLE16(P + 2, flag);
-    PutLE16(P + 4, compression_method);
-    PutLE32(P + 6, last_mod_file_date_time);
-    PutLE32(P + 10, crc32);
-    PutLE32(P + 14, static_cast<uint32_t>(compressed_size));
-    PutLE32(P + 18, static_cast<uint32_t>(uncompressed_size));
-    PutLE16(P + 22, static_cast<uint16_t>(NameLength));
-    PutLE16(P + 24, 0); // no extra field is kept
 }
 
 void TZipHeaderInfo::SaveCentralToStream(TStream& Stream) const {
     const AnsiString name = StoredName((version_made_by >> 8) == 0);
     const AnsiString comment = FFileComment.value_or(AnsiString());
+    central_file_header record{};
+    record.signature = CENTSIG;
+    record.version_made_by = version_made_by;
+    PutSharedFields(record, name.size());
+    record.file_comment_length = static_cast<uint16_t>(comment.size());
+    record.disk_number_start = disk_number_start;
+    record.internal_file_attributes = internal_file_attributes;
+    record.external_file_attributes = external_file_attributes;
+    record.relative_offset_local_header = static_cast<uint32_t>(relative_offset);
     uint8_t h[kCentralHeaderSize];
-    PutLE32(h, CENTSIG);
-    PutLE16(h + 4, version_made_by);
-    PutSharedFields(h + 6, name.size());
-    PutLE16(h + 32, static_cast<uint16_t>(comment.size()));
-    PutLE16(h + 34, disk_number_start);
-    PutLE16(h + 36, internal_file_attributes);
-    PutLE32(h + 38, external_file_attributes);
-    PutLE32(h + 42, static_cast<uint32_t>(relative_offset));
+    record.ToBytes(h);
     Stream.WriteBuffer(h, kCentralHeaderSize);
     Stream.WriteBuffer(name.data(), static_cast<int64_t>(name.size()));
     Stream.WriteBuffer(comment.data(), static_cast<int64_t>(comment.size()));
@@ -262,9 +399,11 @@ void TZipHeaderInfo::SaveLocalToStream(TStream& Stream) {
     relative_offset = static_cast<int32_t>(Stream.Position());
     // The same bytes as the central header: the host decides, which the local header does not record.
     const AnsiString name = StoredName((version_made_by >> 8) == 0);
+    local_file_header record{};
+    record.signature = LOCSIG;
+    PutSharedFields(record, name.size());
     uint8_t h[kLocalHeaderSize];
-    PutLE32(h, LOCSIG);
-    PutSharedFields(h + 4, name.size());
+    record.ToBytes(h);
     Stream.WriteBuffer(h, kLocalHeaderSize);
     Stream.WriteBuffer(name.data(), static_cast<int64_t>(name.size()));
 }
@@ -280,20 +419,38 @@ void TEndCentral::Clear() {
     FComment.reset();
 }
 
-void TEndCentral::Assign(const TEndCentral& Source) {
-    if (&Source == this)
+void TEndCentral::AssignTo(TPersistent* Dest) {
+    auto* target = dynamic_cast<TEndCentral*>(Dest);
+    if (!target) {
+        TPersistent::AssignTo(Dest);
         return;
-    signature = Source.signature;
-    number_this_disk = Source.number_this_disk;
-    number_disk_with_start_central = Source.number_disk_with_start_central;
-    total_entries_central_on_disk = Source.total_entries_central_on_disk;
-    total_entries_central = Source.total_entries_central;
-    size_central = Source.size_central;
-    offset_central = Source.offset_central;
-    zipfile_comment_length = Source.zipfile_comment_length;
-    comment_position = Source.comment_position;
-    modified = Source.modified;
-    FComment = Source.FComment;
+    }
+    if (target == this)
+        return;
+    target->signature = signature;
+    target->number_this_disk = number_this_disk;
+    target->number_disk_with_start_central = number_disk_with_start_central;
+    target->total_entries_central_on_disk = total_entries_central_on_disk;
+    target->total_entries_central = total_entries_central;
+    target->size_central = size_central;
+    target->offset_central = offset_central;
+    target->zipfile_comment_length = zipfile_comment_length;
+    target->comment_position = comment_position;
+    target->modified = modified;
+    target->FComment = FComment;
+}
+
+void TEndCentral::SetFromEndCentral(const end_of_central& Record) {
+    signature = Record.signature;
+    number_this_disk = Record.number_this_disk;
+    number_disk_with_start_central = Record.number_disk_with_start_central;
+    total_entries_central_on_disk = Record.total_entries_central_on_disk;
+    total_entries_central = Record.total_entries_central;
+    size_central = Record.size_central;
+    offset_central = Record.offset_central;
+    zipfile_comment_length = Record.zipfile_comment_length;
+    comment_position = 0;
+    FComment.reset();
 }
 
 bool TEndCentral::ReadFromStream(TStream& Stream) {
@@ -306,19 +463,11 @@ bool TEndCentral::ReadFromStream(TStream& Stream) {
     if (Stream.Read(buffer.data(), n) != n)
         return false;
     for (int64_t i = n - kEndCentralSize; i >= 0; --i) {
-        const uint8_t* p = buffer.data() + i;
+        const uint8_t* p = HugeOffset(buffer.data(), i);
         if (*p != END4 || GetLE32(p) != ENDSIG)
             continue;
-        signature = ENDSIG;
-        number_this_disk = GetLE16(p + 4);
-        number_disk_with_start_central = GetLE16(p + 6);
-        total_entries_central_on_disk = GetLE16(p + 8);
-        total_entries_central = GetLE16(p + 10);
-        size_central = GetLE32(p + 12);
-        offset_central = GetLE32(p + 16);
-        zipfile_comment_length = GetLE16(p + 20);
+        SetFromEndCentral(end_of_central::FromBytes(p));
         comment_position = static_cast<uint32_t>(size - n + i + kEndCentralSize);
-        FComment.reset();
         return true;
     }
     return false;
@@ -326,15 +475,16 @@ bool TEndCentral::ReadFromStream(TStream& Stream) {
 
 void TEndCentral::SaveToStream(TStream& Stream) const {
     const AnsiString comment = FComment.value_or(AnsiString());
+    const end_of_central record{signature,
+                                number_this_disk,
+                                number_disk_with_start_central,
+                                total_entries_central_on_disk,
+                                total_entries_central,
+                                size_central,
+                                offset_central,
+                                static_cast<uint16_t>(comment.size())};
     uint8_t h[kEndCentralSize];
-    PutLE32(h, signature);
-    PutLE16(h + 4, number_this_disk);
-    PutLE16(h + 6, number_disk_with_start_central);
-    PutLE16(h + 8, total_entries_central_on_disk);
-    PutLE16(h + 10, total_entries_central);
-    PutLE32(h + 12, size_central);
-    PutLE32(h + 16, offset_central);
-    PutLE16(h + 20, static_cast<uint16_t>(comment.size()));
+    record.ToBytes(h);
     Stream.WriteBuffer(h, kEndCentralSize);
     Stream.WriteBuffer(comment.data(), static_cast<int64_t>(comment.size()));
 }

@@ -1,6 +1,7 @@
 // The archive's three record layouts, one member's header (TZipHeaderInfo) and the end record (TEndCentral).
 #pragma once
 
+#include "framework/Persistent.h"
 #include "rtl/Object.h"
 #include "rtl/Stream.h"
 #include "ziparchive/Zplib.h"
@@ -24,15 +25,54 @@ enum : uint16_t {
     kFlagUtf8 = 0x0800,
 };
 
+// The fixed parts of the three records as they lie in the archive; FromBytes and ToBytes convert the
+// little-endian bytes.
+struct local_file_header {
+    uint32_t signature;
+    uint16_t version_needed_to_extract, general_purpose_bit_flag, compression_method;
+    uint32_t last_mod_file_date_time, crc32, compressed_size, uncompressed_size;
+    uint16_t filename_length, extra_field_length;
+
+    static local_file_header FromBytes(const uint8_t (&Raw)[kLocalHeaderSize]);
+    void ToBytes(uint8_t (&Raw)[kLocalHeaderSize]) const;
+};
+
+struct central_file_header {
+    uint32_t signature;
+    uint16_t version_made_by, version_needed_to_extract, general_purpose_bit_flag, compression_method;
+    uint32_t last_mod_file_date_time, crc32, compressed_size, uncompressed_size;
+    uint16_t filename_length, extra_field_length, file_comment_length, disk_number_start,
+        internal_file_attributes;
+    uint32_t external_file_attributes, relative_offset_local_header;
+
+    static central_file_header FromBytes(const uint8_t (&Raw)[kCentralHeaderSize]);
+    void ToBytes(uint8_t (&Raw)[kCentralHeaderSize]) const;
+};
+
+struct end_of_central {
+    uint32_t signature;
+    uint16_t number_this_disk, number_disk_with_start_central, total_entries_central_on_disk,
+        total_entries_central;
+    uint32_t size_central, offset_central;
+    uint16_t zipfile_comment_length;
+
+    static end_of_central FromBytes(const uint8_t* Raw);
+    void ToBytes(uint8_t (&Raw)[kEndCentralSize]) const;
+};
+
 // The short names of methods 0 to 8.
 extern const char* const comp_method[9];
 
 // Switches the stream to the next part of a multi-part archive.
 using TNewDiskEvent = std::function<void(TObject* Sender, TStream*& Stream)>;
 
-class TZipHeaderInfo : public TObject {
+class TZipHeaderInfo : public TPersistent {
+    KV_CLASS(TZipHeaderInfo, TPersistent)
 public:
     TZipHeaderInfo() { Clear(); }
+    // A header from a record and the member's full name, as SetFromCentral and SetFromLocal make it.
+    TZipHeaderInfo(const central_file_header& Record, const AnsiString& FullName);
+    TZipHeaderInfo(const local_file_header& Record, const AnsiString& FullName);
 
     uint16_t version_made_by, version_needed, flag, compression_method;
     uint32_t last_mod_file_date_time, crc32;
@@ -52,7 +92,12 @@ public:
     void Setdirectory(const AnsiString& Value);
 
     void Clear();
-    void Assign(const TZipHeaderInfo& Source);
+    // Fill every field the record holds from it, the date repaired; the full name is split at its last "\" or
+    // ":" into directory and file name; the loaded comment, the process flag and the mark are cleared. A
+    // header from a record alone knows no stream position: central_offset is 0, and so is relative_offset
+    // for a local record.
+    void SetFromCentral(const central_file_header& Record, const AnsiString& FullName);
+    void SetFromLocal(const local_file_header& Record, const AnsiString& FullName);
 
     // Stores a calendar value as the MS-DOS date and time (2-second steps, years 1980 to 2099).
     void SetDateTime(TDateTime Value);
@@ -70,6 +115,7 @@ public:
     }
 
     void SetFileComment(const std::optional<AnsiString>& Comment);
+    void SetNewFileComment(const AnsiString& Comment) { SetFileComment(Comment); }
     const std::optional<AnsiString>& LoadedComment() const { return FFileComment; }
     // The comment read from the member's central header; none when it has no comment.
     std::optional<AnsiString> Getfilecomment(TStream& Stream) const;
@@ -89,11 +135,20 @@ public:
     // so the name cannot be created without colliding with others.
     bool NameIsExact() const { return FNameIsExact; }
 
+protected:
+    // Copies every field into another header, the comment as a copy of its own.
+    void AssignTo(TPersistent* Dest) override;
+
 private:
-    void SetStoredName(const AnsiString& Stored, bool OemName);
+    // The stored name as Windows-1252 text: from UTF-8 when flagged so, else from the OEM code page when
+    // OemName; Exact tells whether every character came through.
+    AnsiString DecodeName(const AnsiString& Stored, uint16_t Flag, bool OemName, bool& Exact) const;
     AnsiString StoredName(bool OemName) const;
-    // The fields both headers hold in the same order, from "version needed" to the extra field length.
-    void PutSharedFields(uint8_t* P, size_t NameLength) const;
+    // The fields both records hold under the same names, from "version needed" to the extra field length.
+    template <class Record>
+    void SetSharedFields(const Record& R);
+    template <class Record>
+    void PutSharedFields(Record& R, size_t NameLength) const;
     void SetFullName(AnsiString Name);
 
     AnsiString FFilename, FDirectory;
@@ -101,7 +156,8 @@ private:
     bool FNameIsExact = true;
 };
 
-class TEndCentral : public TObject {
+class TEndCentral : public TPersistent {
+    KV_CLASS(TEndCentral, TPersistent)
 public:
     TEndCentral() { Clear(); }
 
@@ -114,7 +170,8 @@ public:
     bool modified;
 
     void Clear();
-    void Assign(const TEndCentral& Source);
+    // The record's fields; no comment loaded, its position 0.
+    void SetFromEndCentral(const end_of_central& Record);
     // Finds the record by searching backwards from the end; an empty stream is an archive with no members.
     bool ReadFromStream(TStream& Stream);
     // The 22 bytes, then the comment when one is loaded.
@@ -125,6 +182,10 @@ public:
     void SetLoadedComment(const AnsiString& Comment) { FComment = Comment; }
     AnsiString GetZipComment(TStream& Stream);
     int GetEndCentralSize() const { return kEndCentralSize + zipfile_comment_length; }
+
+protected:
+    // Copies every field into another end record, the comment as a copy of its own.
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     std::optional<AnsiString> FComment;

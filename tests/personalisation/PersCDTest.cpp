@@ -180,7 +180,7 @@ TEST_F(CDFiles, ArchiveMembersOpenWithTheFirstPasswordThatWorks) {
         EXPECT_TRUE(Opened.ends_with("/manual.pdf\n")) << Opened;
         // The member's work folder is gone once its program has ended.
         EXPECT_FALSE(fs::exists(Opened.substr(0, Opened.size() - 1)));
-        EXPECT_EQ(UnZip.ZipName(), "");
+        EXPECT_EQ(UnZip.GetZipName(), "");
     }
     EXPECT_FALSE(Pers.OpenFileWithApplicazioneCD(&UnZip, 1, FromSystemFileName(Dir.Path("open.zip")), true));
     Pers.CD.Password.Clear();

@@ -54,7 +54,7 @@ TEST_F(UnpackZipped, FirstMemberToBufferAndStream) {
     TStringStream Out;
     ASSERT_TRUE(Pers.UnpackZippedFileToStream(&UnZip, Offset, Size(), &Out, nullptr, nullptr));
     EXPECT_EQ(Out.DataString(), First);
-    EXPECT_EQ(UnZip.ZipName(), "");
+    EXPECT_EQ(UnZip.GetZipName(), "");
 }
 
 TEST_F(UnpackZipped, EveryMemberToAFolderAndNoWorkFolderLeft) {
@@ -73,7 +73,7 @@ TEST_F(UnpackZipped, FailuresReportFalse) {
     EXPECT_FALSE(Pers.UnpackZippedFileToStream(nullptr, Offset, Size(), &Out, nullptr, nullptr));
     EXPECT_FALSE(Pers.UnpackZippedFileToBuffer(&UnZip, Offset, Size(), nullptr, nullptr, nullptr));
     EXPECT_EQ(Out.Size(), 0);
-    EXPECT_EQ(UnZip.ZipName(), "");
+    EXPECT_EQ(UnZip.GetZipName(), "");
 }
 
 // Nothing extracted is a failure, not a success with no files: a wrong password must not pass for an

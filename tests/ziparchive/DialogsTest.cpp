@@ -28,7 +28,7 @@ TEST_F(ReaderDialogs, ANameEndingInAQuestionMarkIsChosenInTheOpenDialog) {
                   (std::vector<AnsiString>{"Zip Files (*.ZIP) (*.zip)", "SFX Files (*.EXE) (*.exe)",
                                            "Jar Files (*.JAR) (*.jar)", "All Files (*.*) (*.*)"}));
     }
-    EXPECT_EQ(zip.ZipName(), archive);
+    EXPECT_EQ(zip.GetZipName(), archive);
     zip.ReadZip();
     EXPECT_EQ(zip.GetCount(), 1);
 
@@ -39,7 +39,7 @@ TEST_F(ReaderDialogs, ANameEndingInAQuestionMarkIsChosenInTheOpenDialog) {
     } catch (const EUserCanceled& e) {
         EXPECT_EQ(e.Message, "User canceled setting zip file name.");
     }
-    EXPECT_EQ(zip.ZipName(), archive) << "the archive stays when the choice is cancelled";
+    EXPECT_EQ(zip.GetZipName(), archive) << "the archive stays when the choice is cancelled";
 }
 
 TEST_F(ReaderDialogs, AQuestionMarkForTheDestinationOpensTheFolderDialog) {

@@ -96,7 +96,7 @@ TEST(Directory, EmptyAndTinyFilesAndMissingEndRecords) {
             EXPECT_STREQ(c.Error, "") << c.Name;
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, c.Error) << c.Name;
-            EXPECT_EQ(zip.ZipName(), "") << "a failed read leaves the reader cleared";
+            EXPECT_EQ(zip.GetZipName(), "") << "a failed read leaves the reader cleared";
         }
         EXPECT_EQ(zip.GetCount(), 0) << c.Name;
     }

@@ -1,6 +1,6 @@
 #include "framework/Dialogs.h"
 #include "support/GuiHarness.h"
-#include "ziparchive/HuffmanTable.h"
+#include "ziparchive/DecoderIO.h"
 #include "ziparchive/support/LegacyEncoders.h"
 #include "ziparchive/support/ZipFixture.h"
 
@@ -528,22 +528,55 @@ TEST(Extract, LegacyMethods) {
     EXPECT_EQ(boxes.Boxes.size(), 1u) << "a test run shows no box";
 }
 
-TEST(Extract, ADecodingTableThatCannotBeAllocatedIsReportedAndFailsItsMember) {
-    const std::string data = Noise(20000, 3);
-    TZipFixture f({File("deflated", data, 8), File("stored", data, 0)});
-    f.Zip.SetDoAll(true);
-    kvtest::MessageBoxRecorder boxes;
-    FailHuffmanTableAllocations(true);
-    const int extracted = f.Zip.UnZip();
-    FailHuffmanTableAllocations(false);
-    EXPECT_EQ(extracted, 1);
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, "*** inflate out of memory ***");
-    EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
-    EXPECT_EQ(boxes.Boxes[0].Flags, MB_OK);
-    EXPECT_EQ(f.Zip.LastMessage(), "*** inflate out of memory ***");
-    EXPECT_EQ(ReadFile(f.Out("stored")), data);
-    EXPECT_FALSE(fs::exists(f.Out("deflated")));
+TEST(Extract, ABlockADecoderCannotAllocateFailsItsMemberAsInflatesTablesDoAndTheRunGoesOn) {
+    // Allocation 0 of every decoder is its output window; the tables follow in the order they are built.
+    struct TCase {
+        const char* Name;
+        uint16_t Method;
+        int FailingAllocation;
+    };
+    const TCase cases[] = {
+        {"deflate: window", 8, 0},
+        {"deflate: code length table", 8, 1},
+        {"deflate: literal table", 8, 2},
+        {"shrink: window", 1, 0},
+        {"shrink: code table", 1, 1},
+        {"reduce 1: window", 2, 0},
+        {"reduce 4: window", 5, 0},
+        {"implode, three trees: literal tree", 6, 1},
+        {"implode, two trees: length tree", 6, 1},
+        {"implode: window", 6, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool literalTree = std::string(c.Name).find("three") != std::string::npos;
+        auto member = [&](const char* Name, const std::string& Data) {
+            TTestMember m = File(Name, Data, c.Method);
+            if (c.Method == 1)
+                m.Packed = Shrink(Data);
+            else if (c.Method == 6)
+                m.Packed = Implode(Data, true, literalTree);
+            else if (c.Method != 8)
+                m.Packed = Reduce(Data, c.Method - 1);
+            m.Flag = c.Method == 6 ? static_cast<uint16_t>(literalTree ? 6 : 2) : 0;
+            return m;
+        };
+        // The second member uses the same decoder: it needs every block the first one could not have.
+        TZipFixture f({member("first", Noise(20000, 3)), member("second", Noise(30000, 4))});
+        f.Zip.SetDoAll(true);
+        kvtest::MessageBoxRecorder boxes;
+        FailDecoderAllocation(c.FailingAllocation);
+        const int extracted = f.Zip.UnZip();
+        FailDecoderAllocation(-1);
+        EXPECT_EQ(extracted, 1);
+        ASSERT_EQ(boxes.Boxes.size(), 1u);
+        EXPECT_EQ(boxes.Boxes[0].Text, "*** inflate out of memory ***");
+        EXPECT_EQ(boxes.Boxes[0].Caption, "Error");
+        EXPECT_EQ(boxes.Boxes[0].Flags, MB_OK);
+        EXPECT_EQ(f.Zip.LastMessage(), "*** inflate out of memory ***");
+        EXPECT_FALSE(fs::exists(f.Out("first")));
+        EXPECT_EQ(ReadFile(f.Out("second")), Noise(30000, 4));
+    }
 }
 
 TEST(Extract, ToStreamAndToBuffer) {
@@ -678,10 +711,20 @@ TEST(Extract, EncryptionHeaderCanBeTestedWithoutExtracting) {
     secret.Password = "pw";
     TZipFixture f({secret, File("plain", "p")});
     f.Zip.ReadZip();
-    uint8_t header[12];
-    f.Zip.GetDecryptHeaderPtr(0, header);
-    EXPECT_EQ(f.Zip.DecryptHeaderByteByPtr("pw", header), f.Zip.GetCrc(0) >> 24);
-    f.Zip.GetDecryptHeaderPtr(1, header);
+    DecryptHeaderType header;
+    f.Zip.GetDecryptHeaderPtr(0, &header);
+    EXPECT_EQ(f.Zip.DecryptHeaderByteByPtr("pw", &header), f.Zip.GetCrc(0) >> 24);
+    // The same header read from a stream; one that ends early gives no check byte.
+    for (int64_t length : {12, 11}) {
+        TMemoryStream stream;
+        stream.WriteBuffer(header, length);
+        stream.Seek(0, TSeekOrigin::soBeginning);
+        const std::optional<uint8_t> check = f.Zip.DecryptTheHeader("pw", stream);
+        EXPECT_EQ(check, length == 12 ? std::optional<uint8_t>(f.Zip.GetCrc(0) >> 24) : std::nullopt)
+            << length;
+        EXPECT_EQ(stream.Position(), length);
+    }
+    f.Zip.GetDecryptHeaderPtr(1, &header);
     EXPECT_EQ(std::vector<uint8_t>(header, header + 12), std::vector<uint8_t>(12, 0));
 }
 
