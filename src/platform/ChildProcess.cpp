@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -60,11 +61,24 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
 }
 
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder) {
-    const pid_t Started = StartProcess(Args, Folder);
-    if (Started < 0)
+    // The collector first: a program once started is never left without one (at the task limit the
+    // program is then not started at all).
+    std::promise<pid_t> Started;
+    try {
+        std::thread([ToCollect = Started.get_future()]() mutable {
+            try {
+                if (const pid_t Process = ToCollect.get(); Process >= 0)
+                    WaitForProcess(Process);
+            } catch (const std::future_error&) {
+                // The start itself ended by an exception: there is nothing to collect.
+            }
+        }).detach();
+    } catch (const std::exception&) {
         return false;
-    std::thread([Started] { WaitForProcess(Started); }).detach();
-    return true;
+    }
+    const pid_t Process = StartProcess(Args, Folder);
+    Started.set_value(Process);
+    return Process >= 0;
 }
 
 namespace {

@@ -19,7 +19,7 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
                    bool OwnGroup = false, int Output = -1);
 
 // Starts the program as StartProcess does and leaves it running: it may outlive its caller, and a thread of
-// its own collects it when it ends. False when it cannot be started.
+// its own collects it when it ends. False when it cannot be started, nor its collector made.
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder = "");
 
 // The exit code once the process has ended (-1 when a signal ended it); nothing while it runs. The process

@@ -58,17 +58,16 @@ std::vector<std::string> SystemArguments(const std::vector<AnsiString>& Args) {
     return Result;
 }
 
-// Starts the program unless it is a Windows program, which is reported instead; -1 when not started.
-pid_t Launch(const std::vector<AnsiString>& Args) {
+// Whether the program may be started: a Windows program is reported instead.
+bool MayStart(const std::vector<AnsiString>& Args) {
     if (Args.empty())
-        return -1;
+        return false;
     if (FileExists(Args[0]) && platform::IsWindowsProgram(SystemFileName(Args[0]))) {
         TfrmMessage::ShowText("\"" + Args[0] +
-                              "\" is a Windows program and cannot run on this system: "
-                              "it was not started.");
-        return -1;
+                              "\" is a Windows program and cannot run on this system: it was not started.");
+        return false;
     }
-    return platform::StartProcess(SystemArguments(Args));
+    return true;
 }
 
 // Waits for the process, keeping the windows alive, until it ends or Stop holds.
@@ -211,7 +210,9 @@ bool RunAndWait(const std::vector<AnsiString>& Args) {
 }
 
 bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting) {
-    const pid_t Process = Launch(Args);
+    if (!MayStart(Args))
+        return false;
+    const pid_t Process = platform::StartProcess(SystemArguments(Args));
     if (Process < 0)
         return false;
     WaitFor(Process, StopWaiting);
@@ -219,14 +220,7 @@ bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>
 }
 
 bool StartProgram(const std::vector<AnsiString>& Args) {
-    // Programs started earlier are reaped once they have ended, so that none stays behind as a zombie.
-    static std::vector<pid_t> Running;
-    std::erase_if(Running, [](pid_t Process) { return platform::ProcessExitCode(Process).has_value(); });
-    const pid_t Process = Launch(Args);
-    if (Process < 0)
-        return false;
-    Running.push_back(Process);
-    return true;
+    return MayStart(Args) && platform::StartAndForget(SystemArguments(Args));
 }
 
 bool OpenWithShell(const AnsiString& Path) {

@@ -1,18 +1,25 @@
-// Starting other programs: why a start failed and the state a child starts in.
+// Starting other programs: why a start failed, the state a child starts in, and a program left to run that
+// is collected even when the system is at its task limit.
 #include "platform/ChildProcess.h"
 
+#include "support/Processes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +88,50 @@ TEST(StartProcess, ChildStartsWithNoSignalBlockedOrIgnored) {
             EXPECT_EQ(std::stoull(Line.substr(7), nullptr, 16) & Usable, 0u) << Line;
         }
     EXPECT_EQ(Seen, 2) << Status;
+}
+
+// Under a limit of Tasks tasks for its user: what went wrong with a program left to run, "" when nothing.
+// The superuser has no such limit: the process takes a user id of its own first.
+std::string ForgottenProgramUnderTaskLimit(rlim_t Tasks) {
+    const uid_t Spare = 40000 + uid_t(::getpid() % 20000);
+    if (::setresgid(Spare, Spare, Spare) != 0 || ::setresuid(Spare, Spare, Spare) != 0)
+        return "cannot take a user id of its own";
+    const rlimit Limit{Tasks, Tasks};
+    if (::setrlimit(RLIMIT_NPROC, &Limit) != 0)
+        return "cannot set the task limit";
+    if (Tasks == 1) {
+        errno = 0;
+        if (StartProcess({"true"}) != -1 || errno != EAGAIN)
+            return std::string("a start at the limit does not say so: ") + std::strerror(errno);
+    }
+    bool Started = false;
+    try {
+        Started = StartAndForget({"sleep", "0.1"});
+    } catch (const std::exception& Error) {
+        return std::string("the start threw, with the program running: ") + Error.what();
+    }
+    if (!Started)
+        return kvtest::OwnChildren() == 0 ? "" : "not started, yet a program runs";
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (kvtest::OwnChildren() > 0 && std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return kvtest::OwnChildren() == 0 ? "" : "the program was never collected";
+}
+
+TEST(StartAndForget, ProgramIsCollectedOrNeverStartedAtTheTaskLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // One task: nothing more; two: the program or its collector; three: both.
+    for (const rlim_t Tasks : {1, 2, 3}) {
+        SCOPED_TRACE(Tasks);
+        EXPECT_EXIT(
+            {
+                const std::string Fault = ForgottenProgramUnderTaskLimit(Tasks);
+                if (!Fault.empty())
+                    std::fprintf(stderr, "%s\n", Fault.c_str());
+                std::_Exit(Fault.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace
