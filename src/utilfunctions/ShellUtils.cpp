@@ -10,14 +10,16 @@
 #include "rtl/SysUtils.h"
 #include "utilfunctions/DesktopEntry.h"
 #include "utilfunctions/FolderUtils.h"
-#include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/HeldMessages.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/ProgramIcon.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -63,8 +65,8 @@ bool MayStart(const std::vector<AnsiString>& Args) {
     if (Args.empty())
         return false;
     if (FileExists(Args[0]) && platform::IsWindowsProgram(SystemFileName(Args[0]))) {
-        TfrmMessage::ShowText("\"" + Args[0] +
-                              "\" is a Windows program and cannot run on this system: it was not started.");
+        TellUser("\"" + Args[0] +
+                 "\" is a Windows program and cannot run on this system: it was not started.");
         return false;
     }
     return true;
@@ -77,29 +79,34 @@ void WaitFor(pid_t Process, const std::function<bool()>& Stop) {
 }
 
 // Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A refresh that did
-// not happen fails the step, and the user is told which Task failed and why: the tool ended with an error or
-// by a signal, or had not ended by the deadline (it is killed then, with whatever it started). A tool that is
-// not installed has no database to refresh: the step goes on.
+// not happen fails the step, and the user is told which Task failed and why: the tool could not be started,
+// ended with an error or by a signal, or had not ended by the deadline (it is killed then, with whatever it
+// started). A tool that is not installed has no database to refresh: the step goes on.
 bool RunHelperTool(const std::vector<AnsiString>& Args, const AnsiString& Task) {
+    const AnsiString Failed = "ERROR: " + Task + "\r\n" + Args[0];
     const pid_t Process = platform::StartProcess(SystemArguments(Args), "", true);
-    if (Process < 0)
-        return true;
+    if (Process < 0) {
+        const int Error = errno;
+        if (Error == ENOENT)
+            return true;
+        TellUser(Failed + " could not be started: " + std::generic_category().message(Error) + ".");
+        return false;
+    }
     const int64_t Deadline = platform::Clock().NowMs() + HelperToolDeadlineMs;
     std::optional<int> Code;
     while (!(Code = platform::ProcessExitCode(Process))) {
         if (platform::Clock().NowMs() >= Deadline) {
             platform::EndProcess(Process);
-            TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] + " did not finish within " +
-                                  IntToStr(int(HelperToolDeadlineMs / 1000)) + " seconds.");
+            TellUser(Failed + " did not finish within " + IntToStr(int(HelperToolDeadlineMs / 1000)) +
+                     " seconds.");
             return false;
         }
         WaitForMessages(PollMs);
     }
     if (*Code == 0)
         return true;
-    TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] +
-                          (*Code < 0 ? AnsiString(" was ended by a signal.")
-                                     : " ended with exit code " + IntToStr(*Code) + "."));
+    TellUser(Failed + (*Code < 0 ? AnsiString(" was ended by a signal.")
+                                 : " ended with exit code " + IntToStr(*Code) + "."));
     return false;
 }
 

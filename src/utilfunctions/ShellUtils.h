@@ -1,6 +1,7 @@
 // Installing into the desktop and starting other programs: the program of a file type, shortcuts in the
 // desktop and menu folders, programs started at log-in, fonts, and programs started from an argument vector
-// (never a shell command line). Failures are reported by the result.
+// (never a shell command line). Failures are reported by the result; what the user is told goes through
+// TellUser.
 #pragma once
 
 #include "rtl/Object.h"

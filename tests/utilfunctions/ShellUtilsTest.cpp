@@ -407,6 +407,8 @@ TEST_F(Shell, HelperToolThatFailsFailsItsStepAndIsTold) {
     } Cases[] = {
         {"exit code", "exit 3", Executable, "ended with exit code 3."},
         {"signal", "kill -KILL $$", Executable, "was ended by a signal."},
+        {"not executable", "exit 0", fs::perms::owner_read | fs::perms::owner_write,
+         "could not be started: Permission denied."},
         {"missing", nullptr, Executable, nullptr},
     };
     for (const auto& C : Cases) {
