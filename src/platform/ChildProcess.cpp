@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -16,8 +17,10 @@ namespace platform {
 
 pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder, bool OwnGroup,
                    int Output) {
-    if (Args.empty() || Args[0].empty())
+    if (Args.empty() || Args[0].empty()) {
+        errno = ENOENT;
         return -1;
+    }
     std::vector<char*> Vector;
     for (const std::string& Arg : Args)
         Vector.push_back(const_cast<char*>(Arg.c_str()));
@@ -33,24 +36,49 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
         posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
     posix_spawnattr_t Attributes;
     posix_spawnattr_init(&Attributes);
+    // What this process blocks or ignores is its own business, not that of a program it starts.
+    sigset_t None, Every;
+    sigemptyset(&None);
+    sigfillset(&Every);
+    posix_spawnattr_setsigmask(&Attributes, &None);
+    posix_spawnattr_setsigdefault(&Attributes, &Every);
+    short Flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (OwnGroup) {
-        posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP);
+        Flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&Attributes, 0);
     }
+    posix_spawnattr_setflags(&Attributes, Flags);
     pid_t Child = -1;
     const int Started =
         ::posix_spawnp(&Child, Args[0].c_str(), &Actions, &Attributes, Vector.data(), environ);
     posix_spawnattr_destroy(&Attributes);
     posix_spawn_file_actions_destroy(&Actions);
-    return Started == 0 ? Child : -1;
+    if (Started != 0) {
+        errno = Started;
+        return -1;
+    }
+    return Child;
 }
 
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder) {
-    const pid_t Started = StartProcess(Args, Folder);
-    if (Started < 0)
+    // The collector first: a program once started is never left without one (at the task limit the
+    // program is then not started at all).
+    std::promise<pid_t> Started;
+    try {
+        std::thread([ToCollect = Started.get_future()]() mutable {
+            try {
+                if (const pid_t Process = ToCollect.get(); Process >= 0)
+                    WaitForProcess(Process);
+            } catch (const std::future_error&) {
+                // The start itself ended by an exception: there is nothing to collect.
+            }
+        }).detach();
+    } catch (const std::exception&) {
         return false;
-    std::thread([Started] { WaitForProcess(Started); }).detach();
-    return true;
+    }
+    const pid_t Process = StartProcess(Args, Folder);
+    Started.set_value(Process);
+    return Process >= 0;
 }
 
 namespace {

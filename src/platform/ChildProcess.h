@@ -10,15 +10,16 @@
 namespace platform {
 
 // Starts the program Args[0] (looked up through PATH when it has no "/") with the arguments, the caller's
-// environment, standard input from /dev/null and no descriptor of the caller's beyond the standard three, in
-// Folder ("" for the caller's). With OwnGroup it leads a process group of its own, so that EndProcess also
-// ends whatever it started in turn. Its standard output goes to Output when that is a descriptor (-1: the
-// caller's). -1 when it cannot be started.
+// environment, standard input from /dev/null, no descriptor of the caller's beyond the standard three, no
+// signal blocked and none ignored, in Folder ("" for the caller's). With OwnGroup it leads a process group
+// of its own, so that EndProcess also ends whatever it started in turn. Its standard output goes to Output
+// when that is a descriptor (-1: the caller's). -1 when it cannot be started, with errno saying why (ENOENT:
+// there is no such program).
 pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder = "",
                    bool OwnGroup = false, int Output = -1);
 
 // Starts the program as StartProcess does and leaves it running: it may outlive its caller, and a thread of
-// its own collects it when it ends. False when it cannot be started.
+// its own collects it when it ends. False when it cannot be started, nor its collector made.
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder = "");
 
 // The exit code once the process has ended (-1 when a signal ended it); nothing while it runs. The process

@@ -12,6 +12,7 @@
 #include "setup/LanguageFolder.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/HeldMessages.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/ShellUtils.h"
 
@@ -104,16 +105,28 @@ bool TInstallEngine::Install(const AnsiString& Folder) {
     FRetriedIndex = -1;
     FJournal = std::make_unique<TInstallJournal>();
     bool Done = false;
-    try {
-        Done = Run(Folder);
-    } catch (...) {
+    // What a step tells the user (a helper tool that failed, an installer that cannot run here) waits for
+    // the end: no box is open while the journal holds work to undo.
+    AnsiString Message;
+    {
+        const THeldMessages Held;
+        try {
+            Done = Run(Folder);
+        } catch (...) {
+            Close();
+            throw;
+        }
         Close();
-        throw;
+        // A cancelled installation ends quietly; a failed one says so first, and then why.
+        if (Done || !FFailure.empty()) {
+            Message = FFailure;
+            for (const AnsiString& Text : Held.Texts())
+                Message += (Message.empty() ? "" : "\r\n\r\n") + Text;
+        }
     }
-    Close();
-    // Told only once the installation is undone: nothing of it waits behind the message.
-    if (!Done && !FFailure.empty())
-        TfrmMessage::ShowText(FFailure);
+    // Told only once the installation is undone or complete: nothing of it waits behind the message.
+    if (!Message.empty())
+        TfrmMessage::ShowText(Message);
     return Done;
 }
 

@@ -24,8 +24,9 @@ public:
 
     // Installs into Folder; true when everything was installed (the "OK" page), false otherwise. A failed
     // or cancelled installation leaves nothing of itself: the files and folders it created are gone and the
-    // files it replaced are back; then the message of the failure is shown, unless the user cancelled.
-    // The temporary folder is gone afterwards.
+    // files it replaced are back; then the message of the failure is shown, unless the user cancelled,
+    // followed by whatever its steps had to tell (a helper tool that failed, an installer that cannot run
+    // here), which a complete installation shows alone. The temporary folder is gone afterwards.
     bool Install(const AnsiString& Folder);
 
     // The window's parts; each may be nil.

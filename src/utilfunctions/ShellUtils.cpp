@@ -10,14 +10,16 @@
 #include "rtl/SysUtils.h"
 #include "utilfunctions/DesktopEntry.h"
 #include "utilfunctions/FolderUtils.h"
-#include "utilfunctions/FrmMessage.h"
+#include "utilfunctions/HeldMessages.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/ProgramIcon.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -58,17 +60,16 @@ std::vector<std::string> SystemArguments(const std::vector<AnsiString>& Args) {
     return Result;
 }
 
-// Starts the program unless it is a Windows program, which is reported instead; -1 when not started.
-pid_t Launch(const std::vector<AnsiString>& Args) {
+// Whether the program may be started: a Windows program is reported instead.
+bool MayStart(const std::vector<AnsiString>& Args) {
     if (Args.empty())
-        return -1;
+        return false;
     if (FileExists(Args[0]) && platform::IsWindowsProgram(SystemFileName(Args[0]))) {
-        TfrmMessage::ShowText("\"" + Args[0] +
-                              "\" is a Windows program and cannot run on this system: "
-                              "it was not started.");
-        return -1;
+        TellUser("\"" + Args[0] +
+                 "\" is a Windows program and cannot run on this system: it was not started.");
+        return false;
     }
-    return platform::StartProcess(SystemArguments(Args));
+    return true;
 }
 
 // Waits for the process, keeping the windows alive, until it ends or Stop holds.
@@ -78,29 +79,34 @@ void WaitFor(pid_t Process, const std::function<bool()>& Stop) {
 }
 
 // Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A refresh that did
-// not happen fails the step, and the user is told which Task failed and why: the tool ended with an error or
-// by a signal, or had not ended by the deadline (it is killed then, with whatever it started). A tool that is
-// not installed has no database to refresh: the step goes on.
+// not happen fails the step, and the user is told which Task failed and why: the tool could not be started,
+// ended with an error or by a signal, or had not ended by the deadline (it is killed then, with whatever it
+// started). A tool that is not installed has no database to refresh: the step goes on.
 bool RunHelperTool(const std::vector<AnsiString>& Args, const AnsiString& Task) {
+    const AnsiString Failed = "ERROR: " + Task + "\r\n" + Args[0];
     const pid_t Process = platform::StartProcess(SystemArguments(Args), "", true);
-    if (Process < 0)
-        return true;
+    if (Process < 0) {
+        const int Error = errno;
+        if (Error == ENOENT)
+            return true;
+        TellUser(Failed + " could not be started: " + std::generic_category().message(Error) + ".");
+        return false;
+    }
     const int64_t Deadline = platform::Clock().NowMs() + HelperToolDeadlineMs;
     std::optional<int> Code;
     while (!(Code = platform::ProcessExitCode(Process))) {
         if (platform::Clock().NowMs() >= Deadline) {
             platform::EndProcess(Process);
-            TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] + " did not finish within " +
-                                  IntToStr(int(HelperToolDeadlineMs / 1000)) + " seconds.");
+            TellUser(Failed + " did not finish within " + IntToStr(int(HelperToolDeadlineMs / 1000)) +
+                     " seconds.");
             return false;
         }
         WaitForMessages(PollMs);
     }
     if (*Code == 0)
         return true;
-    TfrmMessage::ShowText("ERROR: " + Task + "\r\n" + Args[0] +
-                          (*Code < 0 ? AnsiString(" was ended by a signal.")
-                                     : " ended with exit code " + IntToStr(*Code) + "."));
+    TellUser(Failed + (*Code < 0 ? AnsiString(" was ended by a signal.")
+                                 : " ended with exit code " + IntToStr(*Code) + "."));
     return false;
 }
 
@@ -211,7 +217,9 @@ bool RunAndWait(const std::vector<AnsiString>& Args) {
 }
 
 bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting) {
-    const pid_t Process = Launch(Args);
+    if (!MayStart(Args))
+        return false;
+    const pid_t Process = platform::StartProcess(SystemArguments(Args));
     if (Process < 0)
         return false;
     WaitFor(Process, StopWaiting);
@@ -219,14 +227,7 @@ bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>
 }
 
 bool StartProgram(const std::vector<AnsiString>& Args) {
-    // Programs started earlier are reaped once they have ended, so that none stays behind as a zombie.
-    static std::vector<pid_t> Running;
-    std::erase_if(Running, [](pid_t Process) { return platform::ProcessExitCode(Process).has_value(); });
-    const pid_t Process = Launch(Args);
-    if (Process < 0)
-        return false;
-    Running.push_back(Process);
-    return true;
+    return MayStart(Args) && platform::StartAndForget(SystemArguments(Args));
 }
 
 bool OpenWithShell(const AnsiString& Path) {

@@ -1,6 +1,7 @@
 // Installing into the desktop and starting other programs: the program of a file type, shortcuts in the
 // desktop and menu folders, programs started at log-in, fonts, and programs started from an argument vector
-// (never a shell command line). Failures are reported by the result.
+// (never a shell command line). Failures are reported by the result; what the user is told goes through
+// TellUser.
 #pragma once
 
 #include "rtl/Object.h"
@@ -11,7 +12,7 @@
 
 // How long a tool that refreshes a desktop database (update-mime-database, fc-cache) may run: a tool still
 // running then is killed, the user is told, and the step that ran it fails, as when the tool ends with an
-// error. A tool that is not installed has no database to refresh and fails nothing.
+// error or cannot be started. A tool that is not installed has no database to refresh and fails nothing.
 constexpr int64_t HelperToolDeadlineMs = 120000;
 
 // Makes Program the default program of files with the extension: a media type of its own in the user's

@@ -223,4 +223,25 @@ TEST_F(Installation, OutsideInstallerOfAnotherSetupIsPassedOver) {
     EXPECT_FALSE(fs::exists(Installed("Setup.exe")));
 }
 
+// The sibling program's setup runs an outside installer; one for Windows is reported, never run, and the
+// report waits for the end of the installation.
+TEST_F(Installation, WindowsInstallerOfTheSiblingSetupIsToldAtTheEnd) {
+    WriteFile(Sources + "/extra/Setup.exe", "MZ; touch '" + Folder.Path("ran") + "'\n");
+    std::ofstream(Sources + "/setup.ini", std::ios::app)
+        << "\r\n[FileAgg2]\r\nNome=*DIRECTORY DI INSTALLAZIONE\\Setup.exe\r\nFile=extra/Setup.exe\r\n";
+    Prepare();
+    Pers.MarchioSel->Id = "WUSK";
+    Pers.Setup.Nome = "vuxlEMA-910";
+    kvtest::MessageBoxRecorder Boxes;
+    Boxes.WhileShown = [this](const kvtest::MessageBoxRecorder::Box&) {
+        EXPECT_EQ(Engine->TempFile(), "") << "told while the installation was still open";
+    };
+    ASSERT_TRUE(Engine->Install(Target));
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_NE(Boxes.Boxes[0].Text.find("Setup.exe\" is a Windows program"), AnsiString::npos)
+        << Boxes.Boxes[0].Text;
+    EXPECT_FALSE(fs::exists(Folder.Path("ran")));
+    EXPECT_FALSE(fs::exists(Installed("Setup.exe")));
+}
+
 } // namespace

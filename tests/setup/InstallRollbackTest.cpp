@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -224,19 +225,23 @@ public:
         Prepare(Shape, "made");
     }
     std::string Fonts(const std::string& Name = "") const { return Home("data/fonts/" + Name); }
-    void UseFontCache(const std::string& Script) {
+    void UseFontCache(const std::string& Script, fs::perms Mode = fs::perms::owner_all) {
         WriteFile(Folder.Path("bin/fc-cache"), "#!/bin/sh\n" + Script + "\n");
-        fs::permissions(Folder.Path("bin/fc-cache"), fs::perms::owner_all);
+        fs::permissions(Folder.Path("bin/fc-cache"), Mode);
     }
 
     kvtest::ScopedEnv Path{"PATH", Folder.Path("bin") + ":" + std::getenv("PATH")};
 };
 
+// One message tells the failure, and only once the installation is undone: while it is open, the user's
+// font is back and nothing of the program is left.
 TEST_F(FontRollback, FontStepThatFailsFailsTheInstallationAndTheUsersFontStays) {
     struct Case {
         const char* Name;
         std::function<void(FontRollback&)> Arrange;
-        std::vector<AnsiString> Messages;
+        AnsiString Reason; // after the failure's message
+        // The stand-ins alone on the PATH: one that cannot start must not give way to the machine's own.
+        bool OnlyStandIns = false;
     };
     const Case Cases[] = {
         {"no name in the font folder can be written",
@@ -246,29 +251,37 @@ TEST_F(FontRollback, FontStepThatFailsFailsTheInstallationAndTheUsersFontStays) 
              for (const AnsiString& Name : FontTargets("kvtest.ttf"))
                  fs::create_directories(SystemFileName(Name) + "/taken");
          },
-         {CompleteFailedMessage}},
-        {"fc-cache does not finish",
-         [](FontRollback& T) { T.UseFontCache("sleep 600"); },
-         {"ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache did not finish within 120 seconds.",
-          CompleteFailedMessage}},
-        {"fc-cache fails",
-         [](FontRollback& T) { T.UseFontCache("exit 1"); },
-         {"ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache ended with exit code 1.",
-          CompleteFailedMessage}},
+         ""},
+        {"fc-cache does not finish", [](FontRollback& T) { T.UseFontCache("sleep 600"); },
+         "ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache did not finish within 120 seconds."},
+        {"fc-cache fails", [](FontRollback& T) { T.UseFontCache("exit 1"); },
+         "ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache ended with exit code 1."},
+        {"fc-cache cannot start",
+         [](FontRollback& T) { T.UseFontCache("exit 0", fs::perms::owner_read | fs::perms::owner_write); },
+         "ERROR: unable to install the font\r\nkvtest.ttf\r\nfc-cache could not be started: Permission "
+         "denied.",
+         true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         C.Arrange(*this);
+        std::optional<kvtest::ScopedEnv> OnlyStandIns;
+        if (C.OnlyStandIns)
+            OnlyStandIns.emplace("PATH", Folder.Path("bin"));
         const TTree Before = Snapshot(Fonts());
         kvtest::MessageBoxRecorder Boxes;
+        Boxes.WhileShown = [&](const kvtest::MessageBoxRecorder::Box&) {
+            EXPECT_EQ(Snapshot(Fonts()), Before) << "the user's font is not back";
+            EXPECT_FALSE(fs::exists(Installed())) << "the program's files are still there";
+        };
         {
             const kvtest::FastEventLoop Fast;
             EXPECT_FALSE(Engine->Install(Target));
         }
-        std::vector<AnsiString> Messages;
-        for (const auto& Box : Boxes.Boxes)
-            Messages.push_back(Box.Text);
-        EXPECT_EQ(Messages, C.Messages);
+        ASSERT_EQ(Boxes.Boxes.size(), 1u);
+        EXPECT_EQ(Boxes.Boxes[0].Text, C.Reason.empty()
+                                           ? AnsiString(CompleteFailedMessage)
+                                           : CompleteFailedMessage + AnsiString("\r\n\r\n") + C.Reason);
         EXPECT_EQ(Snapshot(Fonts()), Before);
         EXPECT_FALSE(fs::exists(Installed()));
         fs::remove_all(Fonts());

@@ -630,6 +630,8 @@ std::thread CloseFirstModalLater() {
 MessageBoxRecorder::MessageBoxRecorder(int Answer) : Answer(Answer) {
     SetMessageBoxHook([this](const AnsiString& Text, const AnsiString& Caption, int Flags) {
         Boxes.push_back({Text, Caption, Flags});
+        if (WhileShown)
+            WhileShown(Boxes.back());
         return this->Answer;
     });
 }

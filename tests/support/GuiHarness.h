@@ -192,6 +192,8 @@ public:
 
     std::vector<Box> Boxes;
     int Answer;
+    // Called as each box is recorded, to look at what stands while the box would be open.
+    std::function<void(const Box&)> WhileShown;
 };
 
 // Pixels of a rendered control, as colours (0x00BBGGRR).

@@ -1,14 +1,20 @@
 #include "utilfunctions/FolderUtils.h"
 
+#include "platform/Clock.h"
+#include "support/FastClock.h"
+#include "support/GuiHarness.h"
+#include "support/Processes.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -271,6 +277,52 @@ TEST(FolderUtils, TheDesktopIsWhatXdgUserDirNames) {
     if (fs::exists("/usr/bin/xdg-user-dir")) {
         ScopedEnv Path("PATH", "/usr/bin:/bin");
         EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), Dir.Path("ByTheRules/"));
+    }
+}
+
+// A lookup tool that never answers, or answers and leaves a child holding its output: after a few seconds
+// the desktop is the default folder, and the tool and what it started are ended. Run in a process of its
+// own, so that a lookup without a deadline fails the test (at the alarm) instead of hanging it.
+TEST(FolderUtils, TheDesktopLookupHasADeadline) {
+    kvtest::TempDir Dir;
+    ScopedEnv Home("HOME", Dir.Root());
+    ScopedEnv Config("XDG_CONFIG_HOME", Dir.Path("cfg"));
+    Touch(Dir.Path("cfg/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/ByTheRules\"\n");
+    // Each stand-in writes its own number and its child's.
+    const std::string Started =
+        "sleep 600 &\necho $! > '" + Dir.Path("child") + "'\necho $$ > '" + Dir.Path("tool") + "'\n";
+    const struct {
+        const char* Name;
+        std::string Script;
+    } Cases[] = {
+        {"never answers", Started + "wait"},
+        {"ends, its child holds the output", Started + "echo " + Dir.Path("Escritorio")},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::string Tool = Dir.Path(std::string("tool-") + std::to_string(&Case - Cases));
+        FakeUserDirTool(Tool, Case.Script);
+        fs::remove(Dir.Path("tool"));
+        fs::remove(Dir.Path("child"));
+        ScopedEnv Path("PATH", Tool + ":/usr/bin:/bin");
+        kvtest::ExpectInOwnProcess(
+            [&] {
+                ::alarm(60);
+                kvtest::FastClock Fast(20);
+                const platform::ScopedClock UseFast(Fast);
+                const AnsiString Desktop = GetSpecialFolder(CSIDL_DESKTOP);
+                if (Desktop != Dir.Path("ByTheRules/")) {
+                    std::fprintf(stderr, "desktop: %s\n", Desktop.c_str());
+                    return false;
+                }
+                for (const char* Which : {"tool", "child"})
+                    if (!kvtest::HasEnded(std::stoi(kvtest::ReadFile(Dir.Path(Which))))) {
+                        std::fprintf(stderr, "the %s still runs\n", Which);
+                        return false;
+                    }
+                return true;
+            },
+            false);
     }
 }
 

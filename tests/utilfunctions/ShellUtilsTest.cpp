@@ -7,6 +7,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/GuiHarness.h"
 #include "support/OrdinaryUser.h"
+#include "support/Processes.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/DesktopEntry.h"
@@ -36,13 +37,6 @@ void WriteFile(const std::string& Path, const std::string& Text,
 }
 
 const fs::perms Executable = fs::perms::owner_all;
-
-// Whether the process still runs: it exists and has not ended as a zombie that no one reaped yet.
-bool IsRunning(pid_t Process) {
-    const std::string Stat = ReadFile("/proc/" + std::to_string(Process) + "/stat");
-    const auto State = Stat.rfind(") ");
-    return State != std::string::npos && Stat.compare(State + 2, 1, "Z") != 0;
-}
 
 // What desktop-file-validate says of the file; "" when it accepts it.
 std::string Validate(const std::string& Path) {
@@ -261,25 +255,6 @@ TEST_F(Shell, WindowsProgramIsReportedAndNeverStarted) {
     EXPECT_FALSE(fs::exists(Dir.Path("ran")));
 }
 
-// Children of this process started as the named program that have not been collected, ended (zombies) or
-// not.
-int ChildrenNamed(const std::string& Name) {
-    int Count = 0;
-    for (const auto& Entry : fs::directory_iterator("/proc")) {
-        std::ifstream Stat(Entry.path() / "stat");
-        std::string Line;
-        if (!std::getline(Stat, Line))
-            continue;
-        // pid (comm) state ppid ...
-        const auto Open = Line.find('('), Close = Line.rfind(')');
-        if (Open == std::string::npos || Close == std::string::npos || Close + 4 > Line.size())
-            continue;
-        const int Parent = std::atoi(Line.c_str() + Close + 4);
-        Count += Parent == ::getpid() && Line.substr(Open + 1, Close - Open - 1) == Name;
-    }
-    return Count;
-}
-
 // xdg-open without a desktop of its own runs the viewer and waits for it: the program hands the file over
 // and goes on at once, and collects the opener once it ends.
 TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
@@ -297,10 +272,19 @@ TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
     ASSERT_TRUE(kvtest::WaitUntil([&] { return fs::exists(Out); }));
     EXPECT_EQ(ReadFile(Out), "/some where/it's.pro\n");
     WriteFile(Release, "");
-    EXPECT_TRUE(kvtest::WaitUntil([] { return ChildrenNamed("xdg-open") == 0; })) << "a zombie stays";
+    EXPECT_TRUE(kvtest::WaitUntil([] { return kvtest::OwnChildren("xdg-open") == 0; })) << "a zombie stays";
 
     kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty")};
     EXPECT_FALSE(OpenWithShell("/some where/it's.pro"));
+}
+
+// A program left to run is collected once it ends, not only when the next one starts.
+TEST_F(Shell, StartedProgramIsCollectedOnceItEnds) {
+    const std::string Out = Dir.Path("args.txt");
+    ASSERT_TRUE(StartProgram({FromSystemFileName(ArgumentWriter(Out)), "x"}));
+    EXPECT_TRUE(kvtest::WaitUntil([&] {
+        return ReadFile(Out) == "x\n" && kvtest::OwnChildren("writer") == 0;
+    })) << "a zombie stays";
 }
 
 TEST_F(Shell, FontGoesToTheFontFolderOrTheFirstFreeNumberedName) {
@@ -418,11 +402,14 @@ TEST_F(Shell, HelperToolThatFailsFailsItsStepAndIsTold) {
     const struct {
         const char* Name;
         const char* Script; // of both tools; nullptr: neither is there
+        fs::perms Mode;
         const char* Ending; // of their message
     } Cases[] = {
-        {"exit code", "exit 3", "ended with exit code 3."},
-        {"signal", "kill -KILL $$", "was ended by a signal."},
-        {"missing", nullptr, nullptr},
+        {"exit code", "exit 3", Executable, "ended with exit code 3."},
+        {"signal", "kill -KILL $$", Executable, "was ended by a signal."},
+        {"not executable", "exit 0", fs::perms::owner_read | fs::perms::owner_write,
+         "could not be started: Permission denied."},
+        {"missing", nullptr, Executable, nullptr},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -432,7 +419,7 @@ TEST_F(Shell, HelperToolThatFailsFailsItsStepAndIsTold) {
         for (const char* Tool : {"fc-cache", "update-mime-database"})
             if (C.Script)
                 WriteFile(Dir.Path(std::string("bin/") + Tool), std::string("#!/bin/sh\n") + C.Script + "\n",
-                          Executable);
+                          C.Mode);
         // Only the stand-ins: a tool that is not among them is not there at all.
         const kvtest::ScopedEnv OnlyStandIns("PATH", Dir.Path("bin"));
         kvtest::MessageBoxRecorder Boxes;
@@ -489,11 +476,7 @@ TEST_F(Shell, HelperToolThatDoesNotFinishFailsItsStepAtTheDeadline) {
     EXPECT_FALSE(fs::exists(Home("config/mimeapps.list")));
     for (const char* Tool : {"fc-cache", "update-mime-database"}) {
         SCOPED_TRACE(Tool);
-        const pid_t Child = std::stoi(ReadFile(Dir.Path(std::string(Tool) + ".child")));
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (IsRunning(Child) && std::chrono::steady_clock::now() < Deadline)
-            ::usleep(10000);
-        EXPECT_FALSE(IsRunning(Child));
+        EXPECT_TRUE(kvtest::HasEnded(std::stoi(ReadFile(Dir.Path(std::string(Tool) + ".child")))));
     }
 }
 
