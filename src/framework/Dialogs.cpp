@@ -5,10 +5,13 @@
 #include "framework/QtApplication.h"
 #include "framework/QtText.h"
 #include "framework/ResStrings.h"
+#include "framework/TitleBar.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <vector>
@@ -100,17 +103,33 @@ QMessageBox::Icon IconOf(int Flags) {
     }
 }
 
-// A message box that stands where the program's own boxes and forms stand: centred on the screen.
+// A message box that stands where the program's own boxes and forms stand: centred on the screen. It is as
+// wide as its caption needs in a title bar, up to the limit the box keeps to (the screen's width on common
+// screens), where the caption is shortened at its end rather than anywhere by the window manager.
 class CentredMessageBox : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    CentredMessageBox(Icon BoxIcon, const AnsiString& Caption, const AnsiString& Text)
+        : QMessageBox(BoxIcon, AnsiToQString(Caption), AnsiToQString(Text)), FCaption(Caption) {
+        // A spacer across the box's layout holds it open: the box sizes itself from its layout whenever it
+        // lays itself out again.
+        if (auto* Grid = qobject_cast<QGridLayout*>(layout())) {
+            const QMargins Margins = Grid->contentsMargins();
+            Grid->addItem(new QSpacerItem(CaptionClientWidth(Caption) - Margins.left() - Margins.right(), 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          Grid->rowCount(), 0, 1, Grid->columnCount());
+        }
+    }
 
 protected:
     void showEvent(QShowEvent* Event) override {
         QMessageBox::showEvent(Event); // the box takes its final size here, before it appears
+        setWindowTitle(AnsiToQString(CaptionForClientWidth(FCaption, width())));
         const TRect Client = ScreenCentredClient(width(), height());
         setGeometry(Client.Left, Client.Top, width(), height());
     }
+
+private:
+    AnsiString FCaption;
 };
 
 // Shows the box and answers the chosen button's answer; closing it gives the cancel answer when there is
@@ -118,7 +137,7 @@ protected:
 int ShowBox(QMessageBox::Icon Icon, const AnsiString& Caption, const AnsiString& Text,
             const std::vector<ButtonChoice>& Choices, std::size_t DefaultIndex) {
     EnsureQtApplication();
-    CentredMessageBox Box(Icon, AnsiToQString(Caption), AnsiToQString(Text));
+    CentredMessageBox Box(Icon, Caption, Text);
     std::vector<QPushButton*> Buttons;
     int Escape = -1;
     for (std::size_t i = 0; i < Choices.size(); ++i) {

@@ -132,24 +132,24 @@ void TPersonalizzazione::CreaSetupCollegamenti(const AnsiString& InstallFolder) 
         }
         if (Target.empty())
             continue;
-        if (!Record.Estensione.empty())
-            RegisterFileAssociation(Target, Record.Estensione);
-        // A link is named after its program's file; the program this Setup is named after reads as the
+        // An entry is named after its program's file; the program this Setup is named after reads as the
         // Setup's name, whatever the case of its file name ("kestrovane" is Kestrovane).
-        const bool Product = SameText(GetFileNameNoExt(Target), Setup.Nome);
-        const AnsiString LinkName = SiblingGerman ? AnsiString("AU Tavrosyn") : Setup.Nome;
+        const AnsiString ProgramName =
+            SameText(GetFileNameNoExt(Target), Setup.Nome) ? Setup.Nome : GetFileNameNoExt(Target);
+        if (!Record.Estensione.empty())
+            RegisterFileAssociation(Target, Record.Estensione, ProgramName);
+        const AnsiString LinkName = SiblingGerman ? AnsiString("AU Tavrosyn") : ProgramName;
         if (Record.Desktop)
-            CreateShortcut(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Target, LinkName, "",
-                           SiblingGerman || Product);
+            CreateShortcut(GetSpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY), Target, LinkName, "", true);
         if (Record.Programmi) {
             const AnsiString Menu = GetSpecialFolder(CSIDL_COMMON_PROGRAMS);
             const AnsiString Label = ProdottoMarchioSel ? ProdottoMarchioSel->Etichetta : AnsiString();
             if (!Menu.empty())
                 CreateShortcut(Menu + RemoveSpaces(GetNomeMarchio()) + PathDelim + Label, Target, LinkName,
-                               "", SiblingGerman || Product);
+                               "", true);
         }
         if (Record.Run)
-            SetRunAtStartup(Target, true);
+            SetRunAtStartup(Target, true, ProgramName);
         if (Record.Apri)
             OpenWithShell(Target);
     }

@@ -155,6 +155,8 @@ void TPopUp1::Timer1Timer(TObject*) {
 void TPopUp1::RepeatClick(TObject*) {
     CurrentStep = 0;
     Timer1->SetInterval(FirstStepInterval);
+    // Greyed out, Repeat gives up the focus: OK takes it, where Return already answers.
+    SetActiveControl(OK1);
     Repeat->SetEnabled(false);
     Timer1->SetEnabled(true);
 }

@@ -16,6 +16,7 @@
 #include "utilfunctions/FormControls.h"
 
 #include <algorithm>
+#include <utility>
 
 TfrmInstall* frmInstall = nullptr;
 
@@ -183,9 +184,8 @@ void TfrmInstall::CreateEndPage() {
     Logo->SetTransparent(true);
     cmdEndOK = PlaceColourButton(this, TabEnd, "cmdEndOK", "OK", 400, 245, 67, 30,
                                  [this](TObject* Sender) { cmdEndOKClick(Sender); });
-    // The end page's only answer: Return and Esc give it as a click does.
+    // The end page's only answer: Return gives it as a click does; Esc, as on every page, does nothing.
     cmdEndOK->SetDefault(true);
-    cmdEndOK->SetCancel(true);
 }
 
 void TfrmInstall::FormCreate() {
@@ -201,10 +201,20 @@ void TfrmInstall::FormCreate() {
     ConnectEngine();
     if (IsWuskSiblingSetup(*pers)) {
         DirConfirmLabel->SetCaption(DirDirLabel->Caption());
-        PageControl->SetActivePage(TabInstall);
+        ShowPage(TabInstall);
     } else {
-        PageControl->SetActivePage(TabDir);
+        ShowPage(TabDir);
     }
+}
+
+void TfrmInstall::ShowPage(TTabSheet* Page) {
+    PageControl->SetActivePage(Page);
+    // The page's forward button takes the focus, so that Return goes on as a click on it does.
+    const std::pair<TTabSheet*, TColorBitBtn*> Forward[] = {
+        {TabDir, cmdDirOK}, {TabConfirm, cmdConfirmNEXT}, {TabEnd, cmdEndOK}};
+    for (const auto& [Shown, Button] : Forward)
+        if (Shown == Page)
+            SetActiveControl(Button);
 }
 
 void TfrmInstall::ConnectEngine() {
@@ -248,7 +258,7 @@ void TfrmInstall::cmdDirBROWSEClick(TObject*) {
 
 void TfrmInstall::cmdDirOKClick(TObject*) {
     DirConfirmLabel->SetCaption(DirDirLabel->Caption());
-    PageControl->SetActivePage(TabConfirm);
+    ShowPage(TabConfirm);
 }
 
 void TfrmInstall::cmdDirCANCELClick(TObject*) {
@@ -256,12 +266,12 @@ void TfrmInstall::cmdDirCANCELClick(TObject*) {
 }
 
 void TfrmInstall::cmdConfirmBACKClick(TObject*) {
-    PageControl->SetActivePage(TabDir);
+    ShowPage(TabDir);
 }
 
 void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
     ProgressBar->SetPosition(0);
-    PageControl->SetActivePage(TabInstall);
+    ShowPage(TabInstall);
     bool Ok = false;
     try {
         Ok = FEngine->Install(DirConfirmLabel->Caption());
@@ -383,7 +393,6 @@ void TfrmInstall::ShowEnd(bool Ok) {
         EndLabel->Font()->SetColor(EndNotOkColor);
         EndLabel->SetCaption("NOT OK");
     }
-    PageControl->SetActivePage(TabEnd);
     SetEnabled(true);
-    SetActiveControl(cmdEndOK);
+    ShowPage(TabEnd);
 }

@@ -95,6 +95,8 @@ private:
     void AskExitDuringInstallation();
     void Hover(THoverButton Button, bool& Animate);
     void ShowEnd(bool Ok);
+    // Shows the page with its forward button focused.
+    void ShowPage(TTabSheet* Page);
 
     std::unique_ptr<TInstallEngine> FEngine;
     // The folders that Browse created for its dialog, deepest first: those still empty go when the window

@@ -1,10 +1,12 @@
 #include "utilfunctions/FrmMessage.h"
 
-#include "framework/Bitmap.h"
-#include "framework/Canvas.h"
 #include "framework/Dialogs.h"
 #include "framework/Font.h"
+#include "framework/Forms.h"
+#include "framework/TitleBar.h"
 #include "localisation/FormTranslator.h"
+
+#include <algorithm>
 
 TfrmMessage* frmMessage = nullptr;
 
@@ -92,8 +94,12 @@ void TfrmMessage::LayOut(const AnsiString& Text) {
         MessageLabel->SetWidth(MaxTextWidth);
     }
     // A short text must not cut the caption off: the label widens, its text centred, until the box is as
-    // wide as the caption needs.
-    const int NeededLabel = (CaptionRoom() - 2 * MessageLabel->Left() + 1) / 2 * 2; // even: halves exactly
+    // wide as the caption needs in a title bar, at most as wide as the box grows for a long text. A caption
+    // longer than that is shortened here, at its end, before any window manager cuts it elsewhere.
+    const int Widest = std::min(2 * MessageLabel->Left() + MaxTextWidth, Screen->Width());
+    SetCaption(CaptionForClientWidth(Caption(), Widest));
+    const int NeededLabel = (std::min(CaptionClientWidth(Caption()), Widest) - 2 * MessageLabel->Left() + 1) /
+                            2 * 2; // even: halves exactly
     if (MessageLabel->Width() < NeededLabel)
         MessageLabel->SetWidth(NeededLabel);
     const int Centre = MessageLabel->Left() + MessageLabel->Width() / 2;
@@ -102,17 +108,6 @@ void TfrmMessage::LayOut(const AnsiString& Text) {
     // Equal margins left and right of the label; the button's height and 20 pixels under it.
     SetClientWidth(2 * Centre);
     SetClientHeight(cmdOk->Top() + cmdOk->Height() + 20);
-}
-
-int TfrmMessage::CaptionRoom() const {
-    // Title bars show their caption in a bold face of about ten points, beside the window's icon and its
-    // minimise and close buttons.
-    constexpr int TitleBarFurniture = 100;
-    TBitmap Measure;
-    Measure.SetSize(1, 1);
-    Measure.Canvas()->Font()->SetSize(10);
-    Measure.Canvas()->Font()->SetStyle(TFontStyles{fsBold});
-    return Measure.Canvas()->TextWidth(Caption()) + TitleBarFurniture;
 }
 
 void TfrmMessage::ShowText(const AnsiString& Text) {

@@ -1,5 +1,6 @@
 // The program-wide modal message box: the text in a label that grows with it up to 640 pixels and then
-// wraps, an OK button under it, the box centred on the screen in the brand's colours.
+// wraps, an OK button under it, the box as wide as its caption needs in a title bar, centred on the screen in
+// the brand's colours.
 #pragma once
 
 #include "controls/ColorBitBtn.h"
@@ -23,8 +24,6 @@ public:
 
     // The widest label before its text wraps.
     static constexpr int MaxTextWidth = 640;
-    // The client width that shows the whole caption in the title bar, beside the bar's icon and buttons.
-    int CaptionRoom() const;
 
 private:
     void CreateControls();

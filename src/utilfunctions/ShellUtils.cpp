@@ -137,13 +137,18 @@ std::string XmlText(const AnsiString& Text) {
     return Escaped;
 }
 
+// The name an entry shows for a program: the one given, else the program's file name.
+AnsiString EntryTitle(const AnsiString& Program, const AnsiString& Name) {
+    return Name.empty() ? GetFileNameNoExt(Program) : Name;
+}
+
 } // namespace
 
 AnsiString AssociationMimeType(const AnsiString& Program, const AnsiString& Extension) {
     return "application/x-" + LowerCase(RemoveSpaces(GetFileNameNoExt(Program))) + "-" + LowerCase(Extension);
 }
 
-bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension) {
+bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension, const AnsiString& Name) {
     const AnsiString Ext = LowerCase(Extension);
     if (Ext.empty() || Ext == "exe" || !IsPlainExtension(Ext))
         return false;
@@ -173,7 +178,7 @@ bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extens
     ForceFolders(Applications);
     const AnsiString EntryId = EntryNameOf(Program) + "-" + Ext + ".desktop";
     TDesktopEntry Entry;
-    Entry.Name = GetFileNameNoExt(Program);
+    Entry.Name = EntryTitle(Program, Name);
     Entry.Target = Program;
     Entry.WorkFolder = ExcludeTrailingPathDelimiter(ExtractFilePath(Program));
     Entry.MimeTypes = MimeType;
@@ -193,7 +198,7 @@ AnsiString RunAtStartupEntry(const AnsiString& Path) {
     return Autostart.empty() ? AnsiString() : Autostart + EntryNameOf(Path) + ".desktop";
 }
 
-bool SetRunAtStartup(const AnsiString& Path, bool Add) {
+bool SetRunAtStartup(const AnsiString& Path, bool Add, const AnsiString& Name) {
     if (!FileExists(Path))
         return false;
     const AnsiString Entry = RunAtStartupEntry(Path);
@@ -205,7 +210,7 @@ bool SetRunAtStartup(const AnsiString& Path, bool Add) {
     }
     ForceFolders(ExtractFilePath(Entry));
     TDesktopEntry Run;
-    Run.Name = GetFileNameNoExt(Path);
+    Run.Name = EntryTitle(Path, Name);
     Run.Target = Path;
     Run.WorkFolder = ExcludeTrailingPathDelimiter(ExtractFilePath(Path));
     Run.Icon = InstalledProgramIcon(Path);

@@ -18,14 +18,16 @@ constexpr int64_t HelperToolDeadlineMs = 120000;
 // Makes Program the default program of files with the extension: a media type of its own in the user's
 // shared-mime-info database, a hidden desktop entry that opens such files with Program, and the default
 // in mimeapps.list; false when a step failed. Nothing for "" and "exe", nor for an extension of other
-// than letters, digits, "_", "-" and "+".
-bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension);
+// than letters, digits, "_", "-" and "+". The entry names the program as Name, or after its file when Name
+// is "".
+bool RegisterFileAssociation(const AnsiString& Program, const AnsiString& Extension,
+                             const AnsiString& Name = "");
 // The media type that RegisterFileAssociation gives the extension.
 AnsiString AssociationMimeType(const AnsiString& Program, const AnsiString& Extension);
 
-// Adds (or removes) the file as a program started at log-in (an autostart entry); false when the file does
-// not exist.
-bool SetRunAtStartup(const AnsiString& Path, bool Add);
+// Adds (or removes) the file as a program started at log-in (an autostart entry, named Name or, when Name
+// is "", after the file); false when the file does not exist.
+bool SetRunAtStartup(const AnsiString& Path, bool Add, const AnsiString& Name = "");
 // The autostart entry of a file.
 AnsiString RunAtStartupEntry(const AnsiString& Path);
 

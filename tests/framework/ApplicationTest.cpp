@@ -193,6 +193,37 @@ TEST_F(ApplicationTest, MessageBoxesReturnTheAnswerOfThePressedButton) {
     }
 }
 
+// A box is as wide as its caption needs beside the title bar's icon and buttons; a caption too long for the
+// screen is shortened by the program at its end, so that the window manager cuts nothing.
+TEST_F(ApplicationTest, MessageBoxesShowTheirCaptionWholeOrShortenedAtItsEnd) {
+    AnsiString Endless;
+    for (int i = 0; i < 12; ++i)
+        Endless += "Kestrovane Setup 5.470 ";
+    const struct {
+        AnsiString Caption;
+        bool Shortened;
+    } Cases[] = {
+        {"Kestrovane Setup 5.470", false},
+        {"Kestrovane Ver. 5.470 - Tavrosyn workshop", false},
+        {Endless, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caption);
+        kvtest::DialogAnswer Answer("&Yes");
+        EXPECT_EQ(MessageBox("Retry?", C.Caption, MB_YESNO | MB_ICONQUESTION), IDYES);
+        const AnsiString Shown = Answer.Caption();
+        EXPECT_GE(Answer.Bounds().Width(), kvtest::OpenboxClientWidthShowing(Shown));
+        EXPECT_LE(Answer.Bounds().Width(), Screen->Width());
+        if (C.Shortened) {
+            ASSERT_FALSE(Shown.empty());
+            EXPECT_EQ(Shown.back(), '\x85') << Shown; // the ellipsis
+            EXPECT_EQ(Shown.substr(0, Shown.size() - 1), C.Caption.substr(0, Shown.size() - 1));
+        } else {
+            EXPECT_EQ(Shown, C.Caption);
+        }
+    }
+}
+
 TEST(ApplicationStartTest, AMessageBoxWorksBeforeTheApplicationObjectExists) {
     kvtest::ExpectInOwnProcess(
         [] {

@@ -10,6 +10,7 @@
 #include "support/GuiHarness.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/ShellUtils.h"
 #include "ziparchive/UnZip.h"
 
 #include <gtest/gtest.h>
@@ -132,9 +133,10 @@ TEST_F(SetupSection, ArchivePartsAreCopiedByIndex) {
 
 TEST_F(SetupSection, MainProgramRecordMakesLinksAndTheFileType) {
     ASSERT_TRUE(Pers.SetMarchio("Tavrosyn"));
-    // The program's file is "kestrovane"; its links read as the Setup's name.
+    // The program's file is "kestrovane"; every entry of it reads as the Setup's name, the hidden one
+    // that opens its file type and the log-in one too.
     Pers.Setup.Nome = "Kestrovane";
-    Pers.Setup.Collegamenti.Add({"kestrovane", "pro", true, true, false, false, false});
+    Pers.Setup.Collegamenti.Add({"kestrovane", "pro", true, true, true, false, false});
     Pers.Setup.Collegamenti.Add({"Missing", "", true, true, false, false, false});
     fs::create_directories(SystemFileName(Install));
     std::ofstream(SystemFileName(Install + "kestrovane")) << "#!/bin/sh\n";
@@ -142,12 +144,21 @@ TEST_F(SetupSection, MainProgramRecordMakesLinksAndTheFileType) {
     const std::string StoreBefore = ReadStoreFile();
 
     Pers.CreaSetupCollegamenti(Install.substr(0, Install.size() - 1));
-    EXPECT_TRUE(fs::exists(InHome("Desktop/Kestrovane.desktop")));
     const std::string Menu = InHome("data/applications/" + Pers.GetNomeMarchio() + "/KH 9400 Plus/");
-    EXPECT_TRUE(fs::exists(Menu + "Kestrovane.desktop"));
-    EXPECT_NE(ReadFile(Menu + "Kestrovane.desktop").find("\nName=Kestrovane\n"), std::string::npos);
-    EXPECT_NE(ReadFile(InHome("config/mimeapps.list")).find("application/x-kestrovane-pro="),
-              std::string::npos);
+    const std::string MimeApps = ReadFile(InHome("config/mimeapps.list"));
+    const auto Default = MimeApps.find("\napplication/x-kestrovane-pro=");
+    ASSERT_NE(Default, std::string::npos) << MimeApps;
+    const auto Id = Default + 30;
+    const std::string FileTypeEntry =
+        InHome("data/applications/" + MimeApps.substr(Id, MimeApps.find('\n', Id) - Id));
+    for (const std::string& Entry :
+         {InHome("Desktop/Kestrovane.desktop"), Menu + "Kestrovane.desktop", FileTypeEntry,
+          SystemFileName(RunAtStartupEntry(Install + "kestrovane"))}) {
+        SCOPED_TRACE(Entry);
+        ASSERT_TRUE(fs::exists(Entry));
+        EXPECT_NE(ReadFile(Entry).find("\nName=Kestrovane\n"), std::string::npos) << ReadFile(Entry);
+    }
+    EXPECT_NE(ReadFile(FileTypeEntry).find("\nNoDisplay=true\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(InHome("Desktop/Missing.desktop")));
     EXPECT_EQ(ReadStoreFile(), StoreBefore);
 }

@@ -103,6 +103,35 @@ TEST_F(Prompts, OnlyOkAnswersTheInstructionsAsOk) {
     }
 }
 
+// Repeat gives up the focus as it greys out: OK takes it back, shows it, and Return answers OK as before.
+TEST_F(Prompts, AfterRepeatOkHasTheFocusAndReturnAnswersOk) {
+    const std::vector<TInstructionStep> Steps = {{2, "Turn off the device"}};
+    for (const char* How : {"click", "Return", "Space"}) {
+        SCOPED_TRACE(How);
+        // A window of its own each time: offscreen, a window shown again does not become active.
+        TPopUp1 Window(nullptr);
+        kvtest::ModalAnswer Answer("TPopUp1", [&](TCustomForm* Form) {
+            // The steps play to their end; Repeat is then the button to press.
+            while (!Window.Repeat->Enabled() && Window.Timer1->Enabled())
+                Window.Timer1Timer(Window.Timer1);
+            ASSERT_TRUE(Window.Repeat->Enabled());
+            if (std::string(How) == "click")
+                kvtest::Click(Form, "Repeat");
+            else
+                kvtest::PressKey(Form, "Repeat", std::string(How) == "Return" ? VK_RETURN : VK_SPACE);
+            kvtest::Settle();
+            EXPECT_FALSE(Window.Repeat->Enabled());
+            EXPECT_EQ(Form->ActiveControl(), Window.OK1);
+            EXPECT_TRUE(Window.OK1->Focused());
+            kvtest::PressKeyAtFocus(Form, VK_RETURN);
+            if (Form->ModalResult() == mrNone)
+                kvtest::Click(Form, "Cancel1");
+        });
+        EXPECT_TRUE(Window.Play(Steps));
+        EXPECT_TRUE(Answer.Answered());
+    }
+}
+
 TEST_F(Prompts, DevicePromptPagesAndTheirAnswers) {
     TfrmTipo Window(nullptr);
     Window.ShowPage(2);

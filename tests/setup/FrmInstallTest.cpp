@@ -140,7 +140,9 @@ TEST_F(InstallWindow, OkConfirmsTheFolderAndBackReturns) {
     EXPECT_EQ(Page(), Form->TabConfirm);
     EXPECT_EQ(Form->DirConfirmLabel->Caption(), Form->DirDirLabel->Caption());
     kvtest::Click(Form->cmdConfirmBACK);
+    kvtest::Settle();
     EXPECT_EQ(Page(), Form->TabDir);
+    EXPECT_TRUE(Form->cmdDirOK->Focused()) << "the page shows with its forward button focused again";
 }
 
 TEST_F(InstallWindow, BrowseCreatesTheProposedFolderAndTakesTheChosenOne) {
@@ -389,39 +391,50 @@ TEST_F(InstallWindow, SiblingSetupInstallsIntoItsProposedFolderWithoutAsking) {
     EXPECT_TRUE(fs::exists(Proposed() + "Kestrovane"));
 }
 
-TEST_F(InstallWindow, EndPageClosesWithoutAskingByCloseBoxReturnOrEsc) {
+TEST_F(InstallWindow, EndPageClosesWithoutAskingByCloseBoxOrReturn) {
     kvtest::Click(Form->cmdDirOK);
     kvtest::Click(Form->cmdConfirmNEXT);
     ASSERT_EQ(Page(), Form->TabEnd);
     EXPECT_EQ(Form->ActiveControl(), Form->cmdEndOK);
-    const struct {
-        const char* How;
-        uint16_t Key;
-    } Cases[] = {{"Return", VK_RETURN}, {"Esc", VK_ESCAPE}, {"close box", 0}};
-    for (const auto& C : Cases) {
+    for (const bool Return : {true, false}) {
         Form->Show();
-        if (C.Key)
-            kvtest::PressKeyAtFocus(Form.get(), C.Key);
+        if (Return)
+            kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
         else
             kvtest::ClickCloseBox(Form.get());
         kvtest::Settle();
-        EXPECT_FALSE(Form->Visible()) << C.How;
+        EXPECT_FALSE(Form->Visible()) << (Return ? "Return" : "close box");
     }
 }
 
-TEST_F(InstallWindow, ReturnAndEscBeforeTheEndLeaveSetupOnItsPage) {
-    // The end page's OK answers both keys; until that page shows, neither may reach it.
-    for (TTabSheet* Shown : {Form->TabDir, Form->TabConfirm}) {
-        if (Shown == Form->TabConfirm)
-            kvtest::Click(Form->cmdDirOK);
-        ASSERT_EQ(Page(), Shown);
-        for (uint16_t Key : {VK_RETURN, VK_ESCAPE}) {
-            kvtest::PressKeyAtFocus(Form.get(), Key);
-            kvtest::Settle();
-            EXPECT_TRUE(Form->Visible()) << Shown->Name() << " " << Key;
-            EXPECT_EQ(Page(), Shown) << Key;
-        }
+// Each page that shows gives its forward button the focus, so that Return goes on as a click on it does;
+// Esc never ends Setup, on no page.
+TEST_F(InstallWindow, ReturnGoesOnFromEveryPageAndEscDoesNothing) {
+    const struct {
+        TTabSheet* Shown;
+        TColorBitBtn* Forward;
+        TTabSheet* Next; // nullptr: the window closes
+    } Pages[] = {{Form->TabDir, Form->cmdDirOK, Form->TabConfirm},
+                 {Form->TabConfirm, Form->cmdConfirmNEXT, Form->TabEnd},
+                 {Form->TabEnd, Form->cmdEndOK, nullptr}};
+    for (const auto& P : Pages) {
+        SCOPED_TRACE(P.Shown->Name());
+        kvtest::Settle(); // the window comes up
+        ASSERT_EQ(Page(), P.Shown);
+        EXPECT_EQ(Form->ActiveControl(), P.Forward);
+        EXPECT_TRUE(P.Forward->Focused());
+        kvtest::PressKeyAtFocus(Form.get(), VK_ESCAPE);
+        kvtest::Settle();
+        EXPECT_TRUE(Form->Visible());
+        EXPECT_EQ(Page(), P.Shown);
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        kvtest::Settle();
+        if (P.Next)
+            EXPECT_EQ(Page(), P.Next);
+        else
+            EXPECT_FALSE(Form->Visible());
     }
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
 }
 
 TEST_F(InstallWindow, ConfirmationPicturesFollowThePointer) {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -519,8 +520,17 @@ bool ActWhen::Acted() const {
     return FState->Watch->Found();
 }
 
+int OpenboxClientWidthShowing(const AnsiString& Caption) {
+    QFont Font("DejaVu Sans");
+    Font.setPixelSize(11);
+    Font.setBold(true);
+    constexpr int IconButtonsAndMargins = 112;
+    return QFontMetrics(Font).horizontalAdvance(AnsiToQString(Caption)) + IconButtonsAndMargins;
+}
+
 struct DialogAnswer::State {
     AnsiString Text;
+    AnsiString Caption;
     TRect Bounds;
     std::unique_ptr<Watcher> Watch;
 };
@@ -536,6 +546,7 @@ DialogAnswer::DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs)
         for (QAbstractButton* Button : Box->buttons()) {
             if (Button->text() == AnsiToQString(ButtonCaption)) {
                 S->Text = QStringToAnsi(Box->text());
+                S->Caption = QStringToAnsi(Box->windowTitle());
                 const QRect Client = Box->geometry();
                 S->Bounds = Rect(Client.left(), Client.top(), Client.right() + 1, Client.bottom() + 1);
                 Button->click();
@@ -566,6 +577,10 @@ AnsiString DialogAnswer::Text() const {
 
 TRect DialogAnswer::Bounds() const {
     return FState->Bounds;
+}
+
+AnsiString DialogAnswer::Caption() const {
+    return FState->Caption;
 }
 
 struct FileDialogAnswer::State {

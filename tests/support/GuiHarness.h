@@ -138,6 +138,12 @@ private:
     std::shared_ptr<State> FState;
 };
 
+// The client width at which the window manager of a walk through the programs (openbox, its default theme)
+// shows Caption whole in a title bar: it draws titles in DejaVu Sans Bold of about 11 pixels, and its window
+// icon, three buttons and margins take the rest. Measured on its bars: "Kestrovane Ver. 5.470" shows whole
+// from a client width of 248 pixels on; a narrower window's title is cut in its middle.
+int OpenboxClientWidthShowing(const AnsiString& Caption);
+
 // While alive, waits for a real message box (or other Qt dialog) to appear and presses its button with the
 // caption ButtonCaption ("OK", "&No", ...). Fails the test when none appears within TimeoutMs.
 class DialogAnswer {
@@ -150,6 +156,8 @@ public:
     AnsiString Text() const;
     // Where its client area stood on the screen.
     TRect Bounds() const;
+    // The caption its title bar showed.
+    AnsiString Caption() const;
 
 private:
     struct State;

@@ -59,11 +59,44 @@ TEST_F(MessageBox, ShortTextGrowsTheLabelByTheFontSize) {
     ExpectCentred();
 }
 
-TEST_F(MessageBox, AShortTextLeavesTheWholeCaptionInView) {
-    frmMessage->SetCaption("Kestrovane Ver. 5.470");
-    Show("ERROR: timeout", "message-caption");
-    EXPECT_GE(frmMessage->ClientWidth(), frmMessage->CaptionRoom());
-    ExpectCentred();
+// A box is as wide as its caption needs beside the title bar's icon and buttons; a caption too long for the
+// widest box is shortened by the program at its end, so that the window manager cuts nothing.
+TEST_F(MessageBox, TheTitleBarShowsTheCaptionWholeOrShortenedAtItsEnd) {
+    AnsiString Long;
+    for (int i = 0; i < 6; ++i)
+        Long += "ERROR: please update Kestrovane to update this device ";
+    const AnsiString Workshop = "Kestrovane Setup 5.470 - Tavrosyn workshop edition for the KH 9400 Plus and "
+                                "every other instrument of the range";
+    const struct {
+        AnsiString Caption;
+        AnsiString Text;
+        bool Shortened;
+        std::string Render;
+    } Cases[] = {
+        {"Kestrovane Ver. 5.470", "ERROR: timeout", false, "message-caption-en"},
+        {"Kestrovane Ver. 5.470", "ERRORE: tempo scaduto", false, "message-caption-it"},
+        {"Kestrovane Ver. 5.470", "ERREUR : temps termin\xE9", false, "message-caption-fr"},
+        {"Kestrovane Ver. 5.470", Long, false, ""},
+        {"Kestrovane Setup 5.470 per l'officina", "ERROR: timeout", false, ""},
+        {Workshop, "ERROR: timeout", true, "message-caption-shortened"},
+        {Workshop, Long, true, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Caption + " / " + C.Text.substr(0, 30));
+        frmMessage->SetCaption(C.Caption);
+        Show(C.Text, C.Render);
+        const AnsiString Shown = frmMessage->Caption();
+        EXPECT_GE(frmMessage->ClientWidth(), kvtest::OpenboxClientWidthShowing(Shown));
+        EXPECT_LE(frmMessage->ClientWidth(), 2 * 15 + 640);
+        if (C.Shortened) {
+            ASSERT_EQ(Shown.back(), '\x85') << Shown; // the ellipsis
+            EXPECT_EQ(Shown.substr(0, Shown.size() - 1), C.Caption.substr(0, Shown.size() - 1));
+            EXPECT_GT(Shown.size(), 40u) << "shortened no more than the widest box needs";
+        } else {
+            EXPECT_EQ(Shown, C.Caption);
+        }
+        ExpectCentred();
+    }
     frmMessage->SetCaption("K");
     Show("ERROR: timeout");
     EXPECT_LT(frmMessage->MessageLabel->Width(), 200) << "a short caption leaves the box around its text";
