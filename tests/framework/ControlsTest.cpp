@@ -472,6 +472,17 @@ TEST_F(ControlsTest, ListAndComboBoxesShowTheirItemsAfterEveryKindOfChange) {
     List->SetSorted(true);
     List->Items()->Add("c");
     EXPECT_EQ(ShownItems(List), (std::vector<std::string>{"a", "b", "b", "c"}));
+    // Translating a sorted list turns its sorting off and on again through the string list itself.
+    for (TStrings* Items : {List->Items(), Combo->Items()}) {
+        auto* Sorted = static_cast<TStringList*>(Items);
+        Sorted->SetText("b\r\na\r\nc");
+        Sorted->SetSorted(true);
+        Sorted->SetSorted(false);
+        Sorted->Put(0, "z");
+        Sorted->SetSorted(true);
+    }
+    EXPECT_EQ(ShownItems(List), ItemsOf(List->Items()));
+    EXPECT_EQ(ShownItems(Combo), ItemsOf(Combo->Items()));
 }
 
 // A list filled item by item or at once has nothing chosen until the program or the user chooses; an
