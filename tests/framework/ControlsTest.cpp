@@ -1,6 +1,7 @@
 // Controls: keys and their handlers, inherited fonts and colours, alignment, published properties, and the
 // behaviour of the stock controls that the windows rely on.
 #include "framework/Buttons.h"
+#include "framework/CheckListBox.h"
 #include "framework/ComCtrls.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ExtCtrls.h"
@@ -536,6 +537,9 @@ TEST_F(ControlsTest, FillingAndTranslatingAListInsertsEachRowOnce) {
 TEST_F(ControlsTest, ABadIndexIntoAFrameworkListRaisesTheListError) {
     auto* Pages = Make<TPageControl>("pgcSettings");
     auto* Group = Make<TRadioGroup>("rgpSpeed");
+    auto* Lines = Make<TListBox>("lstLines");
+    Lines->Items()->Add("COM1");
+    auto* Checks = Make<TCheckListBox>("clbOptions");
     const std::vector<std::pair<const char*, std::function<void()>>> Accessors = {
         {"Controls",
          [&] {
@@ -556,6 +560,14 @@ TEST_F(ControlsTest, ABadIndexIntoAFrameworkListRaisesTheListError) {
         {"Buttons",
          [&] {
              Group->Buttons(0);
+         }},
+        {"Selected",
+         [&] {
+             Lines->Selected(1);
+         }},
+        {"Check states",
+         [&] {
+             Checks->SetChecked(-1, true);
          }},
     };
     for (const auto& [Name, Access] : Accessors) {
