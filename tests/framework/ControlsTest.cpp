@@ -126,6 +126,50 @@ TEST_F(ControlsTest, ChildrenFollowTheParentsFontAndColourUntilGivenTheirOwn) {
     EXPECT_EQ(Own->Font()->Height(), -16);
 }
 
+// A control shows its hint as its parent does until it is given a ShowHint of its own; only then is its
+// ShowHint stored with the form.
+TEST_F(ControlsTest, ChildrenFollowTheParentsShowHintUntilGivenTheirOwn) {
+    auto* Panel = Make<TPanel>("pnlPort");
+    auto* Inherits = Make<TLabel>("lblInherits", Panel);
+    auto* Own = Make<TEdit>("edtOwn", Panel);
+    TControl* Later = nullptr;
+    for (TControl* Control : {static_cast<TControl*>(Inherits), static_cast<TControl*>(Own)})
+        Control->SetHint("COM port");
+    struct Step {
+        const char* Name;
+        std::function<void()> Do;
+        bool Panel, Inherits, Own, OwnFollows;
+    };
+    const Step Steps[] = {
+        {"form shows hints", [&] { Form->SetShowHint(true); }, true, true, true, true},
+        {"edit hides its own", [&] { Own->SetShowHint(false); }, true, true, false, false},
+        {"form hides hints", [&] { Form->SetShowHint(false); }, false, false, false, false},
+        {"form shows them again", [&] { Form->SetShowHint(true); }, true, true, false, false},
+        {"edit follows again", [&] { Own->SetParentShowHint(true); }, true, true, true, true},
+        {"panel hides its own", [&] { Panel->SetShowHint(false); }, false, false, false, true},
+        {"a control placed later",
+         [&] {
+             Later = Make<TLabel>("lblLater");
+             Later->SetParent(Panel);
+         },
+         false, false, false, true},
+    };
+    const TPropInfo* ShowHint = TControl::StaticClassInfo().FindProperty("ShowHint");
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Do();
+        EXPECT_EQ(Panel->ShowHint(), S.Panel);
+        EXPECT_EQ(Inherits->ShowHint(), S.Inherits);
+        EXPECT_EQ(Own->ShowHint(), S.Own);
+        EXPECT_EQ(Own->ParentShowHint(), S.OwnFollows);
+        EXPECT_EQ(Own->Widget()->toolTip().isEmpty(), !S.Own);
+        EXPECT_EQ(ShowHint->StoredFor(Own), !S.OwnFollows);
+    }
+    EXPECT_FALSE(Later->ShowHint());
+    EXPECT_FALSE(Panel->ParentShowHint());
+    EXPECT_TRUE(Inherits->ParentShowHint());
+}
+
 TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaInAlignOrder) {
     auto* Top = Make<TPanel>("pnlTop");
     auto* Bottom = Make<TPanel>("pnlBottom");
