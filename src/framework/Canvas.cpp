@@ -574,7 +574,20 @@ TSize TCanvas::TextExtent(const AnsiString& Text) {
     return TSize{Metrics.horizontalAdvance(AnsiToQString(Text)), Metrics.height()};
 }
 
+// A font with an orientation turns the line about its reference point.
 void TCanvas::DrawTextLine(QPainter& Painter, int X, int Y, const QString& Line, int Underlined) {
+    if (FFont->Orientation() == 0) {
+        DrawUprightTextLine(Painter, X, Y, Line, Underlined);
+        return;
+    }
+    const QTransform Upright = Painter.transform();
+    Painter.translate(X, Y);
+    Painter.rotate(-FFont->Orientation() / 10.0); // counter-clockwise on a surface whose y axis points down
+    DrawUprightTextLine(Painter, 0, 0, Line, Underlined);
+    Painter.setTransform(Upright);
+}
+
+void TCanvas::DrawUprightTextLine(QPainter& Painter, int X, int Y, const QString& Line, int Underlined) {
     QFont Font = FFont->Handle();
     const QFontMetrics Metrics(Font);
     const int Baseline = Y + Metrics.ascent();

@@ -151,6 +151,7 @@ private:
     void PaintShape(int X1, int Y1, int X2, int Y2,
                     const std::function<void(QPainter&, const QRectF&)>& Draw);
     void DrawTextLine(QPainter& Painter, int X, int Y, const QString& Line, int Underlined);
+    void DrawUprightTextLine(QPainter& Painter, int X, int Y, const QString& Line, int Underlined);
     void CopyFrom(const TRect& Dest, TCanvas* Canvas, const TRect& Source, TColor KeyColor);
 
     std::unique_ptr<TFont> FFont;

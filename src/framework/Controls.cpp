@@ -34,7 +34,9 @@ KV_PUBLISHED(TControl) {
     KV_PROPERTY(Enabled).Default(true);
     KV_PROPERTY(Visible).Default(true);
     KV_PROPERTY(Hint);
-    KV_PROPERTY(ShowHint).Default(false);
+    KV_PROPERTY(ShowHint).Default(false).Stored(
+        [](TPersistent* Control) { return !static_cast<TControl*>(Control)->ParentShowHint(); });
+    KV_PROPERTY(ParentShowHint).Default(true);
     KV_PROPERTY(Color);
     KV_PROPERTY(ParentColor);
     KV_PROPERTY(Font);
@@ -220,6 +222,7 @@ void TControl::SetParent(TWinControl* AParent) {
     FWidget->setParent(AParent->ClientWidget());
     ParentFontChanged();
     ParentColorChanged();
+    ParentShowHintChanged();
     BoundsChanged();
     UpdateWidgetVisibility();
     AParent->Realign();
@@ -321,8 +324,28 @@ void TControl::SetHint(const AnsiString& Value) {
 }
 
 void TControl::SetShowHint(bool Value) {
+    if (Value == FShowHint) {
+        return;
+    }
     FShowHint = Value;
+    FParentShowHint = false;
+    ShowHintChanged();
+}
+
+void TControl::ShowHintChanged() {
     SetHint(FHint);
+}
+
+void TControl::SetParentShowHint(bool Value) {
+    FParentShowHint = Value;
+    ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+    if (FParentShowHint && FParent != nullptr && FParent->ShowHint() != FShowHint) {
+        FShowHint = FParent->ShowHint();
+        ShowHintChanged();
+    }
 }
 
 void TControl::SetColor(TColor Value) {
@@ -635,6 +658,7 @@ void TControl::Loaded() {
     TComponent::Loaded();
     ParentFontChanged();
     ParentColorChanged();
+    ParentShowHintChanged();
 }
 
 // A control or form being destroyed runs no more handlers: its derived parts may be gone already.
@@ -940,6 +964,13 @@ void TWinControl::ColorChanged() {
     Widget()->setAutoFillBackground(true);
     for (TControl* Child : FControls) {
         Child->ParentColorChanged();
+    }
+}
+
+void TWinControl::ShowHintChanged() {
+    TControl::ShowHintChanged();
+    for (TControl* Child : FControls) {
+        Child->ParentShowHintChanged();
     }
 }
 

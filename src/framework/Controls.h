@@ -144,7 +144,11 @@ public:
     const AnsiString& Hint() const { return FHint; }
     void SetHint(const AnsiString& Value);
     bool ShowHint() const { return FShowHint; }
+    // A new value is the control's own: ParentShowHint goes off.
     void SetShowHint(bool Value);
+    // The control shows its hint as its parent does, and follows the parent's changes.
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
 
     TColor Color() const { return FColor; }
     virtual void SetColor(TColor Value);
@@ -257,6 +261,7 @@ protected:
     virtual void TextChanged() { Invalidate(); }
     virtual void FontChanged();
     virtual void ColorChanged();
+    virtual void ShowHintChanged();
     virtual void BoundsChanged();
     // Handles one event of the widget; true when it is consumed.
     virtual bool WidgetEvent(QEvent* Event);
@@ -283,9 +288,10 @@ protected:
     void PaintOnCanvas(TCanvas* Canvas, const std::function<void()>& Paint);
     // Runs a paint handler inside the paint guard (see GuardedPaint).
     void PaintGuarded(const std::function<void()>& Paint);
-    // The font and colour inherited from the parent changed.
+    // The font, colour and ShowHint inherited from the parent changed.
     void ParentFontChanged();
     void ParentColorChanged();
+    void ParentShowHintChanged();
     // Applies visibility to the widget: shown when Visible and placed.
     virtual void UpdateWidgetVisibility();
     void RegisterWidget(QWidget* Extra);
@@ -318,6 +324,7 @@ private:
     bool FEnabled = true;
     AnsiString FHint;
     bool FShowHint = false;
+    bool FParentShowHint = true;
     TColor FColor = clBtnFace;
     bool FParentColor = false;
     std::unique_ptr<TFont> FFont;
@@ -395,6 +402,7 @@ protected:
     void BoundsChanged() override;
     void FontChanged() override;
     void ColorChanged() override;
+    void ShowHintChanged() override;
     // Key handling: the form's preview, OnKeyDown/OnKeyPress/OnKeyUp with the handler's changes, then the
     // form's dialog keys. Returns true when the key is consumed.
     virtual bool HandleKey(QEvent* Event);

@@ -107,6 +107,7 @@ void TFont::Assign(TPersistent* Source) {
         FColor = Font->FColor;
         FCharset = Font->FCharset;
         FPitch = Font->FPitch;
+        FOrientation = Font->FOrientation;
         Changed();
         return;
     }
@@ -160,6 +161,13 @@ void TFont::SetPitch(TFontPitch Value) {
     if (Value == FPitch)
         return;
     FPitch = Value;
+    Changed();
+}
+
+void TFont::SetOrientation(int Value) {
+    if (Value == FOrientation)
+        return;
+    FOrientation = Value;
     Changed();
 }
 

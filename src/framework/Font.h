@@ -46,6 +46,10 @@ public:
     void SetCharset(TFontCharset Value);
     TFontPitch Pitch() const { return FPitch; }
     void SetPitch(TFontPitch Value);
+    // Tenths of a degree counter-clockwise that text written in this font is turned by, about the point it
+    // is written at.
+    int Orientation() const { return FOrientation; }
+    void SetOrientation(int Value);
 
     TNotifyEvent OnChange;
 
@@ -62,6 +66,7 @@ private:
     TColor FColor = clWindowText;
     TFontCharset FCharset = DEFAULT_CHARSET;
     TFontPitch FPitch = fpDefault;
+    int FOrientation = 0;
     mutable std::unique_ptr<QFont> FHandle;
 };
 

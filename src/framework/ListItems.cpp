@@ -29,10 +29,7 @@ void TListItems::Clear() {
     FView.Reset();
 }
 
-void TListItems::SetSorted(bool Value) {
-    const bool Reorders = Value && !Sorted();
-    TStringList::SetSorted(Value);
-    if (Reorders) {
-        FView.Reset();
-    }
+void TListItems::Sort() {
+    TStringList::Sort();
+    FView.Reset();
 }

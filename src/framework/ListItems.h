@@ -24,8 +24,8 @@ public:
     void Put(int Index, const AnsiString& S) override;
     void Delete(int Index) override;
     void Clear() override;
-    // Sorting reorders every item.
-    void SetSorted(bool Value);
+    // Reorders every item, also when sorting is turned back on through the string list itself.
+    void Sort() override;
 
 private:
     TListItemsView FView;

@@ -6,6 +6,7 @@
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
 #include "framework/TextAlignment.h"
+#include "rtl/Format.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +87,7 @@ KV_PUBLISHED(TListBox) {
     KV_PROPERTY(Items);
     KV_PROPERTY(ItemIndex).Default(-1);
     KV_PROPERTY(ItemHeight).Default(13);
+    KV_PROPERTY(MultiSelect).Default(false);
     KV_PROPERTY(Sorted).Default(false);
     KV_EVENT(OnDrawItem);
 }
@@ -814,7 +816,10 @@ TListItemsView TListBox::ItemsView() {
         return WhileSyncing(FSyncing, Change);
     };
     return {
-        Quietly([this](int Index, const AnsiString& S) { List()->insertItem(Index, AnsiToQString(S)); }),
+        Quietly([this](int Index, const AnsiString& S) {
+            List()->insertItem(Index, AnsiToQString(S));
+            InitItem(List()->item(Index));
+        }),
         Quietly([this](int Index, const AnsiString& S) { List()->item(Index)->setText(AnsiToQString(S)); }),
         Quietly([this](int Index) { delete List()->takeItem(Index); }), [this] {
             ResetItems();
@@ -827,20 +832,61 @@ void TListBox::ResetItems() {
     List()->clear();
     for (int i = 0; i < FItems->Count(); ++i) {
         List()->addItem(AnsiToQString(FItems->Get(i)));
+        InitItem(List()->item(i));
     }
-    List()->setCurrentRow(Old < FItems->Count() ? Old : -1);
+    SetCurrentRow(Old < FItems->Count() ? Old : -1);
     FSyncing = false;
 }
 
 int TListBox::ItemIndex() const {
-    // Focus alone makes a row current without choosing it; only a selected row is the list's choice.
     const int Row = List()->currentRow();
+    if (FMultiSelect) {
+        return Row;
+    }
+    // Focus alone makes a row current without choosing it; only a selected row is the list's choice.
     return Row >= 0 && List()->item(Row)->isSelected() ? Row : -1;
 }
 
 void TListBox::SetItemIndex(int Value) {
     FSyncing = true;
-    List()->setCurrentRow(Value >= 0 && Value < FItems->Count() ? Value : -1);
+    SetCurrentRow(Value >= 0 && Value < FItems->Count() ? Value : -1);
+    FSyncing = false;
+}
+
+// A single-selection list selects its current row; a multi-selection list keeps its selection.
+void TListBox::SetCurrentRow(int Row) {
+    if (FMultiSelect) {
+        List()->setCurrentRow(Row, QItemSelectionModel::NoUpdate);
+    } else {
+        List()->setCurrentRow(Row);
+    }
+}
+
+void TListBox::SetMultiSelect(bool Value) {
+    FMultiSelect = Value;
+    List()->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
+}
+
+QListWidgetItem* TListBox::ItemAt(int Index) const {
+    if (Index < 0 || Index >= List()->count()) {
+        throw EListError(Format("List index out of bounds (%d)", Index));
+    }
+    return List()->item(Index);
+}
+
+bool TListBox::Selected(int Index) const {
+    return ItemAt(Index)->isSelected();
+}
+
+void TListBox::SetSelected(int Index, bool Value) {
+    QListWidgetItem* Item = ItemAt(Index);
+    FSyncing = true;
+    if (FMultiSelect || !Value) {
+        Item->setSelected(Value);
+    } else {
+        List()->setCurrentRow(Index); // the single choice moves to the item
+    }
     FSyncing = false;
 }
 

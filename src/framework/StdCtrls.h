@@ -15,6 +15,7 @@ class QCheckBox;
 class QRadioButton;
 class QComboBox;
 class QListWidget;
+class QListWidgetItem;
 
 KV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 KV_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
@@ -270,8 +271,16 @@ public:
 
     TStrings* Items() const { return FItems.get(); }
     void SetItems(TStrings* Value) { FItems->Assign(*Value); }
+    // With MultiSelect, the item that has the focus, whether selected or not; setting it moves only the
+    // focus.
     int ItemIndex() const;
     void SetItemIndex(int Value);
+    // Any number of items may be selected (with Shift and Ctrl).
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    // Raise EListError "List index out of bounds (%d)" for an index outside the items.
+    bool Selected(int Index) const;
+    void SetSelected(int Index, bool Value);
     TListBoxStyle Style() const { return FStyle; }
     void SetStyle(TListBoxStyle Value);
     int ItemHeight() const { return FItemHeight; }
@@ -292,17 +301,23 @@ protected:
     bool GreyedWhenDisabled() const override { return true; }
     bool ClicksOnMouseUp() const override { return false; }
     bool WantsKey(uint16_t Key) const override { return Key == VK_UP || Key == VK_DOWN; }
+    // Sets up the widget's item made for a new item of the list.
+    virtual void InitItem(QListWidgetItem* Item) { (void)Item; }
+    QListWidget* List() const;
+    // The widget's item at Index, or EListError.
+    QListWidgetItem* ItemAt(int Index) const;
 
 private:
     friend class ListItemPainter;
-    QListWidget* List() const;
     TListItemsView ItemsView();
     void ResetItems();
+    void SetCurrentRow(int Row);
     void DrawOwnerItem(QPaintDevice* Device, int Index, const TRect& Rect, TOwnerDrawState State);
 
     std::unique_ptr<TListItems> FItems;
     std::unique_ptr<TCanvas> FCanvas;
     TListBoxStyle FStyle = lbStandard;
     int FItemHeight = 13;
+    bool FMultiSelect = false;
     bool FSyncing = false;
 };

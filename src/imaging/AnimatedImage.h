@@ -43,7 +43,7 @@ public:
     int FrameHeight() const { return FFrameHeight; }
     // The size AutoSize gives: the frame's width unless aligned to the top or bottom, its height unless
     // aligned to the left or right. Nothing changes at design time or without a frame size.
-    bool CanAutoSize(int& NewWidth, int& NewHeight) const;
+    bool CanAutoSize(int& NewWidth, int& NewHeight) const override;
     // The strip's palette; none for an empty strip.
     std::vector<TColor> GetPalette() const;
     // The strip's own transparent colour, which TransparentColor takes whenever the strip changes.

@@ -34,7 +34,7 @@ public:
     // The size the control would take by itself: the picture's screen width unless the control is aligned to
     // the top or bottom, its screen height unless aligned to the left or right. Nothing changes at design
     // time or for an empty picture.
-    bool CanAutoSize(int& NewWidth, int& NewHeight) const;
+    bool CanAutoSize(int& NewWidth, int& NewHeight) const override;
     // The picture's palette; none for an empty picture.
     std::vector<TColor> GetPalette() const;
 

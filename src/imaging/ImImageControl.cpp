@@ -34,6 +34,12 @@ void TImImageControl::SetAutoSize(bool Value) {
     AdjustSize();
 }
 
+void TImImageControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (FAutoSize && Align() != alClient)
+        CanAutoSize(AWidth, AHeight);
+    TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TImImageControl::SetAsyncDrawing(bool Value) {
     if (Value == FAsyncDrawing)
         return;

@@ -25,6 +25,12 @@ public:
     // The control takes its picture's size.
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
+    // As the framework's auto-size: while AutoSize is on, the bounds asked take the size CanAutoSize gives,
+    // unless the control fills its parent's client area.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The size the control would take by itself for the size asked; true when it may be resized. No change
+    // here.
+    virtual bool CanAutoSize(int& /*NewWidth*/, int& /*NewHeight*/) const { return true; }
     // Steps on the timer thread, the frame shown at the GUI thread's next chance.
     bool AsyncDrawing() const { return FAsyncDrawing; }
     void SetAsyncDrawing(bool Value);

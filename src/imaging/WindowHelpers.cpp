@@ -124,4 +124,14 @@ void CheckWin32(bool Ok) {
         RaiseWin32Error(errno);
 }
 
+std::unique_ptr<TFont> CreateRotatedFont(TFont* Font, int Angle) {
+    auto Rotated = std::make_unique<TFont>();
+    const AnsiString DefaultFace = Rotated->Name();
+    Rotated->Assign(Font);
+    if (SameText(Font->Name(), "Default"))
+        Rotated->SetName(DefaultFace);
+    Rotated->SetOrientation(Angle * 10);
+    return Rotated;
+}
+
 } // namespace Imutils

@@ -7,6 +7,7 @@
 #include "framework/Dialogs.h"
 #include "rtl/Exceptions.h"
 
+#include <memory>
 #include <vector>
 
 class EWin32Error : public Exception {
@@ -46,6 +47,10 @@ inline int WidthOf(const TRect& R) {
 inline int HeightOf(const TRect& R) {
     return R.Bottom - R.Top;
 }
+// A font like Font turned counter-clockwise by Angle degrees: its face ("Default" is the framework's default
+// face), height, style, character set, pitch and colour.
+std::unique_ptr<TFont> CreateRotatedFont(TFont* Font, int Angle);
+
 // Edges included.
 bool PointInRect(const TPoint& P, const TRect& R);
 // Inside the polygon by the winding rule.

@@ -212,6 +212,12 @@ int TLxBinaryDictionary::GetLanguageCount() const {
     return CanBeOpened() ? OpenFile()->GetLanguageCount() : 0;
 }
 
+int TLxBinaryDictionary::GetTranslationCount() const {
+    if (IsEmbedded())
+        return FTranslationCount;
+    return CanBeOpened() ? OpenFile()->GetTranslationCount() : 0;
+}
+
 int TLxBinaryDictionary::GetLocaleCount() const {
     if (IsEmbedded())
         return FLocaleCount;

@@ -46,7 +46,8 @@ public:
     void ReadEmbeddedData();
 
     int GetLanguageCount() const override;
-    int GetTranslationCount() const override { return TLxCustomDictionary::GetTranslationCount(); }
+    // The rows stored in the form (embedded) or in the file, whatever the active language keeps loaded.
+    int GetTranslationCount() const override;
     int GetLocaleCount() const override;
     void GetLanguageData(int Index, TLxLanguage& Language) const override;
     void GetLanguageDatas(TLxLanguages& List) const override;
@@ -61,9 +62,6 @@ public:
     virtual void WriteLanguages(TWriter& Writer);
     virtual void WriteTranslations(TWriter& Writer);
     virtual void WriteLocales(TWriter& Writer);
-
-    // The number of rows stored in the form, whatever is loaded.
-    int StoredTranslationCount() const { return FTranslationCount; }
 
 protected:
     // Which of the three lists a form being written while designed stores (languages, translations,

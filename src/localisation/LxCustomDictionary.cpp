@@ -61,7 +61,7 @@ int HalvingSearch(int Count, Comparison&& Compare) {
 } // namespace
 
 int TLxCustomDictionary::Find(const AnsiString& Native) const {
-    return HalvingSearch(GetTranslationCount(), [&](size_t Row) {
+    return HalvingSearch(TLxCustomDictionary::GetTranslationCount(), [&](size_t Row) {
         const AnsiString& RowNative = FTranslations[Row]->Native;
         return HasContexts() ? CompareNative(RowNative, Native) : Compare(RowNative, Native);
     });
@@ -72,7 +72,8 @@ int TLxCustomDictionary::FindContext(const AnsiString& Native, const AnsiString&
     if (!HasContexts())
         return Find(Native);
     AnsiString Key = TLxTranslation::ComposeKey(Native, FormContext, ComponentContext);
-    return HalvingSearch(GetTranslationCount(), [&](size_t Row) { return Compare(FKeys[Row], Key); });
+    return HalvingSearch(TLxCustomDictionary::GetTranslationCount(),
+                         [&](size_t Row) { return Compare(FKeys[Row], Key); });
 }
 
 bool TLxCustomDictionary::TranslateString(const AnsiString& Native, AnsiString& Translation) const {

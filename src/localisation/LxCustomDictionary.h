@@ -28,6 +28,7 @@ public:
     explicit TLxCustomDictionary(TComponent* AOwner) : TLxDictionary(AOwner) {}
 
     void ClearTranslations();
+    // The rows loaded. A storage class may answer its stored count instead: the searches use the rows loaded.
     int GetTranslationCount() const override { return static_cast<int>(FTranslations.size()); }
     const TLxTranslation& GetTranslation(int Index) const {
         return *FTranslations.at(static_cast<size_t>(Index));

@@ -141,6 +141,12 @@ int TLxTextDictionary::GetLanguageCount() const {
     return CountLines(ttLanguage);
 }
 
+int TLxTextDictionary::GetTranslationCount() const {
+    if (ReadsEmbedded())
+        return TLxBinaryDictionary::GetTranslationCount();
+    return CountLines(ttTranslation);
+}
+
 int TLxTextDictionary::GetLocaleCount() const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleCount();

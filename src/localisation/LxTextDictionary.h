@@ -36,6 +36,8 @@ public:
     TLxTextFormat GetResourceFormat(const AnsiString& ResourceName) const;
 
     int GetLanguageCount() const override;
+    // Outside embedded storage the lines of the translation table: there is no LXD file to ask.
+    int GetTranslationCount() const override;
     int GetLocaleCount() const override;
     void GetLanguageData(int Index, TLxLanguage& Language) const override;
     void GetLanguageDatas(TLxLanguages& List) const override;

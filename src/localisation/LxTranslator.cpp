@@ -1,5 +1,6 @@
 #include "localisation/LxTranslator.h"
 
+#include "framework/CheckListBox.h"
 #include "framework/Collection.h"
 #include "framework/Controls.h"
 #include "framework/Forms.h"
@@ -275,7 +276,25 @@ void TLxTranslator::TranslateStringList(TObject* Object, const AnsiString& Conte
     if (Combo != nullptr && !Combo->Visible())
         return; // a hidden combo box keeps its items until it is shown and the language changes
     int ItemIndex = ListBox != nullptr ? ListBox->ItemIndex() : Combo != nullptr ? Combo->ItemIndex() : -1;
+    // Check states and a multi-selection go with the item's position: a sorted list takes its items anew.
+    auto* CheckList = dynamic_cast<TCheckListBox*>(Object);
+    const bool KeepsSelections = CheckList == nullptr && ListBox != nullptr && ListBox->MultiSelect();
+    std::vector<TCheckBoxState> States;
+    std::vector<bool> Selections;
+    const int Marked = ListBox != nullptr ? ListBox->Items()->Count() : 0;
+    for (int I = 0; I < Marked; ++I) {
+        if (CheckList != nullptr)
+            States.push_back(CheckList->State(I));
+        else if (KeepsSelections)
+            Selections.push_back(ListBox->Selected(I));
+    }
     DoTranslateStrings(Object, Context, Strings, PropertyName);
+    for (int I = 0; I < std::min(Marked, ListBox != nullptr ? ListBox->Items()->Count() : 0); ++I) {
+        if (CheckList != nullptr)
+            CheckList->SetState(I, States[static_cast<size_t>(I)]);
+        else if (KeepsSelections)
+            ListBox->SetSelected(I, Selections[static_cast<size_t>(I)]);
+    }
     if (ItemIndex != -1) {
         if (ListBox != nullptr)
             ListBox->SetItemIndex(ItemIndex);

@@ -100,7 +100,7 @@ public:
     TDuplicates Duplicates() const { return FDuplicates; }
     void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
     // Sorts by AnsiCompareText; equal lines keep their order.
-    void Sort();
+    virtual void Sort();
     // On a sorted list: true when S is present; Index is its position or where it would go.
     bool Find(const AnsiString& S, int& Index) const;
 

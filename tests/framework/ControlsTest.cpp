@@ -1,6 +1,7 @@
 // Controls: keys and their handlers, inherited fonts and colours, alignment, published properties, and the
 // behaviour of the stock controls that the windows rely on.
 #include "framework/Buttons.h"
+#include "framework/CheckListBox.h"
 #include "framework/ComCtrls.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ExtCtrls.h"
@@ -123,6 +124,50 @@ TEST_F(ControlsTest, ChildrenFollowTheParentsFontAndColourUntilGivenTheirOwn) {
 
     Own->SetParentFont(true);
     EXPECT_EQ(Own->Font()->Height(), -16);
+}
+
+// A control shows its hint as its parent does until it is given a ShowHint of its own; only then is its
+// ShowHint stored with the form.
+TEST_F(ControlsTest, ChildrenFollowTheParentsShowHintUntilGivenTheirOwn) {
+    auto* Panel = Make<TPanel>("pnlPort");
+    auto* Inherits = Make<TLabel>("lblInherits", Panel);
+    auto* Own = Make<TEdit>("edtOwn", Panel);
+    TControl* Later = nullptr;
+    for (TControl* Control : {static_cast<TControl*>(Inherits), static_cast<TControl*>(Own)})
+        Control->SetHint("COM port");
+    struct Step {
+        const char* Name;
+        std::function<void()> Do;
+        bool Panel, Inherits, Own, OwnFollows;
+    };
+    const Step Steps[] = {
+        {"form shows hints", [&] { Form->SetShowHint(true); }, true, true, true, true},
+        {"edit hides its own", [&] { Own->SetShowHint(false); }, true, true, false, false},
+        {"form hides hints", [&] { Form->SetShowHint(false); }, false, false, false, false},
+        {"form shows them again", [&] { Form->SetShowHint(true); }, true, true, false, false},
+        {"edit follows again", [&] { Own->SetParentShowHint(true); }, true, true, true, true},
+        {"panel hides its own", [&] { Panel->SetShowHint(false); }, false, false, false, true},
+        {"a control placed later",
+         [&] {
+             Later = Make<TLabel>("lblLater");
+             Later->SetParent(Panel);
+         },
+         false, false, false, true},
+    };
+    const TPropInfo* ShowHint = TControl::StaticClassInfo().FindProperty("ShowHint");
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Do();
+        EXPECT_EQ(Panel->ShowHint(), S.Panel);
+        EXPECT_EQ(Inherits->ShowHint(), S.Inherits);
+        EXPECT_EQ(Own->ShowHint(), S.Own);
+        EXPECT_EQ(Own->ParentShowHint(), S.OwnFollows);
+        EXPECT_EQ(Own->Widget()->toolTip().isEmpty(), !S.Own);
+        EXPECT_EQ(ShowHint->StoredFor(Own), !S.OwnFollows);
+    }
+    EXPECT_FALSE(Later->ShowHint());
+    EXPECT_FALSE(Panel->ParentShowHint());
+    EXPECT_TRUE(Inherits->ParentShowHint());
 }
 
 TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaInAlignOrder) {
@@ -472,6 +517,17 @@ TEST_F(ControlsTest, ListAndComboBoxesShowTheirItemsAfterEveryKindOfChange) {
     List->SetSorted(true);
     List->Items()->Add("c");
     EXPECT_EQ(ShownItems(List), (std::vector<std::string>{"a", "b", "b", "c"}));
+    // Translating a sorted list turns its sorting off and on again through the string list itself.
+    for (TStrings* Items : {List->Items(), Combo->Items()}) {
+        auto* Sorted = static_cast<TStringList*>(Items);
+        Sorted->SetText("b\r\na\r\nc");
+        Sorted->SetSorted(true);
+        Sorted->SetSorted(false);
+        Sorted->Put(0, "z");
+        Sorted->SetSorted(true);
+    }
+    EXPECT_EQ(ShownItems(List), ItemsOf(List->Items()));
+    EXPECT_EQ(ShownItems(Combo), ItemsOf(Combo->Items()));
 }
 
 // A list filled item by item or at once has nothing chosen until the program or the user chooses; an
@@ -525,6 +581,9 @@ TEST_F(ControlsTest, FillingAndTranslatingAListInsertsEachRowOnce) {
 TEST_F(ControlsTest, ABadIndexIntoAFrameworkListRaisesTheListError) {
     auto* Pages = Make<TPageControl>("pgcSettings");
     auto* Group = Make<TRadioGroup>("rgpSpeed");
+    auto* Lines = Make<TListBox>("lstLines");
+    Lines->Items()->Add("COM1");
+    auto* Checks = Make<TCheckListBox>("clbOptions");
     const std::vector<std::pair<const char*, std::function<void()>>> Accessors = {
         {"Controls",
          [&] {
@@ -545,6 +604,14 @@ TEST_F(ControlsTest, ABadIndexIntoAFrameworkListRaisesTheListError) {
         {"Buttons",
          [&] {
              Group->Buttons(0);
+         }},
+        {"Selected",
+         [&] {
+             Lines->Selected(1);
+         }},
+        {"Check states",
+         [&] {
+             Checks->SetChecked(-1, true);
          }},
     };
     for (const auto& [Name, Access] : Accessors) {

@@ -244,6 +244,39 @@ TEST_F(ImGIFAnimatorTest, SizeItWouldTakeAndPalette) {
     EXPECT_NE(std::find(Palette.begin(), Palette.end(), clRed), Palette.end());
 }
 
+// Whatever bounds an auto-sizing control is given, it keeps its picture's size on the sides its alignment
+// leaves free.
+TEST_F(ImGIFAnimatorTest, BoundsKeepThePictureSizeWhileAutoSizing) {
+    auto Gif = MadeGif({clRed, clLime}, {100, 100}, 8, 6);
+    Animator->SetImage(Gif.get());
+    auto* Strip = new TAnimatedImage(Form.get());
+    Strip->SetParent(Form.get());
+    Strip->SetGlyph(kvtest::FilledBitmap(30, 8, clFuchsia).get());
+    Strip->SetNumGlyphs(3);
+    const int FullWidth = Form->ClientWidth(), FullHeight = Form->ClientHeight();
+    struct Case {
+        TImImageControl* Control;
+        TAlign Align;
+        bool AutoSize;
+        int Width, Height;
+    };
+    const Case Cases[] = {
+        {Animator, alNone, true, 8, 6},          {Animator, alTop, true, FullWidth, 6},
+        {Animator, alLeft, true, 8, FullHeight}, {Animator, alClient, true, FullWidth, FullHeight},
+        {Animator, alNone, false, 50, 40},       {Strip, alNone, true, 10, 8},
+        {Strip, alBottom, true, FullWidth, 8},   {Strip, alNone, false, 50, 40},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.Control->ClassName()) + " aligned " + std::to_string(C.Align) +
+                     (C.AutoSize ? " auto-sizing" : ""));
+        C.Control->SetAutoSize(C.AutoSize);
+        C.Control->SetAlign(C.Align);
+        C.Control->SetBounds(10, 10, 50, 40);
+        EXPECT_EQ(std::pair(C.Control->Width(), C.Control->Height()), std::pair(C.Width, C.Height));
+        C.Control->SetAlign(alNone);
+    }
+}
+
 TEST_F(ImGIFAnimatorTest, SelectedFramesAndCopiedPictures) {
     auto Gif = MadeGif({clRed, clLime, clBlue}, {100, 100, 100});
     Animator->SetImage(Gif.get());

@@ -118,6 +118,45 @@ TEST(SystemInfo, VersionTextsAndLibraries) {
 
 class WindowLibrary : public kvtest::GuiTest {};
 
+// Text written in a turned font runs counter-clockwise by the angle from the point it is written at.
+TEST_F(WindowLibrary, TextInARotatedFontTurnsAboutItsPoint) {
+    const TPoint At{150, 150};
+    struct Case {
+        int Angle;
+        bool Taller;
+        bool RightOfPoint, BelowPoint;
+    };
+    const Case Cases[] = {{0, false, true, true},
+                          {90, true, true, false},
+                          {180, false, false, false},
+                          {270, true, false, true}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Angle);
+        auto Bitmap = kvtest::FilledBitmap(300, 300, clWhite);
+        TCanvas* Canvas = Bitmap->Canvas();
+        Canvas->Font()->SetName("Default");
+        Canvas->Font()->SetHeight(-20);
+        Canvas->Font()->SetStyle(TFontStyles{fsBold});
+        Canvas->Font()->SetColor(clBlack);
+        auto Rotated = CreateRotatedFont(Canvas->Font(), C.Angle);
+        EXPECT_EQ(Rotated->Orientation(), C.Angle * 10);
+        EXPECT_EQ(Rotated->Name(), TFont().Name()) << "the framework's default face";
+        EXPECT_EQ(Rotated->Height(), -20);
+        EXPECT_TRUE(Rotated->Style().Contains(fsBold));
+        Canvas->Font()->Assign(Rotated.get());
+        Canvas->Brush()->SetStyle(bsClear);
+        Canvas->TextOut(At.X, At.Y, "Kestrovane");
+        const TRect Ink = kvtest::Extent(*Bitmap, clBlack);
+        ASSERT_FALSE(Ink.IsEmpty());
+        EXPECT_EQ(Ink.Height() > Ink.Width(), C.Taller) << Ink.Width() << " x " << Ink.Height();
+        EXPECT_GT(std::max(Ink.Width(), Ink.Height()), 60) << "the whole word";
+        EXPECT_TRUE(C.RightOfPoint ? Ink.Left >= At.X - 1 : Ink.Right <= At.X + 1)
+            << Ink.Left << ".." << Ink.Right;
+        EXPECT_TRUE(C.BelowPoint ? Ink.Top >= At.Y - 1 : Ink.Bottom <= At.Y + 1)
+            << Ink.Top << ".." << Ink.Bottom;
+    }
+}
+
 TEST_F(WindowLibrary, TheProgramsWindowsArePlacedShownAndSwitchedTo) {
     TForm Form(nullptr);
     Form.SetBounds(3, 4, 300, 200);

@@ -37,7 +37,7 @@ TEST_F(DictionaryComponent, OpensInTheNativeLanguageWithTheNeutralLocale) {
     EXPECT_EQ(Dict->GetLanguageCount(), 3);
     EXPECT_EQ(Dict->ActiveLanguageIndex(), 0);
     EXPECT_EQ(Dict->ActiveLocale(), 0);
-    EXPECT_EQ(Dict->GetTranslationCount(), 0);
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 0);
     EXPECT_EQ(LanguageChanges, 1);
     EXPECT_EQ(LocaleChanges, 1);
     EXPECT_EQ(Dict->GetLanguage(2).EnglishName, "French");
@@ -123,7 +123,7 @@ TEST_F(DictionaryComponent, ItalianLocaleReachesTheProcessVariables) {
     EXPECT_EQ(TLxDictionary::Translate(Dict, "Idle"), "Pausa");
 
     Dict->SetLanguage(0);
-    EXPECT_EQ(Dict->GetTranslationCount(), 0);
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 0);
     Dict->Close();
     EXPECT_FALSE(Dict->IsOpen());
 }

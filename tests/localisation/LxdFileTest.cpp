@@ -269,8 +269,10 @@ protected:
         EXPECT_TRUE(Dict->HasContexts());
         EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Program", "TfrmMain", "cmdProgramAbort"),
                   "Programma");
-        // Without an Italian text and without a fallback language the row is not kept.
-        EXPECT_EQ(Dict->GetTranslationCount(), 1);
+        // Without an Italian text and without a fallback language the row is not kept; the count is the
+        // file's.
+        EXPECT_EQ(Dict->GetTranslationCount(), 2);
+        EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 1);
         TLxLocales Locales;
         Dict->GetLocaleDatas(Locales);
         ASSERT_EQ(Locales.size(), 1u);

@@ -34,12 +34,15 @@ protected:
 TEST_F(ShippedDictionary, HoldsThreeLanguagesAndTheirRows) {
     EXPECT_EQ(Dict->GetLanguageCount(), 3);
     EXPECT_EQ(Dict->GetLocaleCount(), 0);
-    EXPECT_EQ(Dict->StoredTranslationCount(), 348);
-    EXPECT_EQ(Dict->GetTranslationCount(), 0) << "English keeps no rows";
-    Dict->SetLanguage(1);
-    EXPECT_EQ(Dict->GetTranslationCount(), 236);
-    Dict->SetLanguage(2);
-    EXPECT_EQ(Dict->GetTranslationCount(), 207);
+    // The count is the rows stored in the form; each language keeps only the rows it translates.
+    struct Case {
+        int Language, Kept;
+    };
+    for (Case C : {Case{0, 0}, Case{1, 236}, Case{2, 207}}) {
+        Dict->SetLanguage(C.Language);
+        EXPECT_EQ(Dict->GetTranslationCount(), 348) << C.Language;
+        EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), C.Kept) << C.Language;
+    }
     EXPECT_EQ(Dict->ActiveLanguageData().NativeName, "fran\xE7"
                                                      "ais");
 }
@@ -261,7 +264,7 @@ TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
     EXPECT_EQ(Read->CheckLevel(), lxclNone);
     EXPECT_EQ(Read->SubLanguage(), 0);
     EXPECT_EQ(Read->GetLanguageCount(), 3);
-    EXPECT_EQ(Read->StoredTranslationCount(), 348);
+    EXPECT_EQ(Read->GetTranslationCount(), 348);
     EXPECT_EQ(Read->GetLocaleCount(), 0);
     delete Main;
 }

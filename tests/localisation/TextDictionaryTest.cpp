@@ -67,17 +67,18 @@ TEST_F(TextDictionary, ReadsUtf16FilesAsTheLanguageFileDecides) {
     ASSERT_EQ(Dict->GetLanguageCount(), 3);
     EXPECT_EQ(Dict->GetLanguage(2).NativeName, "francais");
     // The native language: every row, translated by itself.
-    EXPECT_EQ(Dict->GetTranslationCount(), 3);
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 3);
     EXPECT_EQ(TLxDictionary::Translate(Dict, "Idle"), "Idle");
 
     Dict->SetLanguage(2);
     EXPECT_TRUE(Dict->HasContexts());
     EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Stop", "Form", "cmdStop"), "Arr\nt");
-    // A row without the active and the fallback language's texts is not kept.
-    EXPECT_EQ(Dict->GetTranslationCount(), 2);
+    // A row without the active and the fallback language's texts is not kept; the count is the table's.
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 2);
+    EXPECT_EQ(Dict->GetTranslationCount(), 3);
     Dict->SetLanguage(1);
     EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Program", "Form", "cmdGo"), "Programma");
-    EXPECT_EQ(Dict->GetTranslationCount(), 1);
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 1);
 }
 
 TEST_F(TextDictionary, TheFirstLineDecidesWhetherRowsHaveContexts) {

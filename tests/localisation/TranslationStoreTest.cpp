@@ -76,7 +76,7 @@ TEST_F(TranslationStore, FrenchCellsMayBeEmptyAndPlaceholdersSurvive) {
 }
 
 TEST_F(TranslationStore, NativeLanguageLoadsNoRows) {
-    EXPECT_EQ(Dict->GetTranslationCount(), 0);
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 0);
     EXPECT_EQ(TLxDictionary::Translate(Dict, "Idle"), "Idle");
     EXPECT_EQ(Translate("Clear"), "Clear"); // through the default dictionary
 }

@@ -1,4 +1,5 @@
 #include "framework/Buttons.h"
+#include "framework/CheckListBox.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
@@ -97,6 +98,9 @@ protected:
                 {"Memo text", "TTranslatedForm", "memNotes", "Testo", "Texte"},
                 {"Ready", "Main.cpp", "Ready", "Pronto", "Pr\xEAt"},
                 {"lblHello", "TTranslatedForm", "lblHello", "Nome", "Nom"},
+                {"Alpha", "Main.cpp", "Alpha", "Alfa", "Alpha"},
+                {"Beta", "Main.cpp", "Beta", "Beta", "B\xEAta"},
+                {"Gamma", "Main.cpp", "Gamma", "Gamma", "Gamma"},
             });
     }
     void SetUp() override {
@@ -239,6 +243,91 @@ TEST_F(Translator, RowsOfAFreedControlAreDropped) {
     EXPECT_EQ(RowsOf(Label), 0);
     Dict->SetLanguage(2);
     EXPECT_EQ(F->lblTitle->Caption(), "Titre");
+    delete F;
+}
+
+// List boxes whose items carry marks: selections of multi-selection lists and check states. The sorted lists'
+// items keep their order in every language, so that each mark stays with its item.
+class TMarkedListsForm : public TForm {
+    KV_CLASS(TMarkedListsForm, TForm)
+public:
+    explicit TMarkedListsForm(TComponent* AOwner) : TForm(AOwner) {
+        BeginLoading();
+        SetName("frmMarked");
+        SetBounds(0, 0, 460, 100);
+        lstMulti = NewControl<TListBox>(this, this, "lstMulti", 10, 10, 80, 60);
+        lstMultiSorted = NewControl<TListBox>(this, this, "lstMultiSorted", 100, 10, 80, 60);
+        lstMultiNone = NewControl<TListBox>(this, this, "lstMultiNone", 190, 10, 80, 60);
+        clbChecks = NewControl<TCheckListBox>(this, this, "clbChecks", 280, 10, 80, 60);
+        clbSorted = NewControl<TCheckListBox>(this, this, "clbSorted", 370, 10, 80, 60);
+        for (TListBox* List : {lstMulti, lstMultiSorted, lstMultiNone})
+            List->SetMultiSelect(true);
+        for (TListBox* List : {lstMultiSorted, static_cast<TListBox*>(clbSorted)})
+            List->SetSorted(true);
+        for (TListBox* List : {lstMulti, lstMultiSorted, lstMultiNone, static_cast<TListBox*>(clbChecks),
+                               static_cast<TListBox*>(clbSorted)})
+            List->Items()->SetCommaText("Alpha,Beta,Gamma");
+        Translator = NewTranslator(this, "TestDict", {{"", "Items", lxttInclude}});
+        EndLoading();
+    }
+
+    TListBox* lstMulti;
+    TListBox* lstMultiSorted;
+    TListBox* lstMultiNone;
+    TCheckListBox* clbChecks;
+    TCheckListBox* clbSorted;
+    TLxTranslator* Translator;
+};
+KV_PUBLISHED(TMarkedListsForm) {}
+
+TEST_F(Translator, ListBoxesKeepTheirSelectionsAndCheckStates) {
+    auto* F = new TMarkedListsForm(nullptr);
+    // Per item: selected (1) or not (0) in a list box, the check state in a check list box.
+    auto MarksOf = [](TListBox* List) {
+        std::vector<int> Marks;
+        for (int I = 0; I < List->Items()->Count(); ++I) {
+            auto* Checks = dynamic_cast<TCheckListBox*>(List);
+            Marks.push_back(Checks != nullptr ? static_cast<int>(Checks->State(I)) : List->Selected(I));
+        }
+        return Marks;
+    };
+    struct Case {
+        const char* Name;
+        TListBox* List;
+        std::vector<int> Marks;
+        int ItemIndex;
+    };
+    const Case Cases[] = {
+        {"multi-selection", F->lstMulti, {1, 0, 1}, 1},
+        {"sorted multi-selection", F->lstMultiSorted, {0, 1, 1}, 2},
+        {"multi-selection, nothing chosen", F->lstMultiNone, {0, 0, 0}, -1},
+        {"check list", F->clbChecks, {cbChecked, cbUnchecked, cbGrayed}, 0},
+        {"sorted check list", F->clbSorted, {cbUnchecked, cbChecked, cbChecked}, -1},
+    };
+    for (const Case& C : Cases) {
+        for (int I = 0; I < 3; ++I) {
+            if (auto* Checks = dynamic_cast<TCheckListBox*>(C.List))
+                Checks->SetState(I, static_cast<TCheckBoxState>(C.Marks[static_cast<size_t>(I)]));
+            else
+                C.List->SetSelected(I, C.Marks[static_cast<size_t>(I)] != 0);
+        }
+        C.List->SetItemIndex(C.ItemIndex);
+    }
+    struct Language {
+        int Index;
+        std::vector<AnsiString> Items;
+    };
+    for (const Language& L :
+         {Language{1, {"Alfa", "Beta", "Gamma"}}, Language{2, {"Alpha", "B\xEAta", "Gamma"}},
+          Language{0, {"Alpha", "Beta", "Gamma"}}}) {
+        Dict->SetLanguage(L.Index);
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + " in language " + std::to_string(L.Index));
+            EXPECT_EQ(ItemsOf(C.List->Items()), L.Items);
+            EXPECT_EQ(MarksOf(C.List), C.Marks);
+            EXPECT_EQ(C.List->ItemIndex(), C.ItemIndex);
+        }
+    }
     delete F;
 }
 
