@@ -269,6 +269,55 @@ void TControl::SetClientHeight(int Value) {
     SetHeight(FHeight - ClientHeight() + Value);
 }
 
+namespace {
+
+int Scaled(int Value, int M, int D) {
+    return Value * M / D;
+}
+
+void ScaleFontOf(TControl* Control, int M, int D) {
+    if (!Control->ParentFont())
+        Control->Font()->SetHeight(Scaled(Control->Font()->Height(), M, D));
+}
+
+// Where a control and everything inside it stood.
+struct TPlaced {
+    TRect Bounds;
+    std::vector<TPlaced> Inside;
+};
+
+std::vector<TPlaced> PlacesInside(TControl* Control) {
+    std::vector<TPlaced> Places;
+    if (auto* Container = dynamic_cast<TWinControl*>(Control))
+        for (int I = 0; I < Container->ControlCount(); ++I)
+            Places.push_back({Container->Controls(I)->BoundsRect(), PlacesInside(Container->Controls(I))});
+    return Places;
+}
+
+// Each control inside takes the place it had before the scaling began, scaled: a control anchored to a far
+// edge has followed its parent's new size meanwhile, and that move must not count as well.
+void ScaleInside(TControl* Control, const std::vector<TPlaced>& Before, int M, int D) {
+    auto* Container = dynamic_cast<TWinControl*>(Control);
+    for (size_t I = 0; I < Before.size(); ++I) {
+        TControl* Child = Container->Controls(static_cast<int>(I));
+        const TRect& Was = Before[I].Bounds;
+        ScaleFontOf(Child, M, D);
+        Child->SetBounds(Scaled(Was.Left, M, D), Scaled(Was.Top, M, D), Scaled(Was.Width(), M, D),
+                         Scaled(Was.Height(), M, D));
+        ScaleInside(Child, Before[I].Inside, M, D);
+    }
+}
+
+} // namespace
+
+void TControl::ScaleBy(int M, int D) {
+    const std::vector<TPlaced> Inside = PlacesInside(this);
+    ScaleFontOf(this, M, D);
+    SetClientWidth(Scaled(ClientWidth(), M, D));
+    SetClientHeight(Scaled(ClientHeight(), M, D));
+    ScaleInside(this, Inside, M, D);
+}
+
 void TControl::SetAlign(TAlign Value) {
     if (Value == FAlign) {
         return;

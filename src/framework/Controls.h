@@ -124,6 +124,10 @@ public:
     virtual int ClientHeight() const { return FHeight; }
     void SetClientHeight(int Value);
     TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    // Scales the control by M/D as a change of screen density would: its size (a form's client size) and
+    // its own font, and every control inside with its place; fonts that follow their parent's stay so.
+    // Its own place stays.
+    void ScaleBy(int M, int D);
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
 

@@ -9,24 +9,6 @@
 
 namespace {
 
-// Scales a control's bounds and font, and its children's, by Multiplier / Divider.
-void ScaleControl(TControl* Control, int Multiplier, int Divider, bool IsHost) {
-    auto Scale = [&](int Value) {
-        return Value * Multiplier / Divider;
-    };
-    if (auto* Win = dynamic_cast<TWinControl*>(Control))
-        for (int I = 0; I < Win->ControlCount(); ++I)
-            ScaleControl(Win->Controls(I), Multiplier, Divider, false);
-    if (!Control->ParentFont() || IsHost)
-        Control->Font()->SetHeight(Scale(Control->Font()->Height()));
-    if (IsHost)
-        Control->SetBounds(Control->Left(), Control->Top(), Scale(Control->Width()),
-                           Scale(Control->Height()));
-    else
-        Control->SetBounds(Scale(Control->Left()), Scale(Control->Top()), Scale(Control->Width()),
-                           Scale(Control->Height()));
-}
-
 int ParentClientWidth(const TControl* Control) {
     return Control->Parent() != nullptr ? Control->Parent()->ClientWidth() : 0;
 }
@@ -150,10 +132,10 @@ void TLxTranslator::ScaleForLanguage() {
         if (IsPublishedProp(Host, "AutoScroll") && GetOrdProp(Host, "AutoScroll") != 0)
             throw ELxError("Cannot scale a form (" + Host->Name() +
                            ") that has AutoScroll property set True");
-        ScaleControl(Host, FMultiByteScale, 100, true);
+        Host->ScaleBy(FMultiByteScale, 100);
         FScaled = true;
     } else if (!MultiByte && FScaled) {
-        ScaleControl(Host, 100, FMultiByteScale, true);
+        Host->ScaleBy(100, FMultiByteScale);
         FScaled = false;
     } else {
         return;

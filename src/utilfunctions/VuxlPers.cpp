@@ -263,23 +263,6 @@ double TVuxlPers::ScaleFactorFor(int ScreenWidth) {
 double TVuxlPers::ScaleForm(TCustomForm* Form) const {
     const double Factor = ScaleFactorFor(Screen->Width());
     if (Factor != 1.0)
-        ScaleControl(Form, int(Factor * 100 + 0.5), 100);
+        Form->ScaleBy(int(Factor * 100 + 0.5), 100);
     return Factor;
-}
-
-void ScaleControl(TControl* Control, int M, int D) {
-    auto Scale = [M, D](int Value) {
-        return Value * M / D;
-    };
-    if (auto* Form = dynamic_cast<TCustomForm*>(Control)) {
-        Form->SetClientWidth(Scale(Form->ClientWidth()));
-        Form->SetClientHeight(Scale(Form->ClientHeight()));
-    } else {
-        Control->SetBounds(Scale(Control->Left()), Scale(Control->Top()), Scale(Control->Width()),
-                           Scale(Control->Height()));
-    }
-    if (!Control->ParentFont())
-        Control->Font()->SetHeight(Scale(Control->Font()->Height()));
-    if (auto* Container = dynamic_cast<TWinControl*>(Control))
-        ForEachChild(Container, [M, D](TControl* Child) { ScaleControl(Child, M, D); });
 }

@@ -35,6 +35,3 @@ public:
     static std::optional<TColor> Colour(int Row);
     static double ScaleFactorFor(int ScreenWidth);
 };
-
-// Scales a control's position and size, its font and everything it holds by M / D.
-void ScaleControl(TControl* Control, int M, int D);

@@ -60,6 +60,38 @@ TEST_F(ControlPlacement, AnchoredControlsFollowTheParentsEdges) {
     }
 }
 
+// Scaling a form, as for another screen density or a multi-byte language, scales each control's place once,
+// whatever its anchors, and keeps the form's own place.
+TEST_F(ControlPlacement, ScalingMovesEachControlOnceWhateverItsAnchors) {
+    const TAnchors Anchors[] = {
+        {akLeft, akTop}, {akRight, akBottom}, {akLeft, akTop, akRight, akBottom}, {akTop}};
+    for (const TAnchors& A : Anchors) {
+        Form->SetBounds(40, 40, 200, 100);
+        Form->Font()->SetHeight(-12);
+        auto* Panel = kvtest::NewControl<TPanel>(Form, Form, "pnlScaled", 20, 10, 100, 60);
+        Panel->SetAnchors(A);
+        auto* Inner = kvtest::NewControl<TPanel>(Form, Panel, "pnlInner", 10, 10, 80, 40);
+        Inner->SetAnchors(A);
+        auto* Label = kvtest::NewControl<TLabel>(Form, Inner, "lblScaled", 4, 4, 40, 20);
+        Label->SetAutoSize(false);
+        Label->Font()->SetHeight(-10); // its own font from now on
+
+        Form->ScaleBy(150, 100);
+        EXPECT_EQ(Form->BoundsRect(), (TRect{40, 40, 340, 190})) << A.Mask();
+        EXPECT_EQ(Panel->BoundsRect(), (TRect{30, 15, 180, 105})) << A.Mask();
+        EXPECT_EQ(Inner->BoundsRect(), (TRect{15, 15, 135, 75})) << A.Mask();
+        EXPECT_EQ(Label->BoundsRect(), (TRect{6, 6, 66, 36})) << A.Mask();
+        EXPECT_EQ(Form->Font()->Height(), -18);
+        EXPECT_EQ(Label->Font()->Height(), -15);
+        EXPECT_TRUE(Panel->ParentFont()) << "a font that follows its parent's still does";
+
+        Form->ScaleBy(100, 150);
+        EXPECT_EQ(Panel->BoundsRect(), (TRect{20, 10, 120, 70})) << A.Mask();
+        EXPECT_EQ(Inner->BoundsRect(), (TRect{10, 10, 90, 50})) << A.Mask();
+        delete Panel;
+    }
+}
+
 TEST_F(ControlPlacement, ConstraintsLimitEverySize) {
     auto* Panel = kvtest::NewControl<TPanel>(Form, Form, "pnlLimited", 0, 0, 50, 50);
     TSizeConstraints* Limits = Panel->Constraints();

@@ -199,7 +199,7 @@ TEST_F(SiblingBrand, ScalingToTheScreen) {
 
     TfrmVersione Box(nullptr);
     const int Before = Box.ClientWidth();
-    ScaleControl(&Box, 128, 100);
+    Box.ScaleBy(128, 100);
     EXPECT_EQ(Box.ClientWidth(), Before * 128 / 100);
     EXPECT_EQ(Box.btnOK->Left(), 239 * 128 / 100);
     EXPECT_EQ(Box.btnOK->Width(), 75 * 128 / 100);
