@@ -1,4 +1,5 @@
 #include "framework/CheckListBox.h"
+#include "framework/QtCheckState.h"
 
 #include <QListWidget>
 
@@ -10,17 +11,9 @@ void TCheckListBox::InitItem(QListWidgetItem* Item) {
 }
 
 TCheckBoxState TCheckListBox::State(int Index) const {
-    switch (ItemAt(Index)->checkState()) {
-    case Qt::Checked:
-        return cbChecked;
-    case Qt::PartiallyChecked:
-        return cbGrayed;
-    default:
-        return cbUnchecked;
-    }
+    return CheckBoxStateOf(ItemAt(Index)->checkState());
 }
 
 void TCheckListBox::SetState(int Index, TCheckBoxState Value) {
-    static constexpr Qt::CheckState CheckStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-    ItemAt(Index)->setCheckState(CheckStates[Value]);
+    ItemAt(Index)->setCheckState(QtCheckState(Value));
 }

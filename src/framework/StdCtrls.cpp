@@ -3,6 +3,7 @@
 #include "framework/ControlWidgets.h"
 #include "framework/Dispatch.h"
 #include "framework/Forms.h"
+#include "framework/QtCheckState.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
 #include "framework/TextAlignment.h"
@@ -475,28 +476,11 @@ void TCheckBox::TextChanged() {
 }
 
 TCheckBoxState TCheckBox::State() const {
-    switch (Box()->checkState()) {
-    case Qt::Checked:
-        return cbChecked;
-    case Qt::PartiallyChecked:
-        return cbGrayed;
-    default:
-        return cbUnchecked;
-    }
+    return CheckBoxStateOf(Box()->checkState());
 }
 
 void TCheckBox::SetState(TCheckBoxState Value) {
-    switch (Value) {
-    case cbUnchecked:
-        Box()->setCheckState(Qt::Unchecked);
-        break;
-    case cbChecked:
-        Box()->setCheckState(Qt::Checked);
-        break;
-    case cbGrayed:
-        Box()->setCheckState(Qt::PartiallyChecked);
-        break;
-    }
+    Box()->setCheckState(QtCheckState(Value));
 }
 
 bool TCheckBox::AllowGrayed() const {
