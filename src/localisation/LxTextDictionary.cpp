@@ -194,45 +194,45 @@ void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
 void TLxTextDictionary::LoadTranslation() {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::LoadTranslation();
-    ClearTranslations();
-    CheckFile(ttTranslation);
-    const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
-    const int Count = GetLanguageCount();
-    // Each kept cell converts with its own language's code page.
-    std::vector<int> CodePages(static_cast<size_t>(MaxInteger(Count, 1)), 0);
-    for (int Index : {Active, Fallback})
-        if (Index > 0 && Index < Count)
-            CodePages[static_cast<size_t>(Index)] = GetLanguage(Index).CodePage;
-    auto Reader = TableReader(ttTranslation);
-    bool First = true;
-    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
-        if (First)
-            FHasContexts = LxHasContexts(Line, Count);
-        First = false;
-        TLxSourceRow Cells;
-        LxParseTranslationLine(Line, FHasContexts, CodePages, FConvert, Cells);
-        auto Row = std::make_unique<TLxTranslation>();
-        Row->Native = Cells.Native;
-        Row->FormContext = Cells.FormContext;
-        Row->ComponentContext = Cells.ComponentContext;
-        auto Cell = [&](int Index) {
-            return Index > 0 && static_cast<size_t>(Index) <= Cells.Texts.size()
-                       ? Cells.Texts[static_cast<size_t>(Index - 1)]
-                       : AnsiString();
-        };
-        if (Active == 0) {
-            Row->Translation = Row->Native;
-        } else if (AnsiString Text = Cell(Active); !Text.empty()) {
-            Row->Translation = Text;
-        } else if (Text = Cell(Fallback); !Text.empty()) {
-            Row->Translation = Text;
-            Row->Source = lxtsFallback;
-        } else {
-            return;
-        }
-        FTranslations.push_back(std::move(Row));
+    ReloadTranslations([this] {
+        CheckFile(ttTranslation);
+        const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
+        const int Count = GetLanguageCount();
+        // Each kept cell converts with its own language's code page.
+        std::vector<int> CodePages(static_cast<size_t>(MaxInteger(Count, 1)), 0);
+        for (int Index : {Active, Fallback})
+            if (Index > 0 && Index < Count)
+                CodePages[static_cast<size_t>(Index)] = GetLanguage(Index).CodePage;
+        auto Reader = TableReader(ttTranslation);
+        bool First = true;
+        LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
+            if (First)
+                FHasContexts = LxHasContexts(Line, Count);
+            First = false;
+            TLxSourceRow Cells;
+            LxParseTranslationLine(Line, FHasContexts, CodePages, FConvert, Cells);
+            auto Row = std::make_unique<TLxTranslation>();
+            Row->Native = Cells.Native;
+            Row->FormContext = Cells.FormContext;
+            Row->ComponentContext = Cells.ComponentContext;
+            auto Cell = [&](int Index) {
+                return Index > 0 && static_cast<size_t>(Index) <= Cells.Texts.size()
+                           ? Cells.Texts[static_cast<size_t>(Index - 1)]
+                           : AnsiString();
+            };
+            if (Active == 0) {
+                Row->Translation = Row->Native;
+            } else if (AnsiString Text = Cell(Active); !Text.empty()) {
+                Row->Translation = Text;
+            } else if (Text = Cell(Fallback); !Text.empty()) {
+                Row->Translation = Text;
+                Row->Source = lxtsFallback;
+            } else {
+                return;
+            }
+            FTranslations.push_back(std::move(Row));
+        });
     });
-    Sort();
 }
 
 bool TLxTextDictionary::CanBeOpened() const {

@@ -289,6 +289,21 @@ TEST_F(LxdStorage, ReadsAnLxdFile) {
     CheckTranslations();
 }
 
+TEST_F(LxdStorage, AFileCutShortKeepsAndSearchesTheRowsReadBeforeTheCut) {
+    LxdFile F = ThreeLanguageLxd();
+    F.Info = false; // the rows end the file
+    const std::string Bytes = F.Bytes();
+    TempDir Dir;
+    std::ofstream(Dir.Path("cut.lxd"), std::ios::binary) << Bytes.substr(0, Bytes.size() - 4);
+    Dict->SetFileName(Dir.Path("cut.lxd"));
+    Dict->SetLanguage(1);
+    EXPECT_THROW(Dict->Open(), EReadError);
+    ASSERT_TRUE(Dict->HasContexts());
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 1);
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Program", "TfrmMain", "cmdProgramAbort"), "Programma");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Cancel", "TfrmMain", "cmdCancel"), "Cancel");
+}
+
 TEST_F(LxdStorage, ReadsTheLinkedResource) {
     static const std::string Bytes = [] {
         LxdFile F = ThreeLanguageLxd();

@@ -3,6 +3,7 @@
 #include "framework/Resources.h"
 #include "localisation/DictionaryFixture.h"
 #include "localisation/LxTextDictionary.h"
+#include "localisation/Lxutf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,24 @@ TEST_F(TextDictionary, TheFirstLineDecidesWhetherRowsHaveContexts) {
     EXPECT_FALSE(Dict->HasContexts());
     EXPECT_EQ(TLxDictionary::Translate(Dict, "Open"), "Apri");
     EXPECT_EQ(TLxDictionary::Translate(Dict, "Close"), "F");
+}
+
+TEST_F(TextDictionary, ALoadThatFailsPartWayKeepsAndSearchesTheRowsItRead) {
+    // UTF-8 tables, as the language file's mark says; the third row cannot be decoded.
+    Write(Dir.Path("lang.txt"), "\xEF\xBB\xBF" + Languages);
+    Write(Dir.Path("trans.txt"), "Open\tForm\tcmdOpen\tApri\tOuvrir\n"
+                                 "Save\tForm\tcmdSave\tSalva\tEnregistrer\n"
+                                 "Close\tForm\tcmdClose\tChiudi\xC0\tFermer\n");
+    Dict->SetLanguageFileName(Dir.Path("lang.txt"));
+    Dict->SetFileName(Dir.Path("trans.txt"));
+    Dict->SetLanguage(1);
+    EXPECT_THROW(Dict->Open(), ELxUTF8);
+    EXPECT_FALSE(Dict->IsOpen());
+    ASSERT_TRUE(Dict->HasContexts());
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 2);
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Save", "Form", "cmdSave"), "Salva");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Open", "Other", "cmdOther"), "Apri");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Close", "Form", "cmdClose"), "Close");
 }
 
 TEST_F(TextDictionary, ReadsLocalesAndCompletesThem) {
