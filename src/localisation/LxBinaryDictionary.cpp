@@ -123,7 +123,7 @@ void TLxBinaryDictionary::WriteLanguages(TWriter& Writer) {
 
 void TLxBinaryDictionary::WriteTranslations(TWriter& Writer) {
     auto File = OpenFile();
-    const TLxContextCode Code = File->GetContextCode();
+    const int Code = File->GetContextCode();
     Writer.WriteListBegin();
     Writer.WriteInteger(2);
     Writer.WriteInteger(Code);

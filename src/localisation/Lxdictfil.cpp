@@ -89,11 +89,6 @@ TLxCharacterSet TLxDictFile::GetCharacterSet() const {
     return FHeader[CharsetByte(2)] == 0 ? lxcsUnicode : lxcsCodePage;
 }
 
-TLxContextCode TLxDictFile::GetContextCode() const {
-    // Codes beyond the four known ones carry no contexts the reader could place.
-    return FHeader[6] <= lxccForm ? static_cast<TLxContextCode>(FHeader[6]) : lxccFlat;
-}
-
 int TLxDictFile::HeaderWord(int Offset) const {
     uint16_t Value = static_cast<uint16_t>(FHeader[Offset] | FHeader[Offset + 1] << 8);
     if (GetByteOrder() == lxboBigEndian)

@@ -44,7 +44,8 @@ public:
     int GetVersion() const { return FHeader[3]; }
     TLxByteOrder GetByteOrder() const { return FHeader[4] == 0 ? lxboBigEndian : lxboLittleEndian; }
     TLxCharacterSet GetCharacterSet() const;
-    TLxContextCode GetContextCode() const;
+    // The header's byte as it stands: a code beyond lxccForm names no context the rows carry.
+    int GetContextCode() const { return FHeader[6]; }
     bool UseFormContext() const { return TLxDictionary::HasFormContext(GetContextCode()); }
     bool UseComponentContext() const { return TLxDictionary::HasComponentContext(GetContextCode()); }
     int GetLanguageCount() const { return HeaderWord(12); }

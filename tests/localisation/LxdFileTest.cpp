@@ -38,7 +38,7 @@ TEST(LxdFile, ReadsEveryVersionByteOrderCharacterSetAndContextCode) {
     for (int Version : {1, 2, 3})
         for (bool Big : {false, true})
             for (bool Unicode : {false, true})
-                for (int Context : {0, 1, 2, 3}) {
+                for (int Context : {0, 1, 2, 3, 4}) {
                     const Shape S{Version, Big, Unicode, Context};
                     LxdFile F = ThreeLanguageLxd();
                     F.Version = Version, F.BigEndian = Big, F.Unicode = Unicode, F.Context = Context;
@@ -47,6 +47,7 @@ TEST(LxdFile, ReadsEveryVersionByteOrderCharacterSetAndContextCode) {
                     EXPECT_EQ(File->GetVersion(), Version);
                     EXPECT_EQ(File->GetByteOrder(), Big ? lxboBigEndian : lxboLittleEndian);
                     EXPECT_EQ(File->GetCharacterSet(), Unicode ? lxcsUnicode : lxcsCodePage);
+                    EXPECT_EQ(File->GetContextCode(), Context) << "a code beyond 3 as it stands";
                     ASSERT_EQ(File->GetLanguageCount(), 3);
                     ASSERT_EQ(File->GetTranslationCount(), 2);
 
