@@ -129,10 +129,10 @@ void TLxTextDictionary::ParseLineAt(TTable Table, int Index,
         throw ERangeError(Table == ttLanguage ? "Out of language range" : "Out of locale range");
 }
 
-bool TLxTextDictionary::HasLocaleTable() const {
-    if (FLocaleFileName.empty())
-        return false;
-    return FStorage != lxsResource || FindResource(ResourceName(ttLocale), "LXDICT") != nullptr;
+bool TLxTextDictionary::HasLocales() const {
+    if (FStorage == lxsResource)
+        return FindResource(ResourceName(ttLocale), "LXDICT") != nullptr;
+    return !FLocaleFileName.empty();
 }
 
 int TLxTextDictionary::GetLanguageCount() const {
@@ -150,7 +150,7 @@ int TLxTextDictionary::GetTranslationCount() const {
 int TLxTextDictionary::GetLocaleCount() const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleCount();
-    if (!HasLocaleTable())
+    if (FLocaleFileName.empty())
         return 0;
     return CountLines(ttLocale);
 }
@@ -158,7 +158,6 @@ int TLxTextDictionary::GetLocaleCount() const {
 void TLxTextDictionary::GetLanguageData(int Index, TLxLanguage& Language) const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLanguageData(Index, Language);
-    CheckFile(ttLanguage);
     ParseLineAt(ttLanguage, Index, [&](const TLxTableLine& Line) { LxParseLanguageLine(Line, Language); });
     Language.Init();
 }
@@ -173,7 +172,7 @@ void TLxTextDictionary::GetLanguageDatas(TLxLanguages& List) const {
 void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleData(Index, Locale);
-    if (FStorage == lxsFile && FLocaleFileName.empty())
+    if (!HasLocales())
         return;
     CheckFile(ttLocale);
     ParseLineAt(ttLocale, Index, [&](const TLxTableLine& Line) { LxParseLocaleLine(Line, Locale); });
@@ -183,9 +182,7 @@ void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
 void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleDatas(List);
-    if (FStorage == lxsFile && FLocaleFileName.empty())
-        return;
-    if (FStorage == lxsResource && FindResource(ResourceName(ttLocale), "LXDICT") == nullptr)
+    if (!HasLocales())
         return;
     CheckFile(ttLocale);
     ReadRecords(*TableReader(ttLocale), LxParseLocaleLine, List);
