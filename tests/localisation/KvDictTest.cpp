@@ -214,7 +214,7 @@ TEST(KvDict, BrokenFilesExitWithStatusOneAndTheMessage) {
     Write(Dir.Path("trans"), "Cancel\n");
     Write(Dir.Path("bad-utf8"), "Cancel\xC0\xAF\n");
     Write(Dir.Path("short.lxd"), ThreeLanguageLxd().Bytes().substr(0, 60));
-    Write(Dir.Path("not.lxd"), "LXC\x03");
+    Write(Dir.Path("not.lxd"), "LXC\x03" + std::string(38, '\0')); // a whole header, a wrong signature
     struct Case {
         std::string Arguments;
         std::string Message;

@@ -126,6 +126,26 @@ TEST(LxdFile, ReadsOneColumnOfEachRowAsEightBitOrWideText) {
             }
 }
 
+TEST(LxdFile, RowKeysOfATranslationAreReadWithCodePageZeroAndKeyReadersPassTheTextsOver) {
+    LxdFile F = ThreeLanguageLxd();
+    F.Rows.front().Native = "Caf\xC3\xA9";
+    auto File = OpenBytes(F.Bytes());
+    File->CodePage = 1251; // as OpenFile sets it when the first language writes Cyrillic
+    File->GoTranslationSection();
+    TLxTranslation Row;
+    File->GetTranslation(Row, 1, 2, 1252, 1251);
+    EXPECT_EQ(Row.Native, "Caf\xE9");
+    EXPECT_EQ(Row.FormContext, "TfrmMain");
+
+    File->GoTranslationSection();
+    AnsiString Native, Form, Component;
+    File->GetAnsiKey(Native, Form, Component);
+    EXPECT_EQ(Component, "cmdProgramAbort");
+    File->GetAnsiKey(Native, Form, Component);
+    EXPECT_EQ(Native, "Cancel");
+    EXPECT_EQ(Component, "cmdCancel");
+}
+
 TEST(LxdFile, GivesEachFieldOfTheInformationSection) {
     struct Case {
         const char* Name;
@@ -208,6 +228,17 @@ TEST(LxdFile, RefusesBadHeadersAndSectionOffsets) {
             EXPECT_EQ(E.Message, C.Message) << C.Name;
         }
     }
+    // An empty section does not excuse a missing offset.
+    LxdFile Empty = ThreeLanguageLxd();
+    Empty.Rows.clear();
+    std::string Bytes = Empty.Bytes();
+    Bytes[20] = Bytes[21] = 0;
+    try {
+        OpenBytes(Bytes)->GoTranslationSection();
+        ADD_FAILURE() << "no offset for an empty translation section accepted";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message, "Invalid translation offset");
+    }
 }
 
 // Reads everything the way kv-dict does.
@@ -219,9 +250,8 @@ void ReadAll(const std::string& Bytes) {
 
 TEST(LxdFile, EveryTruncationEndsInAReadError) {
     const std::string Bytes = ThreeLanguageLxd().Bytes();
-    for (size_t Length = 42; Length < Bytes.size(); ++Length)
+    for (size_t Length = 0; Length < Bytes.size(); ++Length)
         EXPECT_THROW(ReadAll(Bytes.substr(0, Length)), EReadError) << Length;
-    EXPECT_THROW(ReadAll(Bytes.substr(0, 41)), Exception);
 }
 
 TEST(LxdFile, LyingCountsLengthsAndOffsetsAreRefusedBeforeReading) {
