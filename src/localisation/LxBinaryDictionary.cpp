@@ -123,7 +123,7 @@ void TLxBinaryDictionary::WriteLanguages(TWriter& Writer) {
 
 void TLxBinaryDictionary::WriteTranslations(TWriter& Writer) {
     auto File = OpenFile();
-    const TLxContextCode Code = File->GetContextCode();
+    const int Code = File->GetContextCode();
     Writer.WriteListBegin();
     Writer.WriteInteger(2);
     Writer.WriteInteger(Code);
@@ -265,25 +265,25 @@ void TLxBinaryDictionary::GetLocaleDatas(TLxLocales& List) const {
 }
 
 void TLxBinaryDictionary::LoadTranslation() {
-    ClearTranslations();
-    if (IsEmbedded()) {
-        FHasContexts = TLxReader::LoadTranslation(ResourceName(), ClassName(), Name(), ActiveLanguageIndex(),
-                                                  FallbackLanguageIndex(), GetLanguageCount(), FTranslations);
-        Sort();
-        return;
-    }
-    auto File = OpenFile();
-    FHasContexts = File->GetContextCode() != lxccFlat;
-    const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
-    // Each kept text converts with its own language's code page.
-    const int ActiveCodePage = ActiveLanguageData().CodePage;
-    const int FallbackCodePage = Fallback > 0 ? GetLanguage(Fallback).CodePage : 0;
-    if (File->GetTranslationCount() > 0)
-        File->GoTranslationSection();
-    for (int I = 0; I < File->GetTranslationCount(); ++I) {
-        auto Row = std::make_unique<TLxTranslation>();
-        if (File->GetTranslation(*Row, Active, Fallback, ActiveCodePage, FallbackCodePage) != lxtsNone)
-            FTranslations.push_back(std::move(Row));
-    }
-    Sort();
+    if (IsEmbedded())
+        return ReloadTranslations([this] {
+            FHasContexts =
+                TLxReader::LoadTranslation(ResourceName(), ClassName(), Name(), ActiveLanguageIndex(),
+                                           FallbackLanguageIndex(), GetLanguageCount(), FTranslations);
+        });
+    ReloadTranslations([this] {
+        auto File = OpenFile();
+        FHasContexts = File->GetContextCode() != lxccFlat;
+        const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
+        // Each kept text converts with its own language's code page.
+        const int ActiveCodePage = ActiveLanguageData().CodePage;
+        const int FallbackCodePage = Fallback > 0 ? GetLanguage(Fallback).CodePage : 0;
+        if (File->GetTranslationCount() > 0)
+            File->GoTranslationSection();
+        for (int I = 0; I < File->GetTranslationCount(); ++I) {
+            auto Row = std::make_unique<TLxTranslation>();
+            if (File->GetTranslation(*Row, Active, Fallback, ActiveCodePage, FallbackCodePage) != lxtsNone)
+                FTranslations.push_back(std::move(Row));
+        }
+    });
 }

@@ -98,6 +98,8 @@ uint8_t LxLangIdToCharset(int LangId) {
 }
 
 uint8_t LxCodePageToCharset(int CodePage) {
+    if (CodePage == 0)
+        return 0;
     for (const TLxCharsetInfo& Entry : CharsetTable)
         if (Entry.CodePage == CodePage)
             return Entry.Charset;

@@ -45,7 +45,8 @@ bool LxIsLocaleSupportedByCodePage(int LocaleId);
 // The table entry of the locale's code page; entry 0 (ANSI, 1252) when it has none.
 TLxCharsetInfo LxGetCharsetInfo(int LangId);
 uint8_t LxLangIdToCharset(int LangId);
-// The character set of the first table entry with that code page; DEFAULT_CHARSET (1) when none has it.
+// The character set of the first table entry with that code page; DEFAULT_CHARSET (1) when none has it. The
+// table's unused entries carry code page 0 with character set 0, so code page 0 gives 0.
 uint8_t LxCodePageToCharset(int CodePage);
 // The code page of a font character set; 0 for one without (default, symbol, OEM, Mac).
 int LxCharsetToCodePage(uint8_t Charset);

@@ -100,6 +100,17 @@ void TLxCustomDictionary::LanguageChanged(bool LanguageChanged_, bool LocaleChan
     TLxDictionary::LanguageChanged(LanguageChanged_, LocaleChanged);
 }
 
+void TLxCustomDictionary::ReloadTranslations(const std::function<void()>& Read) {
+    ClearTranslations();
+    try {
+        Read();
+    } catch (...) {
+        Sort();
+        throw;
+    }
+    Sort();
+}
+
 void TLxCustomDictionary::Sort() {
     FKeys.clear();
     if (FTranslations.empty())

@@ -5,6 +5,8 @@
 
 #include "localisation/LxDictionary.h"
 
+#include <functional>
+
 enum TLxTranslationSource : uint8_t { lxtsActive, lxtsFallback, lxtsNone };
 
 class TLxTranslation {
@@ -48,6 +50,10 @@ public:
     virtual void LoadTranslation() = 0;
 
 protected:
+    // Clears the rows, lets Read add those of the active language and sorts them. A read that fails part-way
+    // keeps the rows it added, sorted and keyed as the searches expect, and passes the failure on.
+    void ReloadTranslations(const std::function<void()>& Read);
+
     TLxTranslations FTranslations;
 
 private:

@@ -105,8 +105,9 @@ public:
     const TLxLanguage& GetLanguage(int Index);
     const TLxLocale& GetLocale(int Index);
     TLxContextCode GetContextCode() const { return FHasContexts ? lxccFull : lxccFlat; }
-    static bool HasFormContext(TLxContextCode Code) { return Code == lxccFull || Code == lxccForm; }
-    static bool HasComponentContext(TLxContextCode Code) { return Code == lxccFull || Code == lxccComponent; }
+    // A stored code beyond the four known ones names neither context.
+    static bool HasFormContext(int Code) { return Code == lxccFull || Code == lxccForm; }
+    static bool HasComponentContext(int Code) { return Code == lxccFull || Code == lxccComponent; }
 
     int GetTranslatorCount() const { return static_cast<int>(FTranslators.size()); }
     TLxCustomTranslator* GetTranslator(int Index) const {

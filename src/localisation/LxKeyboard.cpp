@@ -63,7 +63,7 @@ void LxSetKeyboardLayout(int LangId) {
     const std::vector<int> Installed = LxGetKeyboardLayouts();
     for (int Wanted : {LangId & 0xFFFF, GetPrimaryFromLocale(LangId)})
         for (int Layout : Installed)
-            if ((Layout & 0xFFFF) == Wanted || (Wanted < 0x400 && GetPrimaryFromLocale(Layout) == Wanted)) {
+            if ((Layout & 0xFFFF) == Wanted) {
                 Active() = Layout;
                 return;
             }

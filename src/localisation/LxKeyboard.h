@@ -10,8 +10,8 @@
 std::vector<int> LxGetKeyboardLayouts();
 // For tests: replaces the installed layouts until called with nothing.
 void LxSetInstalledKeyboardLayouts(std::vector<int> LangIds);
-// The first installed layout of exactly that language id, else of its primary language, else the layout
-// active when the program started.
+// The first installed layout of exactly that language id, else of the language id of its primary language
+// alone (sublanguage 0), else the layout active when the program started.
 void LxSetKeyboardLayout(int LangId);
 void LxResetKeyboardLayout();
 int LxGetActiveKeyboardLayout();

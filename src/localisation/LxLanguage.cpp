@@ -67,7 +67,7 @@ void TLxLanguage::Init() {
         if (NativeName.empty() && Known)
             NativeName = Data.NativeLanguage;
         if (CodePage == 0)
-            CodePage = LxLangIdToCodePage(GetLangId());
+            CodePage = LxLangIdToCodePage(Locale);
         if (CodePage == 0)
             CodePage = 1252;
     }

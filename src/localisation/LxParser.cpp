@@ -7,6 +7,42 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// An optional sign, digits with at most one "." (at least one digit in all), then an optional exponent: "E"
+// or "e", an optional sign and digits. Words such as "inf" and "nan" are no numbers.
+bool IsDecimalNumber(std::string_view S) {
+    size_t I = 0;
+    auto Sign = [&] {
+        if (I < S.size() && (S[I] == '+' || S[I] == '-'))
+            ++I;
+    };
+    auto Digits = [&] {
+        const size_t Start = I;
+        while (I < S.size() && S[I] >= '0' && S[I] <= '9')
+            ++I;
+        return I - Start;
+    };
+    Sign();
+    size_t Mantissa = Digits();
+    if (I < S.size() && S[I] == '.') {
+        ++I;
+        Mantissa += Digits();
+    }
+    if (Mantissa == 0)
+        return false;
+    if (I < S.size() && (S[I] == 'E' || S[I] == 'e')) {
+        ++I;
+        Sign();
+        if (Digits() == 0)
+            return false;
+    }
+    return I == S.size();
+}
+
+} // namespace
 
 TLxStringParser::TLxStringParser(const AnsiString& Text, char Separator) : FSeparator(Separator) {
     SetValue(Text);
@@ -78,13 +114,18 @@ double TLxStringParser::GetFloat() {
 }
 
 double TLxStringParser::StrToFloat(const AnsiString& Text) {
-    AnsiString S = Trim(Text);
+    const AnsiString S = Trim(Text);
     double Value = 0;
-    // from_chars always takes "." and never the process locale's separator.
-    auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), Value);
-    if (S.empty() || Error != std::errc() || End != S.data() + S.size())
-        throw EConvertError("'" + S + "' is not a valid floating point value");
-    return Value;
+    if (IsDecimalNumber(S)) {
+        // from_chars always takes "." and never the process locale's separator, but no "+".
+        std::string_view Number(S);
+        if (Number.starts_with('+'))
+            Number.remove_prefix(1);
+        auto [End, Error] = std::from_chars(Number.data(), Number.data() + Number.size(), Value);
+        if (Error == std::errc() && End == Number.data() + Number.size())
+            return Value;
+    }
+    throw EConvertError("'" + S + "' is not a valid floating point value");
 }
 
 double TLxStringParser::GetFloatDef(double Default) {

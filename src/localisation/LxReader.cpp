@@ -17,13 +17,6 @@ AnsiString Decoded(TReader& Reader) {
     return TLxStringParser::DecodeStr(Reader.ReadString());
 }
 
-// A context code of the data, refused when it names none.
-TLxContextCode ContextCode(int Value) {
-    if (Value < lxccFlat || Value > lxccForm)
-        throw Exception("Unknown translation context code: " + std::to_string(Value));
-    return static_cast<TLxContextCode>(Value);
-}
-
 } // namespace
 
 void TLxReader::SkipValue() {
@@ -141,7 +134,7 @@ int TLxReader::SkipLanguages() {
 
 int TLxReader::SkipTranslations(int LanguageCount) {
     int Version = ReadListHeader("translation");
-    auto Code = Version >= 2 ? ContextCode(FReader.ReadInteger()) : lxccFlat;
+    const int Code = Version >= 2 ? FReader.ReadInteger() : lxccFlat;
     int Count = FReader.ReadInteger();
     int Strings = 1 + (TLxDictionary::HasFormContext(Code) ? 1 : 0) +
                   (TLxDictionary::HasComponentContext(Code) ? 1 : 0) + MaxInteger(LanguageCount - 1, 0);
@@ -257,7 +250,7 @@ void TLxReader::DoGetLocaleDatas(TLxLocales& List) {
 bool TLxReader::DoLoadTranslation(int ActiveIndex, int FallbackIndex, int LanguageCount,
                                   TLxTranslations& Rows) {
     int Version = ReadListHeader("translation");
-    auto Code = Version >= 2 ? ContextCode(FReader.ReadInteger()) : lxccFlat;
+    const int Code = Version >= 2 ? FReader.ReadInteger() : lxccFlat;
     FReader.ReadInteger(); // the row count: the rows themselves end the list
     while (FReader.NextValue() != vaNull) {
         FReader.ReadListBegin();

@@ -129,10 +129,10 @@ void TLxTextDictionary::ParseLineAt(TTable Table, int Index,
         throw ERangeError(Table == ttLanguage ? "Out of language range" : "Out of locale range");
 }
 
-bool TLxTextDictionary::HasLocaleTable() const {
-    if (FLocaleFileName.empty())
-        return false;
-    return FStorage != lxsResource || FindResource(ResourceName(ttLocale), "LXDICT") != nullptr;
+bool TLxTextDictionary::HasLocales() const {
+    if (FStorage == lxsResource)
+        return FindResource(ResourceName(ttLocale), "LXDICT") != nullptr;
+    return !FLocaleFileName.empty();
 }
 
 int TLxTextDictionary::GetLanguageCount() const {
@@ -150,7 +150,7 @@ int TLxTextDictionary::GetTranslationCount() const {
 int TLxTextDictionary::GetLocaleCount() const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleCount();
-    if (!HasLocaleTable())
+    if (FLocaleFileName.empty())
         return 0;
     return CountLines(ttLocale);
 }
@@ -158,7 +158,6 @@ int TLxTextDictionary::GetLocaleCount() const {
 void TLxTextDictionary::GetLanguageData(int Index, TLxLanguage& Language) const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLanguageData(Index, Language);
-    CheckFile(ttLanguage);
     ParseLineAt(ttLanguage, Index, [&](const TLxTableLine& Line) { LxParseLanguageLine(Line, Language); });
     Language.Init();
 }
@@ -173,7 +172,7 @@ void TLxTextDictionary::GetLanguageDatas(TLxLanguages& List) const {
 void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleData(Index, Locale);
-    if (FStorage == lxsFile && FLocaleFileName.empty())
+    if (!HasLocales())
         return;
     CheckFile(ttLocale);
     ParseLineAt(ttLocale, Index, [&](const TLxTableLine& Line) { LxParseLocaleLine(Line, Locale); });
@@ -183,9 +182,7 @@ void TLxTextDictionary::GetLocaleData(int Index, TLxLocale& Locale) const {
 void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::GetLocaleDatas(List);
-    if (FStorage == lxsFile && FLocaleFileName.empty())
-        return;
-    if (FStorage == lxsResource && FindResource(ResourceName(ttLocale), "LXDICT") == nullptr)
+    if (!HasLocales())
         return;
     CheckFile(ttLocale);
     ReadRecords(*TableReader(ttLocale), LxParseLocaleLine, List);
@@ -194,45 +191,45 @@ void TLxTextDictionary::GetLocaleDatas(TLxLocales& List) const {
 void TLxTextDictionary::LoadTranslation() {
     if (ReadsEmbedded())
         return TLxBinaryDictionary::LoadTranslation();
-    ClearTranslations();
-    CheckFile(ttTranslation);
-    const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
-    const int Count = GetLanguageCount();
-    // Each kept cell converts with its own language's code page.
-    std::vector<int> CodePages(static_cast<size_t>(MaxInteger(Count, 1)), 0);
-    for (int Index : {Active, Fallback})
-        if (Index > 0 && Index < Count)
-            CodePages[static_cast<size_t>(Index)] = GetLanguage(Index).CodePage;
-    auto Reader = TableReader(ttTranslation);
-    bool First = true;
-    LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
-        if (First)
-            FHasContexts = LxHasContexts(Line, Count);
-        First = false;
-        TLxSourceRow Cells;
-        LxParseTranslationLine(Line, FHasContexts, CodePages, FConvert, Cells);
-        auto Row = std::make_unique<TLxTranslation>();
-        Row->Native = Cells.Native;
-        Row->FormContext = Cells.FormContext;
-        Row->ComponentContext = Cells.ComponentContext;
-        auto Cell = [&](int Index) {
-            return Index > 0 && static_cast<size_t>(Index) <= Cells.Texts.size()
-                       ? Cells.Texts[static_cast<size_t>(Index - 1)]
-                       : AnsiString();
-        };
-        if (Active == 0) {
-            Row->Translation = Row->Native;
-        } else if (AnsiString Text = Cell(Active); !Text.empty()) {
-            Row->Translation = Text;
-        } else if (Text = Cell(Fallback); !Text.empty()) {
-            Row->Translation = Text;
-            Row->Source = lxtsFallback;
-        } else {
-            return;
-        }
-        FTranslations.push_back(std::move(Row));
+    ReloadTranslations([this] {
+        CheckFile(ttTranslation);
+        const int Active = ActiveLanguageIndex(), Fallback = FallbackLanguageIndex();
+        const int Count = GetLanguageCount();
+        // Each kept cell converts with its own language's code page.
+        std::vector<int> CodePages(static_cast<size_t>(MaxInteger(Count, 1)), 0);
+        for (int Index : {Active, Fallback})
+            if (Index > 0 && Index < Count)
+                CodePages[static_cast<size_t>(Index)] = GetLanguage(Index).CodePage;
+        auto Reader = TableReader(ttTranslation);
+        bool First = true;
+        LxForEachTableLine(*Reader, [&](const TLxTableLine& Line) {
+            if (First)
+                FHasContexts = LxHasContexts(Line, Count);
+            First = false;
+            TLxSourceRow Cells;
+            LxParseTranslationLine(Line, FHasContexts, CodePages, FConvert, Cells);
+            auto Row = std::make_unique<TLxTranslation>();
+            Row->Native = Cells.Native;
+            Row->FormContext = Cells.FormContext;
+            Row->ComponentContext = Cells.ComponentContext;
+            auto Cell = [&](int Index) {
+                return Index > 0 && static_cast<size_t>(Index) <= Cells.Texts.size()
+                           ? Cells.Texts[static_cast<size_t>(Index - 1)]
+                           : AnsiString();
+            };
+            if (Active == 0) {
+                Row->Translation = Row->Native;
+            } else if (AnsiString Text = Cell(Active); !Text.empty()) {
+                Row->Translation = Text;
+            } else if (Text = Cell(Fallback); !Text.empty()) {
+                Row->Translation = Text;
+                Row->Source = lxtsFallback;
+            } else {
+                return;
+            }
+            FTranslations.push_back(std::move(Row));
+        });
     });
-    Sort();
 }
 
 bool TLxTextDictionary::CanBeOpened() const {

@@ -72,7 +72,9 @@ private:
     void CheckFile(TTable Table) const;
     // Hands the line at Index of the table to Parse; ERangeError beyond its last line.
     void ParseLineAt(TTable Table, int Index, const std::function<void(const TLxTableLine&)>& Parse) const;
-    bool HasLocaleTable() const;
+    // Locales are optional: none from the files without a locale file name, nor in resource storage without
+    // "LmLocale".
+    bool HasLocales() const;
 
     AnsiString FLanguageFileName;
     AnsiString FLocaleFileName;

@@ -194,8 +194,8 @@ void LxParseTranslationLine(const TLxTableLine& Line, bool HasContexts, const st
     Row.Native = Line.Text(1, 0, Decode);
     int First = 2;
     if (HasContexts) {
-        Row.FormContext = Line.Text(2, 0);
-        Row.ComponentContext = Line.Text(3, 0);
+        Row.FormContext = Line.Text(2, 0, Decode);
+        Row.ComponentContext = Line.Text(3, 0, Decode);
         First = 4;
     } else {
         Row.FormContext.clear();

@@ -61,6 +61,6 @@ void LxParseLocaleLine(const TLxTableLine& Line, TLxLocale& Locale);
 bool LxHasContexts(const TLxTableLine& Line, int LanguageCount);
 // A row with one text per language after the native one, each converted with its language's code page
 // (CodePages[i] for language i); short lines give empty texts, cells beyond the last language are dropped.
-// Decode applies to the native and language cells, never to the contexts.
+// Decode applies to every cell, the contexts included.
 void LxParseTranslationLine(const TLxTableLine& Line, bool HasContexts, const std::vector<int>& CodePages,
                             bool Decode, TLxSourceRow& Row);

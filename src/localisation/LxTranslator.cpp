@@ -155,7 +155,9 @@ void TLxTranslator::TranslateForm(TComponent* Host) {
 void TLxTranslator::TranslateHost() {
     FVisited.clear();
     TLxDictionary* D = Dictionary();
-    FRightToLeft = D != nullptr && D->ActiveLanguageData().GetCharsetType() == lxcsBiDirectional;
+    // Without a dictionary (writing the native texts back) the layout stays as the last language left it.
+    if (D != nullptr)
+        FRightToLeft = D->ActiveLanguageData().GetCharsetType() == lxcsBiDirectional;
     if (OnBeforeTranslate)
         OnBeforeTranslate(this);
     TComponent* Host = GetHost();

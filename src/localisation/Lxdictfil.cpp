@@ -77,7 +77,8 @@ bool TLxDictFile::IsDictFile(const AnsiString& FileName) {
 void TLxDictFile::ReadHeader() {
     FStream->SetPosition(0);
     FBlockLeft = 0;
-    if (FStream->Read(FHeader.data(), HeaderSize) != HeaderSize || std::memcmp(FHeader.data(), "LXD", 3) != 0)
+    FStream->ReadBuffer(FHeader.data(), HeaderSize);
+    if (std::memcmp(FHeader.data(), "LXD", 3) != 0)
         throw Exception("The stream is not a valid LXD stream");
     if (GetVersion() == 1) {
         FHeader[5] = FHeader[7];
@@ -87,11 +88,6 @@ void TLxDictFile::ReadHeader() {
 
 TLxCharacterSet TLxDictFile::GetCharacterSet() const {
     return FHeader[CharsetByte(2)] == 0 ? lxcsUnicode : lxcsCodePage;
-}
-
-TLxContextCode TLxDictFile::GetContextCode() const {
-    // Codes beyond the four known ones carry no contexts the reader could place.
-    return FHeader[6] <= lxccForm ? static_cast<TLxContextCode>(FHeader[6]) : lxccFlat;
 }
 
 int TLxDictFile::HeaderWord(int Offset) const {
@@ -118,13 +114,13 @@ void TLxDictFile::Seek(uint32_t Offset) {
 }
 
 void TLxDictFile::GoLanguageSection() {
-    if (HeaderDWord(14) == 0 && GetLanguageCount() > 0)
+    if (HeaderDWord(14) == 0)
         throw Exception("Invalid language offset");
     Seek(HeaderDWord(14));
 }
 
 void TLxDictFile::GoTranslationSection() {
-    if (HeaderDWord(20) == 0 && GetTranslationCount() > 0)
+    if (HeaderDWord(20) == 0)
         throw Exception("Invalid translation offset");
     Seek(HeaderDWord(20));
 }
@@ -364,10 +360,21 @@ TLxLocale& TLxDictFile::GetCurrentLocale() {
     return *FLocale;
 }
 
+void TLxDictFile::ReadKey(AnsiString& Native, AnsiString& FormContext, AnsiString& ComponentContext,
+                          int TextCodePage) {
+    Native = ReadString(TextCodePage);
+    FormContext = UseFormContext() ? ReadString(TextCodePage) : AnsiString();
+    ComponentContext = UseComponentContext() ? ReadString(TextCodePage) : AnsiString();
+}
+
+void TLxDictFile::SkipTranslations() {
+    for (int I = 1; I < GetLanguageCount(); ++I)
+        SkipString();
+}
+
 void TLxDictFile::GetAnsiKey(AnsiString& Native, AnsiString& FormContext, AnsiString& ComponentContext) {
-    Native = ReadString(CodePage);
-    FormContext = UseFormContext() ? ReadString(CodePage) : AnsiString();
-    ComponentContext = UseComponentContext() ? ReadString(CodePage) : AnsiString();
+    ReadKey(Native, FormContext, ComponentContext, CodePage);
+    SkipTranslations();
 }
 
 void TLxDictFile::GetWideKey(std::u16string& Native, std::u16string& FormContext,
@@ -375,6 +382,7 @@ void TLxDictFile::GetWideKey(std::u16string& Native, std::u16string& FormContext
     Native = ReadWideString(CodePage);
     FormContext = UseFormContext() ? ReadWideString(CodePage) : std::u16string();
     ComponentContext = UseComponentContext() ? ReadWideString(CodePage) : std::u16string();
+    SkipTranslations();
 }
 
 AnsiString TLxDictFile::GetAnsiNative() {
@@ -416,7 +424,7 @@ std::u16string TLxDictFile::GetWideString(int Column, int FallbackColumn, int Te
 
 TLxTranslationSource TLxDictFile::GetTranslation(TLxTranslation& Row, int ActiveIndex, int FallbackIndex,
                                                  int ActiveCodePage, int FallbackCodePage) {
-    GetAnsiKey(Row.Native, Row.FormContext, Row.ComponentContext);
+    ReadKey(Row.Native, Row.FormContext, Row.ComponentContext, 0);
     AnsiString Active, Fallback;
     for (int I = 1; I < GetLanguageCount(); ++I) {
         if (I == ActiveIndex)
@@ -440,7 +448,7 @@ TLxTranslationSource TLxDictFile::GetTranslation(TLxTranslation& Row, int Active
 void TLxDictFile::GetTranslations(AnsiString& FormContext, AnsiString& ComponentContext,
                                   std::vector<AnsiString>& Texts, const std::vector<int>& CodePages) {
     AnsiString Native;
-    GetAnsiKey(Native, FormContext, ComponentContext);
+    ReadKey(Native, FormContext, ComponentContext, CodePage);
     Texts.push_back(Native);
     for (int I = 1; I < GetLanguageCount(); ++I) {
         size_t At = static_cast<size_t>(I);

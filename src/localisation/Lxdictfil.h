@@ -33,7 +33,8 @@ public:
     TLxDictFile();
     ~TLxDictFile() override;
 
-    // Raises the stream's open error for a file that cannot be opened, Exception for a bad header.
+    // Raises the stream's open error for a file that cannot be opened, its read error for one shorter than a
+    // header, Exception for a bad signature.
     void OpenFile(const AnsiString& FileName);
     // Reads the header of a stream handed over; the object owns it from now on.
     void Open(std::unique_ptr<TStream> Stream);
@@ -44,7 +45,8 @@ public:
     int GetVersion() const { return FHeader[3]; }
     TLxByteOrder GetByteOrder() const { return FHeader[4] == 0 ? lxboBigEndian : lxboLittleEndian; }
     TLxCharacterSet GetCharacterSet() const;
-    TLxContextCode GetContextCode() const;
+    // The header's byte as it stands: a code beyond lxccForm names no context the rows carry.
+    int GetContextCode() const { return FHeader[6]; }
     bool UseFormContext() const { return TLxDictionary::HasFormContext(GetContextCode()); }
     bool UseComponentContext() const { return TLxDictionary::HasComponentContext(GetContextCode()); }
     int GetLanguageCount() const { return HeaderWord(12); }
@@ -53,8 +55,9 @@ public:
     // The code page of the texts no record names one for: the first language's after OpenFile.
     int CodePage = 0;
 
-    // Each raises Exception "Invalid language offset" / "Invalid translation offset" for offset 0 while the
-    // section has entries; the locale section "No custom locales" when there is none.
+    // Each raises Exception "Invalid language offset" / "Invalid translation offset" for offset 0, even for
+    // an empty section: callers enter a section only when it has entries. The locale section raises "No
+    // custom locales" when there is none.
     void GoLanguageSection();
     void GoTranslationSection();
     void GoLocaleSection();
@@ -67,14 +70,16 @@ public:
     TLxLanguage& GetCurrentLanguage(bool Complete = true);
     TLxLocale& GetCurrentLocale();
 
-    // The next row: the native text and contexts in the conversion code page, the active and the fallback
-    // language's texts each with its own language's code page. Answers where the translation came from.
+    // The next row: the native text and contexts with code page 0, the active and the fallback language's
+    // texts each with its own language's code page. Answers where the translation came from.
     TLxTranslationSource GetTranslation(TLxTranslation& Row, int ActiveIndex, int FallbackIndex,
                                         int ActiveCodePage, int FallbackCodePage);
     // The next row whole: native text, then each further language's text (converted with CodePages[i] when
     // given, else the conversion code page) appended to Texts.
     void GetTranslations(AnsiString& FormContext, AnsiString& ComponentContext,
                          std::vector<AnsiString>& Texts, const std::vector<int>& CodePages = {});
+    // The next row's native text and contexts (8-bit ones in the conversion code page); its translations are
+    // passed over.
     void GetAnsiKey(AnsiString& Native, AnsiString& FormContext, AnsiString& ComponentContext);
     void GetWideKey(std::u16string& Native, std::u16string& FormContext, std::u16string& ComponentContext);
     AnsiString GetAnsiNative();
@@ -125,6 +130,8 @@ private:
     // or, when empty, the fallback column's.
     template <typename Text, typename ReadColumn>
     Text ReadColumns(int Column, int FallbackColumn, ReadColumn Read);
+    void ReadKey(AnsiString& Native, AnsiString& FormContext, AnsiString& ComponentContext, int CodePage);
+    void SkipTranslations();
     void ReadLanguageRecord(TLxLanguage& Language);
     void ReadLocaleRecord(TLxLocale& Locale);
 

@@ -53,7 +53,7 @@ TLxTranslations Load(TStream& Stream, int Active, int Fallback, int Languages, b
 
 TEST(EmbeddedReader, ContextCodeDecidesHowManyContextStringsARowHas) {
     struct Case {
-        TLxContextCode Code;
+        int Code;
         std::vector<const char*> Row;
         const char* Form;
         const char* Component;
@@ -63,6 +63,8 @@ TEST(EmbeddedReader, ContextCodeDecidesHowManyContextStringsARowHas) {
         {lxccForm, {"Read", "TfrmTool", "Leggi", "Lire"}, "TfrmTool", ""},
         {lxccComponent, {"Read", "cmdRead", "Leggi", "Lire"}, "", "cmdRead"},
         {lxccFull, {"Read", "TfrmTool", "cmdRead", "Leggi", "Lire"}, "TfrmTool", "cmdRead"},
+        // A code beyond the known ones is taken as it stands: it names no context, yet it is not flat.
+        {59, {"Read", "Leggi", "Lire"}, "", ""},
     };
     for (const Case& C : Cases) {
         auto Build = [&] {
@@ -244,7 +246,7 @@ TEST(EmbeddedReader, RefusesNewerVersionsAndUnknownValueTypes) {
     }
 }
 
-TEST(EmbeddedReader, DeepNestingAndUnknownContextCodesAreRefused) {
+TEST(EmbeddedReader, DeepNestingIsRefused) {
     auto Deep = Form([](TWriter& W) {
         W.WriteStr("Deep");
         for (int I = 0; I < 100000; ++I)
@@ -255,21 +257,6 @@ TEST(EmbeddedReader, DeepNestingAndUnknownContextCodesAreRefused) {
     TReader DeepValues(*Deep);
     TLxReader DeepReader(DeepValues);
     EXPECT_THROW(DeepReader.FindPropertyData("TLxBinaryDictionary", "lxDict", "Languages"), EReadError);
-
-    auto Odd = Form([](TWriter& W) {
-        W.WriteStr("Translations");
-        W.WriteListBegin();
-        W.WriteInteger(2);
-        W.WriteInteger(59);
-        W.WriteInteger(0);
-        W.WriteListEnd();
-    });
-    try {
-        Load(*Odd, 1, 0, 3);
-        FAIL();
-    } catch (const Exception& E) {
-        EXPECT_EQ(E.Message, "Unknown translation context code: 59");
-    }
 }
 
 TEST(EmbeddedReader, LanguageAndLocaleRecordsRoundTrip) {

@@ -108,8 +108,8 @@ TEST(KvDict, ReadsTextTablesAlikeInEveryEncodingAndLineEnd) {
           "\"am\": \"\", \"pm\": \"\"", "\"domenica\"]}]",
           "{\"native\": \"Program\", \"form\": \"TfrmMain\", \"component\": \"cmdProgramAbort\", "
           "\"translations\": [\"Programma\", \"Programmer\"]}",
-          // Escapes are decoded in the language cells, not in the contexts; a short line gives "".
-          "{\"native\": \"Line\\n\", \"form\": \"T#Tx\", \"component\": \"\", \"translations\": "
+          // Escapes are decoded in every cell, the contexts included; a short line gives "".
+          "{\"native\": \"Line\\n\", \"form\": \"T\\tx\", \"component\": \"\", \"translations\": "
           "[\"Riga\\nnuova\", \"\"]}",
           "\"translations\": [\"Annulla\", \"Annuler\"]}]}"})
         EXPECT_NE(Expected.Out.find(Fragment), std::string::npos) << Fragment << "\n" << Expected.Out;
@@ -214,7 +214,7 @@ TEST(KvDict, BrokenFilesExitWithStatusOneAndTheMessage) {
     Write(Dir.Path("trans"), "Cancel\n");
     Write(Dir.Path("bad-utf8"), "Cancel\xC0\xAF\n");
     Write(Dir.Path("short.lxd"), ThreeLanguageLxd().Bytes().substr(0, 60));
-    Write(Dir.Path("not.lxd"), "LXC\x03");
+    Write(Dir.Path("not.lxd"), "LXC\x03" + std::string(38, '\0')); // a whole header, a wrong signature
     struct Case {
         std::string Arguments;
         std::string Message;

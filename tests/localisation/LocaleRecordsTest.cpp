@@ -21,6 +21,26 @@ TEST(LxLanguage, ItalianRecordHasTheItalyLocaleAndKeepsItsCodePage) {
     EXPECT_EQ(Italian.GetISOLocale(), "it");
 }
 
+TEST(LxLanguage, AMissingCodePageComesFromTheRecordsLocale) {
+    struct Case {
+        int Primary, DefaultSub;
+        const char* Subs;
+        int CodePage;
+        uint8_t Charset;
+    };
+    for (Case C : {Case{4, 1, "", 950, 136}, // Chinese (Taiwan): Traditional
+                   {4, 2, "", 936, 134},     // Chinese (PRC): Simplified
+                   {4, 1, "2", 936, 134},    // the first listed sublanguage decides
+                   {26, 2, "", 1250, 238},   // Serbian (Latin)
+                   {26, 3, "", 1251, 204},   // Serbian (Cyrillic)
+                   {16, 0, "", 1252, 0}}) {  // no default: sublanguage 1
+        TLxLanguage L(C.Primary, C.DefaultSub, 0, C.Subs, "Name", "Name", "", 0, 0);
+        L.Init();
+        EXPECT_EQ(L.CodePage, C.CodePage) << C.Primary << "/" << C.DefaultSub << " " << C.Subs;
+        EXPECT_EQ(L.Charset, C.Charset) << C.Primary << "/" << C.DefaultSub << " " << C.Subs;
+    }
+}
+
 TEST(LxLanguage, NativeRecordIsCompletedAsTheNativeLanguage) {
     TLxLanguage Native(0, 3, 1252, "1,2", "", "", "", 0, 1);
     Native.Init();

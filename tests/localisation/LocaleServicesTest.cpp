@@ -94,13 +94,19 @@ TEST(Fonts, CharacterSetsHaveTheFamiliesThatCoverTheirLanguage) {
     EXPECT_GE(Both.IndexOf("DejaVu Sans"), 0);
 }
 
-TEST(Keyboard, ActivatesTheLayoutOfTheLanguageElseTheOneOfTheStart) {
+TEST(Keyboard, ActivatesTheLayoutOfTheLanguageElseOfItsPrimaryLanguageAloneElseTheOneOfTheStart) {
     const int Start = LxGetActiveKeyboardLayout();
-    LxSetInstalledKeyboardLayouts({0x0409, 0x040C, 0x0407});
+    LxSetInstalledKeyboardLayouts({0x0409, 0x040C, 0x0407, 0x0013});
     struct Case {
         int LangId, Active;
     };
-    for (Case C : {Case{0x0407, 0x0407}, {0x080C, 0x040C}, {0x0410, Start}, {0x000C, 0x040C}}) {
+    // French (Belgium) finds no layout of French alone: a French (France) layout is another country's.
+    for (Case C : {Case{0x0407, 0x0407},
+                   {0x0813, 0x0013},
+                   {0x080C, Start},
+                   {0x0410, Start},
+                   {0x000C, Start},
+                   {0x040C, 0x040C}}) {
         LxSetKeyboardLayout(C.LangId);
         EXPECT_EQ(LxGetActiveKeyboardLayout(), C.Active) << std::hex << C.LangId;
     }

@@ -55,6 +55,25 @@ TEST(LxStringParser, ReadsNumbersWithAPointWhateverTheLocale) {
     EXPECT_THROW(Parser.GetInteger(), EConvertError); // an empty field is no number either
 }
 
+TEST(LxStringParser, FloatsFollowTheDecimalSyntaxOnly) {
+    struct Case {
+        const char* Text;
+        double Value;
+    };
+    for (Case C : {Case{"+1.5", 1.5},
+                   {"-2.25", -2.25},
+                   {" 3 ", 3},
+                   {".5", 0.5},
+                   {"4.", 4},
+                   {"1e3", 1000},
+                   {"2.5E-1", 0.25},
+                   {"+7e+1", 70}})
+        EXPECT_DOUBLE_EQ(TLxStringParser::StrToFloat(C.Text), C.Value) << C.Text;
+    for (const char* Text :
+         {"inf", "-infinity", "nan", "NAN", "0x10", "1,5", "1e", "+", ".", "", "1.2.3", "e5"})
+        EXPECT_THROW(TLxStringParser::StrToFloat(Text), EConvertError) << Text;
+}
+
 TEST(LxStringParser, TakesAndPeeksCharactersAndSkipsWhiteSpace) {
     TLxStringParser Parser(" \t\r\nab", ',');
     Parser.RemoveWhiteSpaces();

@@ -38,7 +38,7 @@ TEST(LxdFile, ReadsEveryVersionByteOrderCharacterSetAndContextCode) {
     for (int Version : {1, 2, 3})
         for (bool Big : {false, true})
             for (bool Unicode : {false, true})
-                for (int Context : {0, 1, 2, 3}) {
+                for (int Context : {0, 1, 2, 3, 4}) {
                     const Shape S{Version, Big, Unicode, Context};
                     LxdFile F = ThreeLanguageLxd();
                     F.Version = Version, F.BigEndian = Big, F.Unicode = Unicode, F.Context = Context;
@@ -47,6 +47,7 @@ TEST(LxdFile, ReadsEveryVersionByteOrderCharacterSetAndContextCode) {
                     EXPECT_EQ(File->GetVersion(), Version);
                     EXPECT_EQ(File->GetByteOrder(), Big ? lxboBigEndian : lxboLittleEndian);
                     EXPECT_EQ(File->GetCharacterSet(), Unicode ? lxcsUnicode : lxcsCodePage);
+                    EXPECT_EQ(File->GetContextCode(), Context) << "a code beyond 3 as it stands";
                     ASSERT_EQ(File->GetLanguageCount(), 3);
                     ASSERT_EQ(File->GetTranslationCount(), 2);
 
@@ -123,6 +124,26 @@ TEST(LxdFile, ReadsOneColumnOfEachRowAsEightBitOrWideText) {
                 EXPECT_EQ(File->GetAnsiString(0, 1, 1252), "Program");
                 EXPECT_EQ(File->GetAnsiNative(), "Cancel");
             }
+}
+
+TEST(LxdFile, RowKeysOfATranslationAreReadWithCodePageZeroAndKeyReadersPassTheTextsOver) {
+    LxdFile F = ThreeLanguageLxd();
+    F.Rows.front().Native = "Caf\xC3\xA9";
+    auto File = OpenBytes(F.Bytes());
+    File->CodePage = 1251; // as OpenFile sets it when the first language writes Cyrillic
+    File->GoTranslationSection();
+    TLxTranslation Row;
+    File->GetTranslation(Row, 1, 2, 1252, 1251);
+    EXPECT_EQ(Row.Native, "Caf\xE9");
+    EXPECT_EQ(Row.FormContext, "TfrmMain");
+
+    File->GoTranslationSection();
+    AnsiString Native, Form, Component;
+    File->GetAnsiKey(Native, Form, Component);
+    EXPECT_EQ(Component, "cmdProgramAbort");
+    File->GetAnsiKey(Native, Form, Component);
+    EXPECT_EQ(Native, "Cancel");
+    EXPECT_EQ(Component, "cmdCancel");
 }
 
 TEST(LxdFile, GivesEachFieldOfTheInformationSection) {
@@ -207,6 +228,17 @@ TEST(LxdFile, RefusesBadHeadersAndSectionOffsets) {
             EXPECT_EQ(E.Message, C.Message) << C.Name;
         }
     }
+    // An empty section does not excuse a missing offset.
+    LxdFile Empty = ThreeLanguageLxd();
+    Empty.Rows.clear();
+    std::string Bytes = Empty.Bytes();
+    Bytes[20] = Bytes[21] = 0;
+    try {
+        OpenBytes(Bytes)->GoTranslationSection();
+        ADD_FAILURE() << "no offset for an empty translation section accepted";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message, "Invalid translation offset");
+    }
 }
 
 // Reads everything the way kv-dict does.
@@ -218,9 +250,8 @@ void ReadAll(const std::string& Bytes) {
 
 TEST(LxdFile, EveryTruncationEndsInAReadError) {
     const std::string Bytes = ThreeLanguageLxd().Bytes();
-    for (size_t Length = 42; Length < Bytes.size(); ++Length)
+    for (size_t Length = 0; Length < Bytes.size(); ++Length)
         EXPECT_THROW(ReadAll(Bytes.substr(0, Length)), EReadError) << Length;
-    EXPECT_THROW(ReadAll(Bytes.substr(0, 41)), Exception);
 }
 
 TEST(LxdFile, LyingCountsLengthsAndOffsetsAreRefusedBeforeReading) {
@@ -287,6 +318,21 @@ TEST_F(LxdStorage, ReadsAnLxdFile) {
     std::ofstream(Dir.Path("Kestrovane.lxd"), std::ios::binary) << ThreeLanguageLxd().Bytes();
     Dict->SetFileName(Dir.Path("Kestrovane.lxd"));
     CheckTranslations();
+}
+
+TEST_F(LxdStorage, AFileCutShortKeepsAndSearchesTheRowsReadBeforeTheCut) {
+    LxdFile F = ThreeLanguageLxd();
+    F.Info = false; // the rows end the file
+    const std::string Bytes = F.Bytes();
+    TempDir Dir;
+    std::ofstream(Dir.Path("cut.lxd"), std::ios::binary) << Bytes.substr(0, Bytes.size() - 4);
+    Dict->SetFileName(Dir.Path("cut.lxd"));
+    Dict->SetLanguage(1);
+    EXPECT_THROW(Dict->Open(), EReadError);
+    ASSERT_TRUE(Dict->HasContexts());
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 1);
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Program", "TfrmMain", "cmdProgramAbort"), "Programma");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Cancel", "TfrmMain", "cmdCancel"), "Cancel");
 }
 
 TEST_F(LxdStorage, ReadsTheLinkedResource) {

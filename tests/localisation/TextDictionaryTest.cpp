@@ -3,6 +3,7 @@
 #include "framework/Resources.h"
 #include "localisation/DictionaryFixture.h"
 #include "localisation/LxTextDictionary.h"
+#include "localisation/Lxutf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,47 @@ TEST_F(TextDictionary, TheFirstLineDecidesWhetherRowsHaveContexts) {
     EXPECT_EQ(TLxDictionary::Translate(Dict, "Close"), "F");
 }
 
+TEST_F(TextDictionary, ALoadThatFailsPartWayKeepsAndSearchesTheRowsItRead) {
+    // UTF-8 tables, as the language file's mark says; the third row cannot be decoded.
+    Write(Dir.Path("lang.txt"), "\xEF\xBB\xBF" + Languages);
+    Write(Dir.Path("trans.txt"), "Open\tForm\tcmdOpen\tApri\tOuvrir\n"
+                                 "Save\tForm\tcmdSave\tSalva\tEnregistrer\n"
+                                 "Close\tForm\tcmdClose\tChiudi\xC0\tFermer\n");
+    Dict->SetLanguageFileName(Dir.Path("lang.txt"));
+    Dict->SetFileName(Dir.Path("trans.txt"));
+    Dict->SetLanguage(1);
+    EXPECT_THROW(Dict->Open(), ELxUTF8);
+    EXPECT_FALSE(Dict->IsOpen());
+    ASSERT_TRUE(Dict->HasContexts());
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 2);
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Save", "Form", "cmdSave"), "Salva");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Open", "Other", "cmdOther"), "Apri");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Close", "Form", "cmdClose"), "Close");
+}
+
+TEST_F(TextDictionary, ConvertDecodesEveryTranslationCellTheContextsIncluded) {
+    for (bool Convert : {true, false}) {
+        for (bool Utf16 : {false, true}) {
+            const std::string Row = "Open#T1\tForm##2\tcmd#LOpen\tApri\tOuvrir#C\r\n";
+            Write(Dir.Path("lang.txt"), Utf16 ? Utf16Le(Languages) : Languages);
+            Write(Dir.Path("trans.txt"), Utf16 ? Utf16Le(Row) : Row);
+            Dict->SetLanguageFileName(Dir.Path("lang.txt"));
+            Dict->SetFileName(Dir.Path("trans.txt"));
+            Dict->SetConvert(Convert);
+            Dict->SetLanguage(2);
+            Dict->Open();
+            SCOPED_TRACE(testing::Message() << "convert " << Convert << " utf16 " << Utf16);
+            ASSERT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 1);
+            const TLxTranslation& Read = Dict->GetTranslation(0);
+            EXPECT_EQ(Read.Native, Convert ? "Open\t1" : "Open#T1");
+            EXPECT_EQ(Read.FormContext, Convert ? "Form#2" : "Form##2");
+            EXPECT_EQ(Read.ComponentContext, Convert ? "cmd\nOpen" : "cmd#LOpen");
+            EXPECT_EQ(Read.Translation, Convert ? "Ouvrir\r" : "Ouvrir#C");
+            Dict->Close();
+        }
+    }
+}
+
 TEST_F(TextDictionary, ReadsLocalesAndCompletesThem) {
     std::string Locale =
         "12\t1\t0\tFrench\tfrancais\tFrance\tFrance\t1252\t0\tEUR\t3\t8\t \t,\t2\t/\tdd/MM/yyyy\t"
@@ -142,6 +184,13 @@ TEST_F(TextDictionary, AMissingTableFileIsTheReadersErrorNotAnEmptyTable) {
     } catch (const EInOutError& E) {
         EXPECT_EQ(E.Message, "Could not open the file " + Dir.Path("nolang.txt"));
     }
+    try {
+        TLxLanguage Language;
+        Dict->GetLanguageData(0, Language);
+        ADD_FAILURE() << "a language read from a missing file";
+    } catch (const EInOutError& E) {
+        EXPECT_EQ(E.Message, "Could not open the file " + Dir.Path("nolang.txt"));
+    }
     // Without a locale file name there is no locale table.
     Dict->SetLocaleFileName("");
     EXPECT_EQ(Dict->GetLocaleCount(), 0);
@@ -184,10 +233,29 @@ TEST_F(TextDictionary, ReadsResourcesWithoutTheirBlankLines) {
     static const std::string Locale =
         "16\t1\t0\tItalian\titaliano\tItaly\tItalia\t1252\t0\tEUR\t3\t8\t.\t,\t2\t/\td"
         "\tD\t:\t\t\t1\t1\t1\t0\t0\t0\n";
-    for (auto [Name, Data] :
-         {std::pair{"LmLanguage", &Language}, {"LmTranslation", &Rows}, {"LmLocale", &Locale}})
-        RegisterResource(Name, "LXDICT", reinterpret_cast<const uint8_t*>(Data->data()), Data->size());
+    auto Register = [](const char* Name, const std::string& Data) {
+        RegisterResource(Name, "LXDICT", reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
+    };
+    Register("LmLanguage", Language);
+    Register("LmTranslation", Rows);
     Dict->SetStorage(lxsResource);
+    // Without "LmLocale" there are no locales to read; counting them is the reader's error.
+    TLxLocale Untouched;
+    Untouched.CurrencyString = "kept";
+    Dict->GetLocaleData(0, Untouched);
+    EXPECT_EQ(Untouched.CurrencyString, "kept");
+    TLxLocales None;
+    Dict->GetLocaleDatas(None);
+    EXPECT_TRUE(None.empty());
+    Dict->SetLocaleFileName("locale.txt");
+    try {
+        Dict->GetLocaleCount();
+        ADD_FAILURE() << "a missing locale resource counted";
+    } catch (const EInOutError& E) {
+        EXPECT_EQ(E.Message, "Could not open the resource LmLocale");
+    }
+    Dict->SetLocaleFileName("");
+    Register("LmLocale", Locale);
     Dict->SetLanguage(2);
     Dict->Open();
     EXPECT_EQ(Dict->GetLanguageCount(), 3);

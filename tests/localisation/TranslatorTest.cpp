@@ -439,6 +439,19 @@ TEST_F(TranslatorLayout, RightToLeftLanguageMirrorsEachControlOnceAndBack) {
     delete F;
 }
 
+TEST_F(TranslatorLayout, WritingTheNativeTextsBackLeavesTheLayoutAsTheLanguageLeftIt) {
+    auto* F = new TLayoutForm(nullptr, 100);
+    const int Width = F->ClientWidth();
+    Dict->SetLanguage(1);
+    ASSERT_TRUE(F->Translator->Mirrored());
+    F->Translator->UnbindAndSetNative();
+    EXPECT_FALSE(F->Translator->IsBound());
+    EXPECT_EQ(F->lblA->Caption(), "Hello");
+    EXPECT_TRUE(F->Translator->Mirrored());
+    EXPECT_EQ(F->lblA->Left(), Width - 100 - 10);
+    delete F;
+}
+
 TEST_F(TranslatorLayout, MultiByteLanguageScalesTheWindowAndBack) {
     auto* F = new TLayoutForm(nullptr, 150);
     int Scaled = 0;
