@@ -584,6 +584,7 @@ TEST(Extract, ToStreamAndToBuffer) {
     f.Zip.ReadZip();
     TMemoryStream stream;
     EXPECT_EQ(f.Zip.UnZipToStream(&stream, "*a.txt"), 1);
+    EXPECT_TRUE(fs::is_directory(f.Dest)) << "the destination is made whatever the output";
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), "alpha");
     EXPECT_EQ(f.Zip.UnZipToStream(nullptr, "*"), 0);
     EXPECT_EQ(f.Zip.UnZipToStream(&stream, "  "), 0);
