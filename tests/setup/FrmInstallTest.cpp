@@ -161,23 +161,36 @@ TEST_F(InstallWindow, BrowseCreatesTheProposedFolderAndTakesTheChosenOne) {
     EXPECT_EQ(SystemFileName(Form->DirDirLabel->Caption()), Chosen + "/");
 }
 
-TEST_F(InstallWindow, TheProposedFolderStaysOnlyWhenTheInstallationWentThere) {
-    const fs::path BrandFolder = fs::path(Proposed()).parent_path().parent_path();
-    EXPECT_FALSE(fs::exists(BrandFolder)) << "opening creates nothing";
-    for (bool Elsewhere : {true, false}) {
-        const std::string Chosen = Folder.Path(Elsewhere ? "elsewhere" : "unused");
+// The folder that the dialog opened on stays, wherever the installation went and also when none ran.
+TEST_F(InstallWindow, TheFolderBrowseCreatedStaysWhereverTheInstallationWent) {
+    EXPECT_FALSE(fs::exists(Proposed())) << "opening creates nothing";
+    const struct {
+        const char* Name;
+        bool Chosen;
+        bool Installed;
+    } Cases[] = {
+        {"another folder chosen", true, true},
+        {"the dialog cancelled", false, true},
+        {"window closed without installing", false, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Chosen = Folder.Path("elsewhere");
         fs::create_directories(Chosen);
         {
-            // The dialog opens on the proposed folder, and the technician takes it or another.
-            kvtest::FileDialogAnswer Choose(Elsewhere ? FromSystemFileName(Chosen) : AnsiString());
+            kvtest::FileDialogAnswer Choose(C.Chosen ? FromSystemFileName(Chosen) : AnsiString());
             kvtest::Click(Form->cmdDirBROWSE);
         }
-        kvtest::Click(Form->cmdDirOK);
-        kvtest::Click(Form->cmdConfirmNEXT);
-        ASSERT_EQ(Form->EndLabel->Caption(), "OK");
+        if (C.Installed) {
+            kvtest::Click(Form->cmdDirOK);
+            kvtest::Click(Form->cmdConfirmNEXT);
+            ASSERT_EQ(Form->EndLabel->Caption(), "OK");
+        }
         Form.reset();
-        EXPECT_TRUE(fs::exists((Elsewhere ? Chosen + "/" : Proposed()) + "Kestrovane")) << Elsewhere;
-        EXPECT_EQ(fs::exists(BrandFolder), !Elsewhere) << Elsewhere;
+        EXPECT_TRUE(fs::is_directory(Proposed()));
+        EXPECT_EQ(fs::exists((C.Chosen ? Chosen + "/" : Proposed()) + "Kestrovane"), C.Installed);
+        fs::remove_all(Folder.Path("home"));
+        fs::remove_all(Chosen);
         Form = std::make_unique<TfrmInstall>(nullptr);
         Form->Show();
     }
