@@ -222,7 +222,7 @@ void TfrmInstall::ConnectEngine() {
         ProgressBar->SetPosition(ProgressBar->Position() + 1);
     };
     FEngine->OnRetryQuestion = [this](const AnsiString& Question) {
-        return MessageBox(Question, Caption(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return MessageDlg(Question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
     };
     FEngine->OnEnable = [this](bool Enabled) {
         SetEnabled(Enabled);

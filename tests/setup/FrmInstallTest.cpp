@@ -5,6 +5,7 @@
 #include "controls/ColorBitBtn.h"
 #include "framework/Application.h"
 #include "framework/ComCtrls.h"
+#include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/GuiThread.h"
 #include "framework/StdCtrls.h"
@@ -219,6 +220,19 @@ TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     EXPECT_EQ(RecordedBrand(), "Tavrosyn");
     kvtest::Click(Form->cmdEndOK);
     EXPECT_FALSE(Form->Visible());
+}
+
+// A file that cannot be replaced is asked about in the framework's confirmation dialog.
+TEST_F(InstallWindow, FileInUseIsAskedAboutInTheConfirmationDialog) {
+    // A folder where full.per goes: nothing can write the file until it is gone.
+    fs::create_directories(Proposed() + "full.per/in use");
+    kvtest::Click(Form->cmdDirOK);
+    kvtest::MessageBoxRecorder Boxes(IDNO);
+    kvtest::Click(Form->cmdConfirmNEXT);
+    ASSERT_FALSE(Boxes.Boxes.empty());
+    EXPECT_TRUE(Boxes.Boxes[0].Text.starts_with("ERROR: unable to write file\r\n")) << Boxes.Boxes[0].Text;
+    EXPECT_EQ(Boxes.Boxes[0].Caption, "Confirm");
+    EXPECT_EQ(Boxes.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
 }
 
 TEST_F(InstallWindow, DamagedPartEndsOnTheRedNotOkWithTheMessage) {
