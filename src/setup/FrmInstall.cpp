@@ -259,6 +259,8 @@ void TfrmInstall::cmdConfirmBACKClick(TObject*) {
 }
 
 void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
+    // The bar empties and keeps its range until the extraction gives the file count: a range of nothing
+    // would show a bar that runs to and fro during the copy and the checks.
     ProgressBar->SetPosition(0);
     ShowPage(TabInstall);
     bool Ok = false;

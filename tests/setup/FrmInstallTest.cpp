@@ -20,6 +20,7 @@
 #include "setup/SetupTestSupport.h"
 #include "support/GuiHarness.h"
 #include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -220,6 +221,37 @@ TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     EXPECT_EQ(RecordedBrand(), "Tavrosyn");
     kvtest::Click(Form->cmdEndOK);
     EXPECT_FALSE(Form->Visible());
+}
+
+// Until the extraction gives the file count the bar stands empty; it never turns into a busy bar.
+TEST_F(InstallWindow, ProgressBarStaysEmptyNotBusyBeforeTheExtraction) {
+    // A part large enough that its copy lets the window handle events between its pieces.
+    Form.reset();
+    WriteFile(Folder.Path("payload/Kestrovane"), "#!/bin/sh\n" + RandomBytes(1500000, 5));
+    ASSERT_EQ(MakeSetup(Folder.Path("program"), Folder.Path("payload"), "4m", Folder.Path("sources"),
+                        Folder.Path("Setup")),
+              0);
+    ASSERT_TRUE(ReadSetupFile(Pers, FromSystemFileName(Folder.Path("Setup"))));
+    ASSERT_TRUE(Pers.SetMarchio("Tavrosyn"));
+    Form = std::make_unique<TfrmInstall>(nullptr);
+    Form->Show();
+    kvtest::Click(Form->cmdDirOK);
+    Form->ProgressBar->SetPosition(40);
+    // Looks at the bar each time the part copy lets the window handle its events.
+    int Seen = 0;
+    bool Extracting = false;
+    SetMessagePump([&](int64_t) {
+        Extracting = Extracting || Form->Engine().Installing();
+        if (Form->Engine().TempFile().empty() || Extracting)
+            return;
+        ++Seen;
+        EXPECT_EQ(Form->ProgressBar->Position(), 0);
+        EXPECT_GT(Form->ProgressBar->Max(), Form->ProgressBar->Min());
+    });
+    kvtest::Click(Form->cmdConfirmNEXT);
+    SetMessagePump(nullptr);
+    EXPECT_GT(Seen, 0);
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
 }
 
 // A file that cannot be replaced is asked about in the framework's confirmation dialog.
