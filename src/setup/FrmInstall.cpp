@@ -6,7 +6,6 @@
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "imaging/ImGIFAnimator.h"
-#include "rtl/FileUtils.h"
 #include "setup/FrmExit.h"
 #include "setup/InstallFolder.h"
 #include "setup/PathLabel.h"
@@ -15,7 +14,6 @@
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/FormControls.h"
 
-#include <algorithm>
 #include <utility>
 
 TfrmInstall* frmInstall = nullptr;
@@ -72,11 +70,7 @@ TfrmInstall::TfrmInstall(TComponent* AOwner)
     FormCreate();
 }
 
-TfrmInstall::~TfrmInstall() {
-    // Setup leaves behind nothing it did not use: a folder that only the dialog needed and no file went into.
-    for (const AnsiString& Folder : FBrowseFolders)
-        RemoveDir(Folder);
-}
+TfrmInstall::~TfrmInstall() = default;
 
 // The form's resource.
 void TfrmInstall::CreateControls() {
@@ -228,7 +222,7 @@ void TfrmInstall::ConnectEngine() {
         ProgressBar->SetPosition(ProgressBar->Position() + 1);
     };
     FEngine->OnRetryQuestion = [this](const AnsiString& Question) {
-        return MessageBox(Question, Caption(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return MessageDlg(Question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
     };
     FEngine->OnEnable = [this](bool Enabled) {
         SetEnabled(Enabled);
@@ -243,12 +237,7 @@ void TfrmInstall::FormShow(TObject*) {
 
 void TfrmInstall::cmdDirBROWSEClick(TObject*) {
     AnsiString Folder = DirDirLabel->Caption();
-    // The dialog opens on the proposed folder, which therefore exists from now on.
-    for (AnsiString Missing = ExcludeTrailingPathDelimiter(Folder);
-         !Missing.empty() && !DirectoryExists(Missing) &&
-         std::find(FBrowseFolders.begin(), FBrowseFolders.end(), Missing) == FBrowseFolders.end();
-         Missing = ExcludeTrailingPathDelimiter(ExtractFilePath(Missing)))
-        FBrowseFolders.push_back(Missing);
+    // The dialog opens on the proposed folder, which therefore exists from now on, whatever the answer.
     ForceFolders(Folder);
     if (SelectDirectory("", "", Folder)) {
         AddBackslash(Folder);
@@ -270,6 +259,8 @@ void TfrmInstall::cmdConfirmBACKClick(TObject*) {
 }
 
 void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
+    // The bar empties and keeps its range until the extraction gives the file count: a range of nothing
+    // would show a bar that runs to and fro during the copy and the checks.
     ProgressBar->SetPosition(0);
     ShowPage(TabInstall);
     bool Ok = false;

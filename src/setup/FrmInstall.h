@@ -5,9 +5,7 @@
 #pragma once
 
 #include "framework/Forms.h"
-
 #include "setup/InstallEngine.h"
-#include <vector>
 
 #include <cstdint>
 #include <memory>
@@ -99,9 +97,6 @@ private:
     void ShowPage(TTabSheet* Page);
 
     std::unique_ptr<TInstallEngine> FEngine;
-    // The folders that Browse created for its dialog, deepest first: those still empty go when the window
-    // does.
-    std::vector<AnsiString> FBrowseFolders;
     THoverButton FHoverButton = hbNone;
     bool FAnimateBack = false;
     bool FAnimateNext = false;

@@ -147,8 +147,6 @@ void TInstallEngine::Close() {
 bool TInstallEngine::Run(const AnsiString& Folder) {
     Show(DirLabel, Folder);
     Show(FileLabel, "");
-    if (OnProgressStart)
-        OnProgressStart(0);
 
     // A private folder of its own, never a predictable name in the shared temporary folder.
     FWork = std::make_unique<platform::WorkFolder>("PersTemp-");

@@ -32,6 +32,7 @@ public:
     // The window's parts; each may be nil.
     TLabel* DirLabel = nullptr;
     TLabel* FileLabel = nullptr;
+    // The extraction begins: Maximum files to install, none done yet.
     std::function<void(int Maximum)> OnProgressStart;
     std::function<void()> OnProgressStep;
     // Asks whether to try again to replace a file in use; Yes is true. No fails the installation.

@@ -13,9 +13,10 @@ AnsiString GetLanguageFolder(const AnsiString& Path) {
             return "";
         if (Component.size() == 2)
             return UpperCase(Component);
-        if (End == AnsiString::npos)
+        const size_t Next = Rest.find_first_not_of('\\', End);
+        if (Next == AnsiString::npos)
             return "";
-        Rest = Rest.substr(End + 1);
+        Rest = Rest.substr(Next);
     }
     return "";
 }

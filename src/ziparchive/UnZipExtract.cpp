@@ -184,11 +184,11 @@ int TUnZip::UnZipFiles(TTarget Target) {
     };
     return Finally(
         [&] {
-            if (Target == TTarget::File && !FTestRun) {
-                if (!FDestDir.empty() && !DirectoryExists(FDestDir))
-                    ForceDirectories(FDestDir);
+            // A test run holds DestDir empty, so it creates nothing.
+            if (!FDestDir.empty() && !DirectoryExists(FDestDir))
+                ForceDirectories(FDestDir);
+            if (Target == TTarget::File && !FTestRun)
                 FFolders = std::make_unique<TMemberFolders>(FDestDir);
-            }
             if (resort)
                 Sort(ByNone);
             FTotalBytes = FBytesDone = 0;

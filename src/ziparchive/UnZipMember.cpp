@@ -131,6 +131,9 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
         if (FOverwriteMode != Always && ::stat(SystemFileName(fileName).c_str(), &st) == 0) {
             bool overwrite = false;
             const int64_t memberTime = DosDateTimeToUnixTime(header.last_mod_file_date_time);
+            // The archive keeps dates to two seconds: the file's date is compared at that resolution, so
+            // a file within the same two seconds as the member is neither newer nor older than it.
+            const int64_t fileTime = static_cast<int64_t>(st.st_mtime) & ~int64_t{1};
             switch (FOverwriteMode) {
             case Prompt:
                 if (OnPromptForOverwrite)
@@ -140,10 +143,10 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
                                            ZipMsg::kFileExistsAlert, MB_YESNO) == IDYES;
                 break;
             case ifNewer:
-                overwrite = memberTime > static_cast<int64_t>(st.st_mtime);
+                overwrite = memberTime > fileTime;
                 break;
             case ifOlder:
-                overwrite = memberTime < static_cast<int64_t>(st.st_mtime);
+                overwrite = memberTime < fileTime;
                 break;
             default:
                 break;

@@ -5,6 +5,7 @@
 #include "controls/ColorBitBtn.h"
 #include "framework/Application.h"
 #include "framework/ComCtrls.h"
+#include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/GuiThread.h"
 #include "framework/StdCtrls.h"
@@ -19,6 +20,7 @@
 #include "setup/SetupTestSupport.h"
 #include "support/GuiHarness.h"
 #include "utilfunctions/FolderUtils.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -161,23 +163,36 @@ TEST_F(InstallWindow, BrowseCreatesTheProposedFolderAndTakesTheChosenOne) {
     EXPECT_EQ(SystemFileName(Form->DirDirLabel->Caption()), Chosen + "/");
 }
 
-TEST_F(InstallWindow, TheProposedFolderStaysOnlyWhenTheInstallationWentThere) {
-    const fs::path BrandFolder = fs::path(Proposed()).parent_path().parent_path();
-    EXPECT_FALSE(fs::exists(BrandFolder)) << "opening creates nothing";
-    for (bool Elsewhere : {true, false}) {
-        const std::string Chosen = Folder.Path(Elsewhere ? "elsewhere" : "unused");
+// The folder that the dialog opened on stays, wherever the installation went and also when none ran.
+TEST_F(InstallWindow, TheFolderBrowseCreatedStaysWhereverTheInstallationWent) {
+    EXPECT_FALSE(fs::exists(Proposed())) << "opening creates nothing";
+    const struct {
+        const char* Name;
+        bool Chosen;
+        bool Installed;
+    } Cases[] = {
+        {"another folder chosen", true, true},
+        {"the dialog cancelled", false, true},
+        {"window closed without installing", false, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Chosen = Folder.Path("elsewhere");
         fs::create_directories(Chosen);
         {
-            // The dialog opens on the proposed folder, and the technician takes it or another.
-            kvtest::FileDialogAnswer Choose(Elsewhere ? FromSystemFileName(Chosen) : AnsiString());
+            kvtest::FileDialogAnswer Choose(C.Chosen ? FromSystemFileName(Chosen) : AnsiString());
             kvtest::Click(Form->cmdDirBROWSE);
         }
-        kvtest::Click(Form->cmdDirOK);
-        kvtest::Click(Form->cmdConfirmNEXT);
-        ASSERT_EQ(Form->EndLabel->Caption(), "OK");
+        if (C.Installed) {
+            kvtest::Click(Form->cmdDirOK);
+            kvtest::Click(Form->cmdConfirmNEXT);
+            ASSERT_EQ(Form->EndLabel->Caption(), "OK");
+        }
         Form.reset();
-        EXPECT_TRUE(fs::exists((Elsewhere ? Chosen + "/" : Proposed()) + "Kestrovane")) << Elsewhere;
-        EXPECT_EQ(fs::exists(BrandFolder), !Elsewhere) << Elsewhere;
+        EXPECT_TRUE(fs::is_directory(Proposed()));
+        EXPECT_EQ(fs::exists((C.Chosen ? Chosen + "/" : Proposed()) + "Kestrovane"), C.Installed);
+        fs::remove_all(Folder.Path("home"));
+        fs::remove_all(Chosen);
         Form = std::make_unique<TfrmInstall>(nullptr);
         Form->Show();
     }
@@ -206,6 +221,50 @@ TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     EXPECT_EQ(RecordedBrand(), "Tavrosyn");
     kvtest::Click(Form->cmdEndOK);
     EXPECT_FALSE(Form->Visible());
+}
+
+// Until the extraction gives the file count the bar stands empty; it never turns into a busy bar.
+TEST_F(InstallWindow, ProgressBarStaysEmptyNotBusyBeforeTheExtraction) {
+    // A part large enough that its copy lets the window handle events between its pieces.
+    Form.reset();
+    WriteFile(Folder.Path("payload/Kestrovane"), "#!/bin/sh\n" + RandomBytes(1500000, 5));
+    ASSERT_EQ(MakeSetup(Folder.Path("program"), Folder.Path("payload"), "4m", Folder.Path("sources"),
+                        Folder.Path("Setup")),
+              0);
+    ASSERT_TRUE(ReadSetupFile(Pers, FromSystemFileName(Folder.Path("Setup"))));
+    ASSERT_TRUE(Pers.SetMarchio("Tavrosyn"));
+    Form = std::make_unique<TfrmInstall>(nullptr);
+    Form->Show();
+    kvtest::Click(Form->cmdDirOK);
+    Form->ProgressBar->SetPosition(40);
+    // Looks at the bar each time the part copy lets the window handle its events.
+    int Seen = 0;
+    bool Extracting = false;
+    SetMessagePump([&](int64_t) {
+        Extracting = Extracting || Form->Engine().Installing();
+        if (Form->Engine().TempFile().empty() || Extracting)
+            return;
+        ++Seen;
+        EXPECT_EQ(Form->ProgressBar->Position(), 0);
+        EXPECT_GT(Form->ProgressBar->Max(), Form->ProgressBar->Min());
+    });
+    kvtest::Click(Form->cmdConfirmNEXT);
+    SetMessagePump(nullptr);
+    EXPECT_GT(Seen, 0);
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
+}
+
+// A file that cannot be replaced is asked about in the framework's confirmation dialog.
+TEST_F(InstallWindow, FileInUseIsAskedAboutInTheConfirmationDialog) {
+    // A folder where full.per goes: nothing can write the file until it is gone.
+    fs::create_directories(Proposed() + "full.per/in use");
+    kvtest::Click(Form->cmdDirOK);
+    kvtest::MessageBoxRecorder Boxes(IDNO);
+    kvtest::Click(Form->cmdConfirmNEXT);
+    ASSERT_FALSE(Boxes.Boxes.empty());
+    EXPECT_TRUE(Boxes.Boxes[0].Text.starts_with("ERROR: unable to write file\r\n")) << Boxes.Boxes[0].Text;
+    EXPECT_EQ(Boxes.Boxes[0].Caption, "Confirm");
+    EXPECT_EQ(Boxes.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
 }
 
 TEST_F(InstallWindow, DamagedPartEndsOnTheRedNotOkWithTheMessage) {

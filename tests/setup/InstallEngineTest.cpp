@@ -26,8 +26,9 @@ using namespace setuptest;
 
 TEST(LanguageFolder, FirstTwoCharacterComponent) {
     const std::pair<const char*, const char*> Cases[] = {
-        {"IT\\", "IT"},       {"Docs\\fr\\", "FR"}, {"Docs\\", ""}, {"\\IT\\", ""},     {"C:\\IT\\", "IT"},
-        {"C:IT\\FR\\", "FR"}, {"Docs\\\\IT\\", ""}, {"", ""},       {"Kestrovane", ""}, {"a\\bb\\cc\\", "BB"},
+        {"IT\\", "IT"},     {"Docs\\fr\\", "FR"},  {"Docs\\", ""},         {"\\IT\\", ""},
+        {"C:\\IT\\", "IT"}, {"C:IT\\FR\\", "FR"},  {"Docs\\\\IT\\", "IT"}, {"", ""},
+        {"Kestrovane", ""}, {"a\\bb\\cc\\", "BB"}, {"abc\\\\\\de", "DE"},  {"abc\\\\", ""},
     };
     for (const auto& [Path, Expected] : Cases)
         EXPECT_EQ(GetLanguageFolder(Path), Expected) << Path;

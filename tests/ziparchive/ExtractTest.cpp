@@ -91,9 +91,21 @@ TEST(Extract, OverwriteRules) {
         int64_t ExistingAge; // seconds the existing file is older than the member (negative: newer)
         bool Replaced;
         int Answer = IDNO; // to the question of Prompt without a handler
-    } cases[] = {{Always, 0, true},        {Never, 0, false},      {Prompt, 0, false, IDNO},
-                 {Prompt, 0, true, IDYES}, {ifNewer, 86400, true}, {ifNewer, -86400, false},
-                 {ifOlder, -86400, true},  {ifOlder, 86400, false}};
+    } cases[] = {{Always, 0, true},
+                 {Never, 0, false},
+                 {Prompt, 0, false, IDNO},
+                 {Prompt, 0, true, IDYES},
+                 {ifNewer, 86400, true},
+                 {ifNewer, -86400, false},
+                 {ifOlder, -86400, true},
+                 {ifOlder, 86400, false},
+                 // The archive's dates go by two seconds: a file one second after the member is as old.
+                 {ifOlder, -1, false},
+                 {ifNewer, -1, false},
+                 {ifNewer, 1, true},
+                 {ifOlder, 1, false},
+                 {ifNewer, 0, false},
+                 {ifOlder, -2, true}};
     for (const TCase& c : cases) {
         kvtest::MessageBoxRecorder boxes(c.Answer);
         TZipFixture f({File("a.txt", "new")});
@@ -584,6 +596,7 @@ TEST(Extract, ToStreamAndToBuffer) {
     f.Zip.ReadZip();
     TMemoryStream stream;
     EXPECT_EQ(f.Zip.UnZipToStream(&stream, "*a.txt"), 1);
+    EXPECT_TRUE(fs::is_directory(f.Dest)) << "the destination is made whatever the output";
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), "alpha");
     EXPECT_EQ(f.Zip.UnZipToStream(nullptr, "*"), 0);
     EXPECT_EQ(f.Zip.UnZipToStream(&stream, "  "), 0);
