@@ -3,6 +3,8 @@
 #include "framework/Dispatch.h"
 #include "framework/GuiThread.h"
 
+#include <optional>
+
 void TSerialEventQueue::Queue(const std::shared_ptr<Item>& item) {
     {
         std::lock_guard lock(FMutex);
@@ -11,36 +13,43 @@ void TSerialEventQueue::Queue(const std::shared_ptr<Item>& item) {
     RunQueued([this] { ProcessPending(); });
 }
 
-void TSerialEventQueue::WaitFor(const std::shared_ptr<Item>& item, bool untilDone, SignalEvent& stop) {
-    bool stopped = false;
-    const auto waker = stop.Subscribe(
-        [&] {
+void TSerialEventQueue::WaitFor(const std::shared_ptr<Item>& item, SignalEvent* stop, SignalEvent& giveUp) {
+    bool stopped = false, givenUp = false;
+    auto wake = [this](bool* flag) {
+        return [this, flag] {
             std::lock_guard lock(FMutex);
-            stopped = true;
+            *flag = true;
             FChanged.notify_all();
-        },
-        stopped);
+        };
+    };
+    const auto giveUpWaker = giveUp.Subscribe(wake(&givenUp), givenUp);
+    std::optional<SignalEvent::WakerId> stopWaker;
+    if (stop)
+        stopWaker = stop->Subscribe(wake(&stopped), stopped);
     {
         std::unique_lock lock(FMutex);
-        FChanged.wait(lock, [&] { return stopped || (untilDone ? item->Done : item->Taken); });
+        FChanged.wait(
+            lock, [&] { return givenUp || (stop ? item->Done || (stopped && item->Taken) : item->Taken); });
         if (!item->Taken)
             item->Revoked = true;
     }
-    stop.Unsubscribe(waker);
+    if (stopWaker)
+        stop->Unsubscribe(*stopWaker);
+    giveUp.Unsubscribe(giveUpWaker);
 }
 
-void TSerialEventQueue::Synchronize(std::function<void()> call, SignalEvent& stop) {
+void TSerialEventQueue::Synchronize(std::function<void()> call, SignalEvent& stop, SignalEvent& giveUp) {
     auto item = std::make_shared<Item>();
     item->Call = std::move(call);
     Queue(item);
-    WaitFor(item, true, stop);
+    WaitFor(item, &stop, giveUp);
 }
 
-void TSerialEventQueue::Send(std::function<void()> call, SignalEvent& stop) {
+void TSerialEventQueue::Send(std::function<void()> call, SignalEvent& giveUp) {
     auto item = std::make_shared<Item>();
     item->Call = std::move(call);
     Queue(item);
-    WaitFor(item, false, stop);
+    WaitFor(item, nullptr, giveUp);
 }
 
 void TSerialEventQueue::Post(std::function<void()> call) {

@@ -14,12 +14,13 @@
 
 class TSerialEventQueue {
 public:
-    // Runs call on the GUI thread and returns after it ran. Returns early when stop is set; a call that has
-    // not started by then never runs.
-    void Synchronize(std::function<void()> call, SignalEvent& stop);
+    // Runs call on the GUI thread and returns after it ran; once stop is set, as soon as it started (the call
+    // may be what stops the caller). Returns early when giveUp is set; a call that has not started by then
+    // never runs.
+    void Synchronize(std::function<void()> call, SignalEvent& stop, SignalEvent& giveUp);
     // Queues call for the GUI thread and returns as soon as the GUI thread took it, before it runs; or when
-    // stop is set, in which case a call not yet taken never runs.
-    void Send(std::function<void()> call, SignalEvent& stop);
+    // giveUp is set, in which case a call not yet taken never runs.
+    void Send(std::function<void()> call, SignalEvent& giveUp);
     // Queues call without waiting.
     void Post(std::function<void()> call);
 
@@ -39,7 +40,8 @@ private:
     // On the GUI thread: runs every queued call; an exception that escapes one goes to the application's
     // exception handling.
     void ProcessPending();
-    void WaitFor(const std::shared_ptr<Item>& item, bool untilDone, SignalEvent& stop);
+    // Waits until the item was taken, or (with stop) until it ran or was taken after stop was set.
+    void WaitFor(const std::shared_ptr<Item>& item, SignalEvent* stop, SignalEvent& giveUp);
 
     std::mutex FMutex;
     std::condition_variable FChanged;

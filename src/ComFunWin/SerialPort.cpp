@@ -399,14 +399,12 @@ std::int32_t TCustomSerialPort::WaitForAsync(PAsync& AsyncPtr) {
     // A closed port has completed every transfer it had.
     const std::size_t done = FHandle ? FHandle->Wait(*transfer) : transfer->Done();
     Check(transfer->Error(), AsyncPtr->Kind == okWrite ? 2 : 3);
-    // Only for the links: asking for the queue also clears the line errors that OnError would report.
-    if (!FLinks.empty()) {
-        if (AsyncPtr->Kind == okRead) {
-            if (FHandle && InputCount() == 0)
-                SendSignalToLink(leRx, false);
-        } else if (!AsyncPtr->Data.empty()) {
-            TxNotifyLink(AsyncPtr->Data.data(), std::int32_t(AsyncPtr->Data.size()));
-        }
+    // Asking for the queue also takes the line errors pending, as every look at the device's state does.
+    if (AsyncPtr->Kind == okRead) {
+        if (FHandle && InputCount() == 0)
+            SendSignalToLink(leRx, false);
+    } else if (!AsyncPtr->Data.empty()) {
+        TxNotifyLink(AsyncPtr->Data.data(), std::int32_t(AsyncPtr->Data.size()));
     }
     return std::int32_t(done);
 }

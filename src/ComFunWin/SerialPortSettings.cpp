@@ -3,7 +3,6 @@
 #include "ComFunWin/SerialTexts.h"
 #include "platform/Registry.h"
 #include "rtl/IniFile.h"
-#include "rtl/Strings.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -16,7 +15,7 @@ public:
     virtual void Integer(const AnsiString& name, int value) = 0;
 };
 
-// Where they come from. A value that is missing or cannot be read gives the fallback.
+// Where they come from; the fallback is what a source with defaults gives for a missing value.
 class SettingsSource {
 public:
     virtual ~SettingsSource() = default;
@@ -62,40 +61,16 @@ private:
     AnsiString FSection;
 };
 
-// A missing text leaves its setting as it was, as in an INI file. A missing integer, or a value of the wrong
-// type, leaves it too, and is named in the failure raised once everything else has been read.
+// No defaults here: a missing text reads as empty, and a missing integer (or a value of another type) raises
+// the registry's error, which ends the load.
 class RegistrySource : public SettingsSource {
 public:
     explicit RegistrySource(TRegistry& reg) : FReg(reg) {}
-    AnsiString Text(const AnsiString& name, const AnsiString& fallback) override {
-        if (!FReg.ValueExists(name))
-            return fallback;
-        try {
-            return FReg.ReadString(name);
-        } catch (const ERegistryException&) {
-            Unreadable(name);
-            return fallback;
-        }
-    }
-    int Integer(const AnsiString& name, int fallback) override {
-        try {
-            return FReg.ReadInteger(name);
-        } catch (const ERegistryException&) {
-            Unreadable(name);
-            return fallback;
-        }
-    }
-    void RaiseForUnreadable() const {
-        if (!FUnreadable.empty())
-            throw ERegistryException("missing or damaged values " + FUnreadable + " under " +
-                                     FReg.CurrentPath());
-    }
+    AnsiString Text(const AnsiString& name, const AnsiString&) override { return FReg.ReadString(name); }
+    int Integer(const AnsiString& name, int) override { return FReg.ReadInteger(name); }
 
 private:
-    void Unreadable(const AnsiString& name) { FUnreadable += (FUnreadable.empty() ? "" : ", ") + name; }
-
     TRegistry& FReg;
-    AnsiString FUnreadable;
 };
 
 void WriteSettings(TCustomSerialPort& port, SettingsSink& sink) {
@@ -231,15 +206,6 @@ RegistryLocation ParseLocation(const AnsiString& location, const AnsiString& nam
     return result;
 }
 
-bool HasSection(const TIniFile& ini, const AnsiString& section) {
-    TStringList sections;
-    ini.ReadSections(sections);
-    for (int i = 0; i < sections.Count(); ++i)
-        if (AnsiSameText(sections.Get(i), section))
-            return true;
-    return false;
-}
-
 } // namespace
 
 void TCustomSerialPort::StoreIniFile(TIniFile& IniFile) {
@@ -253,8 +219,6 @@ void TCustomSerialPort::StoreRegistry(TRegistry& Reg) {
 }
 
 void TCustomSerialPort::LoadIniFile(TIniFile& IniFile) {
-    if (!HasSection(IniFile, Name()))
-        throw EIniFileException("no section [" + Name() + "] in " + IniFile.FileName());
     IniSource source(IniFile, Name());
     ReadSettings(*this, source);
 }
@@ -262,10 +226,8 @@ void TCustomSerialPort::LoadIniFile(TIniFile& IniFile) {
 void TCustomSerialPort::LoadRegistry(TRegistry& Reg) {
     RegistrySource source(Reg);
     ReadSettings(*this, source);
-    source.RaiseForUnreadable();
 }
 
-// The cause stays in the message: the caller learns which file, key or value failed.
 void TCustomSerialPort::StoreSettings(TStoreType StoreType, const AnsiString& StoreTo) {
     try {
         if (StoreType == stIniFile) {
@@ -279,8 +241,8 @@ void TCustomSerialPort::StoreSettings(TStoreType StoreType, const AnsiString& St
         if (!reg.OpenKey(location.Key, true))
             throw ERegistryException("cannot create the key " + location.Key);
         StoreRegistry(reg);
-    } catch (const Exception& e) {
-        throw ESerialPort(16, -1, e.Message);
+    } catch (const Exception&) {
+        throw ESerialPort(16);
     }
 }
 
@@ -295,8 +257,8 @@ void TCustomSerialPort::LoadSettings(TStoreType StoreType, const AnsiString& Loa
             const auto location = ParseLocation(LoadFrom, Name());
             TRegistry reg;
             reg.SetRootKey(location.Root);
-            if (!reg.OpenKeyReadOnly(location.Key))
-                throw ERegistryException("no settings under the key " + location.Key);
+            if (!reg.OpenKey(location.Key, true))
+                throw ERegistryException("cannot create the key " + location.Key);
             LoadRegistry(reg);
         }
     } catch (...) {
@@ -309,11 +271,6 @@ void TCustomSerialPort::LoadSettings(TStoreType StoreType, const AnsiString& Loa
         if (!failure)
             failure = std::current_exception();
     }
-    if (!failure)
-        return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception& e) {
-        throw ESerialPort(17, -1, e.Message);
-    }
+    if (failure)
+        throw ESerialPort(17);
 }

@@ -10,6 +10,9 @@ struct TSerialThread::State {
     std::shared_ptr<TSerialSession> Session;
     TSyncMethod SyncMethod;
     SignalEvent StopEvent;
+    // Set when whoever stops the thread cannot serve its hand-overs: those not yet taken are given up then.
+    // A stop on the GUI thread serves them while it waits, so a hand-over on its way is still delivered.
+    SignalEvent GiveUp;
     std::atomic<bool> Finished{false};
 };
 
@@ -47,14 +50,14 @@ void DoEvents(TCustomSerialPort* port, const std::shared_ptr<TSerialSession>& se
 
 void SendEvents(State& state, TSerialEvents events) {
     for (const auto& entry : EventOrder) {
-        if (!events.Contains(entry.Event) || state.StopEvent.IsSet())
+        if (!events.Contains(entry.Event) || state.GiveUp.IsSet())
             continue;
         SerialEventQueue().Send(
             [port = state.SerialPort, session = state.Session, bit = entry.Bit] {
                 if (session->Alive)
                     port->WindowMethod(TCustomSerialPort::SerialMessage, bit);
             },
-            state.StopEvent);
+            state.GiveUp);
     }
 }
 
@@ -63,7 +66,7 @@ void DispatchSerialMsg(State& state, TSerialEvents events) {
     case smThreadSync:
         SerialEventQueue().Synchronize(
             [port = state.SerialPort, session = state.Session, events] { DoEvents(port, session, events); },
-            state.StopEvent);
+            state.StopEvent, state.GiveUp);
         break;
     case smWindowSync:
         SendEvents(state, events);
@@ -117,10 +120,13 @@ TSerialThread::~TSerialThread() {
         FThread.detach();
         return;
     }
-    // Off the GUI thread a plain join will do: stopped, the thread gives up its hand-overs, and the GUI
-    // thread serves its handlers' calls as usual.
-    if (IsGuiThread())
+    if (IsGuiThread()) {
         SerialEventQueue().WaitUntil([this] { return FState->Finished.load(); });
+    } else {
+        // Off the GUI thread a plain join will do: the thread gives up its hand-overs, and the GUI thread
+        // serves its handlers' calls as usual.
+        FState->GiveUp.Set();
+    }
     FThread.join();
 }
 

@@ -18,8 +18,9 @@ public:
                   std::shared_ptr<TSerialSession> session, TSyncMethod syncMethod, TThreadPriority priority,
                   TSerialEvents events);
     // Stops the thread and waits for it; on the GUI thread the wait keeps serving handed-over calls, so that
-    // a hand-over or a handler's call to the GUI thread on its way cannot deadlock the two. Called on the
-    // event thread itself (a handler under smNone closed the port), it lets the thread end on its own.
+    // a hand-over on its way is still delivered and a handler's call to the GUI thread cannot deadlock the
+    // two. Called on the event thread itself (a handler under smNone closed the port), it lets the thread end
+    // on its own.
     ~TSerialThread();
     TSerialThread(const TSerialThread&) = delete;
     TSerialThread& operator=(const TSerialThread&) = delete;

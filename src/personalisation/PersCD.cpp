@@ -63,8 +63,10 @@ AnsiString TPersonalizzazione::CDFileOf(const ClassProdottoMarchio* Entry) const
         if (LinguaSel)
             Path = StringReplace(Path, "\xA3\xA3", LinguaSel->Codice, rfReplaceAll);
     }
-    if (Country < Entry->TestiPaese.Count() && Entry->TestiPaese[Country] != "??")
-        Path = StringReplace(Path, "??", Entry->TestiPaese[Country], rfReplaceAll);
+    // An entry without countries has no text for the first one: its "??" go.
+    const AnsiString Testo = Country < Entry->TestiPaese.Count() ? Entry->TestiPaese[Country] : AnsiString();
+    if (Testo != "??")
+        Path = StringReplace(Path, "??", Testo, rfReplaceAll);
     return Path;
 }
 
@@ -128,8 +130,12 @@ void TPersonalizzazione::GetAllCDFiles(const AnsiString& Nome, TStrings& List) {
             PaeseSel = Paese;
             if (!SetProdotto(Nome))
                 continue;
+            // Paths that differ only in case are two files here.
             const AnsiString Path = GetCDFile();
-            if (!Path.empty() && List.IndexOf(Path) < 0)
+            bool Listed = false;
+            for (int i = 0; i < List.Count() && !Listed; ++i)
+                Listed = List.Get(i) == Path;
+            if (!Path.empty() && !Listed)
                 List.Add(Path);
         }
     }

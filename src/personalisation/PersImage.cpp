@@ -27,7 +27,7 @@ void ReadPictureData(TStream& Stream, TPicture& Picture) {
     Data.CopyFrom(Stream, Size);
     Data.SetPosition(0);
     Picture.ReadData(Data);
-    if (Data.Position() != Size || !Picture.Graphic())
+    if (Data.Position() != Size)
         Invalid("bad picture data");
 }
 
@@ -48,6 +48,7 @@ std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
         Invalid("not an image");
     Reader.ReadStr(); // the component's name
 
+    // An image stored without picture data keeps an empty picture.
     auto Image = std::make_unique<TPersImage>();
     bool HasPicture = false;
     for (AnsiString Property = Reader.ReadStr(); !Property.empty(); Property = Reader.ReadStr()) {
@@ -67,8 +68,6 @@ std::unique_ptr<TPersImage> TPersImage::ReadFromStream(TStream& Stream) {
             Reader.SkipValue();
     }
     Reader.ReadListEnd(); // an image has no child components
-    if (!HasPicture)
-        Invalid("no picture");
     return Image;
 }
 

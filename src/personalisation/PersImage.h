@@ -16,7 +16,8 @@ public:
     ~TPersImage();
 
     // Reads one image component stream from the stream's position and leaves the stream right behind it.
-    // Raises EReadError when the bytes are no such stream or hold no picture that can be read.
+    // Raises EReadError when the bytes are no such stream or hold a picture that cannot be read; an image
+    // without picture data gets an empty picture.
     static std::unique_ptr<TPersImage> ReadFromStream(TStream& Stream);
     // An image control of the default size holding the picture file (by its extension, as the framework's
     // picture loads it); raises the framework's error when the file cannot be read.

@@ -238,11 +238,10 @@ AnsiString TPersonalizzazione::InitColoriMarchiFromIniPath(const AnsiString& Fol
             continue;
         }
         const TIniFile Ini(File);
-        for (int i = 0; i < NumColoriMarchio; ++i) {
-            const AnsiString Value = Ini.ReadString("COLORS", NomiColori[i], "");
-            if (!Value.empty())
-                Marchio.Colori[i] = StrToInt(Value);
-        }
+        // A missing key keeps its default; a key that is there must hold a number, even an empty one.
+        for (int i = 0; i < NumColoriMarchio; ++i)
+            Marchio.Colori[i] =
+                StrToInt(Ini.ReadString("COLORS", NomiColori[i], IntToStr(Marchio.Colori[i])));
         Report += File + Ok;
     }
     return Report;

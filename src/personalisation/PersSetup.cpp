@@ -10,17 +10,11 @@
 #include "utilfunctions/ShellUtils.h"
 #include "utilfunctions/Version.h"
 
-#include <utility>
-
 namespace {
 
 const AnsiString SiblingSetup = "VUXLEMA-910";
 const AnsiString SiblingCommonKey = "\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Comuni";
 const AnsiString SiblingSetupKey = "\\SOFTWARE\\Tavrosyn\\Setup\\vuxlEMA910\\";
-const AnsiString SiblingOscKey = "\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Osc";
-const AnsiString SiblingVamkKey = "\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\VAMK";
-// The brand whose workshops get the sibling program's settings filled in at its first installation.
-const AnsiString DefaultsBrand = "DARVEK";
 // The sibling program's installer, which that setup starts on the Windows versions it is meant for.
 const AnsiString SiblingInstaller = "TJ0910-02";
 
@@ -38,36 +32,6 @@ AnsiString InstalledPath(const ClassSetupFileAgg& File, const AnsiString& Instal
     if (Target.Prefixed)
         return Target.Folder + Target.Name;
     return GetInstallDrive(InstallFolder) + PathDelim + Target.Name;
-}
-
-// The sibling program's settings as a new workshop of the defaults brand starts with them: its ports, the
-// distributor's address lines, and empty printer and inspection entries.
-void WriteSiblingDefaults(TRegistry& Registry) {
-    const std::pair<const char*, const char*> Defaults[] = {
-        {"PortaVuxlema", "COM2"},
-        {"PortaVamk", "COM1"},
-        {"Riga1", "Darvek Workshop Systems Ltd"},
-        {"Riga2", "12 Foundry Lane"},
-        {"Riga3", "Ashbury"},
-        {"Riga4", "Wessex AB1 2CD"},
-        {"Riga5", "Tel. 01632 960000"},
-        {"Esaminatore", "Engineer"},
-        {"NumeroDiSerie", "000000000000"},
-        {"TipoAnalizzatore", "Tavrosyn"},
-        {"Stampante", ""},
-        {"PortaOscilloscopio", "LPT1"},
-        {"CodiceGarageAU", "AU000000"},
-        {"RevisioneAutoIn", ""},
-        {"RevisioneAutoOut", ""},
-    };
-    if (Registry.OpenKey(SiblingCommonKey, true))
-        for (const auto& [Name, Value] : Defaults)
-            Registry.WriteString(Name, Value);
-    Registry.CloseKey();
-    Registry.OpenKey(SiblingOscKey, true);
-    Registry.CloseKey();
-    Registry.OpenKey(SiblingVamkKey, true);
-    Registry.CloseKey();
 }
 
 } // namespace
@@ -169,15 +133,10 @@ void TPersonalizzazione::WriteSetupRegistro() {
                                  : IsColombiaLimvarLine() ? "LIMVAR"
                                  : IsColombiaQEZROLine()  ? "LIMVARQEZRO"
                                                           : "DEFAULT";
-        // Judged before the line is written, which creates the key: afterwards it always exists.
-        const bool FirstInstallation = !Registry.KeyExists(SiblingCommonKey);
+        // Only the line: the sibling program keeps its own settings, which its own first start fills in.
         if (Registry.OpenKey(SiblingCommonKey, true))
             Registry.WriteString("Linea", Linea);
         Registry.CloseKey();
-        // The brand being installed decides, as it decides the line: with several brands in one Setup the
-        // first brand of the table is only an accident of the data's order.
-        if (FirstInstallation && MarchioSel && MarchioSel->Id == DefaultsBrand)
-            WriteSiblingDefaults(Registry);
     }
     const ClassSetupRegistro& Record = Setup.Registro;
     if (Record.Chiave.empty())

@@ -9,7 +9,8 @@
 namespace {
 
 // Copies the range into a private work folder as an archive, lets Extract take what it needs from it, and
-// removes the work folder again. False when the copy was cancelled or failed, or nothing was extracted.
+// removes the work folder again. False when the copy was cancelled or failed, or a member asked for did not
+// come out (a wrong password, a damaged member); an archive that holds nothing extracts nothing and succeeds.
 template <class TExtract>
 bool WithArchive(TPersonalizzazione& Pers, TUnZip* UnZip, uint32_t Offset, uint32_t Size, bool* Pause,
                  bool* Cancel, TExtract Extract) {
@@ -22,9 +23,9 @@ bool WithArchive(TPersonalizzazione& Pers, TUnZip* UnZip, uint32_t Offset, uint3
             return false;
         UnZip->SetZipName(Archive);
         UnZip->ReadZip();
-        const int Extracted = Extract(*UnZip);
+        const bool Complete = Extract(*UnZip);
         UnZip->SetZipName("");
-        return Extracted > 0;
+        return Complete;
     } catch (const Exception&) {
         UnZip->SetZipName("");
         return false;
@@ -39,7 +40,7 @@ bool TPersonalizzazione::UnpackZippedFileToBuffer(TUnZip* UnZip, uint32_t Offset
         return false;
     return WithArchive(*this, UnZip, Offset, Size, Pause, Cancel, [Buffer](TUnZip& Zip) {
         auto* Block = static_cast<uint8_t*>(Buffer);
-        return Zip.UnZipToBufferByIndex(Block, 0);
+        return Zip.UnZipToBufferByIndex(Block, 0) == 1;
     });
 }
 
@@ -48,7 +49,7 @@ bool TPersonalizzazione::UnpackZippedFileToStream(TUnZip* UnZip, uint32_t Offset
     if (!Destination)
         return false;
     return WithArchive(*this, UnZip, Offset, Size, Pause, Cancel,
-                       [Destination](TUnZip& Zip) { return Zip.UnZipToStreamByIndex(Destination, 0); });
+                       [Destination](TUnZip& Zip) { return Zip.UnZipToStreamByIndex(Destination, 0) == 1; });
 }
 
 bool TPersonalizzazione::UnpackZippedFileToFile(TUnZip* UnZip, uint32_t Offset, uint32_t Size,
@@ -58,6 +59,6 @@ bool TPersonalizzazione::UnpackZippedFileToFile(TUnZip* UnZip, uint32_t Offset, 
         Zip.FilesList()->Clear();
         Zip.FilesList()->Add("*.*");
         Zip.SetDoAll(true);
-        return Zip.UnZip();
+        return Zip.UnZip() == Zip.GetCount();
     });
 }

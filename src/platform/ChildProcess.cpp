@@ -1,11 +1,14 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/Clock.h"
 #include "rtl/FileStreams.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <future>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -118,6 +121,49 @@ bool IsWindowsProgram(const std::string& Path) {
     InputFileStream File(Path);
     char Magic[2] = {};
     return File.read(Magic, 2) && Magic[0] == 'M' && Magic[1] == 'Z';
+}
+
+namespace {
+
+// How long a lookup tool may take to answer and end, with whatever it started.
+constexpr int64_t LookupDeadlineMs = 5000;
+constexpr int PollMs = 50;
+
+} // namespace
+
+std::string FirstOutputLine(const std::vector<std::string>& Args) {
+    int Pipe[2];
+    if (::pipe2(Pipe, O_CLOEXEC) != 0)
+        return "";
+    const pid_t Child = StartProcess(Args, "", true, Pipe[1]);
+    ::close(Pipe[1]);
+    if (Child < 0) {
+        ::close(Pipe[0]);
+        return "";
+    }
+    const int64_t Deadline = Clock().NowMs() + LookupDeadlineMs;
+    std::string Output;
+    bool Open = true;
+    std::optional<int> Code;
+    while ((Open || !(Code = ProcessExitCode(Child))) && Clock().NowMs() < Deadline) {
+        pollfd Readable{Pipe[0], POLLIN, 0};
+        if (!Open) {
+            ::poll(nullptr, 0, PollMs);
+        } else if (::poll(&Readable, 1, PollMs) > 0) {
+            char Buffer[512];
+            const ssize_t Got = ::read(Pipe[0], Buffer, sizeof Buffer);
+            if (Got > 0)
+                Output.append(Buffer, size_t(Got));
+            else if (Got == 0 || errno != EINTR)
+                Open = false;
+        }
+    }
+    ::close(Pipe[0]);
+    if (!Code) {
+        EndProcess(Child);
+        return "";
+    }
+    return *Code == 0 ? Output.substr(0, Output.find('\n')) : "";
 }
 
 } // namespace platform

@@ -32,6 +32,11 @@ int WaitForProcess(pid_t Process);
 // Kills a process that has not ended, with its group when it was started with one of its own, and reaps it.
 void EndProcess(pid_t Process);
 
+// The first line that the program Args[0] prints, started as StartProcess does in a group of its own; "" when
+// it cannot run, fails, or has not both closed its output and ended within a few seconds (it is ended then,
+// with whatever it started).
+std::string FirstOutputLine(const std::vector<std::string>& Args);
+
 // Whether the file is a Windows program (its first bytes are the "MZ" of an executable for Windows), which
 // this platform cannot run.
 bool IsWindowsProgram(const std::string& Path);

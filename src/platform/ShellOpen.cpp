@@ -5,3 +5,8 @@
 bool ShellOpen(const std::string& Target) {
     return platform::StartAndForget({"xdg-open", Target});
 }
+
+bool ShellHasProgramFor(const std::string& Path) {
+    const std::string Type = platform::FirstOutputLine({"xdg-mime", "query", "filetype", Path});
+    return !Type.empty() && !platform::FirstOutputLine({"xdg-mime", "query", "default", Type}).empty();
+}

@@ -6,3 +6,7 @@
 // Starts the opener for the target without waiting for it, with no descriptor of the caller's beyond the
 // standard three; false when it cannot be started.
 bool ShellOpen(const std::string& Target);
+
+// Whether the desktop names a program for the file's type (xdg-mime); false when it names none or cannot
+// be asked.
+bool ShellHasProgramFor(const std::string& Path);

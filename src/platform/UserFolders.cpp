@@ -1,16 +1,9 @@
 #include "platform/UserFolders.h"
 
 #include "platform/ChildProcess.h"
-#include "platform/Clock.h"
 #include "rtl/FileStreams.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <optional>
-#include <poll.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -28,47 +21,6 @@ std::string XdgFolder(const char* Variable, const char* UnderHome) {
         return Value;
     const std::string Home = Environment("HOME");
     return Home.empty() ? "" : Home + "/" + UnderHome;
-}
-
-// How long a lookup tool may take to answer and end, with whatever it started.
-constexpr int64_t LookupDeadlineMs = 5000;
-constexpr int PollMs = 50;
-
-// The first line that the program prints, found through PATH; "" when it cannot run, fails, or has not
-// both closed its output and ended by the deadline (it is ended then, with whatever it started).
-std::string FirstLineOf(const char* Program, const char* Argument) {
-    int Pipe[2];
-    if (::pipe2(Pipe, O_CLOEXEC) != 0)
-        return "";
-    const pid_t Child = StartProcess({Program, Argument}, "", true, Pipe[1]);
-    ::close(Pipe[1]);
-    if (Child < 0) {
-        ::close(Pipe[0]);
-        return "";
-    }
-    const int64_t Deadline = Clock().NowMs() + LookupDeadlineMs;
-    std::string Output;
-    bool Open = true;
-    std::optional<int> Code;
-    while ((Open || !(Code = ProcessExitCode(Child))) && Clock().NowMs() < Deadline) {
-        pollfd Readable{Pipe[0], POLLIN, 0};
-        if (!Open) {
-            ::poll(nullptr, 0, PollMs);
-        } else if (::poll(&Readable, 1, PollMs) > 0) {
-            char Buffer[512];
-            const ssize_t Got = ::read(Pipe[0], Buffer, sizeof Buffer);
-            if (Got > 0)
-                Output.append(Buffer, size_t(Got));
-            else if (Got == 0 || errno != EINTR)
-                Open = false;
-        }
-    }
-    ::close(Pipe[0]);
-    if (!Code) {
-        EndProcess(Child);
-        return "";
-    }
-    return *Code == 0 ? Output.substr(0, Output.find('\n')) : "";
 }
 
 // XDG_DESKTOP_DIR of user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Desktop.
@@ -99,7 +51,7 @@ std::string ConfigFolder() {
 }
 
 std::string DesktopFolder() {
-    std::string Desktop = FirstLineOf("xdg-user-dir", "DESKTOP");
+    std::string Desktop = FirstOutputLine({"xdg-user-dir", "DESKTOP"});
     if (Desktop.empty() || Desktop[0] != '/')
         return DesktopByTheRules();
     while (Desktop.size() > 1 && Desktop.back() == '/')

@@ -237,7 +237,11 @@ bool StartProgram(const std::vector<AnsiString>& Args) {
 
 bool OpenWithShell(const AnsiString& Path) {
     // Without a desktop of its own, xdg-open runs the viewer and waits for it to close: it is not waited for.
-    return ShellOpen(SystemFileName(Path));
+    // A file of a type the desktop has no program for is still handed over, as the desktop may offer one,
+    // but the answer is false.
+    const std::string File = SystemFileName(Path);
+    const bool Known = ShellHasProgramFor(File);
+    return ShellOpen(File) && Known;
 }
 
 bool CreateShortcut(const AnsiString& Folder, const AnsiString& Target, const AnsiString& Description) {

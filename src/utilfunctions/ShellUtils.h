@@ -39,7 +39,7 @@ bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>
 // The same without waiting.
 bool StartProgram(const std::vector<AnsiString>& Args);
 // Opens the file with the desktop's program for its type (xdg-open), without waiting for it; true when
-// xdg-open started.
+// xdg-open started and the desktop names a program for the type.
 bool OpenWithShell(const AnsiString& Path);
 
 // A desktop entry for the target in the folder (created when missing), named after the target's file name

@@ -172,7 +172,8 @@ TEST_F(SerialLinks, ReceivedBytesAreReadOnceForEveryLinkThatTakesThem) {
         port.UnRegisterLink(&l->Link);
 }
 
-TEST_F(SerialLinks, ABlockingReadWithoutLinksLeavesLineErrorsForOnError) {
+// A completed read looks at the queue, links or not, and that look takes the line errors pending.
+TEST_F(SerialLinks, ACompletedReadTakesThePendingLineErrors) {
     FakeLinePort port;
     port.SetEvents({});
     port.Open();
@@ -180,7 +181,7 @@ TEST_F(SerialLinks, ABlockingReadWithoutLinksLeavesLineErrorsForOnError) {
     port.Line.ReportErrors(CE_FRAME);
     char bytes[2];
     EXPECT_EQ(port.Read(bytes, 2), 2);
-    EXPECT_TRUE(port.LastErrors().Contains(ceFrame));
+    EXPECT_TRUE(port.LastErrors().Empty());
     port.Close();
 }
 

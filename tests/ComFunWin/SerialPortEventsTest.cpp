@@ -150,6 +150,29 @@ TEST_F(SerialEvents, AHandlerMayCloseItsPort) {
     }
 }
 
+// One wake-up brings a received byte and the event character: the character's hand-over is on its way while
+// the first one's handler closes the port, and Close delivers it before it returns.
+TEST_F(SerialEvents, AHandOverOnItsWayIsDeliveredDuringClose) {
+    FakeLinePort port;
+    port.SetSyncMethod(smWindowSync);
+    port.SetEventChar('\n');
+    Calls log;
+    port.OnRxChar = [&](TObject*, int count) {
+        AnsiString text;
+        port.ReadStr(text, count);
+        log.push_back("RxChar");
+        port.Close();
+        log.push_back("Closed");
+    };
+    port.OnRxFlag = [&](TObject*) {
+        log.push_back("RxFlag");
+    };
+    port.Open();
+    port.Line.Feed("x\n");
+    EXPECT_TRUE(PumpUntil([&] { return !port.Connected(); }));
+    EXPECT_EQ(log, (Calls{"RxChar", "RxFlag", "Closed"}));
+}
+
 TEST_F(SerialEvents, WithoutEventsNoThreadRuns) {
     FakeLinePort port;
     port.SetEvents({});

@@ -92,15 +92,20 @@ struct NamedPort : FakeLinePort {
     }
 };
 
-void ExpectSerialError(const std::function<void()>& call, int code, const std::string& inMessage) {
+// The message of the ESerialPort that call raises, which must carry code.
+std::string SerialErrorOf(const std::function<void()>& call, int code) {
     try {
         call();
         ADD_FAILURE() << "no ESerialPort " << code;
     } catch (const ESerialPort& e) {
         EXPECT_EQ(e.Code, code);
-        EXPECT_NE(e.Message.find(inMessage), std::string::npos) << e.Message;
+        return e.Message;
     }
+    return "";
 }
+
+// Store and load failures carry their code's text alone.
+const std::string StoreFailed = "Failed to store settings", LoadFailed = "Failed to load settings";
 
 TEST(SerialSettingsStore, BasicGroupInAnIniFile) {
     TempDir dir;
@@ -162,55 +167,66 @@ TEST(SerialSettingsStore, RegistryLocationsNameRootAndKey) {
         reg.DeleteKey(c.Key);
     }
     NamedPort port("Pa");
-    ExpectSerialError([&] { port.StoreSettings(stRegistry, "NoKeyHere"); }, 16, "NoKeyHere");
-    ExpectSerialError([&] { port.LoadSettings(stRegistry, "NoKeyHere"); }, 17, "NoKeyHere");
+    EXPECT_EQ(SerialErrorOf([&] { port.StoreSettings(stRegistry, "NoKeyHere"); }, 16), StoreFailed);
+    EXPECT_EQ(SerialErrorOf([&] { port.LoadSettings(stRegistry, "NoKeyHere"); }, 17), LoadFailed);
 }
 
-TEST(SerialSettingsStore, PartialRegistryEntryKeepsWhatIsMissingAndNamesIt) {
+// The settings store has no defaults: a missing text reads as empty, and the first missing integer, or a
+// value of another type, ends the load with what was read until then applied.
+TEST(SerialSettingsStore, RegistryValuesReadWithoutDefaults) {
+    const char* const Location = "HKEY_CURRENT_USER\\Software\\Partial";
     NamedPort saved;
     saved.SetStoredProps({spBasic});
     saved.SetBaudRate(br57600);
-    saved.StoreSettings(stRegistry, "HKEY_CURRENT_USER\\Software\\Partial");
-    {
-        // A value of the wrong type among them.
-        TRegistry reg;
-        reg.OpenKey("Software\\Partial\\SerialPort1", false);
-        reg.WriteInteger("DataBits", 7);
-    }
-    NamedPort loaded;
-    loaded.Buffer()->SetInputSize(512);
-    ExpectSerialError([&] { loaded.LoadSettings(stRegistry, "HKEY_CURRENT_USER\\Software\\Partial"); }, 17,
-                      "DataBits, Buffer.OutputSize, Buffer.InputSize, Timeouts.ReadInterval");
-    // What was there is loaded; what is missing or damaged keeps its value.
-    EXPECT_EQ(loaded.BaudRate(), br57600);
-    EXPECT_EQ(loaded.DataBits(), dbEight);
-    EXPECT_EQ(loaded.Buffer()->InputSize(), 512);
-    EXPECT_EQ(loaded.FlowControl()->XonChar(), 17);
+    saved.StoreSettings(stRegistry, Location);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Partial\\SerialPort1", false));
+    reg.DeleteValue("Port");
+
+    NamedPort basic;
+    basic.SetStoredProps({spBasic});
+    basic.SetPort("COM5");
+    basic.LoadSettings(stRegistry, Location);
+    EXPECT_EQ(basic.Port(), "");
+    EXPECT_EQ(basic.BaudRate(), br57600);
+
+    NamedPort integers;
+    integers.SetStoredProps({spBasic, spBuffer, spFlowControl});
+    integers.FlowControl()->SetXonChar('a');
+    EXPECT_EQ(SerialErrorOf([&] { integers.LoadSettings(stRegistry, Location); }, 17), LoadFailed);
+    EXPECT_EQ(integers.BaudRate(), br57600);
+    EXPECT_EQ(integers.FlowControl()->XonChar(), 'a');
+
+    reg.WriteInteger("DataBits", 7);
+    NamedPort mistyped;
+    mistyped.SetStoredProps({spBasic});
+    mistyped.Parity()->SetBits(prOdd);
+    EXPECT_EQ(SerialErrorOf([&] { mistyped.LoadSettings(stRegistry, Location); }, 17), LoadFailed);
+    EXPECT_EQ(mistyped.BaudRate(), br57600);
+    EXPECT_EQ(mistyped.Parity()->Bits(), prOdd);
 }
 
-TEST(SerialSettingsStore, NothingStoredIsAFailureThatChangesNothing) {
+// An INI file without the port's section leaves every setting as it was; a registry location without the
+// port's key gets the key.
+TEST(SerialSettingsStore, NothingStoredLoadsNothing) {
     TempDir dir;
     {
         TIniFile ini(dir.Path("other.ini"));
         ini.WriteString("AnotherPort", "Port", "COM9");
     }
-    const struct {
-        TStoreType Type;
-        std::string Location;
-        const char* Says;
-    } cases[] = {
-        {stIniFile, dir.Path("missing.ini"), "no section [SerialPort1]"},
-        {stIniFile, dir.Path("other.ini"), "no section [SerialPort1]"},
-        {stRegistry, "HKEY_CURRENT_USER\\Software\\Nowhere", "no settings under the key"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Location);
+    for (const auto& file : {dir.Path("missing.ini"), dir.Path("other.ini")}) {
+        SCOPED_TRACE(file);
         NamedPort port;
+        port.Customise();
+        port.SetBaudRate(br115200); // a custom rate would fall back to 9600
         const auto before = port.Describe();
-        ExpectSerialError([&] { port.LoadSettings(c.Type, c.Location); }, 17, c.Says);
+        port.LoadSettings(stIniFile, file);
         EXPECT_EQ(port.Describe(), before);
     }
-    EXPECT_FALSE(TRegistry().KeyExists("Software\\Nowhere"));
+    NamedPort port;
+    port.SetStoredProps({spBasic});
+    port.LoadSettings(stRegistry, "HKEY_CURRENT_USER\\Software\\Nowhere");
+    EXPECT_TRUE(TRegistry().KeyExists("Software\\Nowhere\\SerialPort1"));
 }
 
 TEST(SerialSettingsStore, DamagedIniValuesFallBackOrKeepTheirSettings) {
@@ -246,12 +262,11 @@ TEST(SerialSettingsStore, LoadingIntoAnOpenPortAppliesOnce) {
     port.Close();
 }
 
-TEST(SerialSettingsStore, AFileThatCannotBeWrittenIsCode16WithTheReason) {
+TEST(SerialSettingsStore, AFileThatCannotBeWrittenIsCode16) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path("ports.ini"));
     NamedPort port;
-    ExpectSerialError([&] { port.StoreSettings(stIniFile, dir.Path("ports.ini")); }, 16,
-                      "Failed to store settings: Unable to write to");
+    EXPECT_EQ(SerialErrorOf([&] { port.StoreSettings(stIniFile, dir.Path("ports.ini")); }, 16), StoreFailed);
 }
 
 TEST(SerialPortList, NamesOfTheSerialMapSortedWithoutRegardToCase) {
@@ -282,7 +297,7 @@ TEST(SerialPortList, AnUnreadableStoreIsCode23AndLeavesTheList) {
     }
     TStringList ports;
     ports.Add("COM1");
-    ExpectSerialError([&] { EnumSerialPorts(&ports); }, 23, "Registry error");
+    EXPECT_EQ(SerialErrorOf([&] { EnumSerialPorts(&ports); }, 23).rfind("Registry error", 0), 0u);
     EXPECT_EQ(ports.Count(), 1);
     std::filesystem::remove(store);
 }

@@ -79,6 +79,11 @@ TEST_F(CDFiles, TemplatesTakeTheSelectedCountryLanguageAndText) {
     Select("IT", nullptr);
     EXPECT_EQ(Pers.GetCDFile(Manual->Nome), "Manuals\\IT\\manual_\xA3\xA3.pdf");
     EXPECT_EQ(Pers.GetCDFile(Firmware->Nome), "PRO\\V2\\file.pro");
+    // Without a country the first country's text fills in, and an entry without countries has none.
+    const auto* Nowhere = AddEntry("PRO\\file??.pro", {});
+    Pers.PaeseSel = nullptr;
+    EXPECT_EQ(Pers.GetCDFile(Firmware->Nome), "PRO\\V2\\file.pro");
+    EXPECT_EQ(Pers.GetCDFile(Nowhere->Nome), "PRO\\file.pro");
     // Offered neither in France nor anywhere without a brand.
     ASSERT_TRUE(Pers.SetMarchio("GQZ"));
     ASSERT_TRUE(Pers.SetPaese("FR"));
@@ -93,10 +98,12 @@ TEST_F(CDFiles, AllFilesOfAProductOverBrandsAndCountriesKeepTheSelection) {
     Select("GB", nullptr);
     ASSERT_TRUE(Pers.SetProdotto("ZAQ-270"));
     TStringList List;
+    // A path already listed is not listed twice; one in another case is another file.
     List.Add("Manuals\\IT\\manual.pdf");
+    List.Add("MANUALS\\GB\\MANUAL.PDF");
     Pers.GetAllCDFiles(Manual->Nome, List);
-    ASSERT_EQ(List.Count(), 2);
-    EXPECT_EQ(List.Strings(1), "Manuals\\GB\\manual.pdf");
+    ASSERT_EQ(List.Count(), 3);
+    EXPECT_EQ(List.Strings(2), "Manuals\\GB\\manual.pdf");
     EXPECT_EQ(Pers.MarchioSel, Tavrosyn);
     EXPECT_EQ(Pers.PaeseSel->Codice, "GB");
     EXPECT_EQ(Pers.ProdottoMarchioSel->Nome, "ZAQ-270");

@@ -207,8 +207,10 @@ TEST(Importer, ColoursLogosAndPictures) {
               Dir.Path("img/KH-9400.bmp") + " NON OK\r\n" + Dir.Path("img/ZAQ-270.bmp") + " NON OK\r\n" +
                   Dir.Path("img/ZQG-5740/Rx.bmp") + " NON OK\r\n");
 
-    WriteText(Dir.Path("colori/GQZ.ini"), "[COLORS]\nBTNON=blue\n");
-    EXPECT_THROW(Pers.InitColoriMarchiFromIniPath(Dir.Path("colori")), EConvertError);
+    for (const char* Unreadable : {"[COLORS]\nBTNON=blue\n", "[COLORS]\nBTNON=\n"}) {
+        WriteText(Dir.Path("colori/GQZ.ini"), Unreadable);
+        EXPECT_THROW(Pers.InitColoriMarchiFromIniPath(Dir.Path("colori")), EConvertError) << Unreadable;
+    }
 }
 
 TEST(Importer, CountsTheFilesOfEachLanguage) {

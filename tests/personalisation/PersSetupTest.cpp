@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -238,68 +240,38 @@ TEST_F(SetupSection, SiblingSetupWritesItsLineUnderTheRootItsSetupKeyPicks) {
     }
 }
 
-TEST_F(SetupSection, SiblingDefaultsOnlyAtTheFirstInstallationOfTheSelectedDefaultsBrand) {
-    const std::string Header = "Windows Registry Editor Version 5.00\n\n";
-    const std::string Earlier =
-        Header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Comuni]\n\"PortaVuxlema\"=\"COM7\"\n";
-    struct Case {
+// The sibling program's settings are its own: a first installation, of any brand, gives it only the line,
+// and an earlier installation keeps what it holds.
+TEST_F(SetupSection, SiblingSetupWritesNothingButTheLineIntoTheSiblingsSettings) {
+    const std::string Earlier = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Comuni]\n"
+                                "\"PortaVuxlema\"=\"COM7\"\n";
+    const struct {
         const char* Name;
-        const char* FirstBrand;
-        const char* SecondBrand;
-        const char* Selected;
-        const char* SetupName;
         std::string Store;
-        bool Defaults;
+        std::vector<std::pair<const char*, const char*>> Expected;
+    } Cases[] = {
+        {"first installation", "", {{"Linea", "DEFAULT"}}},
+        {"earlier installation", Earlier, {{"PortaVuxlema", "COM7"}, {"Linea", "DEFAULT"}}},
     };
-    const Case Cases[] = {
-        {"first installation", "DARVEK", "GQZ", "DARVEK", "VUXLEMA-910", "", true},
-        {"setup name in another case", "DARVEK", "GQZ", "DARVEK", "vuxlema-910", "", true},
-        {"selected while second in the table", "Tavrosyn", "DARVEK", "DARVEK", "VUXLEMA-910", "", true},
-        {"first in the table but not selected", "DARVEK", "GQZ", "GQZ", "VUXLEMA-910", "", false},
-        {"earlier installation keeps its settings", "DARVEK", "GQZ", "DARVEK", "VUXLEMA-910", Earlier, false},
-        {"another setup", "DARVEK", "GQZ", "DARVEK", "Kestrovane", "", false},
-    };
-    for (const Case& C : Cases) {
+    for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         WriteStoreFile(C.Store);
-        Pers.Marchi[0].Id = C.FirstBrand;
-        Pers.Marchi[1].Id = C.SecondBrand;
-        // Both brands carry this entry, so either can be selected for the setup.
-        Pers.Setup.Nome = "ZAQ-270";
-        ASSERT_TRUE(Pers.SetMarchio(C.Selected));
-        Pers.Setup.Nome = C.SetupName;
+        Pers.Marchi[0].Id = "DARVEK";
+        Pers.Setup.Nome = "ZAQ-270"; // an entry of the brand, so that it can be selected
+        ASSERT_TRUE(Pers.SetMarchio("DARVEK"));
+        Pers.Setup.Nome = "VUXLEMA-910";
         Pers.WriteSetupRegistro();
         TRegistry Registry;
         Registry.SetRootKey(HKEY_LOCAL_MACHINE);
-        const bool Sibling = UpperCase(C.SetupName) == "VUXLEMA-910";
-        EXPECT_EQ(Registry.KeyExists("\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Osc"), C.Defaults);
-        EXPECT_EQ(Registry.KeyExists("\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\VAMK"), C.Defaults);
-        ASSERT_EQ(Registry.OpenKey("\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Comuni", false), Sibling);
-        if (!Sibling)
-            continue;
-        EXPECT_EQ(Registry.ReadString("Linea"), "DEFAULT");
-        EXPECT_EQ(Registry.ReadString("PortaVuxlema"), C.Defaults ? "COM2" : C.Store.empty() ? "" : "COM7");
+        EXPECT_FALSE(Registry.KeyExists("\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Osc"));
+        EXPECT_FALSE(Registry.KeyExists("\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\VAMK"));
+        ASSERT_TRUE(Registry.OpenKey("\\SOFTWARE\\Tavrosyn\\vuxlEMA910\\Comuni", false));
         TStringList Names;
         Registry.GetValueNames(&Names);
-        EXPECT_EQ(Names.Count(), C.Defaults ? 16 : C.Store.empty() ? 1 : 2);
-        if (!C.Defaults)
-            continue;
-        const std::pair<const char*, const char*> Expected[] = {
-            {"PortaVamk", "COM1"},
-            {"Esaminatore", "Engineer"},
-            {"NumeroDiSerie", "000000000000"},
-            {"TipoAnalizzatore", "Tavrosyn"},
-            {"Stampante", ""},
-            {"PortaOscilloscopio", "LPT1"},
-            {"RevisioneAutoIn", ""},
-            {"RevisioneAutoOut", ""},
-        };
-        for (const auto& [Name, Value] : Expected) {
-            EXPECT_TRUE(Registry.ValueExists(Name)) << Name;
+        EXPECT_EQ(Names.Count(), int(C.Expected.size()));
+        for (const auto& [Name, Value] : C.Expected)
             EXPECT_EQ(Registry.ReadString(Name), Value) << Name;
-        }
-        for (const char* Line : {"Riga1", "Riga2", "Riga3", "Riga4", "Riga5", "CodiceGarageAU"})
-            EXPECT_FALSE(Registry.ReadString(Line).empty()) << Line;
     }
 }
 

@@ -382,6 +382,36 @@ TEST(Stream, PicturesMustBeReadable) {
     }
 }
 
+// An image stored without picture data, or with a picture of no class, is an image with an empty picture;
+// the stream goes on behind it.
+TEST(Stream, AnImageWithoutPictureDataHasAnEmptyPicture) {
+    TPersonalizzazione Original;
+    FillSample(Original);
+    const std::string Bytes = StreamOf(Original);
+    // The logo's picture property: name, binary type, length and data.
+    const std::string Property = "\x0C"
+                                 "Picture.Data";
+    const size_t At = Bytes.find(Property);
+    ASSERT_NE(At, std::string::npos);
+    const size_t Length = At + Property.size() + 1;
+    const uint32_t Size = uint8_t(Bytes[Length]) | uint8_t(Bytes[Length + 1]) << 8 |
+                          uint8_t(Bytes[Length + 2]) << 16 | uint32_t(uint8_t(Bytes[Length + 3])) << 24;
+    std::string NoProperty = Bytes;
+    NoProperty.erase(At, Property.size() + 1 + 4 + Size);
+    TPersonalizzazione NoClassOriginal;
+    FillSample(NoClassOriginal);
+    NoClassOriginal.Marchi[0].Logo = NoClassOriginal.AdoptImage(std::make_unique<TPersImage>());
+
+    for (const std::string& Stored : {NoProperty, StreamOf(NoClassOriginal)}) {
+        TPersonalizzazione Copy;
+        ASSERT_TRUE(ReadStream(Copy, Stored));
+        ASSERT_NE(Copy.Marchi[0].Logo, nullptr);
+        EXPECT_EQ(Copy.Marchi[0].Logo->Picture()->Graphic(), nullptr);
+        ASSERT_NE(Copy.Prodotti[0].Immagini[1], nullptr);
+        EXPECT_EQ(Copy.Prodotti[0].Immagini[1]->GraphicClass(), "TBitmap");
+    }
+}
+
 TEST(Stream, ADamagedLogoIsReadAsFarAsItGoes) {
     // An encoder's picture whose compressed data was cut after a few codes.
     const std::string Damaged = KV_SOURCE_DIR "/tests/fixtures/gif/corpus/dmg-cut-lzw.gif";

@@ -99,4 +99,30 @@ TEST_F(UnpackZipped, AWrongPasswordExtractsNothingAndReportsFalse) {
     EXPECT_EQ(ReadFile(Dir.Path("out/first.txt")), First);
 }
 
+// Every member asked for must come out: an archive with nothing in it has nothing to fail, while one damaged
+// member of two fails the whole extraction.
+TEST_F(UnpackZipped, SucceedsExactlyWhenEveryMemberCameOut) {
+    const std::string Empty("PK\x05\x06" + std::string(18, '\0'));
+    const std::string Command = "cd " + Dir.Root() + " && zip -q -0 stored.zip first.txt second.txt";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    std::string Damaged = ReadFile(Dir.Path("stored.zip"));
+    const size_t Content = Damaged.find("zzzz");
+    ASSERT_NE(Content, std::string::npos);
+    Damaged[Content] = 'y';
+    const struct {
+        const char* Name;
+        std::string Archive;
+        bool Expected;
+    } Cases[] = {{"empty", Empty, true}, {"one member damaged", Damaged, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::ofstream(Dir.Path("setup.bin"), std::ios::binary) << std::string(Offset, 'x') << C.Archive;
+        const auto ArchiveSize = static_cast<uint32_t>(C.Archive.size());
+        EXPECT_EQ(
+            Pers.UnpackZippedFileToFile(&UnZip, Offset, ArchiveSize, Dir.Path(C.Name), nullptr, nullptr),
+            C.Expected);
+        EXPECT_EQ(UnZip.GetZipName(), "");
+    }
+}
+
 } // namespace

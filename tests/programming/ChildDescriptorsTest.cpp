@@ -37,7 +37,8 @@ protected:
         MainWindowTest::SetUp();
         fs::create_directories(Dir.Path("bin"));
         fs::create_directories(Dir.Path("seen"));
-        for (const char* name : {"xdg-open", "fc-cache", "update-mime-database", "xdg-user-dir", "installer"})
+        for (const char* name :
+             {"xdg-open", "xdg-mime", "fc-cache", "update-mime-database", "xdg-user-dir", "installer"})
             fs::create_symlink(KV_BINARY_DIR "/bin/kv-fd-probe", Dir.Path("bin/") + name);
     }
 
@@ -89,12 +90,14 @@ TEST_F(ChildDescriptors, NoStartedProgramInheritsAFileTheProgramsHold) {
         EXPECT_TRUE(CloseOnExec(fd)) << what;
 
     std::ofstream(Dir.Path("Face.ttf")) << "font";
-    EXPECT_TRUE(OpenWithShell(Dir.Path("manual.pdf")));
+    OpenWithShell(
+        Dir.Path("manual.pdf")); // the stand-in desktop names no program: the opener starts all the same
     EXPECT_TRUE(StartProgram({Dir.Path("bin/installer")}));
     EXPECT_TRUE(InstallFont(Dir.Path("Face.ttf")));
     EXPECT_TRUE(RegisterFileAssociation(Dir.Path("kestrovane"), "pro"));
     platform::DesktopFolder();
-    for (const char* child : {"xdg-open", "installer", "fc-cache", "update-mime-database", "xdg-user-dir"}) {
+    for (const char* child :
+         {"xdg-open", "xdg-mime", "installer", "fc-cache", "update-mime-database", "xdg-user-dir"}) {
         const auto held = Held(child);
         EXPECT_EQ(held.size(), 3u) << child;
         for (const auto& [number, target] : held)

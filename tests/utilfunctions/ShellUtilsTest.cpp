@@ -256,7 +256,8 @@ TEST_F(Shell, WindowsProgramIsReportedAndNeverStarted) {
 }
 
 // xdg-open without a desktop of its own runs the viewer and waits for it: the program hands the file over
-// and goes on at once, and collects the opener once it ends.
+// and goes on at once, and collects the opener once it ends. The answer also says whether the desktop
+// names a program for the file's type; a file without one is handed over all the same.
 TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
     const std::string Out = Dir.Path("opened.txt");
     const std::string Release = Dir.Path("release"), Ended = Dir.Path("ended");
@@ -267,12 +268,25 @@ TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
                   "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n" + "touch '" + Ended +
                   "'\nexit 3\n",
               Executable);
+    // The desktop knows a program for firmware files only.
+    WriteFile(Dir.Path("bin/xdg-mime"),
+              "#!/bin/sh\ncase \"$2 $3\" in\n"
+              "  \"filetype \"*.pro) echo application/x-firmware ;;\n"
+              "  filetype*) echo application/octet-stream ;;\n"
+              "  \"default application/x-firmware\") echo kestrovane.desktop ;;\n"
+              "esac\n",
+              Executable);
     EXPECT_TRUE(OpenWithShell("/some where/it's.pro"));
     EXPECT_FALSE(fs::exists(Ended)) << "it waited for the opener to end";
     ASSERT_TRUE(kvtest::WaitUntil([&] { return fs::exists(Out); }));
     EXPECT_EQ(ReadFile(Out), "/some where/it's.pro\n");
     WriteFile(Release, "");
     EXPECT_TRUE(kvtest::WaitUntil([] { return kvtest::OwnChildren("xdg-open") == 0; })) << "a zombie stays";
+
+    fs::remove(Out);
+    EXPECT_FALSE(OpenWithShell("/some where/notes.xyz"));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return fs::exists(Out); }));
+    EXPECT_EQ(ReadFile(Out), "/some where/notes.xyz\n");
 
     kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty")};
     EXPECT_FALSE(OpenWithShell("/some where/it's.pro"));
