@@ -97,6 +97,7 @@ private:
     void ShowEnd(bool Ok);
     // Shows the page with its forward button focused.
     void ShowPage(TTabSheet* Page);
+    void FocusForwardButton();
 
     std::unique_ptr<TInstallEngine> FEngine;
     // The folders that Browse created for its dialog, deepest first: those still empty go when the window
