@@ -248,7 +248,9 @@ bool TBTEzurio::ReadName() {
 bool TBTEzurio::WriteQuoted(TEzurioStem Stem, const AnsiString& Text) {
     if (!IsPlainText(Text))
         return false;
-    return SendCommand(EzurioCommand(Stem, "=" + EzurioQuote(Text)));
+    AnsiString Argument = "=";
+    Argument += EzurioQuote(Text);
+    return SendCommand(EzurioCommand(Stem, Argument));
 }
 
 bool TBTEzurio::WriteName() {

@@ -5,7 +5,9 @@
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <dlfcn.h>
+#include <memory>
 
 namespace Imutils {
 
@@ -36,6 +38,16 @@ void* LoadDLL(const AnsiString& FileName) {
         throw Error;
     }
     return Handle;
+}
+
+bool RegisterServer(const AnsiString& FileName) {
+    const std::unique_ptr<void, int (*)(void*)> Library(LoadDLL(FileName), ::dlclose);
+    using TRegister = int32_t (*)();
+    const auto Register = reinterpret_cast<TRegister>(::dlsym(Library.get(), "DllRegisterServer"));
+    if (Register == nullptr)
+        return false;
+    Register();
+    return true;
 }
 
 } // namespace Imutils

@@ -35,8 +35,8 @@ TLabel* NewLabel(TfrmMain* Form, TWinControl* Parent, const AnsiString& Name, co
 }
 
 T3DLabel* NewBox(TfrmMain* Form, TWinControl* Parent, const AnsiString& Name, const AnsiString& Caption,
-                 int Top) {
-    auto* Box = PlaceControl<T3DLabel>(Form, Parent, Name, 10, Top, 428, 26);
+                 int Top, int Width) {
+    auto* Box = PlaceControl<T3DLabel>(Form, Parent, Name, 10, Top, Width, 26);
     Box->SetAutoSize(false);
     Box->SetAlignment(taCenter);
     Box->SetLayout(tlCenter);
@@ -49,8 +49,8 @@ T3DLabel* NewBox(TfrmMain* Form, TWinControl* Parent, const AnsiString& Name, co
     return Box;
 }
 
-TPanel* NewPanel(TfrmMain* Form, const AnsiString& Name, int Top, int Height) {
-    auto* Panel = PlaceControl<TPanel>(Form, Form, Name, 8, Top, 448, Height);
+TPanel* NewPanel(TfrmMain* Form, const AnsiString& Name, int Top, int Width, int Height) {
+    auto* Panel = PlaceControl<TPanel>(Form, Form, Name, 8, Top, Width, Height);
     Panel->SetCaption("");
     Panel->SetBevelOuter(bvLowered);
     Panel->SetParentColor(false);
@@ -168,28 +168,30 @@ void TfrmMain::CreateComponents() {
     };
 }
 
+// The run area spans the width its 495-pixel bar and status box need, below the file area; the brand's logo,
+// web address and flags stand beside the file area, the window's buttons beside the run area.
 void TfrmMain::CreateFileArea() {
-    Panel1 = NewPanel(this, "Panel1", 8, 160);
-    lbl3dProgFile = NewBox(this, Panel1, "lbl3dProgFile", "No file selected", 10);
-    lblSW = NewLabel(this, Panel1, "lblSW", "SW ver. :", 10, 50, 120);
-    lblSWVersion = NewLabel(this, Panel1, "lblSWVersion", "--.---", 134, 50, 190);
-    lblDevice = NewLabel(this, Panel1, "lblDevice", "Device :", 10, 76, 120);
-    lblDeviceName = NewLabel(this, Panel1, "lblDeviceName", "-", 134, 76, 190);
+    Panel1 = NewPanel(this, "Panel1", 8, 400, 118);
+    lbl3dProgFile = NewBox(this, Panel1, "lbl3dProgFile", "No file selected", 8, 270);
+    lblSW = NewLabel(this, Panel1, "lblSW", "SW ver. :", 10, 40, 120);
+    lblSWVersion = NewLabel(this, Panel1, "lblSWVersion", "--.---", 134, 40, 146);
+    lblDevice = NewLabel(this, Panel1, "lblDevice", "Device :", 10, 60, 120);
+    lblDeviceName = NewLabel(this, Panel1, "lblDeviceName", "-", 134, 60, 146);
     lblDeviceName->SetHeight(34);
     lblDeviceName->SetWordWrap(true);
-    DeviceImage = PlaceControl<TImage>(this, Panel1, "DeviceImage", 338, 46, 100, 100);
+    DeviceImage = PlaceControl<TImage>(this, Panel1, "DeviceImage", 290, 8, 100, 100);
     DeviceImage->SetStretch(true);
-    cmdBrowseFile = PlaceColourButton(this, Panel1, "cmdBrowseFile", "&File", 10, 112, 120, 38,
+    cmdBrowseFile = PlaceColourButton(this, Panel1, "cmdBrowseFile", "&File", 10, 80, 120, 30,
                                       [this](TObject* Sender) { cmdBrowseFileClick(Sender); });
 }
 
 void TfrmMain::CreateRunArea() {
-    Panel2 = NewPanel(this, "Panel2", 176, 268);
+    Panel2 = NewPanel(this, "Panel2", 134, 515, 310);
     lblStatus = NewLabel(this, Panel2, "lblStatus", "Status", 10, 8, 200);
-    lbl3dStatusBox = NewBox(this, Panel2, "lbl3dStatusBox", "Idle", 28);
-    lblProgress = NewLabel(this, Panel2, "lblProgress", "Progress", 10, 60, 200);
+    lbl3dStatusBox = NewBox(this, Panel2, "lbl3dStatusBox", "Idle", 28, 495);
+    lblProgress = NewLabel(this, Panel2, "lblProgress", "Progress", 10, 74, 200);
 
-    gaProgress = PlaceControl<TGaBar>(this, Panel2, "gaProgress", 10, 80, 428, 30);
+    gaProgress = PlaceControl<TGaBar>(this, Panel2, "gaProgress", 10, 95, 495, 30);
     gaProgress->SetTag(500);
     gaProgress->SetDigit(0);
     gaProgress->SetLimitUpper(100);
@@ -212,8 +214,8 @@ void TfrmMain::CreateRunArea() {
     Bar->Bevel()->SurfaceGrad()->SetColorTo(PanelColour);
     SetGrayBevel(gaProgress->BevelOuter(), bsRaised, 5, clMenu);
 
-    lblElapsed = NewLabel(this, Panel2, "lblElapsed", "Elapsed Time:", 10, 118, 250);
-    gaOpHourCounter = PlaceControl<TGaOpHourCounter>(this, Panel2, "gaOpHourCounter", 10, 138, 113, 28);
+    lblElapsed = NewLabel(this, Panel2, "lblElapsed", "Elapsed Time:", 10, 253, 250);
+    gaOpHourCounter = PlaceControl<TGaOpHourCounter>(this, Panel2, "gaOpHourCounter", 10, 274, 113, 28);
     gaOpHourCounter->SetTag(500);
     gaOpHourCounter->SetSeparatorHour("h");
     gaOpHourCounter->SetSeparatorMin("m");
@@ -225,7 +227,7 @@ void TfrmMain::CreateRunArea() {
     SetGrayBevel(gaOpHourCounter->BevelOuter(), bsRaised, 2, clMenu);
     gaOpHourCounter->IniSettings()->SetSection("GaOpHourCounter1");
 
-    rdgrpBaudRate = PlaceControl<TRadioGroup>(this, Panel2, "rdgrpBaudRate", 10, 174, 250, 84);
+    rdgrpBaudRate = PlaceControl<TRadioGroup>(this, Panel2, "rdgrpBaudRate", 10, 140, 250, 96);
     rdgrpBaudRate->SetCaption("Baud Rate");
     rdgrpBaudRate->SetColumns(3);
     for (const char* Rate : {"9600", "19200", "38400", "57600", "115200"})
@@ -238,19 +240,19 @@ void TfrmMain::CreateRunArea() {
     SetArial(rdgrpBaudRate->Font(), 12);
     rdgrpBaudRate->Font()->SetColor(clBlack);
 
-    grpComPort = PlaceControl<TGroupBox>(this, Panel2, "grpComPort", 270, 118, 168, 50);
+    grpComPort = PlaceControl<TGroupBox>(this, Panel2, "grpComPort", 270, 140, 235, 56);
     grpComPort->SetCaption("Port");
     grpComPort->SetParentFont(false);
     SetArial(grpComPort->Font(), 12);
     grpComPort->Font()->SetColor(clWhite);
-    cmbxCOMPortSelection = PlaceControl<TComboBox>(this, grpComPort, "cmbxCOMPortSelection", 10, 18, 148, 24);
+    cmbxCOMPortSelection = PlaceControl<TComboBox>(this, grpComPort, "cmbxCOMPortSelection", 10, 22, 215, 24);
     cmbxCOMPortSelection->SetStyle(csDropDownList);
     cmbxCOMPortSelection->SetDropDownCount(16);
     cmbxCOMPortSelection->SetParentFont(false);
     SetArial(cmbxCOMPortSelection->Font(), 12, false);
     cmbxCOMPortSelection->Font()->SetColor(clBlack);
 
-    cmdProgramAbort = PlaceColourButton(this, Panel2, "cmdProgramAbort", "&Program", 270, 180, 168, 78,
+    cmdProgramAbort = PlaceColourButton(this, Panel2, "cmdProgramAbort", "&Program", 270, 212, 235, 90,
                                         [this](TObject* Sender) { cmdProgramAbortClick(Sender); });
     SetArial(cmdProgramAbort->Font(), 16);
     cmdProgramAbort->SetEnabled(false);
@@ -258,15 +260,14 @@ void TfrmMain::CreateRunArea() {
 }
 
 void TfrmMain::CreateRightColumn() {
-    Shape1 = PlaceControl<TShape>(this, this, "Shape1", 464, 8, 160, 436);
-    Shape1->SetTag(304);
-    Shape2 = PlaceControl<TShape>(this, this, "Shape2", 470, 14, 148, 104);
+    // The logo and the web address on one card beside the file area, the flags below it.
+    Shape2 = PlaceControl<TShape>(this, this, "Shape2", 416, 8, 208, 78);
     Shape2->SetTag(304);
     Shape2->Brush()->SetColor(clWhite);
-    LogoImage = PlaceControl<TImage>(this, this, "LogoImage", 474, 18, 140, 96);
+    LogoImage = PlaceControl<TImage>(this, this, "LogoImage", 420, 12, 200, 50);
     LogoImage->SetCenter(true);
 
-    WebLabel = PlaceControl<TLabel>(this, this, "WebLabel", 466, 122, 156, 16);
+    WebLabel = PlaceControl<TLabel>(this, this, "WebLabel", 418, 65, 204, 16);
     WebLabel->SetAutoSize(false);
     WebLabel->SetAlignment(taCenter);
     WebLabel->SetTransparent(true);
@@ -292,13 +293,13 @@ void TfrmMain::CreateRightColumn() {
         {ShapeIT, cmdITLanguageSelect, "IT", "IT", &TfrmMain::cmdITLanguageSelectClick},
         {ShapeFR, cmdFRLanguageSelect, "FR", "FR", &TfrmMain::cmdFRLanguageSelectClick},
     };
-    int Left = 477;
+    int Left = 451;
     for (const Flag& F : Flags) {
-        F.Shape = PlaceControl<TShape>(this, this, AnsiString("Shape") + F.Name, Left - 4, 146, 50, 38);
+        F.Shape = PlaceControl<TShape>(this, this, AnsiString("Shape") + F.Name, Left - 4, 88, 50, 38);
         F.Shape->Brush()->SetColor(clYellow);
         F.Shape->Pen()->SetColor(clYellow);
         auto Click = F.Click;
-        F.Button = PlaceColourButton(this, this, AnsiString("cmd") + F.Name + "LanguageSelect", "", Left, 150,
+        F.Button = PlaceColourButton(this, this, AnsiString("cmd") + F.Name + "LanguageSelect", "", Left, 92,
                                      42, 30, [this, Click](TObject* Sender) { (this->*Click)(Sender); });
         const auto Glyph = WindowPictureBitmap(F.Picture);
         F.Button->SetGlyph(Glyph.get());
@@ -306,14 +307,17 @@ void TfrmMain::CreateRightColumn() {
     }
     ShapeFR->SetVisible(false);
 
-    cmdWireless = PlaceColourButton(this, this, "cmdWireless", "&Wireless", 474, 200, 140, 38,
+    // The buttons on the column's face beside the run area.
+    Shape1 = PlaceControl<TShape>(this, this, "Shape1", 531, 134, 93, 310);
+    Shape1->SetTag(304);
+    cmdWireless = PlaceColourButton(this, this, "cmdWireless", "&Wireless", 535, 142, 85, 38,
                                     [this](TObject* Sender) { cmdWirelessClick(Sender); });
-    cmdTool = PlaceColourButton(this, this, "cmdTool", "&Tools", 474, 248, 140, 38,
+    cmdTool = PlaceColourButton(this, this, "cmdTool", "&Tools", 535, 188, 85, 38,
                                 [this](TObject* Sender) { cmdToolClick(Sender); });
-    cmdLogo = PlaceColourButton(this, this, "cmdLogo", "&Logo", 474, 296, 140, 38,
+    cmdLogo = PlaceColourButton(this, this, "cmdLogo", "&Logo", 535, 234, 85, 38,
                                 [this](TObject* Sender) { cmdLogoClick(Sender); });
     cmdLogo->SetVisible(false);
-    cmdExit = PlaceColourButton(this, this, "cmdExit", "E&xit", 474, 398, 140, 38,
+    cmdExit = PlaceColourButton(this, this, "cmdExit", "E&xit", 535, 398, 85, 38,
                                 [this](TObject* Sender) { cmdExitClick(Sender); });
 }
 

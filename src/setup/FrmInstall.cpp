@@ -203,11 +203,15 @@ void TfrmInstall::FormCreate() {
 
 void TfrmInstall::ShowPage(TTabSheet* Page) {
     PageControl->SetActivePage(Page);
+    FocusForwardButton();
+}
+
+void TfrmInstall::FocusForwardButton() {
     // The page's forward button takes the focus, so that Return goes on as a click on it does.
     const std::pair<TTabSheet*, TColorBitBtn*> Forward[] = {
         {TabDir, cmdDirOK}, {TabConfirm, cmdConfirmNEXT}, {TabEnd, cmdEndOK}};
     for (const auto& [Shown, Button] : Forward)
-        if (Shown == Page)
+        if (Shown == PageControl->ActivePage())
             SetActiveControl(Button);
 }
 
@@ -355,10 +359,13 @@ void TfrmInstall::AskExit() {
     SetEnabled(false);
     std::unique_ptr<TfrmExit> Dialog(new TfrmExit(this));
     Dialog->ShowModal();
-    if (Dialog->Exit())
+    if (Dialog->Exit()) {
         Close();
-    else
-        SetEnabled(true);
+        return;
+    }
+    // The window gave up its focus while it was disabled.
+    SetEnabled(true);
+    FocusForwardButton();
 }
 
 void TfrmInstall::AskExitDuringInstallation() {

@@ -95,6 +95,8 @@ private:
     void ShowEnd(bool Ok);
     // Shows the page with its forward button focused.
     void ShowPage(TTabSheet* Page);
+    // The shown page's forward button takes the focus; the installation page has none.
+    void FocusForwardButton();
 
     std::unique_ptr<TInstallEngine> FEngine;
     THoverButton FHoverButton = hbNone;

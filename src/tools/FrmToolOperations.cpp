@@ -258,7 +258,13 @@ void TfrmTool::cmdExpReadClick(TObject*) {
     RunOperation("Reading...", DateRead());
 }
 void TfrmTool::cmdExpWriteClick(TObject*) {
-    RunOperation("Writing...", DateWrite());
+    // The instrument keeps the date as it is sent: one that is no date never leaves the window.
+    std::function<bool()> Write = DateWrite();
+    if (Write && !ToolEntries::IsExpiryDate(TypedDate())) {
+        TfrmMessage::BeepShowText(ToolEntries::ExpiryDateNotValid);
+        return;
+    }
+    RunOperation("Writing...", Write);
 }
 void TfrmTool::cmdCustomReadClick(TObject*) {
     RunOperation("Reading...", CustomerRead());

@@ -68,6 +68,13 @@ TExpiry ExpiryFromSerial(const AnsiString& Serial) {
     return Expiry;
 }
 
+bool IsExpiryDate(const TExpiry& Date) {
+    for (const AnsiString* Field : {&Date.DD, &Date.MM, &Date.YY})
+        if (Field->size() != 2 || !IsDigits(*Field))
+            return false;
+    return IsCalendarDate(Number(Date.DD), Number(Date.MM), 2000 + Number(Date.YY));
+}
+
 const char* StampEntriesError(const AnsiString& Address, const AnsiString& Serial, int SerialLength,
                               const TExpiry& Date) {
     if (!IsDigits(Address) || Address.size() > 3)
@@ -78,11 +85,8 @@ const char* StampEntriesError(const AnsiString& Address, const AnsiString& Seria
                                              : IsDigits(Serial));
     if (!SerialOk)
         return "Serial Number not valid";
-    for (const AnsiString* Field : {&Date.DD, &Date.MM, &Date.YY})
-        if (Field->size() != 2 || !IsDigits(*Field))
-            return "Expiry Date not valid";
-    if (!IsCalendarDate(Number(Date.DD), Number(Date.MM), 2000 + Number(Date.YY)))
-        return "Expiry Date not valid";
+    if (!IsExpiryDate(Date))
+        return ExpiryDateNotValid;
     return nullptr;
 }
 

@@ -21,6 +21,10 @@ TExpiry OneYearFrom(int Year, int Month, int Day);
 // corrected). Shorter serials fill what they can; any non-digit among the first six gives three empty fields.
 TExpiry ExpiryFromSerial(const AnsiString& Serial);
 
+// Two digits each, and a day of the calendar in the year 2000 + YY.
+bool IsExpiryDate(const TExpiry& Date);
+inline constexpr const char* ExpiryDateNotValid = "Expiry Date not valid";
+
 // Nil when the entries may be stamped, else the message that says which one is wrong. An 8-character
 // serial is two letters or digits and six digits; any other is all digits, SerialLength long.
 const char* StampEntriesError(const AnsiString& Address, const AnsiString& Serial, int SerialLength,

@@ -22,7 +22,7 @@ public:
 
     virtual bool FillBuffer();
     virtual bool FlushBuffer();
-    void PutBack(uint8_t Byte);
+    virtual void PutBack(uint8_t Byte);
     bool IsEof();
 
     std::function<void(TS_BufferStream*)> OnAfterFill, OnAfterFlush;

@@ -116,6 +116,38 @@ TEST(SystemInfo, VersionTextsAndLibraries) {
     }
 }
 
+// A library that is still loaded when the test's own reference is gone.
+bool StillLoaded(const char* Path) {
+    void* Handle = ::dlopen(Path, RTLD_NOW | RTLD_NOLOAD);
+    if (Handle != nullptr)
+        ::dlclose(Handle);
+    return Handle != nullptr;
+}
+
+// The registration entry runs once when the library has one; the library is freed in both cases. The test
+// holds a reference of its own meanwhile, to read the library's count after it was freed.
+TEST(SystemInfo, RegisterServerRunsTheLibrarysEntryAndFreesIt) {
+    const struct {
+        const char* Path;
+        bool Registers;
+    } Cases[] = {{KV_REGISTERING_LIBRARY, true}, {KV_PLAIN_LIBRARY, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        ASSERT_FALSE(StillLoaded(C.Path));
+        void* Own = ::dlopen(C.Path, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(Own, nullptr) << ::dlerror();
+        EXPECT_EQ(RegisterServer(C.Path), C.Registers);
+        if (C.Registers) {
+            const auto* Calls = static_cast<const int32_t*>(::dlsym(Own, "RegistrationCalls"));
+            ASSERT_NE(Calls, nullptr);
+            EXPECT_EQ(*Calls, 1);
+        }
+        ::dlclose(Own);
+        EXPECT_FALSE(StillLoaded(C.Path)) << "freed";
+    }
+    EXPECT_THROW(RegisterServer("/nonexistent/libnothing.so"), EWin32Error);
+}
+
 class WindowLibrary : public kvtest::GuiTest {};
 
 // Text written in a turned font runs counter-clockwise by the angle from the point it is written at.

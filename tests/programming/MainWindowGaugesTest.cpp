@@ -4,6 +4,7 @@
 
 #include "controls/GaBar.h"
 #include "controls/GaOpHourCounter.h"
+#include "framework/ExtCtrls.h"
 #include "framework/TypeInfo.h"
 #include "localisation/LxBinaryDictionary.h"
 
@@ -77,12 +78,12 @@ void AddFont(std::vector<Row>& Rows, const std::string& Font, const char* Name, 
         Rows.push_back({Font + "." + R.Path, R.Value});
 }
 
-// Where the window's layout places them differs from the original form (the run panel is 448 pixels wide
-// beside the brand's column); every other value is the form's.
 std::vector<Row> ProgressBarRows(TColor Frame) {
     std::vector<Row> Rows = {
         {"Tag", "500"},
         {"Left", "10"},
+        {"Top", "95"},
+        {"Width", "495"},
         {"Height", "30"},
         {"Digit", "0"},
         {"LimitUpper", "100"},
@@ -116,6 +117,7 @@ std::vector<Row> ElapsedCounterRows(TColor Frame) {
     std::vector<Row> Rows = {
         {"Tag", "500"},
         {"Left", "10"},
+        {"Top", "274"},
         {"Width", "113"},
         {"Height", "28"},
         {"SeparatorHour", "h"},
@@ -172,6 +174,46 @@ TEST_F(MainWindowGauges, TheFormsValuesWithTheBrandsFrameColour) {
             for (const Row& R : C.Rows)
                 EXPECT_EQ(PropertyText(C.Component, R.Path), R.Value)
                     << B.Brand << " " << C.Component->Name() << "." << R.Path;
+    }
+}
+
+// The controls Parent shows lie inside it, and none covers another (the shapes are the faces others stand
+// on).
+void ExpectInsideAndApart(TWinControl* Parent) {
+    const TRect Room = Parent->ClientRect();
+    std::vector<TControl*> Shown;
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* Control = Parent->Controls(i);
+        if (!Control->Visible())
+            continue;
+        const TRect R = Control->BoundsRect();
+        EXPECT_TRUE(R.Left >= Room.Left && R.Top >= Room.Top && R.Right <= Room.Right &&
+                    R.Bottom <= Room.Bottom)
+            << Control->Name() << " sticks out of " << Parent->Name();
+        if (dynamic_cast<TShape*>(Control) == nullptr)
+            Shown.push_back(Control);
+        if (auto* Inner = dynamic_cast<TWinControl*>(Control))
+            ExpectInsideAndApart(Inner);
+    }
+    for (std::size_t a = 0; a < Shown.size(); ++a)
+        for (std::size_t b = a + 1; b < Shown.size(); ++b) {
+            const TRect A = Shown[a]->BoundsRect(), B = Shown[b]->BoundsRect();
+            EXPECT_FALSE(A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom)
+                << Shown[a]->Name() << " covers " << Shown[b]->Name();
+        }
+}
+
+// The run panel is wide enough for the bar and tall enough for the counter where the form puts them, with
+// the file area and the brand's column around it; in every brand (two show the web address, one Logo).
+TEST_F(MainWindowGauges, EveryControlLiesInsideItsParentApartFromTheOthers) {
+    for (const auto& B : Brands) {
+        SCOPED_TRACE(B.Brand);
+        NewMainWindow(B.Brand);
+        Main->Show();
+        kvtest::Settle();
+        EXPECT_EQ(Main->gaProgress->Parent(), Main->Panel2);
+        EXPECT_EQ(Main->gaOpHourCounter->Parent(), Main->Panel2);
+        ExpectInsideAndApart(Main);
     }
 }
 

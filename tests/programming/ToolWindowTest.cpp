@@ -361,6 +361,44 @@ TEST_F(ToolWindow, ExpiryDateModes) {
     EXPECT_EQ(Tool->edtYY->Text(), "9") << "no sign in a number field";
 }
 
+// Requests the instrument has heard so far.
+std::size_t Heard(kvsim::DeviceModel& Model) {
+    if (auto* Service = dynamic_cast<ServiceDataInstrument*>(&Model))
+        return Service->Data().Frames.size();
+    return std::size_t(static_cast<ToolInstrument&>(Model).Data().Requests);
+}
+
+// The instrument keeps the date as it is sent: a date that is none is refused before the line is used.
+TEST_F(ToolWindow, AnExpiryDateThatIsNoDateNeverReachesTheInstrument) {
+    const struct {
+        const char *DD, *MM, *YY;
+    } Dates[] = {{"45", "06", "27"}, {"3", "06", "27"}, {"31", "04", "10"}, {"29", "02", "13"},
+                 {"14", "13", "27"}, {"", "", ""},      {"1a", "06", "27"}};
+    for (const char* Device : {"ZQG-5740", "KH-9400", "PF-9700"}) {
+        kvsim::DeviceModel& Model = Serve(ModelOf(Device));
+        OpenTool();
+        Choose(Device);
+        for (const auto& D : Dates) {
+            SCOPED_TRACE(std::string(Device) + " " + D.DD + "/" + D.MM + "/" + D.YY);
+            Tool->edtDD->SetText(D.DD);
+            Tool->edtMM->SetText(D.MM);
+            Tool->edtYY->SetText(D.YY);
+            const std::size_t Before = Heard(Model);
+            EXPECT_EQ(Messages([&] { Click(Tool, "cmdExpWrite"); }),
+                      std::vector<AnsiString>{"Expiry Date not valid"});
+            EXPECT_EQ(Heard(Model), Before);
+            EXPECT_NE(Status(), "Ok");
+            ExpectUsable();
+        }
+        Tool->edtDD->SetText("29");
+        Tool->edtMM->SetText("02");
+        Tool->edtYY->SetText("12");
+        Click(Tool, "cmdExpWrite");
+        EXPECT_EQ(Status(), "Ok") << Device;
+        CloseTool();
+    }
+}
+
 TEST_F(ToolWindow, ProgramChecksTheTestersEntriesBeforeHandingThemBack) {
     OpenTool();
     ASSERT_TRUE(Tool->AddDevice("WKZ-380"));

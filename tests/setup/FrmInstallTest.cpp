@@ -329,6 +329,42 @@ TEST_F(InstallWindow, ExitDialogBeforeTheInstallation) {
     }
 }
 
+// After Resume the page goes on as when it showed: its forward button has the focus and Return presses it.
+TEST_F(InstallWindow, ResumeGivesThePagesForwardButtonTheFocusBack) {
+    const struct {
+        const char* Name;
+        bool ConfirmPage;
+        bool CloseBox;
+    } Cases[] = {
+        {"folder page Cancel", false, false},
+        {"confirmation page Cancel", true, false},
+        {"close box on the folder page", false, true},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Form = std::make_unique<TfrmInstall>(nullptr);
+        Form->Show();
+        kvtest::Settle();
+        if (C.ConfirmPage)
+            kvtest::Click(Form->cmdDirOK);
+        TColorBitBtn* Forward = C.ConfirmPage ? Form->cmdConfirmNEXT : Form->cmdDirOK;
+        TTabSheet* Shown = Page();
+        kvtest::ModalAnswer Answer("TfrmExit",
+                                   [](TCustomForm* Dialog) { kvtest::Click(Dialog, "cmdResume"); });
+        if (C.CloseBox)
+            kvtest::ClickCloseBox(Form.get());
+        else
+            kvtest::Click(C.ConfirmPage ? Form->cmdConfirmCANCEL : Form->cmdDirCANCEL);
+        kvtest::Settle();
+        ASSERT_EQ(Page(), Shown);
+        EXPECT_EQ(Form->ActiveControl(), Forward);
+        EXPECT_TRUE(Forward->Focused());
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        kvtest::Settle();
+        EXPECT_EQ(Page(), C.ConfirmPage ? Form->TabEnd : Form->TabConfirm);
+    }
+}
+
 TEST_F(InstallWindow, ExitDuringTheInstallationEndsOnNotOkWithoutMessageOrTemporaryFolder) {
     for (const char* Answer : {"cmdResume", "cmdExit"}) {
         SCOPED_TRACE(Answer);
