@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,6 +234,58 @@ TEST(Extract, AttributesAndDates) {
     struct stat st {};
     ::stat(f.Out("rw.txt").c_str(), &st);
     EXPECT_EQ(static_cast<int64_t>(st.st_mtime), DosDateTimeToUnixTime(0x5A8C6000));
+}
+
+// A member's file is never open to more than it will be once in place, not even while it is written: a
+// private member's content is never readable by others.
+TEST(Extract, AMembersFileIsNeverMoreOpenWhileWrittenThanOnceInPlace) {
+    constexpr uint16_t MadeOnUnix = (3 << 8) | 20;
+    const struct {
+        const char* Name;
+        uint16_t MadeBy;
+        uint32_t Attributes;
+        mode_t Final;
+    } Cases[] = {
+        {"private", MadeOnUnix, 0600u << 16, 0600},
+        {"group", MadeOnUnix, 0640u << 16, 0640},
+        {"owner may only read", MadeOnUnix, 0400u << 16, 0600},
+        {"read-only", MadeOnUnix, (0644u << 16) | 0x01, 0444},
+        {"program", MadeOnUnix, 0750u << 16, 0750},
+        {"no permissions recorded", 20, 0x20, 0644},
+    };
+    std::vector<TTestMember> members;
+    for (const auto& Case : Cases) {
+        TTestMember m = File(Case.Name, Noise(100000, 12));
+        m.MadeBy = Case.MadeBy;
+        m.ExternalAttributes = Case.Attributes;
+        members.push_back(m);
+    }
+    TZipFixture f(members);
+    const mode_t SavedMask = ::umask(022);
+    std::map<std::string, mode_t> whileWritten; // every permission bit seen on a member's file beside
+    f.Zip.OnFilePercentDone = [&](TObject*, int) {
+        for (const auto& entry : fs::directory_iterator(f.Dest)) {
+            struct stat st {};
+            if (entry.path().filename().string().find(".part-") != std::string::npos &&
+                ::stat(entry.path().c_str(), &st) == 0)
+                whileWritten[entry.path().filename().string().substr(1)] |= st.st_mode & 07777;
+        }
+    };
+    f.Zip.SetDoAll(true);
+    const int count = f.Zip.UnZip();
+    ::umask(SavedMask);
+    EXPECT_EQ(count, int(std::size(Cases)));
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        struct stat st {};
+        ASSERT_EQ(::stat(f.Out(Case.Name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, Case.Final);
+        const auto seen = std::find_if(whileWritten.begin(), whileWritten.end(), [&](const auto& Entry) {
+            return Entry.first.starts_with(std::string(Case.Name) + ".part-");
+        });
+        ASSERT_NE(seen, whileWritten.end()) << "its file was seen while written";
+        EXPECT_EQ(seen->second & ~Case.Final, 0u) << std::oct << seen->second;
+    }
 }
 
 TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
