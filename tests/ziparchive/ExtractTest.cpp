@@ -720,6 +720,39 @@ TEST(Extract, Passwords) {
         EXPECT_EQ(ReadFile(f.Out("e")), Noise(5000, 9));
     }
     {
+        // A wrong password that the check byte lets through, as one in 256 do: a member with content
+        // decrypts to noise and fails its check, so no file is written and the run goes on; an empty member
+        // has nothing to check and comes out empty.
+        TTestMember stored = secret("s", "right");
+        stored.Method = 0;
+        TTestMember empty = secret("e", "right");
+        empty.Data = "";
+        for (const TTestMember& m : {secret("d", "right"), stored, empty}) {
+            SCOPED_TRACE(m.Name);
+            TZipFixture f({m, File("after", "a")});
+            f.Zip.ReadZip();
+            DecryptHeaderType header;
+            f.Zip.GetDecryptHeaderPtr(0, &header);
+            AnsiString passing;
+            for (int n = 0; passing.empty() && n < 5000; ++n)
+                if (f.Zip.DecryptHeaderByteByPtr("wrong" + std::to_string(n), &header) ==
+                    f.Zip.GetCrc(0) >> 24)
+                    passing = "wrong" + std::to_string(n);
+            ASSERT_FALSE(passing.empty());
+            f.Zip.Password = passing;
+            f.Zip.SetDoAll(true);
+            const bool hasContent = !m.Data.empty();
+            EXPECT_EQ(f.Zip.UnZip(), hasContent ? 1 : 2);
+            const std::vector<std::string> written =
+                hasContent ? std::vector<std::string>{"after"} : std::vector<std::string>{"after", "e"};
+            EXPECT_EQ(f.Tree(), written);
+            ASSERT_EQ(f.Skips.size(), hasContent ? 1u : 0u);
+            if (hasContent) {
+                EXPECT_EQ(f.Skips[0].Reason, srBadPassword);
+            }
+        }
+    }
+    {
         TTestMember stored = secret("s", "pw");
         stored.Method = 0;
         TZipFixture f({stored});
