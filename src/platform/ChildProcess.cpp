@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <future>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +60,31 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
         return -1;
     }
     return Child;
+}
+
+std::string FindProgram(const std::string& Name) {
+    const auto IsFile = [](const std::string& Path) {
+        struct stat Status {};
+        return ::stat(Path.c_str(), &Status) == 0 && !S_ISDIR(Status.st_mode);
+    };
+    if (Name.empty())
+        return "";
+    if (Name.find('/') != std::string::npos)
+        return IsFile(Name) ? Name : "";
+    // The search of the C library's spawn: its default folders without a PATH, the current folder for an
+    // empty entry.
+    const char* Variable = std::getenv("PATH");
+    const std::string Path = Variable ? Variable : "/bin:/usr/bin";
+    for (size_t Start = 0;;) {
+        const size_t End = Path.find(':', Start);
+        const std::string Folder = Path.substr(Start, End == std::string::npos ? End : End - Start);
+        const std::string Candidate = (Folder.empty() ? "." : Folder) + "/" + Name;
+        if (IsFile(Candidate))
+            return Candidate;
+        if (End == std::string::npos)
+            return "";
+        Start = End + 1;
+    }
 }
 
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder) {

@@ -18,6 +18,10 @@ namespace platform {
 pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder = "",
                    bool OwnGroup = false, int Output = -1);
 
+// Where StartProcess looks for the program Name first: Name itself when it holds a "/", else the first
+// folder of PATH that holds a file of that name; "" when there is none (the program is not installed).
+std::string FindProgram(const std::string& Name);
+
 // Starts the program as StartProcess does and leaves it running: it may outlive its caller, and a thread of
 // its own collects it when it ends. False when it cannot be started, nor its collector made.
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder = "");
