@@ -132,13 +132,22 @@ int WaitForProcess(pid_t Process) {
     return *Reap(Process, 0);
 }
 
-void EndProcess(pid_t Process) {
-    // The group's number is its leader's; a process in the caller's group is ended alone.
+bool HasEnded(pid_t Process) {
+    siginfo_t Info{};
+    while (::waitid(P_PID, id_t(Process), &Info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return true;
+    return Info.si_pid == Process;
+}
+
+int EndProcess(pid_t Process) {
+    // The group's number is its leader's; a process in the caller's group is ended alone. An ended leader
+    // not yet reaped still holds its group's number.
     if (::getpgid(Process) == Process)
         ::kill(-Process, SIGKILL);
     else
         ::kill(Process, SIGKILL);
-    WaitForProcess(Process);
+    return WaitForProcess(Process);
 }
 
 bool IsWindowsProgram(const std::string& Path) {

@@ -33,8 +33,12 @@ std::optional<int> ProcessExitCode(pid_t Process);
 // Blocks until the process ends; its exit code as above.
 int WaitForProcess(pid_t Process);
 
-// Kills a process that has not ended, with its group when it was started with one of its own, and reaps it.
-void EndProcess(pid_t Process);
+// Whether the process has ended, without reaping it: EndProcess can still end what it left running.
+bool HasEnded(pid_t Process);
+
+// Kills a process that has not ended, with its group when it was started with one of its own (also what
+// an ended leader left running in it), and reaps it; its exit code as above.
+int EndProcess(pid_t Process);
 
 // Whether the file is a Windows program (its first bytes are the "MZ" of an executable for Windows), which
 // this platform cannot run.

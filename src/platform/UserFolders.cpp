@@ -4,11 +4,12 @@
 #include "platform/Clock.h"
 #include "rtl/FileStreams.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -33,10 +34,31 @@ std::string XdgFolder(const char* Variable, const char* UnderHome) {
 // How long a lookup tool may take to answer and end, with whatever it started.
 constexpr int64_t LookupDeadlineMs = 5000;
 constexpr int PollMs = 50;
+// The longest answer taken: a path and the end of its line.
+constexpr size_t LineLimit = PATH_MAX + 1;
 
-// The first line that the program prints, found through PATH; "" when it cannot run, fails, or has not
-// both closed its output and ended by the deadline (it is ended then, with whatever it started).
-std::string FirstLineOf(const char* Program, const char* Argument) {
+// Adds what the pipe holds now to Line, up to the end of the first line. False once the line is over:
+// Complete then says whether it was read whole (up to its end, or to the end of the output); a line longer
+// than any path is no answer.
+bool ReadFirstLine(int Fd, std::string& Line, bool& Complete) {
+    pollfd Readable{Fd, POLLIN, 0};
+    if (::poll(&Readable, 1, 0) <= 0)
+        return true;
+    char Buffer[512];
+    const ssize_t Got = ::read(Fd, Buffer, std::min(sizeof Buffer, LineLimit - Line.size()));
+    if (Got < 0)
+        return errno == EINTR;
+    const char* End = std::find(Buffer, Buffer + Got, '\n');
+    Line.append(Buffer, size_t(End - Buffer));
+    Complete = Got == 0 || End != Buffer + Got;
+    return !Complete && Line.size() < LineLimit;
+}
+
+// The first line that the program prints, found through PATH; "" when it cannot run, fails, prints no line
+// a path fits in, or has not ended by the deadline. Nothing after the first line is read: a program that
+// goes on printing meets a closed pipe. The program is ended with whatever it started, at the latest by
+// the deadline. Wait spends the time between two looks (the caller's windows stay alive meanwhile).
+std::string FirstLineOf(const char* Program, const char* Argument, const std::function<void(int64_t)>& Wait) {
     int Pipe[2];
     if (::pipe2(Pipe, O_CLOEXEC) != 0)
         return "";
@@ -47,28 +69,26 @@ std::string FirstLineOf(const char* Program, const char* Argument) {
         return "";
     }
     const int64_t Deadline = Clock().NowMs() + LookupDeadlineMs;
-    std::string Output;
-    bool Open = true;
-    std::optional<int> Code;
-    while ((Open || !(Code = ProcessExitCode(Child))) && Clock().NowMs() < Deadline) {
-        pollfd Readable{Pipe[0], POLLIN, 0};
-        if (!Open) {
-            ::poll(nullptr, 0, PollMs);
-        } else if (::poll(&Readable, 1, PollMs) > 0) {
-            char Buffer[512];
-            const ssize_t Got = ::read(Pipe[0], Buffer, sizeof Buffer);
-            if (Got > 0)
-                Output.append(Buffer, size_t(Got));
-            else if (Got == 0 || errno != EINTR)
-                Open = false;
+    int Output = Pipe[0];
+    std::string Line;
+    bool Complete = false;
+    while (Clock().NowMs() < Deadline) {
+        if (Output >= 0 && !ReadFirstLine(Output, Line, Complete)) {
+            ::close(Output);
+            Output = -1;
+        }
+        if (Output < 0 && HasEnded(Child))
+            break;
+        if (Wait) {
+            Wait(PollMs);
+        } else {
+            pollfd Readable{Output, POLLIN, 0};
+            ::poll(&Readable, Output >= 0 ? 1 : 0, PollMs);
         }
     }
-    ::close(Pipe[0]);
-    if (!Code) {
-        EndProcess(Child);
-        return "";
-    }
-    return *Code == 0 ? Output.substr(0, Output.find('\n')) : "";
+    if (Output >= 0)
+        ::close(Output);
+    return EndProcess(Child) == 0 && Complete ? Line : "";
 }
 
 // XDG_DESKTOP_DIR of user-dirs.dirs ("$HOME/..." or an absolute path), else $HOME/Desktop.
@@ -98,8 +118,8 @@ std::string ConfigFolder() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
-std::string DesktopFolder() {
-    std::string Desktop = FirstLineOf("xdg-user-dir", "DESKTOP");
+std::string DesktopFolder(const std::function<void(int64_t)>& Wait) {
+    std::string Desktop = FirstLineOf("xdg-user-dir", "DESKTOP", Wait);
     if (Desktop.empty() || Desktop[0] != '/')
         return DesktopByTheRules();
     while (Desktop.size() > 1 && Desktop.back() == '/')
