@@ -3,13 +3,17 @@
 #include "platform/Clock.h"
 #include "rtl/FileStreams.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <future>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +67,31 @@ pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Fold
     return Child;
 }
 
+std::string FindProgram(const std::string& Name) {
+    const auto IsFile = [](const std::string& Path) {
+        struct stat Status {};
+        return ::stat(Path.c_str(), &Status) == 0 && !S_ISDIR(Status.st_mode);
+    };
+    if (Name.empty())
+        return "";
+    if (Name.find('/') != std::string::npos)
+        return IsFile(Name) ? Name : "";
+    // The search of the C library's spawn: its default folders without a PATH, the current folder for an
+    // empty entry.
+    const char* Variable = std::getenv("PATH");
+    const std::string Path = Variable ? Variable : "/bin:/usr/bin";
+    for (size_t Start = 0;;) {
+        const size_t End = Path.find(':', Start);
+        const std::string Folder = Path.substr(Start, End == std::string::npos ? End : End - Start);
+        const std::string Candidate = (Folder.empty() ? "." : Folder) + "/" + Name;
+        if (IsFile(Candidate))
+            return Candidate;
+        if (End == std::string::npos)
+            return "";
+        Start = End + 1;
+    }
+}
+
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder) {
     // The collector first: a program once started is never left without one (at the task limit the
     // program is then not started at all).
@@ -108,13 +137,22 @@ int WaitForProcess(pid_t Process) {
     return *Reap(Process, 0);
 }
 
-void EndProcess(pid_t Process) {
-    // The group's number is its leader's; a process in the caller's group is ended alone.
+bool HasEnded(pid_t Process) {
+    siginfo_t Info{};
+    while (::waitid(P_PID, id_t(Process), &Info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return true;
+    return Info.si_pid == Process;
+}
+
+int EndProcess(pid_t Process) {
+    // The group's number is its leader's; a process in the caller's group is ended alone. An ended leader
+    // not yet reaped still holds its group's number.
     if (::getpgid(Process) == Process)
         ::kill(-Process, SIGKILL);
     else
         ::kill(Process, SIGKILL);
-    WaitForProcess(Process);
+    return WaitForProcess(Process);
 }
 
 bool IsWindowsProgram(const std::string& Path) {
@@ -128,10 +166,29 @@ namespace {
 // How long a lookup tool may take to answer and end, with whatever it started.
 constexpr int64_t LookupDeadlineMs = 5000;
 constexpr int PollMs = 50;
+// The longest answer taken: a path and the end of its line.
+constexpr size_t LineLimit = PATH_MAX + 1;
+
+// Adds what the pipe holds now to Line, up to the end of the first line. False once the line is over:
+// Complete then says whether it was read whole (up to its end, or to the end of the output); a line longer
+// than any path is no answer.
+bool ReadFirstLine(int Fd, std::string& Line, bool& Complete) {
+    pollfd Readable{Fd, POLLIN, 0};
+    if (::poll(&Readable, 1, 0) <= 0)
+        return true;
+    char Buffer[512];
+    const ssize_t Got = ::read(Fd, Buffer, std::min(sizeof Buffer, LineLimit - Line.size()));
+    if (Got < 0)
+        return errno == EINTR;
+    const char* End = std::find(Buffer, Buffer + Got, '\n');
+    Line.append(Buffer, size_t(End - Buffer));
+    Complete = Got == 0 || End != Buffer + Got;
+    return !Complete && Line.size() < LineLimit;
+}
 
 } // namespace
 
-std::string FirstOutputLine(const std::vector<std::string>& Args) {
+std::string FirstOutputLine(const std::vector<std::string>& Args, const std::function<void(int64_t)>& Wait) {
     int Pipe[2];
     if (::pipe2(Pipe, O_CLOEXEC) != 0)
         return "";
@@ -142,28 +199,26 @@ std::string FirstOutputLine(const std::vector<std::string>& Args) {
         return "";
     }
     const int64_t Deadline = Clock().NowMs() + LookupDeadlineMs;
-    std::string Output;
-    bool Open = true;
-    std::optional<int> Code;
-    while ((Open || !(Code = ProcessExitCode(Child))) && Clock().NowMs() < Deadline) {
-        pollfd Readable{Pipe[0], POLLIN, 0};
-        if (!Open) {
-            ::poll(nullptr, 0, PollMs);
-        } else if (::poll(&Readable, 1, PollMs) > 0) {
-            char Buffer[512];
-            const ssize_t Got = ::read(Pipe[0], Buffer, sizeof Buffer);
-            if (Got > 0)
-                Output.append(Buffer, size_t(Got));
-            else if (Got == 0 || errno != EINTR)
-                Open = false;
+    int Output = Pipe[0];
+    std::string Line;
+    bool Complete = false;
+    while (Clock().NowMs() < Deadline) {
+        if (Output >= 0 && !ReadFirstLine(Output, Line, Complete)) {
+            ::close(Output);
+            Output = -1;
+        }
+        if (Output < 0 && HasEnded(Child))
+            break;
+        if (Wait) {
+            Wait(PollMs);
+        } else {
+            pollfd Readable{Output, POLLIN, 0};
+            ::poll(&Readable, Output >= 0 ? 1 : 0, PollMs);
         }
     }
-    ::close(Pipe[0]);
-    if (!Code) {
-        EndProcess(Child);
-        return "";
-    }
-    return *Code == 0 ? Output.substr(0, Output.find('\n')) : "";
+    if (Output >= 0)
+        ::close(Output);
+    return EndProcess(Child) == 0 && Complete ? Line : "";
 }
 
 } // namespace platform

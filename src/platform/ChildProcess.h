@@ -2,6 +2,7 @@
 // end.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -18,6 +19,10 @@ namespace platform {
 pid_t StartProcess(const std::vector<std::string>& Args, const std::string& Folder = "",
                    bool OwnGroup = false, int Output = -1);
 
+// Where StartProcess looks for the program Name first: Name itself when it holds a "/", else the first
+// folder of PATH that holds a file of that name; "" when there is none (the program is not installed).
+std::string FindProgram(const std::string& Name);
+
 // Starts the program as StartProcess does and leaves it running: it may outlive its caller, and a thread of
 // its own collects it when it ends. False when it cannot be started, nor its collector made.
 bool StartAndForget(const std::vector<std::string>& Args, const std::string& Folder = "");
@@ -29,13 +34,20 @@ std::optional<int> ProcessExitCode(pid_t Process);
 // Blocks until the process ends; its exit code as above.
 int WaitForProcess(pid_t Process);
 
-// Kills a process that has not ended, with its group when it was started with one of its own, and reaps it.
-void EndProcess(pid_t Process);
+// Whether the process has ended, without reaping it: EndProcess can still end what it left running.
+bool HasEnded(pid_t Process);
+
+// Kills a process that has not ended, with its group when it was started with one of its own (also what
+// an ended leader left running in it), and reaps it; its exit code as above.
+int EndProcess(pid_t Process);
 
 // The first line that the program Args[0] prints, started as StartProcess does in a group of its own; "" when
-// it cannot run, fails, or has not both closed its output and ended within a few seconds (it is ended then,
-// with whatever it started).
-std::string FirstOutputLine(const std::vector<std::string>& Args);
+// it cannot run, fails, prints no line a path fits in, or has not ended within a few seconds. Nothing after
+// the first line is read: a program that goes on printing meets a closed pipe. The program is ended with
+// whatever it started, at the latest by the deadline. Wait, when given, spends the time between two looks
+// (the caller's windows stay alive meanwhile).
+std::string FirstOutputLine(const std::vector<std::string>& Args,
+                            const std::function<void(int64_t Milliseconds)>& Wait = nullptr);
 
 // Whether the file is a Windows program (its first bytes are the "MZ" of an executable for Windows), which
 // this platform cannot run.

@@ -50,8 +50,8 @@ std::string ConfigFolder() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
-std::string DesktopFolder() {
-    std::string Desktop = FirstOutputLine({"xdg-user-dir", "DESKTOP"});
+std::string DesktopFolder(const std::function<void(int64_t)>& Wait) {
+    std::string Desktop = FirstOutputLine({"xdg-user-dir", "DESKTOP"}, Wait);
     if (Desktop.empty() || Desktop[0] != '/')
         return DesktopByTheRules();
     while (Desktop.size() > 1 && Desktop.back() == '/')

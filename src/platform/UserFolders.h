@@ -1,6 +1,8 @@
 // The user's own folders by the XDG rules: where per-user data goes and where the desktop is.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -13,6 +15,8 @@ std::string ConfigFolder();
 
 // What `xdg-user-dir DESKTOP` answers; where the tool is missing or gives no absolute path, XDG_DESKTOP_DIR
 // of $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Desktop. "" when no home is known. No closing "/".
-std::string DesktopFolder();
+// The tool has a few seconds to answer; Wait, when given, spends the time between two looks at it (waiting
+// up to the milliseconds given), so that the caller's windows stay alive.
+std::string DesktopFolder(const std::function<void(int64_t Milliseconds)>& Wait = nullptr);
 
 } // namespace platform

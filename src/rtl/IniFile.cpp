@@ -23,7 +23,7 @@ TIniDocument TIniFile::LoadToChange() const {
 
 void TIniFile::Save(const TIniDocument& Document) {
     if (!ReplaceFileContent(FFileName, Document.Text()))
-        throw EIniFileException("Unable to write to " + FFileName);
+        throw EIniFileException("Unable to write to " + FFileName + ": " + std::strerror(errno));
 }
 
 AnsiString TIniFile::ReadString(const AnsiString& Section, const AnsiString& Ident,

@@ -1,7 +1,8 @@
 // INI files with the Windows rules (see IniDocument.h). Every call reads the file afresh, so several
 // objects and processes on one file see each other's writes; a missing or unreadable file reads as empty.
-// A write replaces the file whole (see ReplacedFile.h); it starts from what the file holds, so a file that is
-// there but cannot be read is never written: that write fails and the file stays as it was.
+// A write replaces the file whole (see ReplacedFile.h), or the file a link at its name leads to; it starts
+// from what the file holds, so a file that is there but cannot be read is never written: that write fails
+// and the file stays as it was, as does a read-only file.
 #pragma once
 
 #include "rtl/Exceptions.h"
@@ -30,8 +31,8 @@ public:
     // Lines "key=value".
     void ReadSectionValues(const AnsiString& Section, TStrings& Strings) const;
 
-    // Raise EIniFileException "Unable to write to <file>" when the file cannot be written, with the reason
-    // when it is there but cannot be read.
+    // Raise EIniFileException "Unable to write to <file>" and the reason when the file cannot be written, or
+    // is there but cannot be read.
     void WriteString(const AnsiString& Section, const AnsiString& Ident, const AnsiString& Value);
     void WriteInteger(const AnsiString& Section, const AnsiString& Ident, int Value);
     // Written as "1" or "0".

@@ -30,6 +30,8 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
         const ssize_t Written = ::write(Fd, Data, Size);
         if (Written < 0 && errno == EINTR)
             continue;
+        if (Written == 0)
+            errno = EIO;
         if (Written <= 0)
             return false;
         Data += Written;
@@ -38,12 +40,42 @@ bool WriteAll(int Fd, const char* Data, size_t Size) {
     return true;
 }
 
+// The file that a write to Path changes: Path itself, or what a link there leads to when writing through.
+// False (errno set) when the link cannot be followed.
+bool FileToWrite(std::string& Path, TLinkAtTarget Link) {
+    struct stat Status {};
+    if (Link == TLinkAtTarget::Replace || ::lstat(Path.c_str(), &Status) != 0 || !S_ISLNK(Status.st_mode))
+        return true;
+    std::error_code Error;
+    const std::filesystem::path Real = std::filesystem::weakly_canonical(Path, Error);
+    if (Error) {
+        errno = Error.value();
+        return false;
+    }
+    Path = Real.string();
+    return true;
+}
+
+// Whether an existing file may be written as it stands: never a read-only one (even where the user's rights
+// would let a write pass), nor one that the user's effective rights keep from writing.
+bool MayWrite(const std::string& Path, const struct stat& Status) {
+    if ((Status.st_mode & S_IWUSR) == 0) {
+        errno = EACCES;
+        return false;
+    }
+    return ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // Writes the new file beside Target through Write(fd) and renames it over Target.
 template <class TWrite>
-bool Replace(const AnsiString& Target, TWrite Write) {
-    const std::string Path = SystemFileName(Target);
+bool Replace(const AnsiString& Target, TLinkAtTarget Link, TWrite Write) {
+    std::string Path = SystemFileName(Target);
+    if (!FileToWrite(Path, Link))
+        return false;
     struct stat Old {};
     const bool Replacing = ::lstat(Path.c_str(), &Old) == 0 && S_ISREG(Old.st_mode);
+    if (Replacing && !MayWrite(Path, Old))
+        return false;
     // Never readable by more than the file it replaces, not even while it is written.
     std::string Temporary;
     const int Fd = CreateFileBeside(Path, ".new-", Replacing ? Old.st_mode & 0777 : 0666, Temporary);
@@ -53,7 +85,9 @@ bool Replace(const AnsiString& Target, TWrite Write) {
     Done = ::close(Fd) == 0 && Done;
     Done = Done && ::rename(Temporary.c_str(), Path.c_str()) == 0;
     if (!Done) {
+        const int Error = errno;
         ::unlink(Temporary.c_str());
+        errno = Error;
         return false;
     }
     SyncFolderOf(Path);
@@ -62,15 +96,15 @@ bool Replace(const AnsiString& Target, TWrite Write) {
 
 } // namespace
 
-bool ReplaceFileContent(const AnsiString& Target, const std::string& Content) {
-    return Replace(Target, [&Content](int Fd) { return WriteAll(Fd, Content.data(), Content.size()); });
+bool ReplaceFileContent(const AnsiString& Target, const std::string& Content, TLinkAtTarget Link) {
+    return Replace(Target, Link, [&Content](int Fd) { return WriteAll(Fd, Content.data(), Content.size()); });
 }
 
-bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target) {
+bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target, TLinkAtTarget Link) {
     const int In = ::open(SystemFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
     if (In < 0)
         return false;
-    const bool Done = Replace(Target, [In](int Fd) {
+    const bool Done = Replace(Target, Link, [In](int Fd) {
         char Buffer[65536];
         for (;;) {
             const ssize_t Read = ::read(In, Buffer, sizeof Buffer);
@@ -82,7 +116,9 @@ bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target) {
                 return false;
         }
     });
+    const int Error = errno;
     ::close(In);
+    errno = Error;
     return Done;
 }
 

@@ -9,11 +9,20 @@
 #include <string>
 #include <sys/types.h>
 
+// What becomes of a link at the target's name: the file it leads to is replaced (a file kept elsewhere
+// behind a link stays there, and the link stays), or the link itself gives way to the new file (files that
+// are the program's own, which must never write over what a link leads to).
+enum class TLinkAtTarget { WriteThrough, Replace };
+
 // The new file keeps the permission bits of the file it replaces; a new one gets what the user's mask gives.
-// False when it could not be written or put in place; nothing is left beside the target then.
-bool ReplaceFileContent(const AnsiString& Target, const std::string& Content);
+// A file that is read-only (its owner's write permission off) or that the user may not write is refused as
+// writing it would be refused, and stays as it was. False (errno set) when it could not be written or put in
+// place; nothing is left beside the target then.
+bool ReplaceFileContent(const AnsiString& Target, const std::string& Content,
+                        TLinkAtTarget Link = TLinkAtTarget::WriteThrough);
 // The same with the content of the file Source.
-bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target);
+bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target,
+                       TLinkAtTarget Link = TLinkAtTarget::WriteThrough);
 
 // The content of a file about to be changed: true with it, or with nothing when there is no such file; false
 // (errno set) when the file is there but cannot be read, which must never pass for an empty file: writing it

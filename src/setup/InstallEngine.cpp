@@ -293,12 +293,14 @@ bool TInstallEngine::InstallExtraFiles(const AnsiString& Folder) {
         }
         if (!Installer || !DirLabel || !FileLabel)
             continue;
-        // Started from its path as one argument; a Windows program is reported and skipped.
+        // Started from its path as one argument; a Windows program, or one that cannot start here, is told
+        // at the end and skipped.
         const AnsiString Program = DirLabel->Caption() + FileLabel->Caption();
         if (OnEnable)
             OnEnable(false);
         // An installer that outlives Setup's windows is waited for until the application ends.
-        RunAndWait({Program}, [] { return Application && Application->Terminated(); });
+        RunAndWait(
+            {Program}, [] { return Application && Application->Terminated(); }, true);
         if (OnEnable)
             OnEnable(true);
         DeleteFile(Program);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,12 +98,12 @@ bool WriteDesktopEntry(const AnsiString& File, const TDesktopEntry& Entry) {
     if (Entry.NoDisplay)
         Text += "NoDisplay=true\n";
     // Written beside and renamed into place: a link at the entry's name is replaced, never written through.
-    return ReplaceFileContent(File, Text) && ::chmod(SystemFileName(File).c_str(), 0755) == 0;
+    return ReplaceFileContent(File, Text, TLinkAtTarget::Replace) &&
+           ::chmod(SystemFileName(File).c_str(), 0755) == 0;
 }
 
 bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const AnsiString& Key,
                      const AnsiString& Value) {
-    const std::string Path = SystemFileName(File);
     std::vector<std::string> Lines;
     if (!ReadLines(File, Lines))
         return false;
@@ -129,10 +128,5 @@ bool SetKeyFileValue(const AnsiString& File, const AnsiString& Group, const Ansi
     for (const std::string& Line : Lines)
         Text += Line + "\n";
     // A file kept elsewhere behind a link is written where it lies; the link stays.
-    struct stat Status {};
-    std::error_code Error;
-    const std::filesystem::path Real = ::lstat(Path.c_str(), &Status) == 0 && S_ISLNK(Status.st_mode)
-                                           ? std::filesystem::weakly_canonical(Path, Error)
-                                           : std::filesystem::path(Path);
-    return !Error && ReplaceFileContent(FromSystemFileName(Real.string()), Text);
+    return ReplaceFileContent(File, Text);
 }

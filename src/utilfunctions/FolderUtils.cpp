@@ -5,6 +5,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Stream.h"
 #include "rtl/SysUtils.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -87,7 +88,7 @@ AnsiString GetSpecialFolder(int Folder) {
         return DataSubfolder("applications");
     case CSIDL_DESKTOP:
     case CSIDL_COMMON_DESKTOPDIRECTORY:
-        return AsFolder(platform::DesktopFolder());
+        return AsFolder(platform::DesktopFolder(WaitForMessages));
     default:
         return "";
     }

@@ -33,7 +33,8 @@ bool InstallProgramIcon(const AnsiString& Program, int Size, const std::string& 
     const fs::path Folder = Theme / (Square + "x" + Square) / "apps";
     std::error_code Error;
     fs::create_directories(Folder, Error);
-    return ReplaceFileContent(FromSystemFileName((Folder / SystemFileName(Name + ".png")).string()), Png);
+    return ReplaceFileContent(FromSystemFileName((Folder / SystemFileName(Name + ".png")).string()), Png,
+                              TLinkAtTarget::Replace);
 }
 
 AnsiString InstalledProgramIcon(const AnsiString& Program) {

@@ -72,6 +72,13 @@ bool MayStart(const std::vector<AnsiString>& Args) {
     return true;
 }
 
+// Why a program could not be started. A program that is there and still not found lacks what runs it: the
+// interpreter that its first line names, or its loader.
+AnsiString StartFailureReason(int Error) {
+    const AnsiString Reason = std::generic_category().message(Error);
+    return Error == ENOENT ? Reason + " (its interpreter or loader is missing)" : Reason;
+}
+
 // Waits for the process, keeping the windows alive, until it ends or Stop holds.
 void WaitFor(pid_t Process, const std::function<bool()>& Stop) {
     while (!platform::ProcessExitCode(Process) && !(Stop && Stop()))
@@ -81,15 +88,14 @@ void WaitFor(pid_t Process, const std::function<bool()>& Stop) {
 // Runs a tool that refreshes one of the desktop's databases, keeping the windows alive. A refresh that did
 // not happen fails the step, and the user is told which Task failed and why: the tool could not be started,
 // ended with an error or by a signal, or had not ended by the deadline (it is killed then, with whatever it
-// started). A tool that is not installed has no database to refresh: the step goes on.
+// started). A tool that is not installed (none on the PATH) has no database to refresh: the step goes on.
 bool RunHelperTool(const std::vector<AnsiString>& Args, const AnsiString& Task) {
+    if (platform::FindProgram(SystemFileName(Args[0])).empty())
+        return true;
     const AnsiString Failed = "ERROR: " + Task + "\r\n" + Args[0];
     const pid_t Process = platform::StartProcess(SystemArguments(Args), "", true);
     if (Process < 0) {
-        const int Error = errno;
-        if (Error == ENOENT)
-            return true;
-        TellUser(Failed + " could not be started: " + std::generic_category().message(Error) + ".");
+        TellUser(Failed + " could not be started: " + StartFailureReason(errno) + ".");
         return false;
     }
     const int64_t Deadline = platform::Clock().NowMs() + HelperToolDeadlineMs;
@@ -221,12 +227,16 @@ bool RunAndWait(const std::vector<AnsiString>& Args) {
     return RunAndWait(Args, nullptr);
 }
 
-bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting) {
+bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting,
+                bool TellStartFailure) {
     if (!MayStart(Args))
         return false;
     const pid_t Process = platform::StartProcess(SystemArguments(Args));
-    if (Process < 0)
+    if (Process < 0) {
+        if (TellStartFailure)
+            TellUser("\"" + Args[0] + "\" could not be started: " + StartFailureReason(errno) + ".");
         return false;
+    }
     WaitFor(Process, StopWaiting);
     return true;
 }

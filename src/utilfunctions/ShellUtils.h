@@ -12,7 +12,8 @@
 
 // How long a tool that refreshes a desktop database (update-mime-database, fc-cache) may run: a tool still
 // running then is killed, the user is told, and the step that ran it fails, as when the tool ends with an
-// error or cannot be started. A tool that is not installed has no database to refresh and fails nothing.
+// error or cannot be started. A tool that is not installed (none on the PATH) has no database to refresh and
+// fails nothing; one that is there and cannot start (a missing interpreter) fails its step.
 constexpr int64_t HelperToolDeadlineMs = 120000;
 
 // Makes Program the default program of files with the extension: a media type of its own in the user's
@@ -34,8 +35,11 @@ AnsiString RunAtStartupEntry(const AnsiString& Path);
 // Starts the program Args[0] with the arguments and, while it runs, keeps the windows alive; false when it
 // cannot be started. A Windows program is reported to the user and never started.
 bool RunAndWait(const std::vector<AnsiString>& Args);
-// The same, and the wait also ends when StopWaiting holds: the program then runs on by itself.
-bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting);
+// The same, and the wait also ends when StopWaiting holds: the program then runs on by itself. With
+// TellStartFailure, a program that cannot be started is told to the user with the reason, as a Windows
+// program is.
+bool RunAndWait(const std::vector<AnsiString>& Args, const std::function<bool()>& StopWaiting,
+                bool TellStartFailure = false);
 // The same without waiting.
 bool StartProgram(const std::vector<AnsiString>& Args);
 // Opens the file with the desktop's program for its type (xdg-open), without waiting for it; true when

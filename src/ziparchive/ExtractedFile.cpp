@@ -19,8 +19,9 @@ namespace {
 
 } // namespace
 
-TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize)
-    : FTarget(Target), FWriteThrough(WriteThrough) {
+TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize, bool ReadOnly,
+                               unsigned Permissions)
+    : FTarget(Target), FWriteThrough(WriteThrough), FReadOnly(ReadOnly), FPermissions(Permissions) {
     struct stat st {};
     if (::lstat(SystemFileName(Target).c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
@@ -28,9 +29,13 @@ TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int 
         if ((st.st_mode & S_IWUSR) == 0)
             CannotCreate(Target, std::strerror(EACCES));
     }
-    // Created new and exclusive, with the permissions the user's mask gives every new file.
+    // Created new and exclusive, never open to more than the file will be: a private member's content is
+    // private while it is written too. The user's mask narrows it meanwhile; the commit sets it exactly.
+    mode_t mode = Permissions != 0 ? (mode_t(Permissions) & 0777) | S_IRUSR | S_IWUSR : 0666;
+    if (ReadOnly)
+        mode &= ~mode_t(0222);
     std::string temporary;
-    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", 0666, temporary);
+    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", mode, temporary);
     if (fd < 0)
         CannotCreate(Target, std::strerror(errno));
     FTemporary = FromSystemFileName(temporary);
@@ -46,7 +51,7 @@ TStream& TExtractedFile::Stream() {
     return *FStream;
 }
 
-void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly, unsigned Permissions) {
+void TExtractedFile::Commit(int64_t ModificationTime) {
     if (!FStream->FlushBuffer()) {
         Discard();
         throw EWriteError("Stream write error");
@@ -55,10 +60,10 @@ void TExtractedFile::Commit(int64_t ModificationTime, bool ReadOnly, unsigned Pe
     const struct timespec times[2] = {{static_cast<time_t>(ModificationTime), 0},
                                       {static_cast<time_t>(ModificationTime), 0}};
     ::futimens(fd, times);
-    if (Permissions != 0)
-        ::fchmod(fd, (mode_t(Permissions) & 0777) | S_IRUSR | S_IWUSR);
+    if (FPermissions != 0)
+        ::fchmod(fd, (mode_t(FPermissions) & 0777) | S_IRUSR | S_IWUSR);
     struct stat st {};
-    if (ReadOnly && ::fstat(fd, &st) == 0)
+    if (FReadOnly && ::fstat(fd, &st) == 0)
         ::fchmod(fd, st.st_mode & ~mode_t(0222));
     if (FWriteThrough)
         ::fsync(fd);

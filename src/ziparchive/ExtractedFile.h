@@ -13,21 +13,25 @@ class TS_BufferStream;
 class TExtractedFile {
 public:
     // Raises EFCreateError when the target cannot be written: a read-only or non-regular existing target,
-    // or a folder that refuses a new file.
-    TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize);
+    // or a folder that refuses a new file. Permissions (rwx bits) that the archive recorded replace the new
+    // file's own, its owner keeping read and write, and ReadOnly takes every write permission away; 0 keeps
+    // what the user's mask gives. The file is never open to more than that, not even while it is written.
+    TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize, bool ReadOnly = false,
+                   unsigned Permissions = 0);
     ~TExtractedFile();
 
     TStream& Stream();
-    // Writes what is pending, stamps the file and moves it over the target; raises EWriteError or
-    // EFCreateError when it cannot, and the file beside the target is gone then. Permissions (rwx bits)
-    // that the archive recorded replace the new file's own, its owner keeping read and write; 0 keeps them.
-    void Commit(int64_t ModificationTime, bool ReadOnly, unsigned Permissions = 0);
+    // Writes what is pending, stamps the file, gives it its permissions and moves it over the target; raises
+    // EWriteError or EFCreateError when it cannot, and the file beside the target is gone then.
+    void Commit(int64_t ModificationTime);
     // Closes and removes the file beside the target.
     void Discard();
 
 private:
     AnsiString FTarget, FTemporary;
     bool FWriteThrough;
+    bool FReadOnly;
+    unsigned FPermissions;
     std::unique_ptr<TFileStream> FFile;
     std::unique_ptr<TS_BufferStream> FStream; // over FFile
 };

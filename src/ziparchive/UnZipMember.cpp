@@ -160,7 +160,10 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
         bool firstFailure = true;
         for (;;) {
             try {
-                FOutputFile = std::make_unique<TExtractedFile>(fileName, FFlushFilesOnClose, FileBufferSize);
+                FOutputFile = std::make_unique<TExtractedFile>(
+                    fileName, FFlushFilesOnClose, FileBufferSize,
+                    FRetainAttributes && (header.external_file_attributes & 0x01),
+                    FRetainAttributes ? UnixPermissions(header) : 0);
                 break;
             } catch (const EFCreateError&) {
                 if (FReplaceReadOnly && firstFailure && ClearReadOnly(fileName)) {
@@ -196,9 +199,7 @@ bool TUnZip::ExtractMember(int Index, TZipHeaderInfo& Member) {
     if (complete && crc == header.crc32) {
         if (FOutputFile) {
             try {
-                FOutputFile->Commit(DosDateTimeToUnixTime(header.last_mod_file_date_time),
-                                    FRetainAttributes && (header.external_file_attributes & 0x01),
-                                    FRetainAttributes ? UnixPermissions(header) : 0);
+                FOutputFile->Commit(DosDateTimeToUnixTime(header.last_mod_file_date_time));
                 FOutputFile.reset();
             } catch (const Exception&) {
                 // The decoded output is gone: its bytes leave the progress, and a retry writes it again.

@@ -196,8 +196,8 @@ bool DoRenameCopy(const AnsiString& Source, const AnsiString& Target) {
 
 bool FileCopy(const AnsiString& Source, const AnsiString& Target) {
     // A copy goes into a file of its own beside the target, renamed over it once whole and on the disk: until
-    // then, and after any failure, the target is as it was.
-    if (DoRenameCopy(Source, Target) || ReplaceFileByCopy(Source, Target))
+    // then, and after any failure, the target is as it was. A link at the target gives way, as to the move.
+    if (DoRenameCopy(Source, Target) || ReplaceFileByCopy(Source, Target, TLinkAtTarget::Replace))
         return true;
     MessageBox(ZipMsg::kCouldNotCopy + Source + " -> " + Target, ZipMsg::kError, MB_OK);
     return false;

@@ -91,9 +91,10 @@ TEST(StartProcess, ChildStartsWithNoSignalBlockedOrIgnored) {
 }
 
 // Under a limit of Tasks tasks for its user: what went wrong with a program left to run, "" when nothing.
-// The superuser has no such limit: the process takes a user id of its own first.
+// The superuser has no such limit: the process takes a user id of its own first, one that no other process
+// running at the same time can take (their numbers differ), since the limit counts every task of the user.
 std::string ForgottenProgramUnderTaskLimit(rlim_t Tasks) {
-    const uid_t Spare = 40000 + uid_t(::getpid() % 20000);
+    const uid_t Spare = 40000 + uid_t(::getpid());
     if (::setresgid(Spare, Spare, Spare) != 0 || ::setresuid(Spare, Spare, Spare) != 0)
         return "cannot take a user id of its own";
     const rlimit Limit{Tasks, Tasks};

@@ -345,14 +345,20 @@ TEST_F(ToolWindow, ExpiryDateModes) {
     TypeText(Tool, "edtSN", "A");
     EXPECT_EQ(Tool->edtDD->Text() + Tool->edtMM->Text() + Tool->edtYY->Text(), "");
 
+    // A year from today, whichever day it was when the window read the date (a run may cross midnight).
+    const auto AYearFromToday = [] {
+        const std::time_t Now = std::time(nullptr);
+        std::tm Today{};
+        localtime_r(&Now, &Today);
+        const ToolEntries::TExpiry Expiry =
+            ToolEntries::OneYearFrom(Today.tm_year + 1900, Today.tm_mon + 1, Today.tm_mday);
+        return Expiry.DD + Expiry.MM + Expiry.YY;
+    };
+    const AnsiString Before = AYearFromToday();
     Tool->rbOneYear->SetChecked(true);
-    const std::time_t Now = std::time(nullptr);
-    std::tm Today{};
-    localtime_r(&Now, &Today);
-    const ToolEntries::TExpiry Expected =
-        ToolEntries::OneYearFrom(Today.tm_year + 1900, Today.tm_mon + 1, Today.tm_mday);
-    EXPECT_EQ(Tool->edtDD->Text() + Tool->edtMM->Text() + Tool->edtYY->Text(),
-              Expected.DD + Expected.MM + Expected.YY);
+    const AnsiString After = AYearFromToday();
+    const AnsiString Shown = Tool->edtDD->Text() + Tool->edtMM->Text() + Tool->edtYY->Text();
+    EXPECT_TRUE(Shown == Before || Shown == After) << Shown << " for " << Before << " or " << After;
 
     Tool->rbManually->SetChecked(true);
     EXPECT_FALSE(Tool->edtDD->ReadOnly());

@@ -178,11 +178,30 @@ TEST_F(IniFileTest, WritesReplaceTheFileAtomicallyAndKeepItsMode) {
         unwritable.WriteString("S", "K", "v");
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message, "Unable to write to " + Dir.Path("no/such/folder/x.ini"));
+        EXPECT_EQ(e.Message,
+                  "Unable to write to " + Dir.Path("no/such/folder/x.ini") + ": No such file or directory");
     }
 }
 
-TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWritten) {
+TEST_F(IniFileTest, AFileKeptBehindALinkIsWrittenWhereItLiesWithItsMode) {
+    const std::string Kept = Dir.Path("kept/test.ini");
+    std::filesystem::create_directories(Dir.Path("kept"));
+    const std::string Old = "[S]\r\nK=old\r\n";
+    TFileStream(Kept, fmCreate).WriteBuffer(Old.data(), int64_t(Old.size()));
+    ASSERT_EQ(::chmod(Kept.c_str(), 0600), 0);
+    std::filesystem::create_symlink(Kept, Path);
+    TIniFile ini(Path);
+    ini.WriteString("S", "K", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(Path));
+    EXPECT_EQ(Read(), "[S]\r\nK=new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(Kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("kept")), {}), 1)
+        << "nothing left beside it";
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadOrWrittenIsNeverWritten) {
     const std::string Kept = "[Port]\r\nName=COM1\r\nBaud=9600\r\n";
     const struct {
         const char* Name;
@@ -201,7 +220,16 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWritten) {
              Ini.DeleteKey("Port", "Baud");
          }},
     };
-    for (const mode_t Mode : {0000, 0200}) {
+    const struct {
+        mode_t Mode;
+        const char* Read; // what a read of Name gives
+        const char* Reason;
+    } Modes[] = {
+        {0000, "unread", ": the file cannot be read (Permission denied)"},
+        {0200, "unread", ": the file cannot be read (Permission denied)"},
+        {0444, "COM1", ": Permission denied"},
+    };
+    for (const auto& [Mode, ReadName, Reason] : Modes) {
         for (const auto& Change : Changes) {
             SCOPED_TRACE(std::string(Change.Name) + " on mode " + std::to_string(Mode));
             std::filesystem::remove(Path);
@@ -209,7 +237,8 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWritten) {
             ASSERT_EQ(::chmod(Path.c_str(), Mode), 0);
             const std::string Failure = kvtest::AsOrdinaryUser([&] {
                 TIniFile Ini(Path);
-                EXPECT_EQ(Ini.ReadString("Port", "Name", "unread"), "unread") << "a read gives the default";
+                EXPECT_EQ(Ini.ReadString("Port", "Name", "unread"), ReadName)
+                    << "an unreadable file reads empty";
                 try {
                     Change.Change(Ini);
                 } catch (const EIniFileException& E) {
@@ -217,8 +246,7 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWritten) {
                 }
                 return std::string("no exception");
             });
-            EXPECT_EQ(Failure,
-                      "Unable to write to " + Path + ": the file cannot be read (Permission denied)");
+            EXPECT_EQ(Failure, "Unable to write to " + Path + Reason);
             struct stat After {};
             ASSERT_EQ(::stat(Path.c_str(), &After), 0);
             EXPECT_EQ(After.st_mode & 07777, Mode);

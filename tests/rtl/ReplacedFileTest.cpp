@@ -1,13 +1,17 @@
 // Files replaced whole as a careful editor replaces them: the mode a new file gets, the folder put on the
-// disk after the rename, and names up to the file system's limit.
+// disk after the rename, names up to the file system's limit, links at the name and files that may not be
+// written.
 #include "rtl/ReplacedFile.h"
 #include "rtl/FileUtils.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -210,4 +214,96 @@ TEST(ReplacedFile, TheFileBesideIsNeverMoreOpenThanTheOneItReplaces) {
     EXPECT_EQ(WhileWritten, 0600u);
     EXPECT_EQ(ModeOf(Target), 0600u);
     EXPECT_EQ(ReadFile(Target), "new");
+}
+
+TEST(ReplacedFile, ALinkLeadsTheWriteToItsFileUnlessTheLinkIsToGiveWay) {
+    kvtest::TempDir Dir;
+    const UserMask Mask(022);
+    const struct {
+        const char* Name;
+        TLinkAtTarget Link;
+        bool Chain; // a link to a link to the file
+    } Cases[] = {
+        {"through a link", TLinkAtTarget::WriteThrough, false},
+        {"through two links", TLinkAtTarget::WriteThrough, true},
+        {"the link gives way", TLinkAtTarget::Replace, false},
+    };
+    for (const auto& Case : Cases) {
+        for (const bool Copy : {false, true}) {
+            SCOPED_TRACE(std::string(Case.Name) + (Copy ? ", copy" : ", content"));
+            fs::remove_all(Dir.Path("kept"));
+            fs::remove_all(Dir.Path("out"));
+            fs::create_directories(Dir.Path("kept"));
+            fs::create_directories(Dir.Path("out"));
+            const std::string Private = Dir.Path("kept/private.txt");
+            WriteFile(Private, "old");
+            ASSERT_EQ(::chmod(Private.c_str(), 0600), 0);
+            const std::string Link = Dir.Path("out/file.txt");
+            if (Case.Chain) {
+                fs::create_symlink(Private, Dir.Path("kept/middle"));
+                fs::create_symlink(Dir.Path("kept/middle"), Link);
+            } else {
+                fs::create_symlink(Private, Link);
+            }
+            WriteFile(Dir.Path("source"), "new");
+            ASSERT_TRUE(Copy ? ReplaceFileByCopy(FromSystemFileName(Dir.Path("source")),
+                                                 FromSystemFileName(Link), Case.Link)
+                             : ReplaceFileContent(FromSystemFileName(Link), "new", Case.Link));
+            const bool Through = Case.Link == TLinkAtTarget::WriteThrough;
+            EXPECT_EQ(fs::is_symlink(Link), Through);
+            EXPECT_EQ(ReadFile(Private), Through ? "new" : "old");
+            EXPECT_EQ(ModeOf(Private), 0600u);
+            EXPECT_EQ(ReadFile(Link), "new");
+            if (!Through) {
+                EXPECT_EQ(ModeOf(Link), 0644u) << "a new file of its own";
+            }
+            EXPECT_EQ(EntriesIn(Dir.Path("out")), 1u) << "nothing left beside the link";
+            EXPECT_EQ(EntriesIn(Dir.Path("kept")), Case.Chain ? 2u : 1u) << "nothing left beside the file";
+        }
+    }
+}
+
+// A file that may not be written is not replaced behind its owner's back: the write fails as writing it
+// would, and the file keeps its content and mode. The superuser too leaves a read-only file alone.
+TEST(ReplacedFile, AFileThatMayNotBeWrittenIsRefused) {
+    kvtest::TempDir Dir;
+    const struct {
+        const char* Name;
+        mode_t Mode;
+        bool OtherOwner; // and the work done without the rights that let the superuser pass
+        bool BehindALink;
+    } Cases[] = {
+        {"read-only for all", 0444, false, false},
+        {"read-only for its owner", 0466, false, false},
+        {"read-only behind a link", 0400, false, true},
+        {"another user's, not open to others' writes", 0644, true, false},
+    };
+    for (const TWay& Way : Ways(Dir)) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Way.Name) + ", " + Case.Name);
+            fs::remove_all(Dir.Path("out"));
+            fs::create_directories(Dir.Path("out"));
+            const std::string File = Dir.Path("out/file.txt");
+            WriteFile(File, "old");
+            ASSERT_EQ(::chmod(File.c_str(), Case.Mode), 0);
+            if (Case.OtherOwner) {
+                ASSERT_EQ(::chown(File.c_str(), 54321, 54321), 0);
+            }
+            std::string Target = File;
+            if (Case.BehindALink) {
+                Target = Dir.Path("out/link");
+                fs::create_symlink(File, Target);
+            }
+            const auto Attempt = [&] {
+                errno = 0;
+                const bool Done = Way.Replace(Target, "new");
+                return Done ? 0 : errno;
+            };
+            const int Error = Case.OtherOwner ? kvtest::AsOrdinaryUser(Attempt) : Attempt();
+            EXPECT_EQ(Error, EACCES) << std::strerror(Error);
+            EXPECT_EQ(ReadFile(File), "old");
+            EXPECT_EQ(ModeOf(File), Case.Mode);
+            EXPECT_EQ(EntriesIn(Dir.Path("out")), Case.BehindALink ? 2u : 1u) << "nothing left beside it";
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // The sibling program's own Setup (brand WUSK, setup "vuxlEMA-910") runs the outside installers it carries
 // once its members are in place: a program that runs here is started from where it was installed and waited
-// for with the installation window disabled, a Windows program is reported and never started, and the
-// installer's file is deleted afterwards in every case.
+// for with the installation window disabled, a Windows program or one that cannot start is reported, and
+// the installer's file is deleted afterwards in every case.
 #include "setup/FrmInstall.h"
 
 #include "framework/Application.h"
@@ -107,15 +107,21 @@ TEST_F(OutsideInstaller, WaitEndsWhenTheApplicationTerminates) {
     });
 }
 
-TEST_F(OutsideInstaller, InstallerThatCannotRunHereIsDeletedAndTheInstallationGoesOn) {
+// An installer that cannot run here is told at the end of the installation, in its one message, with the
+// reason; the installation goes on without it.
+TEST_F(OutsideInstaller, InstallerThatCannotRunHereIsToldDeletedAndTheInstallationGoesOn) {
     const struct {
         const char* Name;
         std::string Content;
         bool Executable;
-        bool Reported;
+        std::string Told; // after the program's quoted path
     } Cases[] = {
-        {"a Windows program", "MZ" + RandomBytes(4000, 5), true, true},
-        {"a file that cannot be started", "not a program\n", false, false},
+        {"a Windows program", "MZ" + RandomBytes(4000, 5), true,
+         " is a Windows program and cannot run on this system: it was not started."},
+        {"a file that may not be run", "#!/bin/sh\n", false, " could not be started: Permission denied."},
+        {"a missing interpreter", "#!/nonexistent/kv-interpreter\n", true,
+         " could not be started: No such file or directory (its interpreter or loader is missing)."},
+        {"no program at all", "not a program\n", true, " could not be started: Exec format error."},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -126,10 +132,7 @@ TEST_F(OutsideInstaller, InstallerThatCannotRunHereIsDeletedAndTheInstallationGo
         std::vector<AnsiString> Texts;
         for (const auto& Box : Boxes.Boxes)
             Texts.push_back(Box.Text);
-        EXPECT_EQ(Texts, C.Reported ? std::vector<AnsiString>{"\"" + FromSystemFileName(Program) +
-                                                              "\" is a Windows program and cannot run on "
-                                                              "this system: it was not started."}
-                                    : std::vector<AnsiString>{});
+        EXPECT_EQ(Texts, std::vector<AnsiString>{"\"" + FromSystemFileName(Program) + "\"" + C.Told});
         EXPECT_EQ(Form->EndLabel->Caption(), "OK");
         EXPECT_TRUE(Form->Enabled());
         EXPECT_FALSE(fs::exists(Program));

@@ -6,6 +6,7 @@
 #include "support/Processes.h"
 #include "support/TempDir.h"
 #include "support/TestFiles.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -280,9 +281,10 @@ TEST(FolderUtils, TheDesktopIsWhatXdgUserDirNames) {
     }
 }
 
-// A lookup tool that never answers, or answers and leaves a child holding its output: after a few seconds
-// the desktop is the default folder, and the tool and what it started are ended. Run in a process of its
-// own, so that a lookup without a deadline fails the test (at the alarm) instead of hanging it.
+// A lookup tool that never answers: after a few seconds the desktop is the default folder, and the tool and
+// what it started are ended. One that answers and leaves a child holding its output is taken at its word,
+// and the child is ended too. Run in a process of its own, so that a lookup without a deadline fails the
+// test (at the alarm) instead of hanging it.
 TEST(FolderUtils, TheDesktopLookupHasADeadline) {
     kvtest::TempDir Dir;
     ScopedEnv Home("HOME", Dir.Root());
@@ -294,9 +296,11 @@ TEST(FolderUtils, TheDesktopLookupHasADeadline) {
     const struct {
         const char* Name;
         std::string Script;
+        std::string Desktop;
     } Cases[] = {
-        {"never answers", Started + "wait"},
-        {"ends, its child holds the output", Started + "echo " + Dir.Path("Escritorio")},
+        {"never answers", Started + "wait", Dir.Path("ByTheRules/")},
+        {"ends, its child holds the output", Started + "echo " + Dir.Path("Escritorio"),
+         Dir.Path("Escritorio/")},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -311,7 +315,7 @@ TEST(FolderUtils, TheDesktopLookupHasADeadline) {
                 kvtest::FastClock Fast(20);
                 const platform::ScopedClock UseFast(Fast);
                 const AnsiString Desktop = GetSpecialFolder(CSIDL_DESKTOP);
-                if (Desktop != Dir.Path("ByTheRules/")) {
+                if (Desktop != Case.Desktop) {
                     std::fprintf(stderr, "desktop: %s\n", Desktop.c_str());
                     return false;
                 }
@@ -324,6 +328,45 @@ TEST(FolderUtils, TheDesktopLookupHasADeadline) {
             },
             false);
     }
+}
+
+// The lookup takes the tool's first line and nothing after it: a tool that floods its output is not read
+// to its end (it meets a closed pipe), and a line longer than any path is no answer. Meanwhile the windows
+// stay alive: a tool that answers only once they have handled their events is answered in time.
+TEST(FolderUtils, TheDesktopLookupReadsOneLineAndKeepsTheWindowsAlive) {
+    kvtest::TempDir Dir;
+    ScopedEnv Home("HOME", Dir.Root());
+    ScopedEnv Config("XDG_CONFIG_HOME", Dir.Path("cfg"));
+    Touch(Dir.Path("cfg/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/ByTheRules\"\n");
+    const std::string Answer = "echo " + Dir.Path("Escritorio") + "\n";
+    const std::string Flooded = Dir.Path("flooded"), Handled = Dir.Path("handled");
+    const struct {
+        const char* Name;
+        std::string Script;
+        std::string Desktop;
+    } Cases[] = {
+        {"floods after its line", Answer + "head -c 5000000 /dev/zero && touch '" + Flooded + "'",
+         Dir.Path("ByTheRules/")},
+        {"a line longer than any path", "printf '/%05000d\\n' 0", Dir.Path("ByTheRules/")},
+        {"answers once the windows handled their events",
+         "i=0\nwhile [ ! -e '" + Handled + "' ] && [ $i -lt 1500 ]; do sleep 0.02; i=$((i+1)); done\n[ -e '" +
+             Handled + "' ] && " + Answer,
+         Dir.Path("Escritorio/")},
+    };
+    SetMessagePump([&](int64_t MaxWaitMs) {
+        Touch(Handled);
+        platform::Clock().Sleep(MaxWaitMs);
+    });
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::string Tool = Dir.Path(std::string("tool-") + std::to_string(&Case - Cases));
+        FakeUserDirTool(Tool, Case.Script);
+        ScopedEnv Path("PATH", Tool + ":/usr/bin:/bin");
+        fs::remove(Handled);
+        EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), Case.Desktop);
+    }
+    SetMessagePump(nullptr);
+    EXPECT_FALSE(fs::exists(Flooded)) << "the flood was read to its end";
 }
 
 } // namespace

@@ -407,23 +407,26 @@ TEST_F(Shell, FileTypeOfAProgramWithMarkupInItsName) {
               std::string::npos);
 }
 
-// A refresh that did not happen is told and fails its step; a tool that is not there has no database to
-// refresh.
+// A refresh that did not happen is told and fails its step, also when the tool is there but cannot start;
+// a tool that is not there has no database to refresh.
 TEST_F(Shell, HelperToolThatFailsFailsItsStepAndIsTold) {
     const std::string Program = Dir.Path("Prog/Kestrovane");
     WriteFile(Program, "#!/bin/sh\n", Executable);
     WriteFile(Dir.Path("src/arial.ttf"), "font bytes");
     const struct {
         const char* Name;
+        const char* Interpreter;
         const char* Script; // of both tools; nullptr: neither is there
         fs::perms Mode;
         const char* Ending; // of their message
     } Cases[] = {
-        {"exit code", "exit 3", Executable, "ended with exit code 3."},
-        {"signal", "kill -KILL $$", Executable, "was ended by a signal."},
-        {"not executable", "exit 0", fs::perms::owner_read | fs::perms::owner_write,
+        {"exit code", "/bin/sh", "exit 3", Executable, "ended with exit code 3."},
+        {"signal", "/bin/sh", "kill -KILL $$", Executable, "was ended by a signal."},
+        {"not executable", "/bin/sh", "exit 0", fs::perms::owner_read | fs::perms::owner_write,
          "could not be started: Permission denied."},
-        {"missing", nullptr, Executable, nullptr},
+        {"interpreter missing", "/nonexistent/kv-interpreter", "exit 0", Executable,
+         "could not be started: No such file or directory (its interpreter or loader is missing)."},
+        {"missing", "/bin/sh", nullptr, Executable, nullptr},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -432,8 +435,8 @@ TEST_F(Shell, HelperToolThatFailsFailsItsStepAndIsTold) {
         fs::create_directories(Dir.Path("bin"));
         for (const char* Tool : {"fc-cache", "update-mime-database"})
             if (C.Script)
-                WriteFile(Dir.Path(std::string("bin/") + Tool), std::string("#!/bin/sh\n") + C.Script + "\n",
-                          C.Mode);
+                WriteFile(Dir.Path(std::string("bin/") + Tool),
+                          std::string("#!") + C.Interpreter + "\n" + C.Script + "\n", C.Mode);
         // Only the stand-ins: a tool that is not among them is not there at all.
         const kvtest::ScopedEnv OnlyStandIns("PATH", Dir.Path("bin"));
         kvtest::MessageBoxRecorder Boxes;

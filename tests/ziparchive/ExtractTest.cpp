@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,6 +246,58 @@ TEST(Extract, AttributesAndDates) {
     struct stat st {};
     ::stat(f.Out("rw.txt").c_str(), &st);
     EXPECT_EQ(static_cast<int64_t>(st.st_mtime), DosDateTimeToUnixTime(0x5A8C6000));
+}
+
+// A member's file is never open to more than it will be once in place, not even while it is written: a
+// private member's content is never readable by others.
+TEST(Extract, AMembersFileIsNeverMoreOpenWhileWrittenThanOnceInPlace) {
+    constexpr uint16_t MadeOnUnix = (3 << 8) | 20;
+    const struct {
+        const char* Name;
+        uint16_t MadeBy;
+        uint32_t Attributes;
+        mode_t Final;
+    } Cases[] = {
+        {"private", MadeOnUnix, 0600u << 16, 0600},
+        {"group", MadeOnUnix, 0640u << 16, 0640},
+        {"owner may only read", MadeOnUnix, 0400u << 16, 0600},
+        {"read-only", MadeOnUnix, (0644u << 16) | 0x01, 0444},
+        {"program", MadeOnUnix, 0750u << 16, 0750},
+        {"no permissions recorded", 20, 0x20, 0644},
+    };
+    std::vector<TTestMember> members;
+    for (const auto& Case : Cases) {
+        TTestMember m = File(Case.Name, Noise(100000, 12));
+        m.MadeBy = Case.MadeBy;
+        m.ExternalAttributes = Case.Attributes;
+        members.push_back(m);
+    }
+    TZipFixture f(members);
+    const mode_t SavedMask = ::umask(022);
+    std::map<std::string, mode_t> whileWritten; // every permission bit seen on a member's file beside
+    f.Zip.OnFilePercentDone = [&](TObject*, int) {
+        for (const auto& entry : fs::directory_iterator(f.Dest)) {
+            struct stat st {};
+            if (entry.path().filename().string().find(".part-") != std::string::npos &&
+                ::stat(entry.path().c_str(), &st) == 0)
+                whileWritten[entry.path().filename().string().substr(1)] |= st.st_mode & 07777;
+        }
+    };
+    f.Zip.SetDoAll(true);
+    const int count = f.Zip.UnZip();
+    ::umask(SavedMask);
+    EXPECT_EQ(count, int(std::size(Cases)));
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        struct stat st {};
+        ASSERT_EQ(::stat(f.Out(Case.Name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, Case.Final);
+        const auto seen = std::find_if(whileWritten.begin(), whileWritten.end(), [&](const auto& Entry) {
+            return Entry.first.starts_with(std::string(Case.Name) + ".part-");
+        });
+        ASSERT_NE(seen, whileWritten.end()) << "its file was seen while written";
+        EXPECT_EQ(seen->second & ~Case.Final, 0u) << std::oct << seen->second;
+    }
 }
 
 TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
@@ -677,6 +731,39 @@ TEST(Extract, Passwords) {
         EXPECT_EQ(asked, 2);
         EXPECT_EQ(ReadFile(f.Out("b")), Noise(5000, 9));
         EXPECT_EQ(ReadFile(f.Out("e")), Noise(5000, 9));
+    }
+    {
+        // A wrong password that the check byte lets through, as one in 256 do: a member with content
+        // decrypts to noise and fails its check, so no file is written and the run goes on; an empty member
+        // has nothing to check and comes out empty.
+        TTestMember stored = secret("s", "right");
+        stored.Method = 0;
+        TTestMember empty = secret("e", "right");
+        empty.Data = "";
+        for (const TTestMember& m : {secret("d", "right"), stored, empty}) {
+            SCOPED_TRACE(m.Name);
+            TZipFixture f({m, File("after", "a")});
+            f.Zip.ReadZip();
+            DecryptHeaderType header;
+            f.Zip.GetDecryptHeaderPtr(0, &header);
+            AnsiString passing;
+            for (int n = 0; passing.empty() && n < 5000; ++n)
+                if (f.Zip.DecryptHeaderByteByPtr("wrong" + std::to_string(n), &header) ==
+                    f.Zip.GetCrc(0) >> 24)
+                    passing = "wrong" + std::to_string(n);
+            ASSERT_FALSE(passing.empty());
+            f.Zip.Password = passing;
+            f.Zip.SetDoAll(true);
+            const bool hasContent = !m.Data.empty();
+            EXPECT_EQ(f.Zip.UnZip(), hasContent ? 1 : 2);
+            const std::vector<std::string> written =
+                hasContent ? std::vector<std::string>{"after"} : std::vector<std::string>{"after", "e"};
+            EXPECT_EQ(f.Tree(), written);
+            ASSERT_EQ(f.Skips.size(), hasContent ? 1u : 0u);
+            if (hasContent) {
+                EXPECT_EQ(f.Skips[0].Reason, srBadPassword);
+            }
+        }
     }
     {
         TTestMember stored = secret("s", "pw");

@@ -143,13 +143,20 @@ TEST_F(OracleArchives, SplitArchiveOfZipExtractsAcrossParts) {
 }
 
 TEST_F(OracleArchives, WrongPasswordAndMasksThroughTheDriver) {
-    const std::string archive = Dir.Path("p.zip");
-    ASSERT_EQ(RunCommand("cd " + Quote(Src) + " && zip -q -r -P right " + Quote(archive) + " .").Status, 0);
+    // The wrong password on an archive with fixed encryption headers, where it fails every check byte.
+    const std::string fixed = Dir.Path("fixed.zip");
+    WriteEncryptedTree(Src, "right", fixed);
     const TRunResult wrong =
-        RunCommand(kDriver + " -p wrong " + Quote(archive) + " " + Quote(Dir.Path("w")) + " 2>/dev/null");
+        RunCommand(kDriver + " -p wrong " + Quote(fixed) + " " + Quote(Dir.Path("w")) + " 2>/dev/null");
     EXPECT_EQ(wrong.Status, 0);
     EXPECT_NE(wrong.Output.find("extracted 2\n"), std::string::npos)
         << "only the two folder entries: " << wrong.Output;
+    const TRunResult right =
+        RunCommand(kDriver + " -p right " + Quote(fixed) + " " + Quote(Dir.Path("r")) + " 2>/dev/null");
+    EXPECT_NE(right.Output.find("extracted 8\n"), std::string::npos) << right.Output;
+    ExpectSameFiles(Src, Dir.Path("r"), "fixed headers");
+    const std::string archive = Dir.Path("p.zip");
+    ASSERT_EQ(RunCommand("cd " + Quote(Src) + " && zip -q -r -P right " + Quote(archive) + " .").Status, 0);
     const TRunResult masked = RunCommand(kDriver + " -p right " + Quote(archive) + " " +
                                          Quote(Dir.Path("m")) + " '*.exe' 'docs/with*'");
     EXPECT_NE(masked.Output.find("extracted 2\n"), std::string::npos) << masked.Output;
@@ -162,7 +169,7 @@ TEST_F(OracleArchives, WrongPasswordAndMasksThroughTheDriver) {
 
 TEST_F(OracleArchives, TheDriverNamesTheReasonOfEverySkip) {
     const std::string archive = Dir.Path("skips.zip");
-    ASSERT_EQ(RunCommand("cd " + Quote(Src) + " && zip -q -r -P right " + Quote(archive) + " .").Status, 0);
+    WriteEncryptedTree(Src, "right", archive);
     const struct {
         const char* Password;
         std::function<void(const std::string& Dest)> Prepare;

@@ -2,10 +2,12 @@
 
 #include "ziparchive/support/TestZip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
+#include <vector>
 
 namespace ziptest {
 
@@ -46,6 +48,28 @@ void MakeSourceTree(const std::string& Root) {
     WriteFile(Root + "/empty.txt", "");
     WriteFile(Root + "/docs/with space.txt", text.substr(0, 5000));
     WriteFile(Root + "/docs/deep/setup.exe", random.substr(0, 20000) + text.substr(0, 20000));
+}
+
+void WriteEncryptedTree(const std::string& Root, const std::string& Password, const std::string& Archive) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(Root))
+        paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<TTestMember> members;
+    for (const fs::path& path : paths) {
+        const std::string name = fs::relative(path, Root).generic_string();
+        if (fs::is_directory(path)) {
+            members.push_back({.Name = name + "/", .ExternalAttributes = 0x10});
+            continue;
+        }
+        members.push_back({.Name = name,
+                           .Data = ReadFile(path.string()),
+                           .Method = 8,
+                           .Password = Password,
+                           .Encrypted = true});
+    }
+    WriteFile(Archive, BuildZip(members));
 }
 
 } // namespace ziptest
