@@ -240,6 +240,33 @@ TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
     EXPECT_NEAR((Left + Right) / 2.0, 102, 3);
 }
 
+// The main window's empty bar is the workspace grey, where an exclusive or with white leaves a grey one step
+// away: the text takes black or white there instead.
+TEST_F(GaPaintTest, ValueTextStaysReadableOnTheWorkspaceGrey) {
+    BarFixture F(200, 24);
+    F.Bar.SetBkColor(clAppWorkSpace);
+    F.Bar.SetOptions({opValue, opUnit});
+    F.Bar.Font()->SetHeight(-13);
+    F.Bar.Font()->SetStyle({fsBold});
+    F.Bar.ValueText = "42";
+    F.Bar.UnitText = '%';
+    F.Bar.PaintBar(F.Bitmap->Canvas(), 0);
+    const TColor Grey = ColorToRGB(clAppWorkSpace);
+    int Ink = 0, Faint = 0;
+    for (int Y = 2; Y < 26; ++Y)
+        for (int X = 2; X < 202; ++X) {
+            const TColor P = F.Bitmap->Canvas()->Pixels(X, Y);
+            if (P == Grey)
+                continue;
+            const int Apart =
+                std::max({std::abs(GetRValue(P) - GetRValue(Grey)), std::abs(GetGValue(P) - GetGValue(Grey)),
+                          std::abs(GetBValue(P) - GetBValue(Grey))});
+            ++(Apart >= 96 ? Ink : Faint);
+        }
+    EXPECT_GT(Ink, 20);
+    EXPECT_EQ(Faint, 0);
+}
+
 TEST_F(GaPaintTest, ScaleAndArrowPrimitivesStayWithinTheirData) {
     auto Bitmap = FilledBitmap(200, 60, clWhite);
     TCanvas* C = Bitmap->Canvas();
