@@ -157,6 +157,14 @@ struct BarFixture {
     }
     // The filled pixels of the bar's middle row or column.
     TRect Filled() { return Extent(*Bitmap, clWhite); }
+    // The main window's text: value and unit in a bold 13-pixel font.
+    void ShowValueAndUnit() {
+        Bar.SetOptions({opValue, opUnit});
+        Bar.Font()->SetHeight(-13);
+        Bar.Font()->SetStyle({fsBold});
+        Bar.ValueText = "42";
+        Bar.UnitText = '%';
+    }
 };
 
 TEST_F(GaPaintTest, BarFillsItsShareOfTheRectangle) {
@@ -208,11 +216,7 @@ TEST_F(GaPaintTest, BidirectionalBarStartsAtZero) {
 
 TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
     BarFixture F(200, 24);
-    F.Bar.SetOptions({opValue, opUnit});
-    F.Bar.Font()->SetHeight(-13);
-    F.Bar.Font()->SetStyle({fsBold});
-    F.Bar.ValueText = "42";
-    F.Bar.UnitText = '%';
+    F.ShowValueAndUnit();
     F.Bar.PaintBar(F.Bitmap->Canvas(), 500);
     // The text straddles the bar's end: black on the filled part, white on the empty part.
     const TRect OnFill = Extent(*F.Bitmap, clBlack);
@@ -245,11 +249,7 @@ TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
 TEST_F(GaPaintTest, ValueTextStaysReadableOnTheWorkspaceGrey) {
     BarFixture F(200, 24);
     F.Bar.SetBkColor(clAppWorkSpace);
-    F.Bar.SetOptions({opValue, opUnit});
-    F.Bar.Font()->SetHeight(-13);
-    F.Bar.Font()->SetStyle({fsBold});
-    F.Bar.ValueText = "42";
-    F.Bar.UnitText = '%';
+    F.ShowValueAndUnit();
     F.Bar.PaintBar(F.Bitmap->Canvas(), 0);
     const TColor Grey = ColorToRGB(clAppWorkSpace);
     int Ink = 0, Faint = 0;

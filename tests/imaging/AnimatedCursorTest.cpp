@@ -53,6 +53,16 @@ void PutLe32(std::vector<uint8_t>& Data, size_t At, uint32_t Value) {
 
 class AnimatedCursor : public kvtest::GuiTest {};
 
+// The steps of sequence.ani: images 0, 1, 2, 1 with rates of their own.
+void ExpectFixtureSequence(const TAnimatedCursorImage& Cursor) {
+    const int Images[] = {0, 1, 2, 1};
+    const uint32_t Rates[] = {6, 12, 6, 30};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Cursor.GetFrame(i)->ImageNumber(), Images[i]);
+        EXPECT_EQ(Cursor.GetFrame(i)->Rate(), Rates[i]);
+    }
+}
+
 TEST_F(AnimatedCursor, SequenceRatesHotSpotsAndInfo) {
     TAnimatedCursorImage Cursor;
     Cursor.LoadFromFile(Fixtures + "sequence.ani");
@@ -62,12 +72,7 @@ TEST_F(AnimatedCursor, SequenceRatesHotSpotsAndInfo) {
     EXPECT_EQ(Cursor.GetCreator(), "Fixture maker");
     EXPECT_EQ(Cursor.GetDefaultRate(), 100u);
     EXPECT_EQ(Cursor.SourceColorCount(), 256);
-    const int Images[] = {0, 1, 2, 1};
-    const uint32_t Rates[] = {6, 12, 6, 30};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Cursor.GetFrame(i)->ImageNumber(), Images[i]);
-        EXPECT_EQ(Cursor.GetFrame(i)->Rate(), Rates[i]);
-    }
+    ExpectFixtureSequence(Cursor);
     // Frames 1 and 3 show the cursor image, each with an icon of its own, its hot spot from the directory.
     EXPECT_NE(Cursor.GetIcon(1), Cursor.GetIcon(3));
     EXPECT_FALSE(Cursor.GetFrame(1)->IsIcon());
@@ -104,12 +109,7 @@ TEST_F(AnimatedCursor, RatesAndSequenceInOneChunkPerStep) {
     TAnimatedCursorImage Cursor;
     Cursor.ReadData(Data);
     ASSERT_EQ(Cursor.GetIconCount(), 4);
-    const int Images[] = {0, 1, 2, 1};
-    const uint32_t Rates[] = {6, 12, 6, 30};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Cursor.GetFrame(i)->ImageNumber(), Images[i]);
-        EXPECT_EQ(Cursor.GetFrame(i)->Rate(), Rates[i]);
-    }
+    ExpectFixtureSequence(Cursor);
 }
 
 TEST_F(AnimatedCursor, WithoutSequenceImagesBeyondTheStepsBecomeFrames) {
