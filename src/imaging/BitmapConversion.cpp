@@ -99,8 +99,8 @@ std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelForma
     if (bits == 0)
         Imutils::NotImplemented();
 
-    // To 1 and 4 bits, whatever the method, and to 24 bits the framework matches every pixel to the nearest
-    // colour of the target's palette; the methods build the palette of 8 bits.
+    // The methods build a palette of 8 bits. To 1 and 4 bits the framework matches every pixel to the nearest
+    // colour of the target's palette, whatever the method; to 24 bits it keeps the colours.
     if (bits < 8 || (bits == 24 && Method != mmGrayscale)) {
         TBitmap copy;
         copy.Assign(&Bitmap);
