@@ -112,6 +112,21 @@ public:
         UpdateTimer();
     }
 
+    // The full profile's timer runs from here to End, whether anything is registered or not; every start
+    // takes a new identifier, never 0.
+    void Start() {
+        if (GaInstallerBuild() || FTimer)
+            return;
+        FTimer = std::make_unique<TTimer>(nullptr);
+        FTimer->SetInterval(GaTickMs);
+        FTimer->OnTimer = [this](TObject*) {
+            Tick();
+        };
+        if (++FLastTimerId == 0)
+            ++FLastTimerId;
+        FTimerId = FLastTimerId;
+    }
+
     // The timer goes before the entries, so that no tick finds them half freed.
     void End() {
         FTimer.reset();
@@ -203,26 +218,6 @@ private:
     void UpdateTimer() {
         if (GaInstallerBuild())
             UpdateFlashTimer();
-        else
-            UpdateFullTimer();
-    }
-
-    // Every start of the timer takes a new identifier, never 0.
-    void UpdateFullTimer() {
-        const bool Run = !FEntries.empty();
-        if (Run == (FTimerId != 0))
-            return;
-        if (!FTimer) {
-            FTimer = std::make_unique<TTimer>(nullptr);
-            FTimer->SetInterval(GaTickMs);
-            FTimer->OnTimer = [this](TObject*) {
-                Tick();
-            };
-        }
-        FTimer->SetEnabled(Run);
-        if (Run && ++FLastTimerId == 0)
-            ++FLastTimerId;
-        FTimerId = Run ? FLastTimerId : 0;
     }
 
     // Created by the first registration and kept while the program runs; freed when the last entry goes
@@ -286,6 +281,10 @@ void GaFlash() {
 
 void ClearFlashList() {
     Dispatcher().Clear();
+}
+
+void GaFlashStart() {
+    Dispatcher().Start();
 }
 
 void GaFlashEnd() {

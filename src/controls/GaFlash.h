@@ -1,7 +1,7 @@
 // The library's time base: controls and procedures register with an interval code and are driven by a
 // periodic tick on the GUI thread.
 //
-// Full profile: a 50 ms timer that runs only while something is registered, so an empty list costs nothing.
+// Full profile: a 50 ms timer that runs from the library's start to its end, over an empty list too.
 // Codes 1 to 16 are a bit mask on the tick counter (fires when the masked bits change, State -1 while they
 // are set, else 0); 32 once a second; any other value a period in milliseconds kept in phase when a tick
 // comes up to a second late (State = the lateness for a control, 0 for a procedure).
@@ -40,12 +40,15 @@ void DelProcNo(int Position);
 void GaFlash();
 // Frees every entry.
 void ClearFlashList();
+// The library's start, once the application object exists: the full profile's periodic timer starts (the
+// installer profile's comes with its first registration).
+void GaFlashStart();
 // The library's end, after the application object is gone: frees the timer (the full profile's, which runs
 // while FID is not 0, or the installer profile's component), then every entry. The dispatcher itself stays,
 // empty, for a control that a program frees later still unregisters.
 void GaFlashEnd();
-// The identifier of the full profile's periodic timer while it runs, 0 when none; the installer profile's
-// timer is a component and FID stays 0.
+// The identifier of the full profile's periodic timer from the library's start to its end, 0 otherwise; the
+// installer profile's timer is a component and FID stays 0.
 uint32_t FID();
 
 // The code a flashing control registers with for a blink rate, in the selected profile.

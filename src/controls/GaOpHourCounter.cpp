@@ -251,8 +251,9 @@ void TGaOpHourCounter::Paint() {
     PaintTime(C, int16_t(FTextWidth), int16_t(FTextHeight));
 }
 
-// The text cell is measured on the zero time, so a longer time is cut at the cell's right edge; a cell
-// larger than the time rectangle (an aligned counter) is cut to it rather than paint over the bevels.
+// The text cell is measured on the zero time, so a longer time is cut at the cell's right edge. A counter
+// aligned to its parent keeps its size even when it is too small for its text: the cell is then drawn over
+// the bevels, so that the time stays whole.
 void TGaOpHourCounter::PaintTime(TCanvas* Canvas, int16_t Width, int16_t Height) {
     if (Width <= 0 || Height <= 0 || !(Designing() || Visible()))
         return;
@@ -266,10 +267,7 @@ void TGaOpHourCounter::PaintTime(TCanvas* Canvas, int16_t Width, int16_t Height)
     B->TextOut(0, 0, TimeText(FHours, FMinutes, FSeconds));
     const int X = int16_t(FTimeRect.Left + (FTimeRect.Width() - Width) / 2);
     const int Y = int16_t(FTimeRect.Top + (FTimeRect.Height() - Height) / 2);
-    TRect Target;
-    if (!GaRectIntersection(Bounds(X, Y, Width, Height), FTimeRect, Target) || Target.IsEmpty())
-        return;
-    Canvas->CopyRect(Target, B, Rect(Target.Left - X, Target.Top - Y, Target.Right - X, Target.Bottom - Y));
+    Canvas->Draw(X, Y, &Cell);
     ShowDrawing();
 }
 

@@ -99,18 +99,19 @@ std::unique_ptr<TMemoryStream> BitmapToMemoryStream(TBitmap& Bitmap, TPixelForma
     if (bits == 0)
         Imutils::NotImplemented();
 
-    TBitmap copy;
-    copy.Assign(&Bitmap);
-    if (bits != 8 && Method != mmGrayscale) {
-        // The framework matches every pixel to the nearest colour of the target's palette.
+    // The methods build a palette of 8 bits. To 1 and 4 bits the framework matches every pixel to the nearest
+    // colour of the target's palette, whatever the method; to 24 bits it keeps the colours.
+    if (bits < 8 || (bits == 24 && Method != mmGrayscale)) {
+        TBitmap copy;
+        copy.Assign(&Bitmap);
         copy.SetPixelFormat(Target);
         return Saved(copy);
     }
     const std::vector<uint8_t> rgb = BitmapRgb(Bitmap);
     TBitmap reduced;
     LoadIndexed(reduced, ReduceColors(rgb.data(), Bitmap.Width(), Bitmap.Height(), Method));
-    // A grey picture for another format goes through the 8-bit grey bitmap.
-    if (bits != 8)
+    // A grey picture of 24 bits goes through the 8-bit grey bitmap.
+    if (bits == 24)
         reduced.SetPixelFormat(Target);
     return Saved(reduced);
 }

@@ -137,16 +137,13 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     size_t pos = 0;
     int percent = -1;
     uint64_t nextReport = 0;
-    bool damaged = false;
     if (Progress)
         Progress(percent = 0);
 
     while (pos < total) {
         uint32_t code;
-        if (!codes.Read(width, code)) {
-            damaged = true; // the data ended before every pixel had a value
+        if (!codes.Read(width, code))
             break;
-        }
         if (Progress && codes.Consumed() >= nextReport) {
             const int now = int(codes.Consumed() * 100 / Size);
             if (now != percent)
@@ -160,15 +157,15 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
             havePrevious = false;
             continue;
         }
-        if (code == endCode) {
-            damaged = true; // the end came before every pixel had a value
-            break;
-        }
+        if (code == endCode)
+            break; // pixels the data leaves without a value keep index 0
 
-        if (code >= clearCode && !(havePrevious && code <= nextFree)) {
+        // Right after a clear code (or at the start) the table holds only the roots: any other code names
+        // nothing.
+        if (code >= clearCode && !havePrevious) {
             if (!GIFLoadCorrupted)
                 Fail(GIFMessages::CorruptData);
-            damaged = true; // a code beyond the table
+            result.Corrupted = true;
             break;
         }
         const size_t length = code < clearCode  ? 1
@@ -181,7 +178,8 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
         } else if (code < nextFree) {
             CopyString(dest, &out[stringAt[code]], length);
         } else {
-            // The string being defined: the previous one followed by its own first pixel.
+            // The string being defined, or a code beyond it: the previous string followed by its own first
+            // pixel.
             CopyString(dest, &out[previousAt], previousLength);
             dest[previousLength] = out[previousAt];
         }
@@ -206,7 +204,6 @@ TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Heig
     if (Progress && percent != 100)
         Progress(100);
 
-    result.Corrupted = result.Corrupted || damaged;
     // Pixels beyond the last decoded one keep index 0, whatever the fast copy left there.
     if (pos < total)
         std::fill(out.begin() + pos, out.begin() + total, 0);

@@ -31,8 +31,8 @@ using TGIFPixels = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
 struct TGIFRaster {
     // Width * Height indices, rows from the top in picture order (interlacing undone).
     TGIFPixels Pixels;
-    // Tolerated damage was met: a code size out of range, a code beyond the table or data that ended before
-    // every pixel had a value.
+    // Tolerated damage was met: a code size out of range, or a code that names no string (one other than a
+    // root, a clear or the end code at the start or right after a clear code).
     bool Corrupted = false;
 };
 
@@ -40,7 +40,8 @@ struct TGIFRaster {
 using TGIFDecodeProgress = std::function<void(int PercentDone)>;
 
 // Data holds the minimum code size byte followed by the data sub-blocks. Pixel values are the codes masked
-// to ColorBits bits; pixels that the data leaves without a value get index 0 and mark the raster corrupted.
+// to ColorBits bits; a code at or beyond the next free one stands for the previous string followed by its
+// first pixel. Pixels that the data leaves without a value (an early end code, data used up) get index 0.
 // Raises EInvalidGraphicOperation for damage that is not tolerated (GIFLoadCorrupted) and EInvalidGraphic
 // for a frame beyond the size of a bitmap, before anything is allocated for it.
 TGIFRaster DecodeGIFRaster(const uint8_t* Data, size_t Size, int Width, int Height, TGIFBits ColorBits,

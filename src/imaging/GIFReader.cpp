@@ -67,16 +67,18 @@ std::unique_ptr<TExtension> ReadExtension(TGIFByteReader& Reader) {
     return extension;
 }
 
+// The identifier is compared over as many bytes as the block's size gives, at most its 11 letters.
 bool IsLoopingBlock(const TExtension& Extension) {
     static constexpr const char* identifiers[] = {"NETSCAPE2.0", "ANIMEXTS1.0"};
     const auto& header = Extension.Header;
-    if (header.size() < 12 || Extension.Strings.empty())
+    if (Extension.Strings.empty())
         return false;
     const AnsiString& data = Extension.Strings.front();
     if (data.size() < 3 || data[0] != 1)
         return false;
+    const size_t compared = std::min<size_t>(header[0], 11);
     return std::any_of(std::begin(identifiers), std::end(identifiers),
-                       [&](const char* id) { return std::equal(id, id + 11, header.begin() + 1); });
+                       [&](const char* id) { return std::equal(id, id + compared, header.begin() + 1); });
 }
 
 bool EqualsIgnoringCase(const uint8_t* Bytes, const char* Text) {

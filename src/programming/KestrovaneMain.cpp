@@ -57,6 +57,7 @@ void CreateWindows(const TCommandLineOptions& Options) {
 
 int KestrovaneMain(int Argc, char** Argv) {
     auto App = std::make_unique<TApplication>(Argc, Argv);
+    GaFlashStart(); // the instrument library's start: its tick runs until GaFlashEnd below
     Application->SetTitle("Kestrovane");
     Application->SetIconResources({"KESTROVANE-ICON-48", "KESTROVANE-ICON-256"});
     std::vector<AnsiString> Args;

@@ -73,6 +73,33 @@ TEST_F(ControlsPictureTest, ElapsedTimeCounterGrowsToItsText) {
     EXPECT_GT(Largest.Count(clLime), 40);
 }
 
+// A counter aligned to the top of its parent keeps a height too small for its text: the time is drawn whole
+// over its bevels, with as much ink as a counter that grew to its text.
+TEST_F(ControlsPictureTest, AnAlignedCounterTooSmallForItsTextShowsTheWholeTime) {
+    Form->Show();
+    TGaOpHourCounter* Counters[2];
+    for (int I = 0; I < 2; ++I) {
+        auto* C = Counters[I] = new TGaOpHourCounter(Form);
+        C->SetParent(Form);
+        C->SetHourDigits(0);
+        C->Font()->SetHeight(-13);
+        C->Font()->SetStyle({fsBold});
+        C->Font()->SetColor(clYellow);
+        C->BevelInner()->SetColor(clGrayText);
+        C->SetBounds(10, 200, 150, 14);
+        static_cast<TComponent*>(C)->Loaded();
+        C->SetTime(12, 34, 56);
+    }
+    Counters[0]->SetAlign(alTop);
+    const auto Aligned = kvtest::RenderToPng(Counters[0], "gaOpHourCounter-aligned");
+    kvtest::RenderToPng(Counters[1], "gaOpHourCounter-grown"); // grows to fit its text
+    const auto Grown = kvtest::RenderToPng(Counters[1], "gaOpHourCounter-grown");
+    EXPECT_EQ(Counters[0]->Height(), 14);
+    EXPECT_GT(Counters[1]->Height(), 14);
+    EXPECT_GT(Grown.Count(clYellow), 40);
+    EXPECT_EQ(Aligned.Count(clYellow), Grown.Count(clYellow));
+}
+
 TEST_F(ControlsPictureTest, ColourButtonStates) {
     auto Glyph = kvtest::FilledBitmap(36, 18, clOlive);
     Glyph->Canvas()->Brush()->SetColor(clRed);

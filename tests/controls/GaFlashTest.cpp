@@ -194,19 +194,33 @@ TEST_F(GaFlashTest, ProceduresAreRemovedFromTheBack) {
     EXPECT_EQ(GaFlashEntryCount(), 1);
 }
 
-TEST_F(GaFlashTest, TheTimerRunsOnlyWhileSomethingIsRegistered) {
-    EXPECT_FALSE(GaFlashTimerRunning());
+// FID names the timer from the library's start to its end, whatever comes and goes on the list.
+TEST_F(GaFlashTest, TheTimerRunsFromTheLibrarysStartToItsEndOverAnEmptyListToo) {
+    TFlashProbe Early;
+    AddControl(&Early, 0);
+    EXPECT_FALSE(GaFlashTimerRunning()) << "a registration does not start the timer";
+    DelControl(&Early);
+
+    GaFlashStart();
+    const uint32_t Id = FID();
+    EXPECT_NE(Id, 0u);
     {
         TFlashProbe Probe;
         AddControl(&Probe, 0);
-        EXPECT_TRUE(GaFlashTimerRunning());
     } // the probe unregisters itself as it goes
+    EXPECT_EQ(GaFlashEntryCount(), 0);
+    EXPECT_TRUE(GaFlashTimerRunning());
+    EXPECT_EQ(FID(), Id);
+
+    GaFlashEnd();
     EXPECT_FALSE(GaFlashTimerRunning());
+    EXPECT_EQ(FID(), 0u);
 }
 
 TEST(GaFlashTimerTest, DrivesRegisteredControlsOnTheGuiThreadWithoutSpinning) {
     kvtest::EnsureApplication();
     GaFlashReset();
+    GaFlashStart();
     TFlashProbe Probe;
     AddControl(&Probe, 0);
     const kvtest::EventLoopSleeps Sleeps;
@@ -216,7 +230,7 @@ TEST(GaFlashTimerTest, DrivesRegisteredControlsOnTheGuiThreadWithoutSpinning) {
     const int Ticks = int(Probe.Counts.size());
     EXPECT_GE(Sleeps.Count(), 1) << "the event loop never slept";
     EXPECT_LE(Sleeps.Count(), 2 * Ticks + 10) << "the event loop woke far more often than the ticks came";
-    DelControl(&Probe);
+    GaFlashReset();
 }
 
 } // namespace

@@ -122,9 +122,9 @@ TEST_F(GaInstallerFlashTest, TheTimerComesWithTheFirstRegistrationAndStays) {
     EXPECT_TRUE(GaFlashTimerRunning());
 }
 
-// FID names the full profile's periodic timer while it runs, a new one at every start; the installer
-// profile's timer is a component and leaves FID at 0.
-TEST_F(GaInstallerFlashTest, FIDNamesTheRunningPeriodicTimerOfTheFullProfileOnly) {
+// FID names the full profile's periodic timer from the library's start to its end, a new one at every
+// start; the installer profile's timer is a component and leaves FID at 0.
+TEST_F(GaInstallerFlashTest, FIDNamesThePeriodicTimerOfTheFullProfileOnly) {
     const struct {
         TGaProfile Profile;
         bool Named;
@@ -132,13 +132,16 @@ TEST_F(GaInstallerFlashTest, FIDNamesTheRunningPeriodicTimerOfTheFullProfileOnly
     for (const auto& C : Cases) {
         kvtest::ProfileScope Scope(C.Profile);
         EXPECT_EQ(FID(), 0u) << C.Profile;
-        TFlashProbe Probe;
-        AddControl(&Probe, 0);
+        GaFlashStart();
         const uint32_t First = FID();
         EXPECT_EQ(First != 0, C.Named) << C.Profile;
-        DelControl(&Probe);
-        EXPECT_EQ(FID(), 0u) << C.Profile;
+        TFlashProbe Probe;
         AddControl(&Probe, 0);
+        DelControl(&Probe);
+        EXPECT_EQ(FID(), First) << C.Profile;
+        GaFlashEnd();
+        EXPECT_EQ(FID(), 0u) << C.Profile;
+        GaFlashStart();
         EXPECT_EQ(FID() != 0 && FID() != First, C.Named) << C.Profile;
     }
 }
@@ -157,6 +160,7 @@ TEST_F(GaInstallerFlashTest, ClearingTheListAndTheLibrarysEndLeaveNothingToFire)
         EXPECT_TRUE(Probe.States.empty() && Other.States.empty() && ProcStates.empty()) << Profile;
 
         // The end frees the timer too; a control freed afterwards unregisters from the empty dispatcher.
+        GaFlashStart();
         AddControl(&Probe, 0);
         ASSERT_TRUE(GaFlashTimerRunning()) << Profile;
         GaFlashEnd();

@@ -157,6 +157,14 @@ struct BarFixture {
     }
     // The filled pixels of the bar's middle row or column.
     TRect Filled() { return Extent(*Bitmap, clWhite); }
+    // The main window's text: value and unit in a bold 13-pixel font.
+    void ShowValueAndUnit() {
+        Bar.SetOptions({opValue, opUnit});
+        Bar.Font()->SetHeight(-13);
+        Bar.Font()->SetStyle({fsBold});
+        Bar.ValueText = "42";
+        Bar.UnitText = '%';
+    }
 };
 
 TEST_F(GaPaintTest, BarFillsItsShareOfTheRectangle) {
@@ -208,11 +216,7 @@ TEST_F(GaPaintTest, BidirectionalBarStartsAtZero) {
 
 TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
     BarFixture F(200, 24);
-    F.Bar.SetOptions({opValue, opUnit});
-    F.Bar.Font()->SetHeight(-13);
-    F.Bar.Font()->SetStyle({fsBold});
-    F.Bar.ValueText = "42";
-    F.Bar.UnitText = '%';
+    F.ShowValueAndUnit();
     F.Bar.PaintBar(F.Bitmap->Canvas(), 500);
     // The text straddles the bar's end: black on the filled part, white on the empty part.
     const TRect OnFill = Extent(*F.Bitmap, clBlack);
@@ -238,6 +242,29 @@ TEST_F(GaPaintTest, ValueTextInvertsWhatLiesUnderIt) {
             }
         }
     EXPECT_NEAR((Left + Right) / 2.0, 102, 3);
+}
+
+// The main window's empty bar is the workspace grey, where an exclusive or with white leaves a grey one step
+// away: the text takes black or white there instead.
+TEST_F(GaPaintTest, ValueTextStaysReadableOnTheWorkspaceGrey) {
+    BarFixture F(200, 24);
+    F.Bar.SetBkColor(clAppWorkSpace);
+    F.ShowValueAndUnit();
+    F.Bar.PaintBar(F.Bitmap->Canvas(), 0);
+    const TColor Grey = ColorToRGB(clAppWorkSpace);
+    int Ink = 0, Faint = 0;
+    for (int Y = 2; Y < 26; ++Y)
+        for (int X = 2; X < 202; ++X) {
+            const TColor P = F.Bitmap->Canvas()->Pixels(X, Y);
+            if (P == Grey)
+                continue;
+            const int Apart =
+                std::max({std::abs(GetRValue(P) - GetRValue(Grey)), std::abs(GetGValue(P) - GetGValue(Grey)),
+                          std::abs(GetBValue(P) - GetBValue(Grey))});
+            ++(Apart >= 96 ? Ink : Faint);
+        }
+    EXPECT_GT(Ink, 20);
+    EXPECT_EQ(Faint, 0);
 }
 
 TEST_F(GaPaintTest, ScaleAndArrowPrimitivesStayWithinTheirData) {

@@ -53,6 +53,16 @@ void PutLe32(std::vector<uint8_t>& Data, size_t At, uint32_t Value) {
 
 class AnimatedCursor : public kvtest::GuiTest {};
 
+// The steps of sequence.ani: images 0, 1, 2, 1 with rates of their own.
+void ExpectFixtureSequence(const TAnimatedCursorImage& Cursor) {
+    const int Images[] = {0, 1, 2, 1};
+    const uint32_t Rates[] = {6, 12, 6, 30};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Cursor.GetFrame(i)->ImageNumber(), Images[i]);
+        EXPECT_EQ(Cursor.GetFrame(i)->Rate(), Rates[i]);
+    }
+}
+
 TEST_F(AnimatedCursor, SequenceRatesHotSpotsAndInfo) {
     TAnimatedCursorImage Cursor;
     Cursor.LoadFromFile(Fixtures + "sequence.ani");
@@ -62,12 +72,7 @@ TEST_F(AnimatedCursor, SequenceRatesHotSpotsAndInfo) {
     EXPECT_EQ(Cursor.GetCreator(), "Fixture maker");
     EXPECT_EQ(Cursor.GetDefaultRate(), 100u);
     EXPECT_EQ(Cursor.SourceColorCount(), 256);
-    const int Images[] = {0, 1, 2, 1};
-    const uint32_t Rates[] = {6, 12, 6, 30};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Cursor.GetFrame(i)->ImageNumber(), Images[i]);
-        EXPECT_EQ(Cursor.GetFrame(i)->Rate(), Rates[i]);
-    }
+    ExpectFixtureSequence(Cursor);
     // Frames 1 and 3 show the cursor image, each with an icon of its own, its hot spot from the directory.
     EXPECT_NE(Cursor.GetIcon(1), Cursor.GetIcon(3));
     EXPECT_FALSE(Cursor.GetFrame(1)->IsIcon());
@@ -83,6 +88,28 @@ TEST_F(AnimatedCursor, SequenceRatesHotSpotsAndInfo) {
     EXPECT_EQ(Copy.GetIconCount(), 4);
     EXPECT_NE(Copy.GetIcon(0), Cursor.GetIcon(0));
     EXPECT_EQ(Copy.GetFrame(3)->Rate(), 30u);
+}
+
+// The same rates and sequence as one chunk per step, each holding one value: each chunk serves the next step.
+TEST_F(AnimatedCursor, RatesAndSequenceInOneChunkPerStep) {
+    auto Data = Bytes("sequence.ani");
+    for (const char* Tag : {"rate", "seq "}) {
+        const size_t At = Find(Data, Tag);
+        std::vector<uint8_t> Chunks;
+        for (size_t I = 0; I < 4; ++I) {
+            Chunks.insert(Chunks.end(), Tag, Tag + 4);
+            Chunks.insert(Chunks.end(), {4, 0, 0, 0});
+            Chunks.insert(Chunks.end(), Data.begin() + std::ptrdiff_t(At + 8 + 4 * I),
+                          Data.begin() + std::ptrdiff_t(At + 12 + 4 * I));
+        }
+        Data.erase(Data.begin() + std::ptrdiff_t(At), Data.begin() + std::ptrdiff_t(At + 24));
+        Data.insert(Data.begin() + std::ptrdiff_t(At), Chunks.begin(), Chunks.end());
+    }
+    PutLe32(Data, 4, uint32_t(Data.size() - 8));
+    TAnimatedCursorImage Cursor;
+    Cursor.ReadData(Data);
+    ASSERT_EQ(Cursor.GetIconCount(), 4);
+    ExpectFixtureSequence(Cursor);
 }
 
 TEST_F(AnimatedCursor, WithoutSequenceImagesBeyondTheStepsBecomeFrames) {

@@ -35,6 +35,16 @@ TEST(BitmapConversion, SameFormatIsSavedUnchangedAndGreyScaleConvertsIt) {
     EXPECT_EQ(dib.Palette.at(dib.Bits[0]), RGB(67, 67, 67)) << "(77 * 200 + 150 * 10 + 29 * 10) / 256";
 }
 
+// The grey levels are a palette of 8 bits: to 1 and 4 bits the colours are matched as by any other method.
+TEST(BitmapConversion, OneAndFourBitTargetsMatchColoursWhateverTheMethod) {
+    for (TPixelFormat target : {pf1bit, pf4bit}) {
+        auto holder = EightBitBitmap();
+        auto matched = BitmapToMemoryStream(*holder, target, mmHistogram);
+        auto grey = BitmapToMemoryStream(*holder, target, mmGrayscale);
+        EXPECT_EQ(grey->Bytes(), matched->Bytes()) << PixelFormatBitCount(target) << " bits";
+    }
+}
+
 TEST(BitmapConversion, EmptyBitmapsAreRefused) {
     TBitmap empty;
     EXPECT_THROW(BitmapToMemoryStream(empty, pf8bit, mmHistogram), EInvalidGraphic);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace kvtest {
 
@@ -38,6 +40,23 @@ inline std::string GifDescriptor(int Width, int Height, uint8_t Flags = 0) {
 // Raster data of a 2x2 picture with indices 0, 1, 2, 3 at code size 2: clear, 0, 1, 2, 3, end.
 inline std::string GifRaster2x2() {
     return std::string("\x02\x03\x44\x34\x05\x00", 6);
+}
+
+// Raster data spelled out as codes, each with the width it is packed in (least significant bit first), in one
+// sub-block after the code size byte, closed by the empty sub-block.
+inline std::string GifCodes(int CodeSize, std::initializer_list<std::pair<unsigned, int>> Codes) {
+    std::string data;
+    unsigned bits = 0;
+    int count = 0;
+    for (const auto& [code, width] : Codes) {
+        bits |= code << count;
+        count += width;
+        for (; count >= 8; count -= 8, bits >>= 8)
+            data += char(bits & 0xFF);
+    }
+    if (count > 0)
+        data += char(bits);
+    return std::string(1, char(CodeSize)) + char(data.size()) + data + '\0';
 }
 
 inline std::string GifGraphicControl(int Delay, int Flags, int TransparentIndex) {

@@ -39,7 +39,7 @@ std::vector<OracleCase> Cases() {
         "odd-long-control.gif", "odd-loop-0.gif", "odd-loop-1000.gif", "odd-loop-65535.gif",
         "odd-two-controls.gif", "odd-zero-padding.gif",
         // Damaged: the oracle salvages with -repair what it can, as the reader does.
-        "dmg-code-past-table.gif", "dmg-no-leading-clear.gif", "dmg-no-trailer.gif",
+        "dmg-code-after-clear.gif", "dmg-no-leading-clear.gif", "dmg-no-trailer.gif",
         "dmg-truncated-subblock.gif"};
     for (const char* file : files)
         cases.push_back({file, nullptr});

@@ -128,6 +128,42 @@ TEST(GIFReader, ScreenAndFrameSettings) {
     }
 }
 
+// An application block loops when its identifier matches over the bytes its size gives.
+TEST(GIFReader, LoopingBlocksAndDelaysSpelledOut) {
+    struct Case {
+        const char* Name;
+        std::string Block;
+        int Loop; // -1 without looping
+    } cases[] = {
+        {"NETSCAPE2.0", std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\xE8\x03\x00", 19), 1000},
+        {"ANIMEXTS1.0",
+         std::string("\x21\xFF\x0B"
+                     "ANIMEXTS1.0\x03\x01\x05\x00\x00",
+                     19),
+         5},
+        {"NETSCAPE in a block of 8", std::string("\x21\xFF\x08NETSCAPE\x03\x01\xE8\x03\x00", 16), 1000},
+        {"another identifier", std::string("\x21\xFF\x0BXMP DataXMP\x03\x01\xE8\x03\x00", 19), -1},
+        {"NETSCAPE2.0 without the looping sub-block",
+         std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x02\xE8\x03\x00", 19), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGIFImage image;
+        Load(image, GifHeader(2, 2, 2) + c.Block + GifDescriptor(2, 2) + GifRaster2x2() + ";");
+        EXPECT_EQ(image.Looping(), c.Loop >= 0);
+        if (c.Loop >= 0) {
+            EXPECT_EQ(image.RepeatCount(), c.Loop);
+        }
+    }
+
+    // 655.4 s in hundredths is beyond 16 bits of milliseconds: held at the longest delay, never wrapped
+    // round to 4 ms.
+    TGIFImage slow;
+    Load(slow,
+         GifHeader(2, 2, 2) + GifGraphicControl(6554, 0, 0) + GifDescriptor(2, 2) + GifRaster2x2() + ";");
+    EXPECT_EQ(slow.GetFrame(0)->AnimateInterval(), 65535);
+}
+
 TEST(GIFReader, BackgroundColorComesFromTheGlobalTableWhenTheIndexIsInIt) {
     TGIFImage inside;
     Load(inside, GifHeader(2, 2, 2, 3) + Good2x2.substr(25));
@@ -178,7 +214,7 @@ TEST(GIFReader, DamageIsToleratedAndMarkedOrRefusedWhenNotAccepted) {
         {"dmg-truncated-subblock.gif", "Stream read error"},
         {"dmg-code-size-1.gif", "GIF code size not in range 2 to 9"},
         {"dmg-code-size-12.gif", "GIF code size not in range 2 to 9"},
-        {"dmg-code-past-table.gif", "GIF encoded data is corrupt"},
+        {"dmg-code-after-clear.gif", "GIF encoded data is corrupt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -201,7 +237,8 @@ TEST(GIFReader, DamageIsToleratedAndMarkedOrRefusedWhenNotAccepted) {
 }
 
 // Data that runs out long before the frame is full: what it holds is decoded, every later pixel has index 0.
-TEST(GIFReader, FramesLargerThanTheirDataDecodeWhatIsThereAndMarkTheRest) {
+// An end code or the end of the data before the last pixel is no damage of its own.
+TEST(GIFReader, FramesLargerThanTheirDataDecodeWhatIsThereAndLeaveTheRestAtZero) {
     struct Case {
         const char* Name;
         std::string Bytes;
@@ -221,7 +258,7 @@ TEST(GIFReader, FramesLargerThanTheirDataDecodeWhatIsThereAndMarkTheRest) {
         ASSERT_NO_THROW(Load(image, c.Bytes));
         ASSERT_EQ(image.Count(), 1);
         TGIFFrame& frame = *image.GetFrame(0);
-        EXPECT_TRUE(frame.IsCorrupted());
+        EXPECT_FALSE(frame.IsCorrupted());
         const TBitmap* bitmap = frame.GetBitmap();
         EXPECT_EQ(bitmap->Width(), frame.Item().Width);
         EXPECT_EQ(bitmap->Height(), frame.Item().Height);
@@ -265,6 +302,57 @@ TEST(GIFDecoder, ReportsProgressFromZeroToOneHundred) {
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(seen.back(), 100);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+// Code streams at code size 2: clear code 4, end code 5, first free code 6, codes 3 bits wide until the
+// table reaches code 8.
+TEST(GIFDecoder, CodesBeyondTheTableEarlyEndsAndClearCodes) {
+    struct Case {
+        const char* Name;
+        std::string Raster;
+        std::vector<uint8_t> Pixels; // one row
+        bool Corrupted;
+    } cases[] = {
+        // 7 lies beyond the next free code 6: the previous string (2) followed by its first pixel.
+        {"a code beyond the next free one",
+         GifCodes(2, {{4, 3}, {2, 3}, {7, 3}, {1, 3}, {5, 4}}),
+         {2, 2, 2, 1},
+         false},
+        {"an end code before the last pixel",
+         GifCodes(2, {{4, 3}, {3, 3}, {1, 3}, {5, 3}}),
+         {3, 1, 0, 0},
+         false},
+        // The bits that fill the last byte read as two codes 0.
+        {"data used up before the last pixel",
+         GifCodes(2, {{4, 3}, {3, 3}, {1, 3}}),
+         {3, 1, 0, 0, 0, 0, 0, 0},
+         false},
+        {"a clear code after a clear code",
+         GifCodes(2, {{4, 3}, {4, 3}, {1, 3}, {2, 3}, {5, 3}}),
+         {1, 2},
+         false},
+        // After the clear code the table holds the roots only: code 6 names nothing.
+        {"a table code right after a clear code",
+         GifCodes(2, {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {6, 3}, {5, 3}}),
+         {1, 2, 0, 0},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto* data = reinterpret_cast<const uint8_t*>(c.Raster.data());
+        const int width = int(c.Pixels.size());
+        const TGIFRaster decoded = DecodeGIFRaster(data, c.Raster.size(), width, 1, 2, false);
+        EXPECT_EQ(std::vector<uint8_t>(decoded.Pixels.begin(), decoded.Pixels.end()), c.Pixels);
+        EXPECT_EQ(decoded.Corrupted, c.Corrupted);
+
+        StrictLoading strict;
+        if (c.Corrupted) {
+            EXPECT_THROW(DecodeGIFRaster(data, c.Raster.size(), width, 1, 2, false),
+                         EInvalidGraphicOperation);
+        } else {
+            EXPECT_NO_THROW(DecodeGIFRaster(data, c.Raster.size(), width, 1, 2, false));
+        }
+    }
 }
 
 TEST(GIFDecoder, PixelsAreCodesMaskedToTheTableSize) {

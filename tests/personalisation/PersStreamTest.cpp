@@ -413,8 +413,8 @@ TEST(Stream, AnImageWithoutPictureDataHasAnEmptyPicture) {
 }
 
 TEST(Stream, ADamagedLogoIsReadAsFarAsItGoes) {
-    // An encoder's picture whose compressed data was cut after a few codes.
-    const std::string Damaged = KV_SOURCE_DIR "/tests/fixtures/gif/corpus/dmg-cut-lzw.gif";
+    // A picture whose last data block was cut short.
+    const std::string Damaged = KV_SOURCE_DIR "/tests/fixtures/gif/corpus/dmg-truncated-subblock.gif";
     TPersonalizzazione Original;
     FillSample(Original);
     Original.Marchi[0].Logo = Original.AdoptImage(TPersImage::LoadFromFile(Damaged));
@@ -423,7 +423,7 @@ TEST(Stream, ADamagedLogoIsReadAsFarAsItGoes) {
     ASSERT_TRUE(ReadStream(Copy, StreamOf(Original)));
     const TPersImage* Logo = Copy.Marchi[0].Logo;
     ASSERT_NE(Logo, nullptr);
-    EXPECT_EQ(Logo->Width(), 640);
+    EXPECT_EQ(Logo->Width(), 40);
     const auto* Gif = dynamic_cast<TGIFImage*>(Logo->Picture()->Graphic());
     ASSERT_NE(Gif, nullptr);
     EXPECT_TRUE(Gif->GetCorrupted());
