@@ -151,10 +151,11 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
         SetProgress(std::uint8_t(block * 100 / 512));
     }
     SetProgress(100);
-    if (!Pause(500))
-        return false;
+    // The image is whole: the device is restarted into it even when Abort comes now.
+    WaitMilliseconds(500);
     WriteBytes(StartFrame, 3);
-    return Pause(2000);
+    WaitMilliseconds(2000);
+    return true;
 }
 
 bool ProgrammingProcedure::ProgramAllSections() {

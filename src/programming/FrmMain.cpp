@@ -383,7 +383,8 @@ void TfrmMain::cmdWirelessClick(TObject*) {
         std::vector<TInstructionStep> Steps;
         for (const TWirelessInstruction& Step : Set)
             Steps.push_back({Step.Picture, Step.Text});
-        return PopUp1->PlayAsWritten(Steps);
+        // The module window's instructions show their first step at once.
+        return PopUp1->PlayAsWritten(Steps, 1);
     };
     Window->ShowModal();
 }

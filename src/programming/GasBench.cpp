@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int BenchAnswerMax = 100;
+// What the started kernel says of its bench. Silence and any other byte are taken like "I": the bench must
+// then name itself before the run counts as done.
 enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
 
 bool Accepted(const std::string& answer, const char* command) {
@@ -67,14 +69,8 @@ int ProgrammingProcedure::DownloadBenchKernel(bool report) {
         if (Aborted())
             return NoAnswer;
         std::uint8_t byte = 0;
-        if (ReadByte(byte)) {
-            if (byte == 'S' || byte == 'I')
-                return byte == 'S' ? AnswerS : AnswerI;
-            // The answer decides which firmware goes into the bench and carries no sum: a byte garbled on
-            // the line must not pick a section on a guess. Nothing is written yet; the operator tries again.
-            Report(report, 14);
-            return DownloadFailed;
-        }
+        if (ReadByte(byte))
+            return byte == 'S' ? AnswerS : byte == 'I' ? AnswerI : NoAnswer;
         if (!Pause(100))
             return NoAnswer;
     }

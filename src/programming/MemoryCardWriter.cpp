@@ -30,9 +30,11 @@ void FillChunk(std::array<std::uint8_t, ChunkSize>& chunk, const std::uint8_t* d
 
 bool ProgrammingProcedure::WriteCardSectors(int start, const std::uint8_t* data, int length) {
     const int chunks = (length + ChunkSize - 1) / ChunkSize;
+    // The bar counts whole chunks; data shorter than one chunk stays at 0 and 50 rather than divide by zero.
+    const int progressChunks = std::max(length / ChunkSize, 1);
     const auto drive = std::uint8_t(frmMain->MemoryCardDrive);
     std::array<std::uint8_t, ChunkSize> chunk{}, back{};
-    // Writing fills the progress bar to 50, verifying to 100.
+    // Writing moves the bar from 0 towards 50, verifying from 50 towards 100.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < chunks; ++i) {
             ProcessMessages();
@@ -45,7 +47,7 @@ bool ProgrammingProcedure::WriteCardSectors(int start, const std::uint8_t* data,
                     : !Int13ext::ExtendedRead(drive, sector, ChunkSectors, back.data()) || back != chunk)
                 return false;
             ProcessMessages();
-            SetProgress(std::uint8_t(50 * pass + i * 100 / chunks / 2));
+            SetProgress(std::uint8_t(50 * pass + i * 100 / progressChunks / 2));
             ProcessMessages();
         }
     }
@@ -53,7 +55,8 @@ bool ProgrammingProcedure::WriteCardSectors(int start, const std::uint8_t* data,
 }
 
 bool ProgrammingProcedure::WriteCardImage(bool report, std::uint8_t section) {
-    const int headerSize = frmMain->HeaderSize;
+    // Each section has the header of its own type, whatever the file's last section is.
+    const int headerSize = SectionHeaderSize(section);
     SetStatusCode(2);
     SetProgress(0);
     ProcessMessages();

@@ -27,6 +27,9 @@ const std::uint8_t BlockAnswer[] = "\x06"
 constexpr int AnswerCompared = 9;
 constexpr int AnswerLength = 12;
 constexpr int MemoryBlock = 512;
+// The device's erase chatter is read, and each block's answer awaited, this long: writing a block may take
+// the device up to two seconds.
+constexpr int DeviceReadMs = 2000;
 // The operator switches the device on while the prompt waits; after this long the wait gives up.
 constexpr std::int64_t GreetingDeadlineMs = 60000;
 // Reads inside the waits below block at most this long, so that the waits stay responsive.
@@ -105,7 +108,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     ReadData(block + 1, MemoryBlock);
     if (!Pause(50))
         return false;
-    SetReadTotalConstant(2000);
+    SetReadTotalConstant(DeviceReadMs);
     std::uint8_t drop[10];
     ReadBytes(drop, 10);
     ReadBytes(drop, 10);
@@ -116,7 +119,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         ProcessMessages();
         ClearPort();
         WriteBytes(block, 1 + MemoryBlock);
-        if (CollectBytes(answer, AnswerLength, 1000) < AnswerLength ||
+        if (CollectBytes(answer, AnswerLength, DeviceReadMs) < AnswerLength ||
             std::memcmp(answer, BlockAnswer, AnswerCompared) != 0) {
             Report(report, 12);
             return false;
@@ -125,11 +128,12 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         SetProgress(std::uint8_t(
             length > 0 ? std::min<std::int64_t>(100, std::int64_t(i) * MemoryBlock * 100 / length) : 0));
     }
-    if (!Pause(100))
-        return false;
+    // The image is whole: the device is told so even when Abort comes now.
+    WaitMilliseconds(100);
     WriteByte('E');
     SetProgress(100);
-    return Pause(2000);
+    WaitMilliseconds(2000);
+    return true;
 }
 
 bool ProgrammingProcedure::ProgramDualProtocol(bool report) {

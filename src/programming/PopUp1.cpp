@@ -19,7 +19,6 @@ KV_PUBLISHED(TPopUp1) {}
 namespace {
 
 constexpr unsigned StepInterval = 2500;
-constexpr unsigned FirstStepInterval = 50;
 constexpr int InstructionPictures = 29; // Image0 to Image28 carry pictures, the rest are empty
 
 } // namespace
@@ -116,7 +115,7 @@ bool TPopUp1::Play(const std::vector<TInstructionStep>& Instructions) {
     return PlayAsWritten(Translated);
 }
 
-bool TPopUp1::PlayAsWritten(const std::vector<TInstructionStep>& Instructions) {
+bool TPopUp1::PlayAsWritten(const std::vector<TInstructionStep>& Instructions, unsigned FirstStepMs) {
     StepCount = 0;
     for (const TInstructionStep& Step : Instructions) {
         if (StepCount == MaxSteps)
@@ -127,7 +126,7 @@ bool TPopUp1::PlayAsWritten(const std::vector<TInstructionStep>& Instructions) {
         ++StepCount;
     }
     CurrentStep = 0;
-    Timer1->SetInterval(FirstStepInterval);
+    Timer1->SetInterval(FirstStepMs);
     Timer1->SetEnabled(true);
     Image->SetVisible(true);
     // Every showing starts on OK, whichever button the last one was left by: Return must never cancel a run.

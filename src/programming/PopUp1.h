@@ -29,6 +29,8 @@ public:
 
     static constexpr int PictureCount = 36;
     static constexpr int MaxSteps = 10;
+    // How long after the window shows, or after Repeat, the first step appears.
+    static constexpr unsigned FirstStepInterval = 50;
 
     TLabel* Action;
     TPageControl* PageControl;
@@ -51,8 +53,9 @@ public:
     void GetImage(std::uint8_t Number, TImage*& Picture);
     // Plays the steps (translated here) from the first, 50 ms after the window shows; true after OK.
     bool Play(const std::vector<TInstructionStep>& Instructions);
-    // The same with texts that are shown as they stand.
-    bool PlayAsWritten(const std::vector<TInstructionStep>& Instructions);
+    // The same with texts that are shown as they stand, the first step FirstStepMs after the window shows.
+    bool PlayAsWritten(const std::vector<TInstructionStep>& Instructions,
+                       unsigned FirstStepMs = FirstStepInterval);
 
     void OK1Click(TObject* Sender);
     void Cancel1Click(TObject* Sender);

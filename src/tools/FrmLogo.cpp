@@ -92,6 +92,8 @@ void TfrmLogo::CloseSlot() {
     if (FLogoSlot)
         std::fclose(FLogoSlot);
     FLogoSlot = nullptr;
+    // Program with an empty slot would erase the tester's logo.
+    cmdProgram->SetEnabled(false);
 }
 
 void TfrmLogo::cmdBrowseFileClick(TObject*) {
@@ -113,18 +115,24 @@ bool TfrmLogo::MakeLogo(const AnsiString& Path) {
     CloseSlot();
     if (FGrid.WriteGif(Path) != 0) {
         // Nothing half written may be programmed into a tester.
-        cmdProgram->SetEnabled(false);
         TfrmMessage::ShowText("The logo cannot be written to " + Path);
         return false;
     }
     TGIFImage Written;
     Written.LoadFromFile(SystemFileName(Path));
     GifImage->SetImage(&Written);
+    FLogoSlot = OpenWrittenLogo(Path);
+    if (!FLogoSlot) {
+        TfrmMessage::ShowText("The logo cannot be read back from " + Path);
+        return false;
+    }
+    cmdProgram->SetEnabled(true);
+    return true;
+}
+
+std::FILE* TfrmLogo::OpenWrittenLogo(const AnsiString& Path) {
     // Close-on-exec ("e"): the desktop's opener and the programs it starts never inherit the logo.
-    FLogoSlot = std::fopen(SystemFileName(Path).c_str(), "rbe");
-    if (FLogoSlot)
-        cmdProgram->SetEnabled(true);
-    return FLogoSlot != nullptr;
+    return std::fopen(SystemFileName(Path).c_str(), "rbe");
 }
 
 void TfrmLogo::cmdProgramClick(TObject*) {

@@ -52,8 +52,12 @@ public:
     void cmdEraseClick(TObject* Sender);
 
     // Converts the picture of SourceImage and writes it to Path; false (with the slot empty and Program
-    // off) when the GIF cannot be written whole.
+    // off) when the GIF cannot be written whole or opened again for the programming.
     bool MakeLogo(const AnsiString& Path);
+
+protected:
+    // The written logo opened for reading, nil when it cannot be.
+    virtual std::FILE* OpenWrittenLogo(const AnsiString& Path);
 
 private:
     void CreateControls();

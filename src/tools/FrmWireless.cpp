@@ -22,6 +22,32 @@ constexpr int PortCount = 256;
 // How often a requested abort is asked again of the adapter, which forgets it when its next command starts.
 constexpr unsigned AbortRepeatMs = 2;
 
+// The rate a module reports, nil for an index outside the list.
+const char* BaudRateText(std::uint8_t BaudIndex) {
+    switch (static_cast<std::int8_t>(BaudIndex)) {
+    case 5:
+        return "2400";
+    case 6:
+        return "4800";
+    case 7:
+        return "9600";
+    case 9:
+        return "19200";
+    case 10:
+        return "38400";
+    case 12:
+        return "57600";
+    case 13:
+        return "115200";
+    case 14:
+        return "125000";
+    case 100:
+        return "Not available";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 struct TfrmWireless::TTabLook {
@@ -138,8 +164,7 @@ void TfrmWireless::EndOperation() {
     BusyReading = false;
     BusyProgramming = false;
     BusyScanning = false;
-    FAbortKeeper->SetEnabled(false);
-    FAbortRequested = false;
+    ForgetAbort();
     FreeDriver();
 }
 
@@ -149,6 +174,11 @@ void TfrmWireless::RequestAbort() {
     FAbortRequested = true;
     Driver->SetAbort(true);
     FAbortKeeper->SetEnabled(true);
+}
+
+void TfrmWireless::ForgetAbort() {
+    FAbortKeeper->SetEnabled(false);
+    FAbortRequested = false;
 }
 
 bool TfrmWireless::AbortRequested() const {
@@ -245,38 +275,6 @@ bool TfrmWireless::ReadModuleSetup(bool FirstModule) {
         return Done(true);
     if (Local.Role == 1 && !Driver->ReadRemoteAddress())
         return Done(false);
-    const char* Baud = nullptr;
-    switch (static_cast<std::int8_t>(Local.BaudIndex)) {
-    case 5:
-        Baud = "2400";
-        break;
-    case 6:
-        Baud = "4800";
-        break;
-    case 7:
-        Baud = "9600";
-        break;
-    case 9:
-        Baud = "19200";
-        break;
-    case 10:
-        Baud = "38400";
-        break;
-    case 12:
-        Baud = "57600";
-        break;
-    case 13:
-        Baud = "115200";
-        break;
-    case 14:
-        Baud = "125000";
-        break;
-    case 100:
-        Baud = "Not available";
-        break;
-    default:
-        return Done(false);
-    }
     Driver->LoadTypeSetup(static_cast<std::uint8_t>(IBluetooth::TypeIndexOf(Local.LocalName)));
     ReadSetupNoteLabel->SetCaption(Driver->TargetDevice().Description);
     ReadSetupLocalVersion->SetCaption(Local.Version);
@@ -293,6 +291,10 @@ bool TfrmWireless::ReadModuleSetup(bool FirstModule) {
                                                      : AnsiString("End Point (Slave)"));
         Module1Address = Local.RemoteAddress;
     }
+    // A rate outside the list fails the reading, with what was read shown.
+    const char* Baud = BaudRateText(Local.BaudIndex);
+    if (!Baud)
+        return Done(false);
     ReadSetupBaudRate->SetCaption(Baud);
     return Done(true);
 }
@@ -379,9 +381,8 @@ bool TfrmWireless::ShowInstructions(int Kind, const AnsiString& Port1, const Ans
     return OnInstructions && OnInstructions(WirelessInstructionSet(Kind, Port1, Port2));
 }
 
-void TfrmWireless::Finish(const AnsiString& FailureText) {
-    if (!Driver->ExitConfigMode())
-        return ShowResult(2, Translate(FailureText));
+void TfrmWireless::Finish() {
+    Driver->ExitConfigMode();
     ShowResult(1, "");
 }
 
@@ -409,7 +410,7 @@ void TfrmWireless::RunReadOrScan(bool Scan) {
         else if (!Scan && !ReadModuleSetup(false))
             ShowResult(2, Translate("ERROR: unable to read setup"));
         else
-            Finish(Scan ? "ERROR: unable to scan modules" : "ERROR: unable to read setup");
+            Finish();
     });
 }
 

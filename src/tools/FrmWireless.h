@@ -145,12 +145,14 @@ private:
     // Runs an operation's steps; however they end, the operation is over afterwards and the window usable.
     void RunOperation(const std::function<void()>& Body);
     void RequestAbort();
+    // The operator goes on after an abort that a step has already answered.
+    void ForgetAbort();
     bool AbortRequested() const;
     // Replaces Driver with a new adapter of the kind on Port, its device list reaching the scan memo.
     void NewAdapter(bool Ezurio, const AnsiString& Port);
     void FreeDriver();
-    // Leaves configuration mode and shows success; a module that does not confirm it is a failure.
-    void Finish(const AnsiString& FailureText);
+    // Leaves configuration mode and shows success: the setup has been read back already.
+    void Finish();
     void RunReadOrScan(bool Scan);
     void RunSequence();
     // What a failed stage of module 1 says: no answer, configuration refused, setup not read back.

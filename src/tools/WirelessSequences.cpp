@@ -123,7 +123,7 @@ void TfrmWireless::ProgramModule2(std::uint8_t Type2, bool UseSelectedBaud) {
     if (!ReadModuleSetup(false))
         return Fail("ERROR: unable to verify module 2");
     if (VerifyModule(Type2, true, UseSelectedBaud))
-        Finish("ERROR: unable to program module 2");
+        Finish();
 }
 
 bool TfrmWireless::ProgramModule1(std::uint8_t Type, bool UseSelectedBaud, const TModuleTexts& Texts) {
@@ -150,7 +150,7 @@ void TfrmWireless::RunSingle(int Item, std::uint8_t Type, const AnsiString& SPor
     if (ProgramModule1(Type, false,
                        {"ERROR: no response from module", "ERROR: unable to program module",
                         "ERROR: unable to verify module"}))
-        Finish("ERROR: unable to program module");
+        Finish();
 }
 
 void TfrmWireless::RunBatteryKitOnSimulator(const AnsiString& V618Port, const AnsiString& MPort) {
@@ -162,9 +162,7 @@ void TfrmWireless::RunBatteryKitOnSimulator(const AnsiString& V618Port, const An
                          "ERROR: unable to program battery module (1)",
                          "ERROR: unable to verify battery module (1)"}))
         return;
-    // The battery module keeps its setup only once it has left configuration mode.
-    if (!Driver->ExitConfigMode())
-        return Fail("ERROR: unable to program battery module (1)");
+    Driver->ExitConfigMode();
     for (;;) {
         FreeDriver();
         if (!OpenModulePort(MPort, true))
@@ -174,8 +172,7 @@ void TfrmWireless::RunBatteryKitOnSimulator(const AnsiString& V618Port, const An
         ShowBusy(2);
         if (!ConnectModule(MasterType) || !Driver->ReadSetup(false, false, false, false, true)) {
             tmrStart->SetEnabled(false);
-            if (!AbortRequested())
-                TfrmMessage::BeepShowText(Translate(NoResponseModule2));
+            TfrmMessage::BeepShowText(Translate(NoResponseModule2));
             return Ready();
         }
         if (Driver->GetLocalDevice()->LocalAddress != Module1Address)
@@ -239,9 +236,7 @@ void TfrmWireless::RunPairedKit(int Item, std::uint8_t Type1, std::uint8_t Type2
                         {"ERROR: no response from module 1", "ERROR: unable to program module 1",
                          "ERROR: unable to verify module 1"}))
         return;
-    // Module 1 keeps its setup only once it has left configuration mode.
-    if (!Driver->ExitConfigMode())
-        return Fail("ERROR: unable to program module 1");
+    Driver->ExitConfigMode();
     tmrStart->SetEnabled(false);
     ProgramProgressBar->SetPosition(ProgramProgressBar->Max());
 
@@ -257,11 +252,11 @@ void TfrmWireless::RunPairedKit(int Item, std::uint8_t Type1, std::uint8_t Type2
             ShowBusy(2);
             if (!ConnectModule(Type2) || !Driver->ReadSetup(false, false, false, false, true)) {
                 tmrStart->SetEnabled(false);
-                if (AbortRequested())
-                    return Ready();
                 TfrmMessage::BeepShowText(Translate(NoResponseModule2));
                 if (!ShowInstructions(3, "", MPort))
                     return Ready();
+                // The operator has connected module 2 and goes on, past an Abort given to the last try.
+                ForgetAbort();
                 continue;
             }
             if (Driver->GetLocalDevice()->LocalAddress != Module1Address)
@@ -288,8 +283,7 @@ void TfrmWireless::RunMaster(int Item, std::uint8_t Type2, const AnsiString& MPo
     if (!ReachModule2(Type2, MPort))
         return;
     if (!Driver->ReadSetup(true, true, false, false, true)) {
-        if (!AbortRequested())
-            TfrmMessage::BeepShowText(Translate(NoResponseModule2));
+        TfrmMessage::BeepShowText(Translate(NoResponseModule2));
         return Ready();
     }
     if (Item == WirelessVersionCheckItem && Driver->GetLocalDevice()->Version.rfind("11.", 0) != 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Application.h"
+#include "platform/Clock.h"
 #include "programming/ProgrammingHost.h"
 #include "utilfunctions/MessagePump.h"
 
@@ -30,7 +31,12 @@ public:
                 FHost.AbortRequested = true;
                 FPressedAt = RealMs();
             }
-            Application->HandleMessage(unsigned(std::clamp<std::int64_t>(maxWaitMs, 0, 5)));
+            const std::int64_t sliceMs = std::clamp<std::int64_t>(maxWaitMs, 0, 5);
+            // Runs without the application's event loop (the engine's own tests) sleep on the clock.
+            if (Application)
+                Application->HandleMessage(unsigned(sliceMs));
+            else if (sliceMs > 0)
+                platform::Clock().Sleep(sliceMs);
         });
     }
     ~AbortWhen() { SetMessagePump(nullptr); }

@@ -1,5 +1,6 @@
 // The block protocol, region programming, the serial logo and the combined block-then-boot sequence, end to
 // end against an instrument whose firmware takes blocks, kernel frames and boot records.
+#include "programming/AbortWhen.h"
 #include "programming/EngineRig.h"
 #include "programming/FailingFile.h"
 #include "sim/FirmwareInstrument.h"
@@ -75,6 +76,19 @@ TEST_F(FirmwareProtocolTest, TheFixedRateSendsNoBaudFrameAndStaysForLaterRuns) {
     EXPECT_TRUE(device.Images()[0] == Rig.SectionData(0));
     EXPECT_TRUE(Rig.Host.FixedBaud57600);
     EXPECT_EQ(Rig.Host.Comm->BaudRate(), br57600);
+}
+
+// Abort once every block is taken: the device holds the whole image and is restarted into it.
+TEST_F(FirmwareProtocolTest, AnAbortAfterTheLastBlockStillRestartsTheDevice) {
+    auto& device = Start();
+    Rig.UseFirmware({{"3860", BlockImage(6)}});
+    AbortWhen person(Rig.Host,
+                     [this] { return !Rig.Host.Progress.empty() && Rig.Host.Progress.back() >= 100; });
+    const RunOutcome outcome = Rig.Run();
+    ASSERT_GE(person.PressedAt(), 0);
+    ExpectClean(outcome);
+    ASSERT_EQ(device.Images().size(), 1u);
+    EXPECT_TRUE(device.Images()[0] == Rig.SectionData(0));
 }
 
 TEST_F(FirmwareProtocolTest, RefusedBlocksAreSentAgain) {

@@ -81,9 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   "WOTNK380.dll",
                   6},
-        // A layout answer garbled on the line chooses nothing: no section is written on a guess.
+        // Another answer byte goes on like "I": the bench must then name itself.
         BenchCase{
-            "GarbledKernelAnswer", "ZAQ_270", {.KernelAnswer = 'X', .Kind = 'A'}, -1, -1, "WOTNK380.dll", 14},
+            "OtherKernelAnswer", "ZAQ_270", {.KernelAnswer = 'X', .Kind = 'A'}, 1, -1, "WOTNK380.dll", 0},
+        BenchCase{"OtherKernelAnswerAndNamelessBench",
+                  "ZAQ_270",
+                  {.KernelAnswer = 'X', .Kind = 0},
+                  1,
+                  -1,
+                  "WOTNK380.dll",
+                  6},
         BenchCase{"ProbedProcessor",
                   "ZAQ__270",
                   {.ProbeAnswer = "2134", .KernelAnswer = 'S', .Kind = 'A'},

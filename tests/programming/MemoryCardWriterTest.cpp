@@ -96,6 +96,45 @@ TEST_F(MemoryCardWriterTest, SectionsOfEveryShapeLandWordSwappedAndVerified) {
     }
 }
 
+// A file whose sections have headers of both lengths: the card gets the chosen section's data, not five bytes
+// of its header or of the data of another length's header.
+TEST_F(MemoryCardWriterTest, TheCardHoldsExactlyTheSectionWhateverTypeTheLastSectionIs) {
+    const struct { char CardType, LastType; } Cases[] = {{'A', 'B'}, {'B', 'A'}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(1, Case.CardType) + Case.LastType);
+        const Bytes data = SeededBytes(20000, 21);
+        InsertCard((data.size() + Spare) / 512 * 512);
+        UseFirmware({{"JX4600", data, "01.000", Case.CardType},
+                     {"second", SeededBytes(300, 22), "01.000", Case.LastType}});
+        Host.Messages.clear();
+        EXPECT_TRUE(Procedure.WriteCardImage(true, 0));
+        EXPECT_TRUE(Host.Messages.empty());
+        EXPECT_EQ(CardBytes(0, data.size()), Exchanged(data));
+    }
+}
+
+// The bar counts the whole chunks of the data: writing ends at 50 and verifying at 100 once the data fill
+// more than two chunks, and data shorter than a chunk stay at 0 and 50.
+TEST_F(MemoryCardWriterTest, TheBarCountsWholeChunks) {
+    const struct {
+        std::size_t Length;
+        std::vector<double> Bar; // the positions shown in turn while writing and verifying
+    } Cases[] = {
+        {16385, {25, 50, 75, 100}},
+        {16384, {25, 50, 75}},
+        {3, {50}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Length);
+        InsertCard((Case.Length + Spare) / 512 * 512);
+        UseFirmware({{"JX4600", SeededBytes(Case.Length, 23)}});
+        Host.Progress.clear();
+        ProgrammingProcedure run{true};
+        EXPECT_TRUE(run.WriteCardImage(true, 0));
+        EXPECT_EQ(Host.Progress, Case.Bar);
+    }
+}
+
 TEST_F(MemoryCardWriterTest, TheCardMustBeThereAndLargeEnough) {
     const Bytes data = SeededBytes(20000, 5);
     UseFirmware({{"JX4600", data}});

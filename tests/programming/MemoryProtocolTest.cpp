@@ -1,4 +1,5 @@
 // The memory protocol end to end against its simulated instrument.
+#include "programming/AbortWhen.h"
 #include "programming/EngineRig.h"
 #include "sim/MemoryInstrument.h"
 
@@ -100,6 +101,32 @@ TEST_F(MemoryProtocolTest, LeavingThePromptWithoutTheGreetingEndsTheRun) {
         EXPECT_EQ(outcome.Messages, messages) << "Abort says nothing; another button: no data received";
         EXPECT_FALSE(Rig.Host.PromptOpen);
     }
+}
+
+// A device that takes its time over each block, within the two seconds a block may take.
+TEST_F(MemoryProtocolTest, ASlowBlockAnswerIsAwaited) {
+    auto& device = Start();
+    device.SetFaults(kvsim::ReplyFaultPlan{.SlowMs = 1500});
+    Rig.UseFirmware({{"vuxlEMA-640", SeededBytes(100, 4)}});
+    const RunOutcome outcome = Rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(Slice(device.Flash(), 0, 100) == Rig.SectionData(0));
+    EXPECT_TRUE(device.Ended());
+}
+
+// Abort once the last block is answered: the device holds the whole image and is told so.
+TEST_F(MemoryProtocolTest, AnAbortAfterTheLastBlockStillEndsTheImage) {
+    auto& device = Start();
+    Rig.UseFirmware({{"vuxlEMA-640", SeededBytes(1024, 5)}});
+    AbortWhen person(Rig.Host,
+                     [this] { return !Rig.Host.Progress.empty() && Rig.Host.Progress.back() >= 100; });
+    const RunOutcome outcome = Rig.Run();
+    ASSERT_GE(person.PressedAt(), 0);
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(device.Ended());
+    EXPECT_TRUE(Slice(device.Flash(), 0, 1024) == Rig.SectionData(0));
 }
 
 } // namespace

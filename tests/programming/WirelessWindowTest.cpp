@@ -60,6 +60,29 @@ TEST_F(WirelessWindow, TheWirelessButtonOpensItWithTheMainWindowsPort) {
     }
 }
 
+// The module window's instructions come up with their first step at once, not after the programming run's
+// pause.
+TEST_F(WirelessWindow, ItsInstructionsShowTheirFirstStepAtOnce) {
+    std::unique_ptr<TPopUp1> Instructions(PopUp1 = new TPopUp1(nullptr));
+    unsigned FirstStepAfter = 0;
+    PopUp1->OnShow = [&](TObject*) {
+        FirstStepAfter = PopUp1->Timer1->Interval();
+    };
+    auto Password = PasswordGiven();
+    bool Accepted = false;
+    kvtest::ModalAnswer Window("TfrmWireless", [&](TCustomForm* Form) {
+        kvtest::ModalAnswer Ok("TPopUp1", [](TCustomForm* PopUp) { kvtest::Click(PopUp, "OK1"); });
+        Accepted = static_cast<TfrmWireless*>(Form)->OnInstructions(WirelessInstructionSet(3, "", "COM5"));
+        kvtest::Click(Form, "cmdProgramExit");
+    });
+    Main->Show();
+    kvtest::Click(Main, "cmdWireless");
+    PopUp1 = nullptr;
+    EXPECT_TRUE(Window.Answered());
+    EXPECT_TRUE(Accepted);
+    EXPECT_EQ(FirstStepAfter, 1u);
+}
+
 TEST_F(WirelessWindow, EveryLookInEachLanguage) {
     const char* const Languages[] = {"en", "it", "fr"};
     for (int Language = 0; Language < 3; ++Language) {

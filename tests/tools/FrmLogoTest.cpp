@@ -17,11 +17,24 @@
 
 namespace {
 
+// The tool whose written logo may fail to open again (the temporary folder emptied meanwhile, or no file
+// handle left).
+class ReopenedLogoTool : public TfrmLogo {
+public:
+    using TfrmLogo::TfrmLogo;
+    bool OpenFails = false;
+
+protected:
+    std::FILE* OpenWrittenLogo(const AnsiString& Path) override {
+        return OpenFails ? nullptr : TfrmLogo::OpenWrittenLogo(Path);
+    }
+};
+
 class LogoTool : public kvtest::GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        Tool = std::make_unique<TfrmLogo>(nullptr, Slot);
+        Tool = std::make_unique<ReopenedLogoTool>(nullptr, Slot);
         TBitmap* Picture = Tool->SourceImage->Picture()->Bitmap();
         Picture->SetSize(60, 36);
         Picture->Canvas()->Brush()->SetColor(clWhite);
@@ -36,7 +49,7 @@ protected:
 
     kvtest::TempDir Dir;
     std::FILE* Slot = nullptr;
-    std::unique_ptr<TfrmLogo> Tool;
+    std::unique_ptr<ReopenedLogoTool> Tool;
 };
 
 TEST_F(LogoTool, AWrittenLogoIsShownAndOpenedForProgramming) {
@@ -93,6 +106,18 @@ TEST_F(LogoTool, AFailedWriteLeavesNoLogoAndProgramOff) {
     EXPECT_EQ(Slot, nullptr);
     EXPECT_FALSE(Tool->cmdProgram->Enabled());
     EXPECT_FALSE(std::filesystem::exists(Dir.Path("missing")));
+}
+
+// Program with no logo in the slot would erase the tester's logo instead of writing the new one.
+TEST_F(LogoTool, ALogoThatCannotBeOpenedAgainIsRefusedAndProgramOff) {
+    ASSERT_TRUE(Tool->MakeLogo(Dir.Path("TempLogo.gif")));
+    ASSERT_TRUE(Tool->cmdProgram->Enabled());
+    Tool->OpenFails = true;
+    kvtest::DialogAnswer Box("OK");
+    EXPECT_FALSE(Tool->MakeLogo(Dir.Path("TempLogo.gif")));
+    EXPECT_NE(Box.Text().find("TempLogo.gif"), std::string::npos) << Box.Text();
+    EXPECT_EQ(Slot, nullptr);
+    EXPECT_FALSE(Tool->cmdProgram->Enabled());
 }
 
 TEST_F(LogoTool, EraseGivesUpTheLogo) {

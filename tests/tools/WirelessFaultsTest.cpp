@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -273,6 +274,76 @@ TEST_F(WirelessAbort, WhileModule2IsAwaited) {
     ExpectAbortHonouredAtOnce([&] { Press(Window->cmdProgramAbort); });
     ExpectReadyLook(Window->ProgramEsitoLabel, Window->ProgramEsitoShape, Window->ProgramProgressBar);
     EXPECT_EQ(Slave.Served->Setup().Name, "CONTAGIRI_S");
+}
+
+// An empty plug on the cable: the module behind it answers once it is plugged in.
+class Plug : public kvsim::DeviceModel {
+public:
+    explicit Plug(kvsim::DeviceModel& Module) : FModule(Module) {}
+    std::string Receive(const std::string& Bytes) override { return Plugged ? FModule.Receive(Bytes) : ""; }
+    std::atomic<bool> Plugged{false};
+
+private:
+    kvsim::DeviceModel& FModule;
+};
+
+// The steps that tell of a missing module 2 themselves still do so after an Abort; on one cable the operator
+// is then asked to connect it, and either gives up or goes on with it plugged in.
+TEST_F(WirelessAbort, WhileModule2IsAwaitedTheStepsStillSayItDidNotAnswer) {
+    {
+        SCOPED_TRACE("battery kit on the simulator");
+        kvtest::ServedModel<Free2MoveModule> Battery;
+        kvtest::ServedModel<Free2MoveModule> Master;
+        Silence(Master.Device);
+        ChooseProduct(11);
+        kvtest::Click(Window.get(), "V618CheckBox");
+        SelectPort(Window->MPortComboBox, Master.Name());
+        Window->MPortComboBoxChange(Window.get());
+        SelectPort(Window->PortComboBox, Battery.Name());
+        AbortWhen(
+            Window->cmdProgramAbort,
+            [&] { return Window->Driver && Window->Driver->PortName() == Master.Name(); }, 200);
+        Press(Window->cmdProgramAbort);
+        ASSERT_TRUE(PressedAt.has_value());
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{"ERROR: no response from module 2"});
+        EXPECT_EQ(Window->ProgramEsitoLabel->Caption(), "READY");
+        EXPECT_EQ(Battery.Served->Setup().Name, "FONOMETRO_S");
+    }
+    for (const bool GoesOn : {false, true}) {
+        SCOPED_TRACE(GoesOn ? "one cable, module 2 plugged in" : "one cable, operator gives up");
+        Free2MoveModule Module1;
+        EzurioModule Module2;
+        Plug Empty(Module2);
+        kvtest::ServedModel<kvtest::SwappedModule> Cable(&Module1, &Empty);
+        bool Swapped = false;
+        OnEachInstruction = [&](const std::vector<TWirelessInstruction>& Set) {
+            if (Set.front().Picture == 23) {
+                Cable.Served->Swap();
+                Swapped = true;
+            }
+            if (Set.front().Picture == 24)
+                Empty.Plugged = GoesOn;
+        };
+        InstructionAnswers = {true, true, GoesOn};
+        Instructions.clear();
+        Boxes.Boxes.clear();
+        ChooseProduct(13);
+        SelectPort(Window->SPortComboBox, Cable.Name());
+        SelectPort(Window->MPortComboBox, Cable.Name());
+        AbortWhen(
+            Window->cmdProgramAbort, [&] { return Swapped && Window->Driver && Window->BusyProgramming; },
+            200);
+        Press(Window->cmdProgramAbort);
+        ASSERT_TRUE(PressedAt.has_value());
+        EXPECT_EQ(Messages(), std::vector<AnsiString>{"ERROR: no response from module 2"});
+        std::vector<int> Pictures;
+        for (const auto& Set : Instructions)
+            Pictures.push_back(Set.front().Picture);
+        EXPECT_EQ(Pictures, (std::vector<int>{19, 23, 24}));
+        EXPECT_EQ(Window->ProgramEsitoLabel->Caption(), GoesOn ? "CORRECT PROGRAMMING" : "READY");
+        EXPECT_EQ(Module2.Setup().Name, GoesOn ? "NK270_M" : "NK160");
+        EXPECT_FALSE(Window->Busy());
+    }
 }
 
 TEST_F(WirelessAbort, WhileBusyNothingElseCanStart) {

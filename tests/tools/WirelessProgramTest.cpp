@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kvsim::EzurioModule;
@@ -271,6 +273,58 @@ TEST_F(WirelessProgram, MastersConnectToTheConfirmedAddress) {
             EXPECT_EQ(F2M.Served->Setup().Remote, (ModuleAddress{0x00, 0x16, 0xA4, 0x55, 0x66, 0x77}));
         }
         EXPECT_EQ(Window->MMacAddress->Caption(), Case.Ezurio ? EzurioAddress : Free2MoveAddress);
+    }
+}
+
+// The setup is read back and verified while the module is in configuration mode: a module that then does
+// not confirm leaving it is still read, scanned or programmed correctly.
+TEST_F(WirelessProgram, AModuleNotConfirmingTheEndOfConfigurationStillSucceeds) {
+    const struct {
+        const char* Name;
+        int Tab;  // 0 Program, 1 Read Setup, 2 Scan
+        int Item; // the product on the Program tab
+        const char* Result;
+    } Cases[] = {
+        {"ReadSetup", 1, -1, "CORRECT SETUP READING"},
+        {"Scan", 2, -1, "CORRECT SCANNING"},
+        {"SingleModule", 0, 0, "CORRECT PROGRAMMING"},
+        {"PairedKit", 0, 13, "CORRECT PROGRAMMING"},
+        {"BatteryKitOnTheSimulator", 0, 11, "CORRECT PROGRAMMING"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        kvtest::ServedModel<EzurioModule> Module1, Module2;
+        EzurioSetup Setup;
+        Setup.FailPrefix = "ATZ";
+        Module1.Served->Preset(Setup);
+        Setup.Address = "0016A4009988";
+        Module2.Served->Preset(Setup);
+        Boxes.Boxes.clear();
+        ChooseTab(Case.Tab);
+        TLabel* Result = Window->ProgramEsitoLabel;
+        if (Case.Tab == 1) {
+            SelectPort(Window->ReadSetupPortComboBox, Module1.Name());
+            Press(Window->cmdReadSetupAbort);
+            Result = Window->ReadSetupEsitoLabel;
+        } else if (Case.Tab == 2) {
+            SelectPort(Window->ScanPortComboBox, Module1.Name());
+            Press(Window->cmdScanAbort);
+            Result = Window->ScanEsitoLabel;
+        } else {
+            ChooseProduct(Case.Item);
+            SelectPort(Window->SPortComboBox, Module1.Name());
+            SelectPort(Window->MPortComboBox, Module2.Name());
+            if (Case.Item == 11) {
+                kvtest::Click(Window.get(), "V618CheckBox");
+                Window->MPortComboBoxChange(Window.get());
+                SelectPort(Window->PortComboBox, Module1.Name());
+            }
+            Press(Window->cmdProgramAbort);
+        }
+        EXPECT_TRUE(Messages().empty()) << Messages().front();
+        EXPECT_EQ(Result->Caption(), Case.Result);
+        const auto Commands = Module1.Served->Setup().Commands;
+        EXPECT_NE(std::find(Commands.begin(), Commands.end(), "ATZ"), Commands.end());
     }
 }
 

@@ -2,6 +2,7 @@
 // simulated modules.
 #include "WirelessFixture.h"
 
+#include "ComFunWin/Free2Move.h"
 #include "controls/Label3D.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,42 @@ TEST_F(WirelessReadScan, MastersShowWhereTheyConnect) {
         EXPECT_EQ(Window->Module1Address, "0016A4FFEE01");
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+// A master reporting a rate outside the list (56000): neither adapter reads one from today's modules.
+class UnlistedRateMaster : public IFree2Move {
+public:
+    using IFree2Move::IFree2Move;
+    bool ReadSetup(bool, bool, bool, bool, bool) override {
+        TBTDevice& Local = *GetLocalDevice();
+        Local.Role = 1;
+        Local.BaudIndex = 11;
+        Local.Version = "3.10";
+        Local.LocalName = "NK160";
+        Local.ServiceName = "Serial";
+        Local.LocalAddress = "000780123456";
+        return true;
+    }
+    bool ReadRemoteAddress() override {
+        GetLocalDevice()->RemoteAddress = "000780ABCDEF";
+        return true;
+    }
+};
+
+// The reading fails on the rate, with the rest of what was read shown and the master's address kept.
+TEST_F(WirelessReadScan, AnUnlistedRateFailsTheReadingAfterTheRestIsShown) {
+    ChooseTab(1);
+    Window->Driver = new UnlistedRateMaster(Window.get());
+    EXPECT_FALSE(Window->ReadModuleSetup(false));
+    EXPECT_FALSE(Window->BusyReading);
+    EXPECT_EQ(Window->ReadSetupLocalName->Caption(), "NK160");
+    EXPECT_EQ(Window->ReadSetupLocalVersion->Caption(), "3.10");
+    EXPECT_EQ(Window->ReadSetupServiceName->Caption(), "Serial");
+    EXPECT_EQ(Window->ReadSetupMacAddress->Caption(), "000780123456");
+    EXPECT_EQ(Window->ReadSetupConnectingMode->Caption(), "Connecting to 000780ABCDEF (Master)");
+    EXPECT_FALSE(Window->ReadSetupNoteLabel->Caption().empty());
+    EXPECT_EQ(Window->ReadSetupBaudRate->Caption(), "");
+    EXPECT_EQ(Window->Module1Address, "000780ABCDEF");
 }
 
 TEST_F(WirelessReadScan, ScanListsTheModulesInRange) {
