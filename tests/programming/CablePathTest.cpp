@@ -231,6 +231,37 @@ INSTANTIATE_TEST_SUITE_P(Cable, CablePathAbort,
                                                      }}),
                          [](const auto& info) { return info.param.Wait; });
 
+// The instrument's answer to a block comes late through the link, past the block's answer wait or far past
+// it: the block goes again under its number, and the image is the file's.
+TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
+    int replies = 0;
+    {
+        EngineRig clean(true);
+        clean.UseFirmware({{"3185", ErasedBlocksImage(41)}});
+        clean.Host.ConnectionSelection = 2;
+        CableModel& cable = clean.Serve(std::make_unique<CableModel>(CableOptions{}));
+        ASSERT_TRUE(clean.Run().Succeeded);
+        replies = cable.Instrument().Replies();
+    }
+    for (const int ms : {1200, 3500})
+        for (const int reply : {replies / 2, replies - 2}) {
+            SCOPED_TRACE("reply " + std::to_string(reply) + " " + std::to_string(ms) + " ms late");
+            EngineRig rig(true);
+            rig.UseFirmware({{"3185", ErasedBlocksImage(41)}});
+            rig.Host.ConnectionSelection = 2;
+            CableModel& cable = rig.Serve(std::make_unique<CableModel>(CableOptions{}));
+            kvsim::ReplyFaultPlan late;
+            late.LateReplies = {reply};
+            late.LateMs = ms;
+            cable.Instrument().SetFaults(late);
+            const RunOutcome outcome = rig.Run();
+            EXPECT_TRUE(outcome.Succeeded);
+            EXPECT_TRUE(outcome.Messages.empty());
+            const auto images = cable.Images();
+            EXPECT_TRUE(!images.empty() && images.back() == rig.SectionData(0));
+        }
+}
+
 // Seeded fault campaign over the cable: the instrument's seeded reply faults (dropped, corrupted, late or
 // refused replies, falling silent, vanishing), a module reply lost, the link dropping at some byte. Every
 // run must succeed with the file in the flash or fail with a message; never a wrong image, never silence.
