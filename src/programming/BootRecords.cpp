@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -15,10 +14,6 @@ constexpr char EndRecordText[] = "EOP - Do Sign orVORTSEK aabbccdd";
 static_assert(sizeof EndRecordText - 1 == 32);
 
 constexpr std::int32_t MaxRecordSection = 0x40000;
-
-std::uint8_t Sum(const std::uint8_t* bytes, std::size_t count) {
-    return std::uint8_t(std::accumulate(bytes, bytes + count, 0u));
-}
 
 } // namespace
 
@@ -79,42 +74,9 @@ bool ProgrammingProcedure::BootDownload(bool report, bool staged) {
     return true;
 }
 
-ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::vector<std::uint8_t>& record,
-                                                                     bool pEndsWrite) {
-    std::vector<std::uint8_t> frame;
-    frame.reserve(record.size() + 2);
-    frame.push_back('S');
-    frame.insert(frame.end(), record.begin(), record.end());
-    frame.push_back(Sum(record.data(), record.size()));
-    bool received = false, written = false, notWritten = false;
-    for (int attempt = 0; attempt < 10 && !received; ++attempt) {
-        ProcessMessages();
-        if (Aborted())
-            return raAborted;
-        WriteBytes(frame.data(), int(frame.size()));
-        const int answer = pEndsWrite ? AwaitByte({'O', 'W', 'P'}, 500) : AwaitByte({'O', 'W'}, 500);
-        // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
-        // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.
-        written = answer == 'W';
-        notWritten = answer == 'P';
-        received = answer == 'O' || written || notWritten;
-    }
-    if (Aborted())
-        return raAborted;
-    if (!received)
-        return raNotReceived;
-    if (!written && !notWritten) {
-        const int answer = pEndsWrite ? AwaitByte({'W', 'P'}, 500) : AwaitByte({'W'}, 500);
-        if (Aborted())
-            return raAborted;
-        written = answer == 'W';
-    }
-    return written ? raWritten : raNotWritten;
-}
-
 ProgrammingProcedure::TRecordAnswer
 ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int section,
-                                      const std::vector<std::uint8_t>* image) {
+                                      const std::vector<std::uint8_t>* image, bool restarted) {
     const std::int32_t length = section >= 0 && section < MaxSections ? frmMain->SectionLength[section] : -1;
     if (length > MaxRecordSection) {
         Report(report, 3);
@@ -130,6 +92,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     }
     SetBaud(plan.RecordBaud);
     SetStatusCode(6);
+    FRecordsSentAgain = restarted;
     // Erased flash where an empty section leaves the end record's tail undefined.
     std::vector<std::uint8_t> record(std::size_t(plan.RecordSize), 0xFF);
     for (std::int32_t offset = 0; offset < length; offset += plan.RecordSize) {
@@ -140,6 +103,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
         const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite);
         if (answer == raNotReceived)
             Report(report, 14);
+        ReportLateAnswer(answer);
         if (answer != raWritten)
             return answer == raNotWritten ? raNotWritten : raFailed;
         SetProgress(
@@ -149,19 +113,15 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     std::memcpy(record.data(), EndRecordText, 32);
     if (plan.RecordSize > 32)
         record[32] = 0x00;
-    std::vector<std::uint8_t> frame{'S'};
-    frame.insert(frame.end(), record.begin(), record.end());
-    frame.push_back(Sum(record.data(), record.size()));
-    // The kernel's answer to it is not needed: every data record is written already.
-    for (int attempt = 0; attempt < 10 && !Aborted(); ++attempt) {
-        WriteBytes(frame.data(), int(frame.size()));
-        std::uint8_t byte = 0;
-        const bool answered = ReadByte(byte) && byte == 'O';
-        ProcessMessages();
-        if (answered)
-            break;
-    }
-    return raWritten;
+    const TRecordAnswer end = SendEndRecord(record);
+    ReportLateAnswer(end);
+    return end == raWritten ? raWritten : raFailed;
+}
+
+void ProgrammingProcedure::ReportLateAnswer(TRecordAnswer answer) {
+    // Whatever the caller's report: the device holds an image that is not the file's.
+    if (answer == raLate)
+        Report(true, MessageAnsweredLate);
 }
 
 void ProgrammingProcedure::StartBootRun(int bootBaud) {
@@ -199,7 +159,7 @@ bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int
         SetStatusCode(5);
         if (!Pause(500))
             return false;
-        answer = TransferRecords(plan, report, section, image);
+        answer = TransferRecords(plan, report, section, image, true);
     }
     if (answer == raNotWritten)
         Report(report, 12);
@@ -247,7 +207,7 @@ bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, in
     if (answer == raNotWritten && !Aborted()) {
         if (!StartStagedKernel(report))
             return false;
-        answer = TransferRecords(plan, report, section, image);
+        answer = TransferRecords(plan, report, section, image, true);
     }
     if (answer == raNotWritten)
         Report(report, 12);

@@ -71,6 +71,7 @@ const char* const MessageTexts[] = {
     "ERROR: unable to program bluetooth module",
     "ERROR: Card size must be at least",
     "ERROR: please use dorviplanek to update this device",
+    "ERROR: the device answered late - please program it again",
 };
 constexpr std::uint8_t SuccessMessage = 128;
 

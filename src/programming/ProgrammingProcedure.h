@@ -26,6 +26,8 @@ class IBluetooth;
 using TKernelBuffer = std::array<std::uint8_t, 1100>;
 // The kernel layer's answer for a missing, malformed or unexpected answer (and for Abort).
 constexpr std::uint8_t KernelFailed = 113;
+// The device answered a record late after it had been sent again: it must be programmed once more.
+constexpr std::uint8_t MessageAnsweredLate = 26;
 
 class ProgrammingProcedure : public TThread {
 public:
@@ -169,17 +171,26 @@ private:
     bool SendKernel(bool report, bool rewind);
     bool BootDownload(bool report, bool staged);
     bool StartStagedKernel(bool report);
-    enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed };
+    // raLate: an answer came that answers no record sent; the device holds records more often than sent.
+    enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate };
     struct TRecordPlan {
         int RecordSize;
         bool PEndsWrite; // a "P" ends the wait for "W"
         int HeaderSize;
         int RecordBaud;
     };
+    // A record and its answers, and the end record: each answer wait is followed by a settle wait for a late
+    // answer before anything goes out again; raLate when an answer came that no record was waiting for.
     TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, bool pEndsWrite);
-    // The section's records and the end record; raNotWritten when a record's "W" did not come.
+    TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record);
+    int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
+    // An answer already on the line before a record goes out: it answers none that was sent.
+    bool AnswerWithoutRecord();
+    void ReportLateAnswer(TRecordAnswer answer);
+    // The section's records and the end record, from the first record (again, when restarted); raNotWritten
+    // when a record's "W" did not come.
     TRecordAnswer TransferRecords(const TRecordPlan& plan, bool report, int section,
-                                  const std::vector<std::uint8_t>* image);
+                                  const std::vector<std::uint8_t>* image, bool restarted = false);
     // The acknowledged blocks of the 9400 family.
     bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
 
@@ -211,6 +222,9 @@ private:
     bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer);
 
     bool FReported = false;
+    // A record of the transfer went out again, or the transfer started over: answers to the copies may
+    // still come after the end record.
+    bool FRecordsSentAgain = false;
     // The read position in frmMain->ProData; a run starts at section 0's first data byte.
     std::int64_t FDataPosition = 27;
 };

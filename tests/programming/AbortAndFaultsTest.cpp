@@ -1,7 +1,8 @@
 // Every family against an instrument that goes silent or answers slowly: after Abort the run asks for no
 // wait that ends later than 150 ms plus the read in progress; and seeded fault campaigns: every run ends with
 // the file in the flash and success, or with a reported failure; never a hang, never success over a wrong
-// image. KV_CAMPAIGN_RUNS=N runs N seeds in each group of a family and prints the counts.
+// image; a group of its own per family answers late. KV_CAMPAIGN_RUNS=N runs N seeds in each group of a
+// family and prints the counts.
 #include "platform/Clock.h"
 #include "programming/InstrumentRuns.h"
 #include "utilfunctions/MessagePump.h"
@@ -99,11 +100,13 @@ struct CampaignCounts {
     int Programmed = 0, Reported = 0, WrongButSucceeded = 0, Silent = 0, Hung = 0;
 };
 
-// One seeded run; counts what it ended in.
-void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts& counts) {
+// One seeded run; counts what it ended in. With late replies: one or two of a clean run's replies leave
+// up to four seconds late, past the protocols' answer waits.
+void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts& counts, int lateOf = 0) {
     EngineRig rig;
     kvsim::InstrumentModel& instrument = family.Prepare(rig);
-    instrument.SetFaults(kvsim::ReplyFaultPlan::Random(seed));
+    instrument.SetFaults(lateOf > 0 ? kvsim::ReplyFaultPlan::Late(seed, lateOf)
+                                    : kvsim::ReplyFaultPlan::Random(seed));
     const RunOutcome outcome = RunFamily(rig, family);
     const bool written = family.Written(instrument, rig);
     if (outcome.Ms > 120000)
@@ -126,7 +129,18 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts
 struct CampaignCase {
     InstrumentRun Family;
     int Group;
+    bool Late = false;
 };
+
+// The replies of a run without faults.
+int CleanRunReplies(const InstrumentRun& family) {
+    EngineRig rig;
+    kvsim::InstrumentModel& instrument = family.Prepare(rig);
+    const RunOutcome outcome = RunFamily(rig, family);
+    EXPECT_TRUE(outcome.Succeeded && family.Written(instrument, rig))
+        << family.Name << " fails without faults";
+    return instrument.Replies();
+}
 
 // Seeded runs per group; KV_CAMPAIGN_RUNS sets another count (make campaign).
 constexpr int RunsPerGroup = 6;
@@ -135,14 +149,16 @@ constexpr int Groups = 4;
 std::vector<CampaignCase> CampaignCases() {
     // A few dozen seeds per family in the regular run, in groups that run side by side.
     std::vector<CampaignCase> cases;
-    for (const auto& family : InstrumentFamilies())
+    for (const auto& family : InstrumentFamilies()) {
         for (int group = 0; group < Groups; ++group)
             cases.push_back({family, group});
+        cases.push_back({family, Groups, true});
+    }
     return cases;
 }
 
 void PrintTo(const CampaignCase& c, std::ostream* out) {
-    *out << c.Family.Name << " group " << c.Group;
+    *out << c.Family.Name << (c.Late ? " late" : " group " + std::to_string(c.Group));
 }
 
 class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};
@@ -151,18 +167,20 @@ TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
     CampaignCounts counts;
     const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
     const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
+    const int lateOf = GetParam().Late ? CleanRunReplies(GetParam().Family) : 0;
     for (int i = 0; i < runs; ++i)
-        CampaignRun(GetParam().Family, std::uint32_t(GetParam().Group * 100000 + i + 1), counts);
-    std::cout << GetParam().Family.Name << ": " << runs << " runs, " << counts.Programmed << " programmed, "
-              << counts.Reported << " reported failures, " << counts.WrongButSucceeded
-              << " wrong images reported as success, " << counts.Silent << " silent failures, " << counts.Hung
-              << " hangs\n";
+        CampaignRun(GetParam().Family, std::uint32_t(GetParam().Group * 100000 + i + 1), counts, lateOf);
+    std::cout << GetParam().Family.Name << (GetParam().Late ? "-late" : "") << ": " << runs << " runs, "
+              << counts.Programmed << " programmed, " << counts.Reported << " reported failures, "
+              << counts.WrongButSucceeded << " wrong images reported as success, " << counts.Silent
+              << " silent failures, " << counts.Hung << " hangs\n";
     EXPECT_EQ(counts.Hung, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(CampaignCases()),
                          [](const auto& info) {
-                             return info.param.Family.Name + "Group" + std::to_string(info.param.Group);
+                             return info.param.Family.Name +
+                                    (info.param.Late ? "Late" : "Group" + std::to_string(info.param.Group));
                          });
 
 // Runs the long campaign once found wrong, kept as they were found.

@@ -231,53 +231,104 @@ INSTANTIATE_TEST_SUITE_P(Cable, CablePathAbort,
                                                      }}),
                          [](const auto& info) { return info.param.Wait; });
 
+// The instrument's answer to a block comes late through the link, past the block's answer wait or far past
+// it: the block goes again under its number, and the image is the file's.
+TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
+    int replies = 0;
+    {
+        EngineRig clean(true);
+        clean.UseFirmware({{"3185", ErasedBlocksImage(41)}});
+        clean.Host.ConnectionSelection = 2;
+        CableModel& cable = clean.Serve(std::make_unique<CableModel>(CableOptions{}));
+        ASSERT_TRUE(clean.Run().Succeeded);
+        replies = cable.Instrument().Replies();
+    }
+    for (const int ms : {1200, 3500})
+        for (const int reply : {replies / 2, replies - 2}) {
+            SCOPED_TRACE("reply " + std::to_string(reply) + " " + std::to_string(ms) + " ms late");
+            EngineRig rig(true);
+            rig.UseFirmware({{"3185", ErasedBlocksImage(41)}});
+            rig.Host.ConnectionSelection = 2;
+            CableModel& cable = rig.Serve(std::make_unique<CableModel>(CableOptions{}));
+            kvsim::ReplyFaultPlan late;
+            late.LateReplies = {reply};
+            late.LateMs = ms;
+            cable.Instrument().SetFaults(late);
+            const RunOutcome outcome = rig.Run();
+            EXPECT_TRUE(outcome.Succeeded);
+            EXPECT_TRUE(outcome.Messages.empty());
+            const auto images = cable.Images();
+            EXPECT_TRUE(!images.empty() && images.back() == rig.SectionData(0));
+        }
+}
+
 // Seeded fault campaign over the cable: the instrument's seeded reply faults (dropped, corrupted, late or
 // refused replies, falling silent, vanishing), a module reply lost, the link dropping at some byte. Every
 // run must succeed with the file in the flash or fail with a message; never a wrong image, never silence.
-// KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and the counts are printed.
-class CableCampaignTest : public GuiTest {};
+// A second campaign answers late instead. KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and
+// the counts are printed.
+class CableCampaignTest : public GuiTest {
+protected:
+    // late: one or two of the instrument's replies up to four seconds late, in place of the seeded mix.
+    void Run(bool late, int replies) {
+        const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
+        const int runs = wanted ? std::atoi(wanted) : 3;
+        int succeeded = 0, reported = 0, wrong = 0;
+        for (int i = 0; i < runs; ++i) {
+            const std::uint32_t seed = std::uint32_t(i + 1);
+            std::mt19937 random(seed);
+            std::ostringstream what;
+            CableOptions options;
+            options.Ezurio = random() % 2;
+            what << "seed " << seed << (options.Ezurio ? " ezurio" : " free2move");
+            if (!late && random() % 3 == 0) {
+                options.Fault = CableFault::LinkDrops;
+                options.DropAfterBytes = 1000 + random() % 45000;
+                what << " link drops@" << options.DropAfterBytes;
+            }
+            EngineRig rig(true);
+            rig.UseFirmware({{"3185", ErasedBlocksImage(seed)}});
+            rig.Host.ConnectionSelection = 2;
+            CableModel& cable = rig.Serve(std::make_unique<CableModel>(options));
+            cable.Instrument().SetFaults(late ? kvsim::ReplyFaultPlan::Late(seed, replies)
+                                              : kvsim::ReplyFaultPlan::Random(seed));
+            if (!late && random() % 2) {
+                const int lost = int(random() % 24);
+                rig.Device().SetPlan({{lost, {kvsim::ReplyFault::Drop, 0}}});
+                what << " module reply " << lost << " lost";
+            }
+            const RunOutcome outcome = rig.Run();
+            const auto images = cable.Images();
+            if (outcome.Succeeded && !outcome.Error) {
+                const bool right = !images.empty() && images.back() == rig.SectionData(0);
+                succeeded += right;
+                wrong += !right;
+                EXPECT_TRUE(right) << what.str() << " succeeded over a wrong image";
+            } else {
+                reported += outcome.Reported();
+                EXPECT_TRUE(outcome.Reported()) << what.str() << " failed without telling the operator";
+            }
+        }
+        std::cout << (late ? "cable-late: " : "cable: ") << runs << " runs, " << succeeded << " succeeded, "
+                  << reported << " reported failures, " << wrong << " wrong images reported as success\n";
+    }
+
+    ScaledClock Fast{ClockFactor};
+    platform::ScopedClock Installed{Fast};
+};
 
 TEST_F(CableCampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
-    ScaledClock fast(ClockFactor);
-    platform::ScopedClock installed(fast);
-    const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
-    const int runs = wanted ? std::atoi(wanted) : 3;
-    int succeeded = 0, reported = 0;
-    for (int i = 0; i < runs; ++i) {
-        const std::uint32_t seed = std::uint32_t(i + 1);
-        std::mt19937 random(seed);
-        std::ostringstream what;
-        CableOptions options;
-        options.Ezurio = random() % 2;
-        what << "seed " << seed << (options.Ezurio ? " ezurio" : " free2move");
-        if (random() % 3 == 0) {
-            options.Fault = CableFault::LinkDrops;
-            options.DropAfterBytes = 1000 + random() % 45000;
-            what << " link drops@" << options.DropAfterBytes;
-        }
-        EngineRig rig(true);
-        rig.UseFirmware({{"3185", ErasedBlocksImage(seed)}});
-        rig.Host.ConnectionSelection = 2;
-        CableModel& cable = rig.Serve(std::make_unique<CableModel>(options));
-        cable.Instrument().SetFaults(kvsim::ReplyFaultPlan::Random(seed));
-        if (random() % 2) {
-            const int lost = int(random() % 24);
-            rig.Device().SetPlan({{lost, {kvsim::ReplyFault::Drop, 0}}});
-            what << " module reply " << lost << " lost";
-        }
-        const RunOutcome outcome = rig.Run();
-        const auto images = cable.Images();
-        if (outcome.Succeeded && !outcome.Error) {
-            ++succeeded;
-            EXPECT_TRUE(!images.empty() && images.back() == rig.SectionData(0))
-                << what.str() << " succeeded over a wrong image";
-        } else {
-            reported += outcome.Reported();
-            EXPECT_TRUE(outcome.Reported()) << what.str() << " failed without telling the operator";
-        }
-    }
-    std::cout << "cable: " << runs << " runs, " << succeeded << " succeeded, " << reported
-              << " reported failures\n";
+    Run(false, 0);
+}
+
+TEST_F(CableCampaignTest, RunsWithLateAnswersSucceedRightOrReportTheirFailure) {
+    // Replies of a run without faults, the range the late ones are chosen from.
+    EngineRig clean(true);
+    clean.UseFirmware({{"3185", ErasedBlocksImage(1)}});
+    clean.Host.ConnectionSelection = 2;
+    CableModel& cable = clean.Serve(std::make_unique<CableModel>(CableOptions{}));
+    ASSERT_TRUE(clean.Run().Succeeded);
+    Run(true, cable.Instrument().Replies());
 }
 
 } // namespace

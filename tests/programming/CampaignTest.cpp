@@ -3,9 +3,11 @@
 // either succeed with the model's flash holding the section or fail with something shown to the operator.
 // Never success over a wrong image, never a silent failure.
 //
-// The clock runs four times faster than real time; late replies stay below the shortest answer wait, since
-// the record protocols cannot tell a record sent again from the next one. KV_CAMPAIGN_RUNS sets the runs
-// per family (the long campaign), and the counts are printed.
+// The clock runs four times faster than real time; the late replies of these groups stay below the shortest
+// answer wait. A group of its own per family answers one or two frames (or the end record) late, from just
+// past the answer wait to well past the settle wait after it: the record protocols cannot tell a record sent
+// again from the next one, and must then say so. KV_CAMPAIGN_RUNS sets the runs per family (the long
+// campaign), and the counts are printed.
 #include "programming/Families.h"
 #include "programming/ScaledClock.h"
 
@@ -78,6 +80,31 @@ Plan MakePlan(std::mt19937& random, int replies, int frames) {
     return plan;
 }
 
+// Answers that leave late while the instrument goes on in order: in the clock's real-speed stretches, so
+// the delays count in full against the program's waits.
+Plan MakeLatePlan(std::mt19937& random, int frames) {
+    Plan plan;
+    std::ostringstream text;
+    auto pick = [&](int limit) {
+        return std::uniform_int_distribution<int>(0, std::max(0, limit - 1))(random);
+    };
+    plan.Instrument.LateMs = 300 + pick(3700);
+    text << " late " << plan.Instrument.LateMs << " ms at";
+    for (int i = 1 + pick(2); i > 0; --i) {
+        // One in four at the end record.
+        if (pick(4) == 0) {
+            plan.Instrument.LateEnd = true;
+            text << " end";
+        } else {
+            const int frame = pick(frames);
+            plan.Instrument.LateFrames.insert(frame);
+            text << " " << frame;
+        }
+    }
+    plan.Text = text.str();
+    return plan;
+}
+
 struct Counts {
     int Succeeded = 0, Reported = 0, WrongImage = 0, Silent = 0, Hung = 0;
 };
@@ -98,16 +125,18 @@ std::pair<int, int> CleanRunSize(const std::string& family) {
 struct Group {
     std::string Family;
     int Index;
+    bool Late = false;
 };
 
 void PrintTo(const Group& group, std::ostream* out) {
-    *out << group.Family << " " << group.Index;
+    *out << group.Family << " " << (group.Late ? "late" : std::to_string(group.Index));
 }
 
 // One seeded run, counted; a wrong image, a silent failure or a hang fails the test.
-void RunSeed(const std::string& family, std::uint32_t seed, int replies, int frames, Counts& counts) {
+void RunSeed(const std::string& family, std::uint32_t seed, int replies, int frames, Counts& counts,
+             bool late = false) {
     std::mt19937 random(seed);
-    const Plan plan = MakePlan(random, replies, frames);
+    const Plan plan = late ? MakeLatePlan(random, frames) : MakePlan(random, replies, frames);
     auto run = MakeFamily(family, SectionSize, seed);
     run->Rig.Device().SetPlan(plan.Replies);
     run->SetInstrumentFaults(plan.Instrument);
@@ -145,17 +174,21 @@ TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
     const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
     Counts counts;
     for (int i = 0; i < runs; ++i)
-        RunSeed(family, std::uint32_t(GetParam().Index * 100000 + i + 1), replies, frames, counts);
-    std::cout << family << ": " << runs << " runs, " << counts.Succeeded << " succeeded, " << counts.Reported
-              << " reported failures, " << counts.WrongImage << " wrong images reported as success, "
-              << counts.Silent << " silent failures, " << counts.Hung << " hangs\n";
+        RunSeed(family, std::uint32_t(GetParam().Index * 100000 + i + 1), replies, frames, counts,
+                GetParam().Late);
+    std::cout << family << (GetParam().Late ? "-late" : "") << ": " << runs << " runs, " << counts.Succeeded
+              << " succeeded, " << counts.Reported << " reported failures, " << counts.WrongImage
+              << " wrong images reported as success, " << counts.Silent << " silent failures, " << counts.Hung
+              << " hangs\n";
 }
 
 std::vector<Group> GroupsOf() {
     std::vector<Group> groups;
-    for (const std::string& family : FamilyNames())
+    for (const std::string& family : FamilyNames()) {
         for (int i = 0; i < Groups; ++i)
             groups.push_back({family, i});
+        groups.push_back({family, Groups, true});
+    }
     return groups;
 }
 
@@ -163,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
     std::string name;
     for (char ch : info.param.Family)
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name + "_" + std::to_string(info.param.Index);
+    return name + (info.param.Late ? "_late" : "_" + std::to_string(info.param.Index));
 });
 
 // Runs the long campaign once found wrong, kept as they were found.

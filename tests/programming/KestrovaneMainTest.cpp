@@ -84,7 +84,7 @@ TEST(KestrovaneMain, UnattendedRunWithAnAbsentPortEndsWithOneAfterTheMessage) {
         false);
 }
 
-TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilentOrGone) {
+TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilentGoneOrLate) {
     const struct {
         std::vector<std::string> Faults;
         int WantExitCode;
@@ -94,6 +94,10 @@ TEST(KestrovaneMain, UnattendedRunProgramsTheInstrumentOrFailsWhenItIsSilentOrGo
         {{"--silent"}, 1, false},
         // The instrument leaves the line while its flash is written, as when it is unplugged.
         {{"--vanish-at", "2"}, 1, false},
+        // A record's answers come late, as through a slow adapter: waited for, or too late to be told
+        // from the answers to the record sent again, which the instrument took as the next one.
+        {{"--late-at", "2", "--late-ms", "1200"}, 0, true},
+        {{"--late-at", "2", "--late-ms", "3500"}, 1, false},
     };
     for (const auto& C : Cases) {
         kvtest::ExpectInOwnProcess(

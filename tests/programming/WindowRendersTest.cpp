@@ -102,12 +102,16 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageAndBrand) {
 
             frmMessage->SetCaption("Kestrovane");
             pers->Colora(frmMessage);
-            kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
-                kvtest::RenderToPng(Form, "message" + Suffix);
-                EXPECT_EQ(TextsCutOff(Form), std::vector<std::string>{}) << Suffix;
-                kvtest::Click(Form, "cmdOk");
-            });
-            Main->ShowMessageCode(7);
+            // The longest message, and the one that asks to program the device again.
+            for (const auto& Shown : {std::pair{7, "message"}, std::pair{26, "message-late"}}) {
+                const std::string Name = Shown.second + Suffix;
+                kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
+                    kvtest::RenderToPng(Form, Name);
+                    EXPECT_EQ(TextsCutOff(Form), std::vector<std::string>{}) << Name;
+                    kvtest::Click(Form, "cmdOk");
+                });
+                Main->ShowMessageCode(std::uint8_t(Shown.first));
+            }
         }
     }
 }

@@ -33,6 +33,7 @@ void BootDevice::EnterLoader() {
 void BootDevice::EnterRecords(Phase phase) {
     FPhase = phase;
     FAddress = 0;
+    FEndSeenInSession = false;
     FFrame.clear();
     if (ListensAtItsRate)
         DeviceRate = RecordRate;
@@ -110,6 +111,10 @@ void BootDevice::Record() {
             Error("end record without its zero byte");
         if (FramesSilent())
             return;
+        // An end record heard again is no fault of its own.
+        if (!FEndSeenInSession)
+            EndFrame();
+        FEndSeenInSession = true;
         Answer("O");
         FEndSeen = true;
         FSessions.push_back(FFlash);

@@ -59,6 +59,7 @@ private:
     std::vector<ByteString> FSessions;
     std::size_t FAddress = 0;
     bool FEndSeen = false;
+    bool FEndSeenInSession = false;
 };
 
 } // namespace kvsim

@@ -1,6 +1,6 @@
 // Faults an instrument model makes on purpose, counted over the data frames it receives (records, blocks,
-// write commands; a frame sent again counts again): refuse some (NAK), fail to write some, fall silent from
-// one on, or vanish from the line at one.
+// write commands; a frame sent again counts again): refuse some (NAK), fail to write some, answer some late,
+// fall silent from one on, or vanish from the line at one.
 #pragma once
 
 #include "sim/SimPort.h"
@@ -14,6 +14,12 @@ struct InstrumentFaults {
     std::set<int> FailWriteFrames;
     int SilentFromFrame = -1;
     int VanishAtFrame = -1;
+    // Frames taken whole whose answers leave LateMs late, as through a slow radio link or a busy adapter:
+    // the answers keep their order, and what the program sends meanwhile is heard after them. LateEnd: the
+    // answer to a session's first end record as well, for the models that have one.
+    std::set<int> LateFrames;
+    bool LateEnd = false;
+    int LateMs = 0;
 };
 
 inline InstrumentFaults NakAt(std::set<int> frames) {
@@ -31,6 +37,13 @@ inline InstrumentFaults SilentFrom(int frame) {
     faults.SilentFromFrame = frame;
     return faults;
 }
+inline InstrumentFaults LateAt(std::set<int> frames, bool end, int ms) {
+    InstrumentFaults faults;
+    faults.LateFrames = std::move(frames);
+    faults.LateEnd = end;
+    faults.LateMs = ms;
+    return faults;
+}
 inline InstrumentFaults VanishAt(int frame) {
     InstrumentFaults faults;
     faults.VanishAtFrame = frame;
@@ -46,6 +59,7 @@ public:
     // Counts the frame; a vanish happens here, through the port.
     FrameFate Next(SimPort* port) {
         const int index = FCount++;
+        FLate = FFaults.LateFrames.count(index) > 0;
         if (index == FFaults.VanishAtFrame && port)
             port->Vanish();
         if (index == FFaults.VanishAtFrame ||
@@ -59,10 +73,14 @@ public:
     }
     bool Silent() const { return FFaults.SilentFromFrame >= 0 && FCount >= FFaults.SilentFromFrame; }
     int Frames() const { return FCount; }
+    // How late the answers to the frame just counted, or to the end record, leave.
+    int LateMs() const { return FLate ? FFaults.LateMs : 0; }
+    int EndLateMs() const { return FFaults.LateEnd ? FFaults.LateMs : 0; }
 
 private:
     InstrumentFaults FFaults;
     int FCount = 0;
+    bool FLate = false;
 };
 
 } // namespace kvsim

@@ -2,6 +2,7 @@
 
 #include "sim/SimPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -28,6 +29,17 @@ ReplyFaultPlan ReplyFaultPlan::Random(std::uint32_t seed) {
     default:
         break;
     }
+    return plan;
+}
+
+ReplyFaultPlan ReplyFaultPlan::Late(std::uint32_t seed, int replies) {
+    std::mt19937 random(seed);
+    ReplyFaultPlan plan;
+    plan.Seed = seed;
+    const int count = 1 + int(random() % 2);
+    for (int i = 0; i < count; ++i)
+        plan.LateReplies.insert(int(random() % std::uint32_t(std::max(replies, 1))));
+    plan.LateMs = int(300 + random() % 3700);
     return plan;
 }
 
@@ -106,6 +118,11 @@ int InstrumentModel::Frames() const {
     return FFrameFaults.Frames();
 }
 
+int InstrumentModel::Replies() const {
+    std::lock_guard lock(FMutex);
+    return FReplies;
+}
+
 void InstrumentModel::Error(const std::string& what) {
     FErrors.push_back(what);
 }
@@ -178,6 +195,8 @@ InstrumentModel::Outcome InstrumentModel::Answer(const std::string& reply, const
 InstrumentModel::Outcome InstrumentModel::Deliver(const std::string& reply, const std::string& nak,
                                                   bool heard) {
     Fault fault = NextFault();
+    if (FPlan.LateReplies.count(FReplies))
+        FBatchDelayMs += FPlan.LateMs;
     ++FReplies;
     if (fault == Fault::Nak && nak.empty())
         fault = Fault::None;

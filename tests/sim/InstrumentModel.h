@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,14 @@ struct ReplyFaultPlan {
     // After this many replies the device answers nothing more, or goes away; -1 never.
     int SilentAfter = -1;
     int VanishAfter = -1;
+    // The replies, by their index from 0, that leave LateMs late (past the program's answer waits).
+    std::set<int> LateReplies = {};
+    int LateMs = 0;
 
     // A mix for seeded campaigns: mostly clean replies, now and then a fault of each kind.
     static ReplyFaultPlan Random(std::uint32_t seed);
+    // One or two of the first replies late, up to a few seconds.
+    static ReplyFaultPlan Late(std::uint32_t seed, int replies);
 };
 
 class InstrumentModel : public DeviceModel {
@@ -49,8 +55,9 @@ public:
     ByteString Flash() const;
     // Frames that broke the protocol (wrong rate, sum, order or length); a correct program leaves none.
     std::vector<std::string> Errors() const;
-    // Data frames heard so far, as the frame faults count them.
+    // Data frames heard so far, as the frame faults count them, and replies made so far.
     int Frames() const;
+    int Replies() const;
 
 protected:
     // The program's bytes, and the line gone quiet for a moment; called with the model's mutex held.
@@ -67,8 +74,15 @@ protected:
     // (through the reply faults or not), after any reply scheduled before it.
     void Schedule(const std::string& reply, std::uint32_t rate, int afterMs, bool withFaults = true);
     void Error(const std::string& what);
-    // The fate of the data frame that just arrived, under the frame faults.
-    FrameFate NextFrame() { return FFrameFaults.Next(FPort); }
+    // The fate of the data frame that just arrived, under the frame faults; a late one holds back the
+    // answers of this step.
+    FrameFate NextFrame() {
+        const FrameFate fate = FFrameFaults.Next(FPort);
+        FBatchDelayMs += FFrameFaults.LateMs();
+        return fate;
+    }
+    // The end record arrived: its answer may be late too.
+    void EndFrame() { FBatchDelayMs += FFrameFaults.EndLateMs(); }
     bool FramesSilent() const { return FFrameFaults.Silent(); }
 
     // The line's rate now (the rate expected when no port is attached).

@@ -5,12 +5,13 @@
 //   kv-sim [options] [--flash OUT] cable free2move|ezurio [none|no-module|no-link|link-drops|module-error]
 //   kv-sim [options] instrument vuxlema560|zqg5740|zaq|kxw|kh9400|pf9700|vavi
 //   kv-sim [options] [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N] [--silent-from N]
-//          [--vanish-at N] [--flash OUT] device FAMILY
+//          [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--flash OUT] device FAMILY
 // Further options: --silent (no replies), --vanish-after MS (the device goes away after that time).
 // --port enters the path into the settings store's serial map under that port name. A device is an
 // instrument whose flash is programmed over the line (families: records, typed, slow-typed, restarting,
 // staged, probed, acked, kernel); its boot loader takes the kernel files given (the probe kernel second),
-// its faults count data frames from 0, and at the end its flash is written to OUT.
+// its faults count data frames from 0 (--late-at and --late-end: the frame's or the end record's
+// answers leave --late-ms late), and at the end its flash is written to OUT.
 //   kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS] [--flash OUT]
 //          device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode] [--greeting TEXT]
 //          [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
@@ -42,7 +43,7 @@ int Usage() {
            " [--silent] [--vanish-after MS] [--port COMn]"
            " echo | script FILE | module NAME | instrument NAME | device FAMILY | cable MODULE [FAULT]\n"
            "device options: [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N]"
-           " [--silent-from N] [--vanish-at N] [--flash OUT]\n";
+           " [--silent-from N] [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--flash OUT]\n";
     return 2;
 }
 
@@ -110,6 +111,12 @@ int main(int argc, char** argv) {
             instrumentFaults.SilentFromFrame = std::atoi(value), ++i;
         } else if (value && option == "--vanish-at") {
             instrumentFaults.VanishAtFrame = std::atoi(value), ++i;
+        } else if (value && option == "--late-at") {
+            instrumentFaults.LateFrames.insert(std::atoi(value)), ++i;
+        } else if (option == "--late-end") {
+            instrumentFaults.LateEnd = true;
+        } else if (value && option == "--late-ms") {
+            instrumentFaults.LateMs = std::atoi(value), ++i;
         } else if (value && option == "--split") {
             faults.SplitAt = std::size_t(std::atoi(value));
             const char* gap = std::strchr(value, ':');

@@ -1,0 +1,123 @@
+// The record kernels' answers. A record carries no number: when the first copy of a record sent again was
+// only answered late, the kernel takes the copy as the next record and the image shifts. So an answer wait
+// that expires is followed by a settle wait for a late answer before the record goes out again, and every
+// "O", "W" and "P" must answer the record waiting for it; one that answers none means that the kernel and
+// the program disagree on where the image stands, and the run fails.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Answers as late as this after their wait still come before anything is sent again.
+constexpr int SettleMs = 1500;
+constexpr int RecordAnswerMs = 500;
+constexpr int EndAnswerMs = 100;
+constexpr int Attempts = 10;
+
+bool IsAnswer(std::uint8_t byte) {
+    return byte == 'O' || byte == 'W' || byte == 'P';
+}
+
+std::vector<std::uint8_t> RecordFrame(const std::vector<std::uint8_t>& record) {
+    std::vector<std::uint8_t> frame{'S'};
+    frame.insert(frame.end(), record.begin(), record.end());
+    frame.push_back(std::uint8_t(std::accumulate(record.begin(), record.end(), 0u)));
+    return frame;
+}
+
+} // namespace
+
+int ProgrammingProcedure::AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs) {
+    const int answer = AwaitByte(wanted, waitMs);
+    return answer >= 0 || Aborted() ? answer : AwaitByte(wanted, SettleMs);
+}
+
+bool ProgrammingProcedure::AnswerWithoutRecord() {
+    for (int waiting = frmMain->Comm->InputCount(); waiting > 0; waiting = frmMain->Comm->InputCount()) {
+        std::uint8_t bytes[64];
+        const int got = ReadBytes(bytes, std::min<int>(waiting, sizeof bytes));
+        if (std::any_of(bytes, bytes + std::max(got, 0), IsAnswer))
+            return true;
+        if (got <= 0)
+            break;
+    }
+    return false;
+}
+
+ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::vector<std::uint8_t>& record,
+                                                                     bool pEndsWrite) {
+    if (AnswerWithoutRecord())
+        return raLate;
+    const std::vector<std::uint8_t> frame = RecordFrame(record);
+    bool received = false, written = false, notWritten = false;
+    for (int attempt = 0; attempt < Attempts && !received; ++attempt) {
+        ProcessMessages();
+        if (Aborted())
+            return raAborted;
+        FRecordsSentAgain |= attempt > 0;
+        WriteBytes(frame.data(), int(frame.size()));
+        const int answer = pEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P'}, RecordAnswerMs)
+                                      : AwaitRecordAnswer({'O', 'W'}, RecordAnswerMs);
+        // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
+        // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.
+        written = answer == 'W';
+        notWritten = answer == 'P';
+        received = answer == 'O' || written || notWritten;
+    }
+    if (Aborted())
+        return raAborted;
+    if (!received)
+        return raNotReceived;
+    if (!written && !notWritten) {
+        const int answer = pEndsWrite ? AwaitRecordAnswer({'W', 'P', 'O'}, RecordAnswerMs)
+                                      : AwaitRecordAnswer({'W', 'O'}, RecordAnswerMs);
+        if (Aborted())
+            return raAborted;
+        // A second "O": the record went in twice.
+        if (answer == 'O')
+            return raLate;
+        written = answer == 'W';
+    }
+    return written ? raWritten : raNotWritten;
+}
+
+ProgrammingProcedure::TRecordAnswer
+ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record) {
+    if (AnswerWithoutRecord())
+        return raLate;
+    const std::vector<std::uint8_t> frame = RecordFrame(record);
+    // Its answer is not needed (every data record is written already), but a "W" or "P" in its place
+    // answers a data record that went in once more than it was sent. A copy of the end record cannot move
+    // the image: only its first answer wait gets the settle wait, so that a kernel that never answers it
+    // costs seconds, not tens of them.
+    int sent = 0;
+    bool answered = false;
+    while (sent < Attempts && !answered && !Aborted()) {
+        WriteBytes(frame.data(), int(frame.size()));
+        const int answer = sent++ == 0 ? AwaitRecordAnswer({'O', 'W', 'P'}, EndAnswerMs)
+                                       : AwaitByte({'O', 'W', 'P'}, EndAnswerMs);
+        ProcessMessages();
+        if (answer == 'W' || answer == 'P')
+            return raLate;
+        answered = answer == 'O';
+    }
+    if (Aborted())
+        return raAborted;
+    // Once anything went out again, answers to it may still be on their way: each end record sent may be
+    // answered once, a data record not at all.
+    if (FRecordsSentAgain || sent > 1) {
+        int answers = answered ? 1 : 0;
+        for (int answer = AwaitByte({'O', 'W', 'P'}, SettleMs); answer >= 0;
+             answer = AwaitByte({'O', 'W', 'P'}, SettleMs))
+            if (answer != 'O' || ++answers > sent)
+                return raLate;
+        if (Aborted())
+            return raAborted;
+    }
+    return raWritten;
+}

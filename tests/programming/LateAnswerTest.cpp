@@ -1,0 +1,149 @@
+// The record writers against a kernel whose answer to one record leaves late, as through a slow radio link
+// or a busy adapter: the record is received whole, its "O" and "W" come after the program's answer wait, and
+// what the program sends meanwhile is heard after them. Records carry no number, so a copy sent too soon
+// is written as the next record. A run either waits for the late answer and writes the file, or ends telling
+// the technician to program the device again; never success over an image shifted by a copy.
+#include "programming/EngineRig.h"
+#include "sim/BootRecordModel.h"
+#include "sim/GasBenchInstrument.h"
+
+#include <gtest/gtest.h>
+
+namespace kvtest {
+namespace {
+
+constexpr int Records = 5;
+// Within the settle wait that follows the answer wait, and past it.
+constexpr int WaitedForMs = 1200;
+constexpr int PastTheSettleMs = 3500;
+
+const Bytes Kernel = SeededBytes(64, 99);
+
+struct Writer {
+    const char* Name;
+    const char* Code;
+    std::size_t RecordSize;
+    // Frames the model hears before the transfer under test: an earlier stage, or records before a restart.
+    int FirstFrame;
+    std::set<int> FailWrite;
+};
+
+const Writer Writers[] = {
+    {"Plain", "ZAQ-270", 32, 0, {}},
+    {"Typed6", "YQ-2189-02", 128, 0, {}},
+    {"Typed7", "KOJV", 128, 0, {}},
+    {"Typed10", "WUNT-380", 128, 0, {}},
+    {"Typed10Restarted", "WUNT-380", 128, 2, {1}},
+    {"Staged11", "ZAVNE", 128, 0, {}},
+    {"Staged11Restarted", "ZAVNE", 128, 2, {1}},
+    {"Staged12", "ZAVNE-6200", 128, 2, {}},
+    {"GasBench", "ZAQ_270", 32, 0, {}},
+};
+
+std::unique_ptr<kvsim::InstrumentModel> ModelFor(const Writer& writer) {
+    const std::string code = writer.Code;
+    if (code == "ZAQ_270")
+        return std::make_unique<kvsim::GasBenchInstrument>(
+            kvsim::GasBenchOptions{.KernelAnswer = 'S', .Kind = 'A'});
+    kvsim::BootRecordConfig config;
+    config.Kernel = Kernel;
+    config.RecordSize = writer.RecordSize;
+    if (code == "KOJV") {
+        config.BootBaud = 4800;
+        config.RecordBaud = 9600;
+    }
+    config.AnnounceAfterFailedWrite = code == "WUNT-380";
+    config.Staged = code.rfind("ZAVNE", 0) == 0;
+    return std::make_unique<kvsim::BootRecordModel>(config);
+}
+
+class LateRig : public EngineRig {
+public:
+    explicit LateRig(const Writer& writer) : Model(static_cast<kvsim::BootDevice&>(Serve(ModelFor(writer)))) {
+        // Not a whole number of records.
+        const std::size_t size = Records * writer.RecordSize - 7;
+        Stages = std::string(writer.Code) == "ZAVNE-6200" ? 2 : 1;
+        if (Stages == 2)
+            UseFirmware({{writer.Code, SeededBytes(2 * 128 - 7, 1)},
+                         {"second", SeededBytes(size, 2), "01.000", 'A'}});
+        else
+            UseFirmware({{writer.Code, SeededBytes(size, 3)}});
+        const char* kernel = std::string(writer.Code) == "ZAQ_270" ? "WOTNK380.dll" : "kernel.bin";
+        AddKernel(kernel, Kernel);
+        OpenKernel(kernel);
+    }
+    // The end records found the flash holding the first section, and at last the last one (an end record
+    // heard again finds it once more).
+    bool SectionsWritten() const {
+        const std::vector<Bytes> sessions = Model.Sessions();
+        const auto holds = [this](const Bytes& flash, int n) {
+            return Slice(flash, 0, SectionData(n).size()) == SectionData(n);
+        };
+        return !sessions.empty() && holds(sessions.front(), 0) && holds(sessions.back(), Stages - 1);
+    }
+    kvsim::BootDevice& Model;
+    int Stages = 1;
+};
+
+enum class Late { First, Middle, Last, End };
+
+struct LateCase {
+    Writer Of;
+    Late At;
+    int Ms;
+};
+
+void PrintTo(const LateCase& c, std::ostream* out) {
+    *out << c.Of.Name << " " << int(c.At) << " " << c.Ms;
+}
+
+class LateAnswerTest : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateAnswerTest, IsWaitedForOrEndsTheRunWithTheLateAnswerMessage) {
+    const LateCase& c = GetParam();
+    LateRig rig(c.Of);
+    const int record = c.At == Late::First ? 0 : c.At == Late::Middle ? Records / 2 : Records - 1;
+    kvsim::InstrumentFaults faults =
+        kvsim::LateAt(c.At == Late::End ? std::set<int>{} : std::set<int>{c.Of.FirstFrame + record},
+                      c.At == Late::End, c.Ms);
+    faults.FailWriteFrames = c.Of.FailWrite;
+    rig.Model.SetFaults(faults);
+
+    const RunOutcome outcome = rig.Run();
+
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    EXPECT_FALSE(outcome.Succeeded && !rig.SectionsWritten()) << "success over a wrong image";
+    // A copy of the end record does not move the image; a copy of a data record does.
+    if (c.Ms == WaitedForMs || c.At == Late::End) {
+        EXPECT_TRUE(outcome.Succeeded);
+        EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+        EXPECT_TRUE(rig.SectionsWritten());
+        if (c.Ms == WaitedForMs) {
+            EXPECT_EQ(rig.Model.Frames(), c.Of.FirstFrame + Records) << "a record went out again";
+        }
+    } else {
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{MessageAnsweredLate});
+    }
+    EXPECT_TRUE(rig.Model.Errors().empty()) << rig.Model.Errors().front();
+}
+
+std::vector<LateCase> LateCases() {
+    std::vector<LateCase> cases;
+    for (const Writer& writer : Writers)
+        for (Late at : {Late::First, Late::Middle, Late::Last, Late::End})
+            for (int ms : {WaitedForMs, PastTheSettleMs})
+                cases.push_back({writer, at, ms});
+    return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<LateCase>& info) {
+    static const char* const Positions[] = {"First", "Middle", "Last", "End"};
+    return std::string(info.param.Of.Name) + Positions[int(info.param.At)] +
+           (info.param.Ms == WaitedForMs ? "WaitedFor" : "PastTheSettle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, LateAnswerTest, ::testing::ValuesIn(LateCases()), CaseName);
+
+} // namespace
+} // namespace kvtest
