@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int BenchAnswerMax = 100;
+constexpr int PrepareWaitMs = 4000;
+// A prepare answered later than its wait is still given this long to come.
+constexpr int PrepareSettleMs = 4000;
 // What the started kernel says of its bench. Silence and any other byte are taken like "I": the bench must
 // then name itself before the run counts as done.
 enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
@@ -44,9 +47,13 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
     WriteBytes(reinterpret_cast<const std::uint8_t*>(frame.data()), int(frame.size()));
     if (!Pause(waitMs))
         return false;
-    std::uint8_t bytes[BenchAnswerMax];
-    answer.assign(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
+    answer = ReadBenchAnswer();
     return true;
+}
+
+std::string ProgrammingProcedure::ReadBenchAnswer() {
+    std::uint8_t bytes[BenchAnswerMax];
+    return std::string(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
 }
 
 int ProgrammingProcedure::DownloadBenchKernel(bool report) {
@@ -142,8 +149,18 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
             started = Accepted(text, "SM");
         }
         for (int attempt = 0; attempt < 5 && started && !prepared; ++attempt) {
-            if (!BenchExchange("SP", 'F', 4000, text))
+            if (!BenchExchange("SP", 'F', PrepareWaitMs, text))
                 return false;
+            // A prepared bench takes whatever follows as the section: a prepare sent again while the answer
+            // to the first is still on its way would go in as the section's first bytes. After silence the
+            // answer is given time to come, and a prepare nobody answered is never sent again.
+            if (text.empty()) {
+                if (!Pause(PrepareSettleMs))
+                    return false;
+                text = ReadBenchAnswer();
+                if (text.empty())
+                    break;
+            }
             prepared = Accepted(text, "SP");
         }
         if (!prepared) {

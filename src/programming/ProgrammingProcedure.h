@@ -220,6 +220,8 @@ private:
     bool AwaitGreeting(bool report);
     // One framed command to the bench firmware and its answer text; false when Abort came.
     bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer);
+    // What the bench has said since the last exchange.
+    std::string ReadBenchAnswer();
 
     bool FReported = false;
     // A record of the transfer went out again, or the transfer started over: answers to the copies may

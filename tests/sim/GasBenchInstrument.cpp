@@ -107,6 +107,7 @@ void GasBenchInstrument::BenchFrame(const std::string& body) {
         Answer(accepted, "\x15"
                          "1SM\x03");
     } else if (command == "SP" && parameter == "F") {
+        HoldAnswers(FOptions.PrepareLateMs);
         FPrepared = Answer(accepted, "\x15"
                                      "1SP\x03") != Outcome::Refused;
     } else {

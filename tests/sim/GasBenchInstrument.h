@@ -15,6 +15,8 @@ struct GasBenchOptions {
     char KernelAnswer = 'S';
     // 'A', 'B', or 0 for a bench that does not say what it is.
     char Kind = 'A';
+    // How late the bench's answers to a prepare leave.
+    int PrepareLateMs = 0;
 };
 
 class GasBenchInstrument : public BootDevice {

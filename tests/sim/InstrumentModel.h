@@ -83,6 +83,8 @@ protected:
     }
     // The end record arrived: its answer may be late too.
     void EndFrame() { FBatchDelayMs += FFrameFaults.EndLateMs(); }
+    // The answers of this step leave this much later.
+    void HoldAnswers(int ms) { FBatchDelayMs += ms; }
     bool FramesSilent() const { return FFrameFaults.Silent(); }
 
     // The line's rate now (the rate expected when no port is attached).
