@@ -24,7 +24,9 @@ bool IsAnswer(std::uint8_t byte) {
 }
 
 std::vector<std::uint8_t> RecordFrame(const std::vector<std::uint8_t>& record) {
-    std::vector<std::uint8_t> frame{'S'};
+    std::vector<std::uint8_t> frame;
+    frame.reserve(record.size() + 2);
+    frame.push_back('S');
     frame.insert(frame.end(), record.begin(), record.end());
     frame.push_back(std::uint8_t(std::accumulate(record.begin(), record.end(), 0u)));
     return frame;

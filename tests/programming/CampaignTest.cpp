@@ -196,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
     std::string name;
     for (char ch : info.param.Family)
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name + (info.param.Late ? "_late" : "_" + std::to_string(info.param.Index));
+    if (info.param.Late)
+        return name + "_late";
+    name += '_';
+    name += std::to_string(info.param.Index);
+    return name;
 });
 
 // Runs the long campaign once found wrong, kept as they were found.

@@ -33,8 +33,15 @@ std::string TargetsText(const TLxTargetProperties& Targets) {
     std::string Text;
     for (int I = 0; I < Targets.GetCount(); ++I) {
         const TLxTargetProperty& Item = Targets.GetItems(I);
-        Text += (Text.empty() ? "" : " ") + std::string(Item.Type == lxttExclude ? "-" : "") +
-                (Item.ClassName.empty() ? "" : Item.ClassName + ".") + Item.PropertyName;
+        if (!Text.empty())
+            Text += ' ';
+        if (Item.Type == lxttExclude)
+            Text += '-';
+        if (!Item.ClassName.empty()) {
+            Text += Item.ClassName;
+            Text += '.';
+        }
+        Text += Item.PropertyName;
     }
     return Text;
 }
