@@ -17,6 +17,13 @@ namespace {
     throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason);
 }
 
+// The mode a member's recorded permissions give (never shutting its owner out), without the write bits when
+// it is read-only; Base where the archive records no permissions.
+mode_t MemberMode(unsigned Permissions, bool ReadOnly, mode_t Base) {
+    const mode_t Mode = Permissions != 0 ? (mode_t(Permissions) & 0777) | S_IRUSR | S_IWUSR : Base;
+    return ReadOnly ? Mode & ~mode_t(0222) : Mode;
+}
+
 } // namespace
 
 TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize, bool ReadOnly,
@@ -31,11 +38,9 @@ TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int 
     }
     // Created new and exclusive, never open to more than the file will be: a private member's content is
     // private while it is written too. The user's mask narrows it meanwhile; the commit sets it exactly.
-    mode_t mode = Permissions != 0 ? (mode_t(Permissions) & 0777) | S_IRUSR | S_IWUSR : 0666;
-    if (ReadOnly)
-        mode &= ~mode_t(0222);
     std::string temporary;
-    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", mode, temporary);
+    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", MemberMode(Permissions, ReadOnly, 0666),
+                                    temporary);
     if (fd < 0)
         CannotCreate(Target, std::strerror(errno));
     FTemporary = FromSystemFileName(temporary);
@@ -60,11 +65,11 @@ void TExtractedFile::Commit(int64_t ModificationTime) {
     const struct timespec times[2] = {{static_cast<time_t>(ModificationTime), 0},
                                       {static_cast<time_t>(ModificationTime), 0}};
     ::futimens(fd, times);
-    if (FPermissions != 0)
-        ::fchmod(fd, (mode_t(FPermissions) & 0777) | S_IRUSR | S_IWUSR);
+    // Exactly the member's mode, which the user's mask narrowed at the creation; without recorded
+    // permissions, the mask's mode stays.
     struct stat st {};
-    if (FReadOnly && ::fstat(fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & ~mode_t(0222));
+    if ((FPermissions != 0 || FReadOnly) && ::fstat(fd, &st) == 0)
+        ::fchmod(fd, MemberMode(FPermissions, FReadOnly, st.st_mode & 07777));
     if (FWriteThrough)
         ::fsync(fd);
     FStream.reset();
