@@ -91,7 +91,8 @@ void BM_ZaqReadSerial(benchmark::State& state) {
     });
 }
 
-// From the abort to the end of the wait it ended, for each kind of wait; the goal is 150 ms.
+// From the abort to the end of the wait it ended, for each kind of wait; the goal is 150 ms, except for the
+// module's guard times, which an abort never shortens.
 template <class Wait>
 void AbortLatency(benchmark::State& state, Wait&& wait) {
     for (auto _ : state) {
@@ -135,18 +136,18 @@ void BM_AbortEscapePause(benchmark::State& state) {
         adapter.SetPort(name);
         adapter.Open_Vuxl();
         arm(adapter);
-        adapter.EnterCommandMode(1); // the BREAK is held for 1000 ms
+        adapter.EnterCommandMode(1); // the BREAK is held its full 1000 ms, then the escape ends
         return Since(aborted) * 1000;
     });
 }
 
-void BM_AbortDropLinkPause(benchmark::State& state) {
+void BM_AbortCommandPause(benchmark::State& state) {
     AbortLatency(state, [](const std::string& name, auto arm, Clock::time_point& aborted) {
         IEzurio adapter(nullptr);
         adapter.SetPort(name);
         adapter.Open_Vuxl();
         arm(adapter);
-        adapter.Driver()->Pause(1000);
+        adapter.Driver()->Pause(1000); // as before each Ezurio command
         return Since(aborted) * 1000;
     });
 }
@@ -158,4 +159,4 @@ BENCHMARK(BM_EzurioConfigure)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ZaqReadSerial)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AbortReplyWait)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AbortEscapePause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AbortDropLinkPause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AbortCommandPause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,7 @@
 #include "ComFunWin/Ezurio.h"
 
 #include "rtl/SysUtils.h"
+#include "utilfunctions/Waits.h"
 
 KV_PUBLISHED(IEzurio) {}
 
@@ -17,14 +18,16 @@ IEzurio::IEzurio(TComponent* AOwner)
 }
 
 void IEzurio::DropLink() {
-    FModule->Pause(230);
+    // The module hears "^" as the escape only with these quiet times around each one, so an abort does not
+    // shorten them.
+    WaitMilliseconds(230);
     for (int i = 0; i < 3; ++i) {
         FModule->WriteRaw("^");
-        FModule->Pause(230);
+        WaitMilliseconds(230);
     }
-    FModule->Pause(100);
+    WaitMilliseconds(100);
     FModule->WriteRaw(EzurioCommand(ezATH));
-    FModule->Pause(400);
+    WaitMilliseconds(400);
 }
 
 bool IEzurio::EnterCommandMode(int Tries) {

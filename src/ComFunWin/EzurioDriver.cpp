@@ -7,6 +7,7 @@
 #include "framework/ExtCtrls.h"
 #include "rtl/SysUtils.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
 
 KV_PUBLISHED(TBTEzurio) {}
 
@@ -294,16 +295,13 @@ void TBTEzurio::WriteRaw(const AnsiString& Bytes) {
 }
 
 bool TBTEzurio::SendEscapes() {
-    if (!Pause(800))
-        return false;
-    WriteRaw(EscapeText);
-    if (!Pause(315))
-        return false;
-    WriteRaw(EscapeText);
-    if (!Pause(315))
-        return false;
-    WriteRaw(EscapeText);
-    return !FAbort;
+    for (const int QuietMs : {800, 315, 315}) {
+        WaitMilliseconds(QuietMs);
+        if (Stopping())
+            return false;
+        WriteRaw(EscapeText);
+    }
+    return !Stopping();
 }
 
 bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
@@ -321,7 +319,10 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
     P.BeginUpdate();
     P.SetBaudRate(br9600);
     P.EndUpdate();
-    if (!Pause(100))
+    // The module tells the escape from data by these pauses: an abort is looked at between them and never
+    // shortens one.
+    WaitMilliseconds(100);
+    if (Stopping())
         return false;
     int TimeoutMs = 1000;
     // A module may answer the escape while a pause still runs: that answer counts.
@@ -331,13 +332,14 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
         P.SetDTR(true);
         P.SetDTR(false);
         P.SetBreak(true);
-        const bool Held = Pause(1000);
+        WaitMilliseconds(1000);
         P.SetBreak(false);
-        if (!Held || !SendEscapes())
-            return false;
-        const bool Waited = Pause(210);
+        const bool Sent = !Stopping() && SendEscapes();
+        if (Sent)
+            WaitMilliseconds(210);
+        // DTR goes on again however the reset ends, so that the module is never left held off.
         P.SetDTR(true);
-        if (!Waited)
+        if (!Sent || Stopping())
             return false;
         TimeoutMs = 500;
     } else if (!SendEscapes()) {
@@ -345,7 +347,8 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
     }
     if (!AwaitReply(TimeoutMs) || FReplyError)
         return false;
-    return Pause(500);
+    WaitMilliseconds(500);
+    return true;
 }
 
 bool TBTEzurio::SetupRole(std::uint8_t Role, bool StandardSlave) {

@@ -81,7 +81,8 @@ private:
     void PublishScan();
     void FillFound(int Index, const AnsiString& Line);
     bool WriteQuoted(TEzurioStem Stem, const AnsiString& Text);
-    // The escape sequence: a quiet 800 ms, then the escape text three times 315 ms apart; false on abort.
+    // The escape sequence: a quiet 800 ms, then the escape text three times 315 ms apart. An abort ends it
+    // after a pause (false), but never shortens one.
     bool SendEscapes();
 
     AnsiString FCommand;

@@ -1,5 +1,7 @@
 #include "ComFunWin/Free2Move.h"
 
+#include "utilfunctions/Waits.h"
+
 KV_PUBLISHED(IFree2Move) {}
 
 namespace {
@@ -36,7 +38,8 @@ void IFree2Move::SetBaudRate(std::uint8_t Index) {
 
 void IFree2Move::DropLink() {
     FModule->SetDTR(true);
-    FModule->Pause(DropLinkPulseMs);
+    // A shorter pulse may not drop the link: an abort does not cut it.
+    WaitMilliseconds(DropLinkPulseMs);
     FModule->SetDTR(false);
 }
 

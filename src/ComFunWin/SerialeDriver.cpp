@@ -83,7 +83,8 @@ int TSerialeDriver::SendCommand(const AnsiString& Code, const AnsiString& Body, 
             Result = CheckReply(Code, Address);
         if (Result == ddOk)
             break;
-        if (Result == ddBusy && BusyPauseMs() > 0)
+        const bool AnotherTry = Try + 1 < Tries;
+        if (Result == ddBusy && BusyPauseMs() > 0 && AnotherTry)
             WaitMilliseconds(uint32_t(BusyPauseMs()));
     }
     return Result;

@@ -26,7 +26,7 @@ public:
     int SendCommand(const AnsiString& Code, const AnsiString& Body, const AnsiString& Address);
 
 protected:
-    // The pause before the try after a busy reply.
+    // The pause before the next try after a busy reply; none after the last try.
     virtual int BusyPauseMs() const { return 0; }
     // The serial number of a reply whose data end at its eighth or twelfth byte.
     int ReadSerial(const AnsiString& Code, const AnsiString& Address, bool EightFirst, AnsiString& Serial);

@@ -95,60 +95,21 @@ AnsiString KeyboardKeyName(int Key) {
 
 } // namespace
 
+const TResStringRec* ShortCutKeyString(TShortCut ShortCut) {
+    static constexpr std::pair<int, const TResStringRec*> Named[] = {
+        {8, &SmkcBkSp},  {9, &SmkcTab},    {13, &SmkcEnter}, {27, &SmkcEsc},  {32, &SmkcSpace},
+        {33, &SmkcPgUp}, {34, &SmkcPgDn},  {35, &SmkcEnd},   {36, &SmkcHome}, {37, &SmkcLeft},
+        {38, &SmkcUp},   {39, &SmkcRight}, {40, &SmkcDown},  {45, &SmkcIns},  {46, &SmkcDel}};
+    for (const auto& [Code, Name] : Named)
+        if (Code == (ShortCut & 0xFF))
+            return Name;
+    return nullptr;
+}
+
 AnsiString ShortCutKeyName(TShortCut ShortCut) {
-    int Key = ShortCut & 0xFF;
-    const TResStringRec* Named = nullptr;
-    switch (Key) {
-    case 8:
-        Named = &SmkcBkSp;
-        break;
-    case 9:
-        Named = &SmkcTab;
-        break;
-    case 13:
-        Named = &SmkcEnter;
-        break;
-    case 27:
-        Named = &SmkcEsc;
-        break;
-    case 32:
-        Named = &SmkcSpace;
-        break;
-    case 33:
-        Named = &SmkcPgUp;
-        break;
-    case 34:
-        Named = &SmkcPgDn;
-        break;
-    case 35:
-        Named = &SmkcEnd;
-        break;
-    case 36:
-        Named = &SmkcHome;
-        break;
-    case 37:
-        Named = &SmkcLeft;
-        break;
-    case 38:
-        Named = &SmkcUp;
-        break;
-    case 39:
-        Named = &SmkcRight;
-        break;
-    case 40:
-        Named = &SmkcDown;
-        break;
-    case 45:
-        Named = &SmkcIns;
-        break;
-    case 46:
-        Named = &SmkcDel;
-        break;
-    default:
-        break;
-    }
-    if (Named != nullptr)
+    if (const TResStringRec* Named = ShortCutKeyString(ShortCut))
         return LoadResString(Named);
+    const int Key = ShortCut & 0xFF;
     if ((Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z'))
         return AnsiString(1, static_cast<char>(Key));
     if (Key >= 96 && Key <= 105)

@@ -36,6 +36,9 @@ AnsiString DefaultLoadResString(const TResStringRec* ResString);
 AnsiString DefaultLoadStr(int Ident);
 // Key and modifier names come through LoadResString, so a hook on it sees them too.
 AnsiString DefaultShortCutToText(TShortCut ShortCut);
+// The resource string of the key in the low byte of the shortcut, for the keys with a name of their own
+// ("Del", "Esc"); nil for the others.
+const TResStringRec* ShortCutKeyString(TShortCut ShortCut);
 // The name of the key in the low byte of the shortcut (names through LoadResString); empty when none.
 AnsiString ShortCutKeyName(TShortCut ShortCut);
 

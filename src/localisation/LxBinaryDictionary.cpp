@@ -267,9 +267,11 @@ void TLxBinaryDictionary::GetLocaleDatas(TLxLocales& List) const {
 void TLxBinaryDictionary::LoadTranslation() {
     if (IsEmbedded())
         return ReloadTranslations([this] {
-            FHasContexts =
-                TLxReader::LoadTranslation(ResourceName(), ClassName(), Name(), ActiveLanguageIndex(),
-                                           FallbackLanguageIndex(), GetLanguageCount(), FTranslations);
+            // The list's context mode is taken before its rows, so that rows read before a failure are sorted
+            // the way they are keyed.
+            TLxReader::LoadTranslation(ResourceName(), ClassName(), Name(), ActiveLanguageIndex(),
+                                       FallbackLanguageIndex(), GetLanguageCount(), FTranslations,
+                                       &FHasContexts);
         });
     ReloadTranslations([this] {
         auto File = OpenFile();

@@ -248,9 +248,11 @@ void TLxReader::DoGetLocaleDatas(TLxLocales& List) {
 }
 
 bool TLxReader::DoLoadTranslation(int ActiveIndex, int FallbackIndex, int LanguageCount,
-                                  TLxTranslations& Rows) {
+                                  TLxTranslations& Rows, bool* HasContexts) {
     int Version = ReadListHeader("translation");
     const int Code = Version >= 2 ? FReader.ReadInteger() : lxccFlat;
+    if (HasContexts != nullptr)
+        *HasContexts = Code != lxccFlat;
     FReader.ReadInteger(); // the row count: the rows themselves end the list
     while (FReader.NextValue() != vaNull) {
         FReader.ReadListBegin();
@@ -322,9 +324,9 @@ void TLxReader::GetLocaleDatas(const AnsiString& Resource, const AnsiString& Cla
 
 bool TLxReader::LoadTranslation(const AnsiString& Resource, const AnsiString& ClassName,
                                 const AnsiString& Name, int ActiveIndex, int FallbackIndex, int LanguageCount,
-                                TLxTranslations& Rows) {
+                                TLxTranslations& Rows, bool* HasContexts) {
     return AtProperty(Resource, ClassName, Name, "Translations", [&](TLxReader& R) {
-        return R.DoLoadTranslation(ActiveIndex, FallbackIndex, LanguageCount, Rows);
+        return R.DoLoadTranslation(ActiveIndex, FallbackIndex, LanguageCount, Rows, HasContexts);
     });
 }
 

@@ -31,8 +31,10 @@ public:
     void DoGetLanguageDatas(TLxLanguages& List);
     void DoGetLocaleDatas(TLxLocales& List);
     // Keeps of each row the active language's text, else the fallback's; a row with neither is dropped.
-    // Answers whether the rows carry contexts.
-    bool DoLoadTranslation(int ActiveIndex, int FallbackIndex, int LanguageCount, TLxTranslations& Rows);
+    // Answers whether the rows carry contexts; HasContexts, when given, learns it before the first row, so
+    // that it holds for the rows read before a failure too.
+    bool DoLoadTranslation(int ActiveIndex, int FallbackIndex, int LanguageCount, TLxTranslations& Rows,
+                           bool* HasContexts = nullptr);
 
     // A value type above 18 raises Exception "Unknown property value: <type>".
     void SkipValue();
@@ -53,7 +55,7 @@ public:
                                const AnsiString& Name, TLxLocales& List);
     static bool LoadTranslation(const AnsiString& Resource, const AnsiString& ClassName,
                                 const AnsiString& Name, int ActiveIndex, int FallbackIndex, int LanguageCount,
-                                TLxTranslations& Rows);
+                                TLxTranslations& Rows, bool* HasContexts = nullptr);
 
     // The records as the lists store them, always as version 2.
     static void WriteLanguage(TWriter& Writer, const TLxLanguage& Language);

@@ -61,7 +61,9 @@ AnsiString TranslateLoadStr(int Ident) {
 }
 
 AnsiString TranslateShortCutToText(TShortCut ShortCut) {
-    AnsiString Name = TranslateName(ShortCutKeyName(ShortCut));
+    // Only the named keys are words of a language; letters, digits and F-keys stay as they are.
+    const TResStringRec* Named = ShortCutKeyString(ShortCut);
+    const AnsiString Name = Named ? TranslateName(LoadResString(Named)) : ShortCutKeyName(ShortCut);
     if (Name.empty())
         return {};
     AnsiString Modifiers;

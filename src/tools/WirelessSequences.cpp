@@ -197,8 +197,7 @@ void TfrmWireless::RunBatteryKitByInquiry(const AnsiString& MPort) {
     ScanMemo->Clear();
     if (!Driver->Scan())
         return Fail("ERROR: unable to scan modules on module 2");
-    // The list the inquiry showed while it ran gives way to one line per module found.
-    ScanMemo->Clear();
+    // The modules found follow the list the inquiry showed while it ran.
     const TBTDevice* Battery = nullptr;
     for (int N = 0; N < Driver->GetDeviceCount(); ++N) {
         const TBTDevice& Found = *Driver->GetFoundDevice(N);

@@ -175,6 +175,22 @@ TEST_F(DeviceDataDrivers, RefusedBusyAndStrangeRepliesAreTriedAgain) {
     EXPECT_GE(ms, 1500); // the opacimeter is given time after a busy answer
 }
 
+TEST_F(DeviceDataDrivers, TheOpacimeterPausesAfterABusyReplyOnlyWhenAnotherTryFollows) {
+    kvtest::ServedModel<ServiceDataInstrument> kxw(ServiceFamily::Kxw);
+    TKxwSeriale opacimeter(nullptr, 150, 0x11, 7, PortNumber(kxw.Name()));
+    opacimeter.Open();
+    Set(kxw, [](ServiceData& d) { d.BusyReplies = 5; });
+    kvtest::FastClock fast;
+    const std::int64_t start = fast.Clock().NowMs();
+    AnsiString serial;
+    EXPECT_EQ(opacimeter.ReadSerialNumber(serial), ddBusy);
+    EXPECT_EQ(Seen(kxw).Requests.size(), 5u);
+    // A pause of 1500 ms between each two of the five tries, none after the last.
+    const std::int64_t waited = fast.Clock().NowMs() - start;
+    EXPECT_GE(waited, 4 * 1500);
+    EXPECT_LT(waited, 5 * 1500);
+}
+
 TEST_F(DeviceDataDrivers, SilenceEndsWithTheLastResult) {
     kvtest::ServedModel<ServiceDataInstrument> zaq(ServiceFamily::Zaq);
     TZaqSeriale gas(nullptr, 150, 0x11, 7, PortNumber(zaq.Name()));

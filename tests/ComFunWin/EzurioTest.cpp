@@ -5,10 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 using kvsim::EzurioModule;
 using kvsim::EzurioSetup;
+
+// The module, noting on the program's clock when each byte reached it.
+class TimedEzurio : public EzurioModule {
+public:
+    std::string Receive(const std::string& Bytes) override {
+        {
+            std::lock_guard Lock(FMutex);
+            for (char Byte : Bytes)
+                FArrivals.push_back({Byte, platform::Clock().NowMs()});
+        }
+        return EzurioModule::Receive(Bytes);
+    }
+    // When each of these bytes arrived, in order.
+    std::vector<std::int64_t> ArrivalsOf(char Byte) const {
+        std::lock_guard Lock(FMutex);
+        std::vector<std::int64_t> Times;
+        for (const auto& [Arrived, AtMs] : FArrivals)
+            if (Arrived == Byte)
+                Times.push_back(AtMs);
+        return Times;
+    }
+
+private:
+    mutable std::mutex FMutex;
+    std::vector<std::pair<char, std::int64_t>> FArrivals;
+};
 
 class EzurioAdapter : public kvtest::GuiTest {
 protected:
@@ -203,6 +231,61 @@ TEST_F(EzurioAdapter, SilentModuleDoesNotEnterCommandMode) {
     Module.Device.SetFaults(faults);
     EXPECT_FALSE(Adapter->StartConfig(21, 0)); // without the reset
     EXPECT_EQ(Seen().Commands.size(), 3u);     // the three escapes, and nothing after them
+}
+
+// The module tells "^" from data by the quiet around it: an Abort during the link drop does not shorten it.
+TEST_F(EzurioAdapter, AnAbortKeepsTheQuietAroundTheLinkDropEscapes) {
+    kvtest::SteppingClock Clock(25);
+    kvtest::ServedModel<TimedEzurio> Timed;
+    IEzurio Dropping(nullptr);
+    Dropping.SetPort(Timed.Name());
+    ASSERT_TRUE(Dropping.Open_Vuxl());
+    const std::int64_t Start = Clock.NowMs();
+    Clock.OnceAt(Start + 100, [&] { Dropping.SetAbort(true); });
+    Dropping.DropLink();
+    const std::vector<std::int64_t> Carets = Timed.Served->ArrivalsOf('^');
+    const std::vector<std::int64_t> Hangup = Timed.Served->ArrivalsOf('H');
+    ASSERT_EQ(Carets.size(), 3u);
+    ASSERT_EQ(Hangup.size(), 1u);
+    EXPECT_GE(Carets[0] - Start, 230);
+    EXPECT_GE(Carets[1] - Carets[0], 230);
+    EXPECT_GE(Carets[2] - Carets[1], 230);
+    EXPECT_GE(Hangup[0] - Carets[2], 330);
+    EXPECT_GE(Clock.NowMs() - Hangup[0], 400);
+}
+
+// An Abort ends the escape into command mode only between its pauses, each of which runs in full; DTR is
+// on again whatever ends the reset, and once the module has answered the escape succeeds.
+TEST_F(EzurioAdapter, AnAbortEndsTheEscapeOnlyBetweenItsPauses) {
+    const struct {
+        const char* Name;
+        bool WithReset;
+        std::int64_t AbortAtMs; // after the escape began
+        bool Entered;
+        std::size_t Escapes;    // the module received
+        std::int64_t AtLeastMs; // the escape's pauses up to where it ends
+    } Cases[] = {
+        {"without the reset, between the first two escapes", false, 1000, false, 1, 100 + 800 + 315},
+        {"without the reset, after the module answered", false, 1800, true, 3, 100 + 800 + 315 + 315 + 500},
+        {"while BREAK is held", true, 500, false, 0, 100 + 1000},
+        {"between the escapes after the reset", true, 2000, false, 1, 100 + 1000 + 800 + 315},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        kvtest::SteppingClock Clock(25);
+        kvtest::ServedModel<EzurioModule> Escaping;
+        IEzurio Entering(nullptr);
+        Entering.SetPort(Escaping.Name());
+        ASSERT_TRUE(Entering.Open_Vuxl());
+        const std::int64_t Start = Clock.NowMs();
+        Clock.OnceAt(Start + C.AbortAtMs, [&] { Entering.SetAbort(true); });
+        EXPECT_EQ(Entering.EnterCommandMode(C.WithReset ? 1 : 2), C.Entered);
+        EXPECT_GE(Clock.NowMs() - Start, C.AtLeastMs);
+        EXPECT_EQ(Escaping.Served->Setup().Commands.size(), C.Escapes);
+        if (C.WithReset) {
+            EXPECT_TRUE(Escaping.Sim().WaitFor([&] { return Escaping.Sim().Dtr(); }, 2000));
+        }
+    }
 }
 
 } // namespace

@@ -227,6 +227,18 @@ TEST_F(Free2MoveAdapter, BatteryModuleLinkIsDroppedFirst) {
         [&] { return Module.Sim().DtrRises() > risesBefore && !Module.Sim().Dtr(); }, 2000));
 }
 
+TEST_F(Free2MoveAdapter, AnAbortDoesNotShortenTheLinkDropPulse) {
+    Open();
+    const int RisesBefore = Module.Sim().DtrRises();
+    kvtest::SteppingClock Clock(25);
+    const std::int64_t Start = Clock.NowMs();
+    Clock.OnceAt(Start + 100, [&] { Adapter->SetAbort(true); });
+    Adapter->DropLink();
+    EXPECT_GE(Clock.NowMs() - Start, 350);
+    EXPECT_TRUE(Module.Sim().WaitFor(
+        [&] { return Module.Sim().DtrRises() > RisesBefore && !Module.Sim().Dtr(); }, 2000));
+}
+
 TEST_F(Free2MoveAdapter, SilentModuleFailsAfterItsTries) {
     Open();
     kvsim::Faults faults;

@@ -10,6 +10,7 @@
 #include "utilfunctions/SoftTimers.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace kvtest {
@@ -57,6 +58,41 @@ public:
     FastClock& operator=(const FastClock&) = delete;
 
     platform::TestClock& Clock() { return FClock; }
+
+private:
+    platform::TestClock FClock;
+    platform::ScopedClock FScoped;
+};
+
+// Like FastClock, but each wait moves the clock on by at most StepMs, so that a test can step in at a chosen
+// moment of a long wait: EachWait runs at the start of every wait, before its events are handled.
+class SteppingClock {
+public:
+    explicit SteppingClock(int64_t StepMs) : FScoped(FClock) {
+        SetMessagePump([this, StepMs](int64_t MaxWaitMs) {
+            if (EachWait)
+                EachWait();
+            Application->HandleMessage(static_cast<unsigned>(std::min<int64_t>(MaxWaitMs, 5)));
+            AdvanceWhenSettled(FClock, std::min(MaxWaitMs, StepMs));
+        });
+    }
+    ~SteppingClock() { SetMessagePump(nullptr); }
+    SteppingClock(const SteppingClock&) = delete;
+    SteppingClock& operator=(const SteppingClock&) = delete;
+
+    platform::TestClock& Clock() { return FClock; }
+    std::int64_t NowMs() const { return FClock.NowMs(); }
+    // Runs Action once, in the first wait that starts at or after AtMs on the clock.
+    void OnceAt(std::int64_t AtMs, std::function<void()> Action) {
+        EachWait = [this, AtMs, Action = std::move(Action), Done = false]() mutable {
+            if (!Done && FClock.NowMs() >= AtMs) {
+                Done = true;
+                Action();
+            }
+        };
+    }
+
+    std::function<void()> EachWait;
 
 private:
     platform::TestClock FClock;

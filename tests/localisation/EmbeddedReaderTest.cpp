@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A form stream whose one child, the dictionary, carries the properties Body writes; Before writes children
@@ -305,6 +307,38 @@ TEST(EmbeddedReader, LanguageAndLocaleRecordsRoundTrip) {
     EXPECT_EQ(ReadLocale.ShortDateFormat, "dd/MM/yy");
     EXPECT_EQ(ReadLocale.DecimalSeparator, ',');
     EXPECT_EQ(ReadLocale.LongDayNames[0], "luned\xEC");
+}
+
+KV_DICTIONARY_HOST(TCutHost)
+KV_PUBLISHED(TCutHost) {}
+
+class EmbeddedLoad : public kvtest::GuiTest {};
+
+// Form data cut short inside the rows: the rows read before the cut are kept, sorted and searched by their
+// contexts, as the list's context code says.
+TEST_F(EmbeddedLoad, RowsCutShortAreKeptAndSearchedByTheirContexts) {
+    // The rows' native texts sort the other way round from their contexts.
+    const std::string Whole = kvtest::DictionaryFormBytes(
+        "TCutHost", kvtest::ThreeLanguageSource({{"Program", "TfrmMain", "cmdA", "Programma", "Programme"},
+                                                 {"Cancel", "TfrmMain", "cmdB", "Annulla", "Annuler"},
+                                                 {"Abort", "TfrmMain", "cmdC", "Interrompi", "Interrompre"},
+                                                 {"Cut here", "TfrmMain", "cmdD", "Taglio", "Coupe"}}));
+    kvtest::RegisterFormResource("TCutHost", Whole.substr(0, Whole.find("Cut here")));
+    std::unique_ptr<TCutHost> Host(new TCutHost(nullptr));
+    auto* Dict = new TLxBinaryDictionary(Host.get());
+    Dict->SetName("lxDict");
+    Dict->SetSubLanguage(0);
+    Dict->SetCheckLevel(lxclNone);
+    Dict->SetStorage(lxsEmbedded);
+    EXPECT_THROW(Dict->ReadEmbeddedData(), EReadError);
+    ASSERT_EQ(Dict->GetLanguageCount(), 3) << "the languages come before the cut";
+    Dict->SetLanguage(1);
+    EXPECT_THROW(Dict->Open(), EReadError);
+    ASSERT_TRUE(Dict->HasContexts());
+    EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), 3);
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Program", "TfrmMain", "cmdA"), "Programma");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Cancel", "TfrmMain", "cmdB"), "Annulla");
+    EXPECT_EQ(TLxDictionary::TranslateContext(Dict, "Abort", "TfrmMain", "cmdC"), "Interrompi");
 }
 
 } // namespace

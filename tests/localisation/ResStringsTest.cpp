@@ -24,6 +24,10 @@ protected:
                                               {"Ctrl+", "Keys", "65156", "Ctrl+", "Ctrl+"},
                                               {"Del", "Keys", "65154", "Canc", "Suppr"},
                                               {"Help", "Keys", "65122", "Aiuto", "Aide"},
+                                              // Texts that read like letter, digit and F-key names.
+                                              {"A", "Main.cpp", "A", "Avanti", "Avant"},
+                                              {"1", "Main.cpp", "1", "uno", "un"},
+                                              {"F1", "Main.cpp", "F1", "Guida", "Aide"},
                                           });
     }
     void SetUp() override {
@@ -83,6 +87,8 @@ TEST_F(ResStrings, ShortcutNames) {
         const char* English;
         const char* Italian;
     };
+    // Only the named keys and the modifiers are translated: letters, digits and F-keys keep their names,
+    // although rows carry the same texts.
     const Case Cases[] = {
         {0x4000 | 112, "Ctrl+F1", "Ctrl+F1"},
         {0x2000 | 0x8000 | 112, "Shift+Alt+F1", "Shift+Alt+F1"},

@@ -176,8 +176,10 @@ TEST_F(WirelessProgram, BatteryKitFindsItsBatteryModuleByInquiry) {
     SelectPort(Window->MPortComboBox, Master.Name());
     Press(Window->cmdProgramAbort);
     ExpectCorrect();
-    EXPECT_EQ(Window->ScanMemo->Lines()->Count(), 5);
-    EXPECT_EQ(Window->ScanMemo->Lines()->Strings(2), "FONOMETRO_S (000780000003)");
+    // The modules the inquiry listed while it ran, then one line per module found.
+    ASSERT_EQ(Window->ScanMemo->Lines()->Count(), 10);
+    EXPECT_EQ(Window->ScanMemo->Lines()->Strings(2), "(00:07:80:00:00:03) FONOMETRO_S");
+    EXPECT_EQ(Window->ScanMemo->Lines()->Strings(7), "FONOMETRO_S (000780000003)");
     EXPECT_EQ(Window->SLocalName->Caption(), "FONOMETRO_S");
     EXPECT_EQ(Window->SMacAddress->Caption(), "000780000003");
     EXPECT_EQ(Master.Served->Setup().Name, "FONOMETRO_M");
