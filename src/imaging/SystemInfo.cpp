@@ -7,9 +7,27 @@
 #include <cerrno>
 #include <cstdint>
 #include <dlfcn.h>
+#include <link.h>
 #include <memory>
 
 namespace Imutils {
+
+namespace {
+
+// The library's own export Name: dlsym also finds what the libraries it depends on export, which are not
+// its own. None when the library itself has no such export.
+void* OwnExport(void* Library, const char* Name) {
+    void* Symbol = ::dlsym(Library, Name);
+    link_map* Loaded = nullptr;
+    link_map* Holder = nullptr;
+    Dl_info Info{};
+    if (Symbol == nullptr || ::dlinfo(Library, RTLD_DI_LINKMAP, &Loaded) != 0 ||
+        ::dladdr1(Symbol, &Info, reinterpret_cast<void**>(&Holder), RTLD_DL_LINKMAP) == 0)
+        return nullptr;
+    return Holder == Loaded ? Symbol : nullptr;
+}
+
+} // namespace
 
 AnsiString WindowsVersionText(const platform::TOSVersion& Version, uint32_t Build,
                               const AnsiString& ServicePack) {
@@ -43,7 +61,7 @@ void* LoadDLL(const AnsiString& FileName) {
 bool RegisterServer(const AnsiString& FileName) {
     const std::unique_ptr<void, int (*)(void*)> Library(LoadDLL(FileName), ::dlclose);
     using TRegister = int32_t (*)();
-    const auto Register = reinterpret_cast<TRegister>(::dlsym(Library.get(), "DllRegisterServer"));
+    const auto Register = reinterpret_cast<TRegister>(OwnExport(Library.get(), "DllRegisterServer"));
     if (Register == nullptr)
         return false;
     Register();

@@ -18,8 +18,9 @@ AnsiString GetWindowsVersion();
 // Loads the shared library and returns its handle; raises EWin32Error with the loader's reason when it
 // cannot be loaded.
 void* LoadDLL(const AnsiString& FileName);
-// Loads the library with LoadDLL and runs its "DllRegisterServer" when it exports one; true when it did,
-// false when it has none. The library is freed again either way.
+// Loads the library with LoadDLL and runs its "DllRegisterServer" when it exports one of its own; true when
+// it did, false when it has none (one that a library it depends on exports is not its own). The library is
+// freed again either way.
 bool RegisterServer(const AnsiString& FileName);
 
 } // namespace Imutils

@@ -66,6 +66,39 @@ bool MayWrite(const std::string& Path, const struct stat& Status) {
     return ::faccessat(AT_FDCWD, Path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Gives the new file the owner and group of the file it replaces, which would otherwise become the
+// writer's. False (errno set) when the process may not give them.
+bool KeepOwner(int Fd, const struct stat& Old) {
+    struct stat New {};
+    if (::fstat(Fd, &New) != 0)
+        return false;
+    return (New.st_uid == Old.st_uid && New.st_gid == Old.st_gid) ||
+           ::fchown(Fd, Old.st_uid, Old.st_gid) == 0;
+}
+
+// Writes the file at Path through Write(fd) where it is, when a new file could not keep its owner: the
+// file stays its owner's, with its mode. Only the file that Old describes is written.
+template <class TWrite>
+bool WriteInPlace(const std::string& Path, const struct stat& Old, TWrite Write) {
+    const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (Fd < 0)
+        return false;
+    struct stat Opened {};
+    bool Done = ::fstat(Fd, &Opened) == 0;
+    if (Done && (Opened.st_dev != Old.st_dev || Opened.st_ino != Old.st_ino)) {
+        errno = EBUSY;
+        Done = false;
+    }
+    Done = Done && Write(Fd);
+    const off_t End = Done ? ::lseek(Fd, 0, SEEK_CUR) : -1;
+    Done = Done && End >= 0 && ::ftruncate(Fd, End) == 0 && ::fsync(Fd) == 0;
+    const int Error = errno;
+    Done = ::close(Fd) == 0 && Done;
+    if (!Done)
+        errno = Error;
+    return Done;
+}
+
 // Writes the new file beside Target through Write(fd) and renames it over Target.
 template <class TWrite>
 bool Replace(const AnsiString& Target, TLinkAtTarget Link, TWrite Write) {
@@ -81,6 +114,12 @@ bool Replace(const AnsiString& Target, TLinkAtTarget Link, TWrite Write) {
     const int Fd = CreateFileBeside(Path, ".new-", Replacing ? Old.st_mode & 0777 : 0666, Temporary);
     if (Fd < 0)
         return false;
+    if (Replacing && !KeepOwner(Fd, Old)) {
+        ::close(Fd);
+        ::unlink(Temporary.c_str());
+        return WriteInPlace(Path, Old, Write);
+    }
+    // The mode after the owner: a change of owner clears the set-user and set-group bits.
     bool Done = (!Replacing || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
     Done = ::close(Fd) == 0 && Done;
     Done = Done && ::rename(Temporary.c_str(), Path.c_str()) == 0;

@@ -1,7 +1,7 @@
 // Files written whole and put in place in one step: the new content goes into a file of its own beside the
 // target and is renamed over it once it is complete and on the disk, and the folder is synced so that the
 // rename is on the disk too. Whoever reads the target sees the old file or the new one, never a part, and a
-// write that fails leaves the old file as it was.
+// write that fails leaves the old file as it was (apart from another user's file written in place, below).
 #pragma once
 
 #include "rtl/Object.h"
@@ -14,10 +14,12 @@
 // are the program's own, which must never write over what a link leads to).
 enum class TLinkAtTarget { WriteThrough, Replace };
 
-// The new file keeps the permission bits of the file it replaces; a new one gets what the user's mask gives.
-// A file that is read-only (its owner's write permission off) or that the user may not write is refused as
-// writing it would be refused, and stays as it was. False (errno set) when it could not be written or put in
-// place; nothing is left beside the target then.
+// The new file keeps the permission bits, the owner and the group of the file it replaces; a new one gets
+// what the user's mask gives. A file whose owner or group the process may not give to a new file (another
+// user's file that the user may write) is written in place instead, so that it stays its owner's: a write
+// that fails there leaves it changed. A file that is read-only (its owner's write permission off) or that
+// the user may not write is refused as writing it would be refused, and stays as it was. False (errno set)
+// when it could not be written or put in place; nothing is left beside the target then.
 bool ReplaceFileContent(const AnsiString& Target, const std::string& Content,
                         TLinkAtTarget Link = TLinkAtTarget::WriteThrough);
 // The same with the content of the file Source.

@@ -248,9 +248,9 @@ bool StartProgram(const std::vector<AnsiString>& Args) {
 bool OpenWithShell(const AnsiString& Path) {
     // Without a desktop of its own, xdg-open runs the viewer and waits for it to close: it is not waited for.
     // A file of a type the desktop has no program for is still handed over, as the desktop may offer one,
-    // but the answer is false.
+    // but the answer is false. The windows stay alive while the desktop is asked.
     const std::string File = SystemFileName(Path);
-    const bool Known = ShellHasProgramFor(File);
+    const bool Known = ShellHasProgramFor(File, WaitForMessages);
     return ShellOpen(File) && Known;
 }
 

@@ -32,19 +32,8 @@ int64_t TS_BufferStream::Read(void* Buffer, int64_t Count) {
         FlushBuffer();
     int64_t done = 0;
     while (done < Count) {
-        if (FState != bsRead || FPos >= FEnd) {
-            // Large requests skip the buffer once it is drained.
-            if (Count - done >= FBufferSize) {
-                FState = bsUnknown;
-                FPos = FEnd = 0;
-                const int64_t n = FStream->Read(HugeOffset(Buffer, done), Count - done);
-                Moved(n);
-                done += n;
-                break;
-            }
-            if (!FillBuffer())
-                break;
-        }
+        if ((FState != bsRead || FPos >= FEnd) && !FillBuffer())
+            break;
         const int64_t n = std::min<int64_t>(Count - done, FEnd - FPos);
         HMemCpy(HugeOffset(Buffer, done), HugeOffset(FBuffer.get(), FPos), static_cast<size_t>(n));
         FPos += static_cast<int>(n);
@@ -61,21 +50,22 @@ int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
         FPos = FEnd = 0;
     }
     int64_t done = 0;
+    int64_t buffered = 0; // of this call's bytes, those not yet written on
     while (done < Count) {
-        if (FPos == FBufferSize && !FlushBuffer())
-            break;
-        // Large requests skip the buffer once it is empty.
-        if (FPos == 0 && Count - done >= FBufferSize) {
-            const int64_t n = FStream->Write(HugeOffset(Buffer, done), Count - done);
-            Moved(n);
-            done += n;
-            break;
-        }
         const int64_t n = std::min<int64_t>(Count - done, FBufferSize - FPos);
         HMemCpy(HugeOffset(FBuffer.get(), FPos), HugeOffset(Buffer, done), static_cast<size_t>(n));
         FPos += static_cast<int>(n);
         done += n;
+        buffered += n;
         FState = bsWrite;
+        if (FPos == FBufferSize) {
+            // A flush that writes less ends the write; the bytes it held are not taken.
+            if (!FlushBuffer()) {
+                done -= buffered;
+                break;
+            }
+            buffered = 0;
+        }
     }
     if (done > 0)
         FWritten = true;
@@ -86,7 +76,6 @@ bool TS_BufferStream::FillBuffer() {
     FEnd = static_cast<int>(FStream->Read(FBuffer.get(), FBufferSize));
     Moved(FEnd);
     FPos = 0;
-    FPutBack = false;
     FState = FEnd > 0 ? bsRead : bsUnknown;
     AfterFillBuffer();
     return FEnd > 0;
@@ -106,7 +95,6 @@ void TS_BufferStream::PutBack(uint8_t Byte) {
     if (FPos == 0)
         throw EStreamError("Putback overflow");
     FBuffer[static_cast<size_t>(--FPos)] = Byte;
-    FPutBack = true;
 }
 
 bool TS_BufferStream::IsEof() {
@@ -151,13 +139,6 @@ int64_t TS_BufferStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     }
     if (target == logical)
         return logical;
-    // A target inside the read-ahead is served from it, unless a put-back byte has changed it.
-    const bool readAhead = FState == bsRead && !FPutBack;
-    const int64_t bufferStart = readAhead ? UnderlyingPosition() - FEnd : -1;
-    if (readAhead && target >= bufferStart && target <= bufferStart + FEnd) {
-        FPos = static_cast<int>(target - bufferStart);
-        return target;
-    }
     if (FState == bsWrite && !FlushBuffer())
         throw EStreamError("\nSeek error");
     FUnderlying = FStream->Seek(target, TSeekOrigin::soBeginning);

@@ -15,9 +15,12 @@ public:
     TS_BufferStream(TStream* Stream, int BufferSize);
     ~TS_BufferStream() override;
 
+    // Every byte passes through the buffer, whatever the size of the request: FillBuffer whenever it is
+    // exhausted, FlushBuffer whenever it is full, so that their handlers see all of it.
     int64_t Read(void* Buffer, int64_t Count) override;
     int64_t Write(const void* Buffer, int64_t Count) override;
-    // soEnd counts back from the logical end by the magnitude of Offset.
+    // soEnd counts back from the logical end by the magnitude of Offset. A seek that moves empties the
+    // buffer.
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
 
     virtual bool FillBuffer();
@@ -51,7 +54,6 @@ private:
     int FPos = 0;
     TS_BufferState FState = bsUnknown;
     int64_t FUnderlying = -1; // not asked yet
-    bool FPutBack = false;    // the read-ahead holds a put-back byte
     bool FWritten = false;
     bool FFinished = false;
 };

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +19,24 @@ namespace {
     throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason);
 }
 
-// The mode a member's recorded permissions give (never shutting its owner out), without the write bits when
-// it is read-only; Base where the archive records no permissions.
-mode_t MemberMode(unsigned Permissions, bool ReadOnly, mode_t Base) {
-    const mode_t Mode = Permissions != 0 ? (mode_t(Permissions) & 0777) | S_IRUSR | S_IWUSR : Base;
+// The process's file mode mask. The kernel reports it without touching it; umask(2) reads it only by
+// setting it, which a file created meanwhile by another thread would feel.
+mode_t UserMask() {
+    std::ifstream Status("/proc/self/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("Umask:", 0) == 0)
+            return mode_t(std::stoul(Line.substr(6), nullptr, 8)) & 0777;
+    const mode_t Mask = ::umask(022);
+    ::umask(Mask);
+    return Mask;
+}
+
+// The mode a member's recorded permissions give, as the user's mask leaves them for the group and others
+// (a member recorded writable by everyone is not installed so), never shutting its owner out; without the
+// write bits when it is read-only. Base where the archive records no permissions.
+mode_t MemberMode(unsigned Permissions, bool ReadOnly, mode_t Base, mode_t Mask) {
+    const mode_t Mode =
+        Permissions != 0 ? (mode_t(Permissions) & 0777 & ~(Mask & 077)) | S_IRUSR | S_IWUSR : Base;
     return ReadOnly ? Mode & ~mode_t(0222) : Mode;
 }
 
@@ -37,10 +53,11 @@ TExtractedFile::TExtractedFile(const AnsiString& Target, bool WriteThrough, int 
             CannotCreate(Target, std::strerror(EACCES));
     }
     // Created new and exclusive, never open to more than the file will be: a private member's content is
-    // private while it is written too. The user's mask narrows it meanwhile; the commit sets it exactly.
+    // private while it is written too. The creation applies the mask to the owner's bits as well; the commit
+    // gives them back.
     std::string temporary;
-    const int fd = CreateFileBeside(SystemFileName(Target), ".part-", MemberMode(Permissions, ReadOnly, 0666),
-                                    temporary);
+    const int fd = CreateFileBeside(SystemFileName(Target), ".part-",
+                                    MemberMode(Permissions, ReadOnly, 0666, 0), temporary);
     if (fd < 0)
         CannotCreate(Target, std::strerror(errno));
     FTemporary = FromSystemFileName(temporary);
@@ -65,11 +82,10 @@ void TExtractedFile::Commit(int64_t ModificationTime) {
     const struct timespec times[2] = {{static_cast<time_t>(ModificationTime), 0},
                                       {static_cast<time_t>(ModificationTime), 0}};
     ::futimens(fd, times);
-    // Exactly the member's mode, which the user's mask narrowed at the creation; without recorded
-    // permissions, the mask's mode stays.
+    // Without recorded permissions, the mode the creation gave stays.
     struct stat st {};
     if ((FPermissions != 0 || FReadOnly) && ::fstat(fd, &st) == 0)
-        ::fchmod(fd, MemberMode(FPermissions, FReadOnly, st.st_mode & 07777));
+        ::fchmod(fd, MemberMode(FPermissions, FReadOnly, st.st_mode & 07777, UserMask()));
     if (FWriteThrough)
         ::fsync(fd);
     FStream.reset();

@@ -14,8 +14,9 @@ class TExtractedFile {
 public:
     // Raises EFCreateError when the target cannot be written: a read-only or non-regular existing target,
     // or a folder that refuses a new file. Permissions (rwx bits) that the archive recorded replace the new
-    // file's own, its owner keeping read and write, and ReadOnly takes every write permission away; 0 keeps
-    // what the user's mask gives. The file is never open to more than that, not even while it is written.
+    // file's own as the user's mask leaves them for the group and others, its owner keeping read and write,
+    // and ReadOnly takes every write permission away; 0 keeps what the user's mask gives. The file is never
+    // open to more than that, not even while it is written.
     TExtractedFile(const AnsiString& Target, bool WriteThrough, int BufferSize, bool ReadOnly = false,
                    unsigned Permissions = 0);
     ~TExtractedFile();

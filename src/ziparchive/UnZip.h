@@ -111,10 +111,11 @@ public:
     int NumSelected() const { return FNumSelected; }
     int NumDisks() const { return FNumDisks; }
     void WriteNumDisks(int Value) { FNumDisks = Value; }
-    virtual TMultiMode GetMultiMode() const { return FMultiMode; }
-    virtual void SetMultiMode(TMultiMode Value) { FMultiMode = Value; }
+    // Virtual in the order of the component's slots, after SetZipName.
     virtual bool GetCheckDiskLabels() const { return FCheckDiskLabels; }
     virtual void SetCheckDiskLabels(bool Value) { FCheckDiskLabels = Value; }
+    virtual TMultiMode GetMultiMode() const { return FMultiMode; }
+    virtual void SetMultiMode(TMultiMode Value) { FMultiMode = Value; }
     // Memory output handed out in chunks of this many bytes through OnGetNextBuffer; 0: one buffer.
     int BufferLength = 0;
     // Decrypt the decompressed output instead of the compressed input.

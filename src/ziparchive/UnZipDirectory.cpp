@@ -57,8 +57,9 @@ void TUnZip::SetZipName(const AnsiString& Value) {
         FZipName = Value;
         return;
     }
-    // Names compare exactly: on this system two names that differ in case are two files.
-    if (Value == FZipName && !FArchiveStreamMode)
+    // Names compare exactly: on this system two names that differ in case are two files. The current name
+    // changes nothing, also while a stream handed in is the archive.
+    if (Value == FZipName)
         return;
     AnsiString name = Value;
     if (!Value.empty() && Value.back() == '?')

@@ -124,24 +124,28 @@ bool StillLoaded(const char* Path) {
     return Handle != nullptr;
 }
 
-// The registration entry runs once when the library has one; the library is freed in both cases. The test
-// holds a reference of its own meanwhile, to read the library's count after it was freed.
-TEST(SystemInfo, RegisterServerRunsTheLibrarysEntryAndFreesIt) {
+// The registration entry runs once when the library has one of its own; one that a library it depends on
+// exports is not its entry and is not run. The library is freed in every case. The test holds a reference of
+// its own meanwhile, to read the entry's count (through the dependency too) and the library's count after it
+// was freed.
+TEST(SystemInfo, RegisterServerRunsTheLibrarysOwnEntryAndFreesIt) {
     const struct {
         const char* Path;
         bool Registers;
-    } Cases[] = {{KV_REGISTERING_LIBRARY, true}, {KV_PLAIN_LIBRARY, false}};
+        int32_t Calls; // of the entry that the library reaches; -1: it reaches none
+    } Cases[] = {
+        {KV_REGISTERING_LIBRARY, true, 1},
+        {KV_PLAIN_LIBRARY, false, -1},
+        {KV_DEPENDENT_LIBRARY, false, 0},
+    };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Path);
         ASSERT_FALSE(StillLoaded(C.Path));
         void* Own = ::dlopen(C.Path, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(Own, nullptr) << ::dlerror();
         EXPECT_EQ(RegisterServer(C.Path), C.Registers);
-        if (C.Registers) {
-            const auto* Calls = static_cast<const int32_t*>(::dlsym(Own, "RegistrationCalls"));
-            ASSERT_NE(Calls, nullptr);
-            EXPECT_EQ(*Calls, 1);
-        }
+        const auto* Calls = static_cast<const int32_t*>(::dlsym(Own, "RegistrationCalls"));
+        EXPECT_EQ(Calls ? *Calls : -1, C.Calls);
         ::dlclose(Own);
         EXPECT_FALSE(StillLoaded(C.Path)) << "freed";
     }

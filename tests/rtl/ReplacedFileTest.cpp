@@ -307,3 +307,53 @@ TEST(ReplacedFile, AFileThatMayNotBeWrittenIsRefused) {
         }
     }
 }
+
+// A file written for its owner by another user (the superuser, through a link in the owner's folder) stays
+// its owner's: the new file gets the owner and group of the old one. A writer that may not give a file to
+// another user or group writes it in place instead, which keeps them too.
+TEST(ReplacedFile, TheFileKeepsItsOwnerAndGroup) {
+    kvtest::TempDir Dir;
+    const struct {
+        const char* Name;
+        uid_t Owner;
+        gid_t Group;
+        bool MayGiveAway; // else the work is done without the superuser's rights
+        bool BehindALink;
+    } Cases[] = {
+        {"another user's file", 12345, 12346, true, false},
+        {"another user's file behind a link", 12345, 12346, true, true},
+        {"another user's file, written by one who may not give it away", 12345, 12346, false, false},
+        {"the writer's file in another group, written by one who may not give it away", 0, 12346, false,
+         true},
+    };
+    for (const TWay& Way : Ways(Dir)) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Way.Name) + ", " + Case.Name);
+            fs::remove_all(Dir.Path("out"));
+            fs::create_directories(Dir.Path("out"));
+            const std::string File = Dir.Path("out/file.txt");
+            WriteFile(File, "the old and longer content");
+            ASSERT_EQ(::chmod(File.c_str(), 0666), 0);
+            ASSERT_EQ(::chown(File.c_str(), Case.Owner, Case.Group), 0);
+            struct stat Before {};
+            ASSERT_EQ(::stat(File.c_str(), &Before), 0);
+            std::string Target = File;
+            if (Case.BehindALink) {
+                Target = Dir.Path("out/link");
+                fs::create_symlink(File, Target);
+            }
+            const auto Attempt = [&] {
+                return Way.Replace(Target, "new");
+            };
+            EXPECT_TRUE(Case.MayGiveAway ? Attempt() : kvtest::AsOrdinaryUser(Attempt));
+            struct stat After {};
+            ASSERT_EQ(::stat(File.c_str(), &After), 0);
+            EXPECT_EQ(After.st_uid, Case.Owner);
+            EXPECT_EQ(After.st_gid, Case.Group);
+            EXPECT_EQ(After.st_mode & 07777, 0666u);
+            EXPECT_EQ(ReadFile(File), "new");
+            EXPECT_EQ(After.st_ino == Before.st_ino, !Case.MayGiveAway) << "replaced whole where it may be";
+            EXPECT_EQ(EntriesIn(Dir.Path("out")), Case.BehindALink ? 2u : 1u) << "nothing left beside it";
+        }
+    }
+}

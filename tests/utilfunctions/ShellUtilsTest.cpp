@@ -2,6 +2,7 @@
 // Every desktop entry written is checked with desktop-file-validate.
 #include "utilfunctions/ShellUtils.h"
 
+#include "framework/ExtCtrls.h"
 #include "rtl/FileUtils.h"
 #include "support/FastEventLoop.h"
 #include "support/FileSizeLimit.h"
@@ -290,6 +291,32 @@ TEST_F(Shell, OpenWithShellReturnsOnceTheOpenerStarted) {
 
     kvtest::ScopedEnv NoOpener{"PATH", Dir.Path("empty")};
     EXPECT_FALSE(OpenWithShell("/some where/it's.pro"));
+}
+
+// The desktop's lookups keep the windows alive while they wait: a lookup tool that answers only once a timer
+// of the window has ticked during its question is answered, both times.
+TEST_F(Shell, OpenWithShellKeepsTheWindowsAliveWhileTheDesktopIsAsked) {
+    const std::string Tick = Dir.Path("tick");
+    WriteFile(Dir.Path("bin/xdg-open"), "#!/bin/sh\nexit 0\n", Executable);
+    WriteFile(Dir.Path("bin/xdg-mime"),
+              "#!/bin/sh\nrm -f '" + Tick + "'\ni=0\nwhile [ ! -e '" + Tick +
+                  "' ] && [ $i -lt 1500 ]; do sleep 0.02; i=$((i+1)); done\n[ -e '" + Tick +
+                  "' ] || exit 1\n"
+                  "case \"$2\" in\n"
+                  "  filetype) echo application/x-firmware ;;\n"
+                  "  default) echo kestrovane.desktop ;;\n"
+                  "esac\n",
+              Executable);
+    TTimer Timer(nullptr);
+    int Ticks = 0;
+    Timer.SetInterval(20);
+    Timer.OnTimer = [&](TObject*) {
+        ++Ticks;
+        WriteFile(Tick, "");
+    };
+    Timer.SetEnabled(true);
+    EXPECT_TRUE(OpenWithShell("/some where/it's.pro"));
+    EXPECT_GE(Ticks, 2);
 }
 
 // A program left to run is collected once it ends, not only when the next one starts.

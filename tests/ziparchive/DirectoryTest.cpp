@@ -48,6 +48,24 @@ TEST(Directory, ReadsMembersAndTheirFields) {
     EXPECT_EQ(f.Zip.GetCount(), 0);
 }
 
+// A stream handed in stays the archive while the name is set to what it is; another name ends it.
+TEST(Directory, AStreamHandedInStaysTheArchiveUnderItsOwnName) {
+    TMemoryStream stream;
+    const std::string bytes = BuildZip(ThreeMembers());
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    TUnZip zip;
+    zip.SetArchiveStream(&stream);
+    zip.ReadZip();
+    ASSERT_EQ(zip.GetCount(), 3);
+    zip.SetZipName(zip.GetZipName());
+    EXPECT_EQ(zip.GetCount(), 3) << "the directory stays";
+    zip.ReadZip();
+    EXPECT_EQ(Names(zip), (std::vector<std::string>{"b\\Second.txt", "A.txt", "c\\third.bin"}));
+    zip.SetZipName("other.zip");
+    EXPECT_EQ(zip.GetCount(), 0);
+    EXPECT_EQ(zip.GetZipName(), "other.zip");
+}
+
 TEST(Directory, SortsByTheChosenOrder) {
     std::vector<TTestMember> members = ThreeMembers();
     members[0].DosDateTime = 0x5A8C6000;

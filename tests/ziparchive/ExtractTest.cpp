@@ -300,6 +300,42 @@ TEST(Extract, AMembersFileIsNeverMoreOpenWhileWrittenThanOnceInPlace) {
     }
 }
 
+// The user's mask applies to a member's recorded permissions as it does to any file the user creates: a
+// member recorded writable by everyone is not installed so. The owner keeps its bits, execute included.
+TEST(Extract, RecordedPermissionsPassThroughTheUsersMask) {
+    constexpr uint16_t MadeOnUnix = (3 << 8) | 20;
+    const mode_t Recorded[] = {0777, 0666, 0600, 0755};
+    const struct {
+        mode_t Mask;
+        mode_t Final[std::size(Recorded)];
+    } Cases[] = {
+        {022, {0755, 0644, 0600, 0755}},
+        {077, {0700, 0600, 0600, 0700}},
+        {0277, {0700, 0600, 0600, 0700}},
+    };
+    std::vector<TTestMember> members;
+    for (const mode_t Mode : Recorded) {
+        TTestMember m = File("m" + std::to_string(Mode), "x");
+        m.MadeBy = MadeOnUnix;
+        m.ExternalAttributes = uint32_t(Mode) << 16;
+        members.push_back(m);
+    }
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << std::oct << Case.Mask);
+        TZipFixture f(members);
+        f.Zip.SetDoAll(true);
+        const mode_t SavedMask = ::umask(Case.Mask);
+        const int count = f.Zip.UnZip();
+        ::umask(SavedMask);
+        EXPECT_EQ(count, int(std::size(Recorded)));
+        for (size_t i = 0; i < std::size(Recorded); ++i) {
+            struct stat st {};
+            ASSERT_EQ(::stat(f.Out(members[i].Name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, Case.Final[i]) << std::oct << "recorded " << Recorded[i];
+        }
+    }
+}
+
 TEST(Extract, UnsafeNamesAreRefusedAndTheRestGoesOn) {
     TZipFixture f({File("../evil.txt", "x"), File("a/../../evil2.txt", "x"), File("/../abs.txt", "x"),
                    File("C:\\..\\drive.txt", "x"), File("link/inside.txt", "x"), File("good/ok.txt", "ok"),

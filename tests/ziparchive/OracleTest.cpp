@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace ziptest;
 namespace fs = std::filesystem;
@@ -87,14 +88,16 @@ TEST_F(OracleArchives, ArchivesOfZip7zipAndPythonListAndExtract) {
 }
 
 TEST_F(OracleArchives, PermissionsThatZipRecordedOnThisSystemComeBack) {
-    // A program keeps its execute bit, a read-only file stays read-only; the owner may always read.
+    // A program keeps its execute bit, a read-only file stays read-only; the owner may always read. The
+    // user's mask applies as to any new file: a file shared for writing is not installed so.
     const struct {
         const char* Name;
         fs::perms Mode;
     } Files[] = {{"program", fs::perms(0755)},
                  {"text", fs::perms(0640)},
                  {"frozen", fs::perms(0444)},
-                 {"secret", fs::perms(0200)}};
+                 {"secret", fs::perms(0200)},
+                 {"shared", fs::perms(0666)}};
     const std::string Folder = Dir.Path("modes");
     fs::create_directories(Folder);
     for (const auto& F : Files) {
@@ -104,8 +107,12 @@ TEST_F(OracleArchives, PermissionsThatZipRecordedOnThisSystemComeBack) {
     const std::string Archive = Dir.Path("modes.zip");
     ASSERT_EQ(RunCommand("cd " + Quote(Folder) + " && zip -q " + Quote(Archive) + " *").Status, 0);
     const std::string Dest = Dir.Path("modes-out");
-    ASSERT_EQ(RunCommand(kDriver + " " + Quote(Archive) + " " + Quote(Dest)).Status, 0);
-    const fs::perms Expected[] = {fs::perms(0755), fs::perms(0640), fs::perms(0444), fs::perms(0600)};
+    const mode_t SavedMask = ::umask(022);
+    const int Status = RunCommand(kDriver + " " + Quote(Archive) + " " + Quote(Dest)).Status;
+    ::umask(SavedMask);
+    ASSERT_EQ(Status, 0);
+    const fs::perms Expected[] = {fs::perms(0755), fs::perms(0640), fs::perms(0444), fs::perms(0600),
+                                  fs::perms(0644)};
     for (size_t i = 0; i < std::size(Files); ++i)
         EXPECT_EQ(fs::status(Dest + "/" + Files[i].Name).permissions(), Expected[i]) << Files[i].Name;
 }

@@ -196,7 +196,7 @@ TEST(BufferStream, SeeksFlushesAndReadsAtTheLogicalPosition) {
     EXPECT_EQ(stream.Seek(0, TSeekOrigin::soEnd), 100);
 }
 
-TEST(BufferStream, SeeksInsideTheReadAheadAndLargeWritesKeepTheirOrder) {
+TEST(BufferStream, SeeksAroundTheReadAheadAndLargeWritesKeepTheirOrder) {
     TMemoryStream memory;
     for (int i = 0; i < 100; ++i) {
         const uint8_t b = static_cast<uint8_t>(i);
@@ -230,7 +230,7 @@ TEST(BufferStream, SeeksInsideTheReadAheadAndLargeWritesKeepTheirOrder) {
     stream.Read(&byte, 1);
     EXPECT_EQ(byte, 50);
 
-    // A write larger than the buffer goes straight through, after what is already buffered.
+    // A write larger than the buffer lands after what is already buffered.
     std::string large(40, 'L');
     stream.SetPosition(10);
     stream.Write("abc", 3);
@@ -241,6 +241,72 @@ TEST(BufferStream, SeeksInsideTheReadAheadAndLargeWritesKeepTheirOrder) {
     const auto& bytes = memory.Bytes();
     EXPECT_EQ(std::string(bytes.begin() + 10, bytes.begin() + 55),
               "abc" + large + "z" + std::string(1, char(54)));
+}
+
+// Every byte passes through the buffer and its handlers, large requests too: a fill whenever the buffer is
+// exhausted, a flush whenever it is full. A seek that moves empties the buffer; one to the logical position
+// keeps it.
+TEST(BufferStream, EveryByteGoesThroughTheBufferAndItsHandlers) {
+    TMemoryStream memory;
+    for (int i = 0; i < 100; ++i) {
+        const uint8_t b = static_cast<uint8_t>(i);
+        memory.Write(&b, 1);
+    }
+    memory.SetPosition(0);
+    TS_BufferStream reader(&memory, 16);
+    std::vector<int64_t> fills; // where the underlying stream stood after each fill
+    reader.OnAfterFill = [&](TS_BufferStream*) {
+        fills.push_back(memory.Position());
+    };
+    const struct {
+        int64_t SeekTo; // -1: read on
+        int64_t Count;
+        std::vector<int64_t> Fills;
+    } reads[] = {
+        {-1, 40, {16, 32, 48}},
+        {-1, 8, {16, 32, 48}},
+        {-1, 1, {16, 32, 48, 64}},
+        {50, 1, {16, 32, 48, 64, 66}},
+        {51, 20, {16, 32, 48, 64, 66, 82}},
+        {60, 1, {16, 32, 48, 64, 66, 82, 76}},
+    };
+    int64_t at = 0;
+    for (const auto& read : reads) {
+        if (read.SeekTo >= 0)
+            at = reader.Seek(read.SeekTo, TSeekOrigin::soBeginning);
+        SCOPED_TRACE(testing::Message() << read.Count << " bytes at " << at);
+        std::vector<uint8_t> bytes(static_cast<size_t>(read.Count));
+        ASSERT_EQ(reader.Read(bytes.data(), read.Count), read.Count);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(bytes[i], at + int64_t(i));
+        at += read.Count;
+        EXPECT_EQ(fills, read.Fills);
+    }
+
+    TMemoryStream written;
+    TS_BufferStream writer(&written, 16);
+    std::vector<int64_t> flushes; // the size of the underlying stream after each flush
+    writer.OnAfterFlush = [&](TS_BufferStream*) {
+        flushes.push_back(written.Size());
+    };
+    const struct {
+        int64_t Count;
+        std::vector<int64_t> Flushes;
+    } writes[] = {
+        {40, {16, 32}},
+        {8, {16, 32, 48}},
+        {3, {16, 32, 48}},
+    };
+    std::string all;
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.Count);
+        const std::string data(static_cast<size_t>(write.Count), char('a' + all.size() % 26));
+        EXPECT_EQ(writer.Write(data.data(), write.Count), write.Count);
+        all += data;
+        EXPECT_EQ(flushes, write.Flushes);
+    }
+    writer.Seek(0, TSeekOrigin::soBeginning);
+    EXPECT_EQ(std::string(written.Bytes().begin(), written.Bytes().end()), all);
 }
 
 TEST(Zplib, RatesNamesAndTimeStamps) {
