@@ -74,7 +74,7 @@ TfrmInstall::~TfrmInstall() = default;
 
 // The form's resource.
 void TfrmInstall::CreateControls() {
-    SetUpWindow(this, "frmInstall", 491, 295);
+    SetUpWindow(this, "frmInstall", 491, 295, bsSingle, false);
     OnShow = [this](TObject* Sender) {
         FormShow(Sender);
     };
@@ -86,9 +86,12 @@ void TfrmInstall::CreateControls() {
     CreateInstallPage();
     CreateEndPage();
 
+    // The buttons write in the window's plain Arial.
     for (TColorBitBtn* Button : {cmdDirBROWSE, cmdDirOK, cmdDirCANCEL, cmdConfirmBACK, cmdConfirmNEXT,
-                                 cmdConfirmCANCEL, cmdInstallCANCEL, cmdEndOK})
+                                 cmdConfirmCANCEL, cmdInstallCANCEL, cmdEndOK}) {
         Button->SetCursor(crHandPoint);
+        Button->Font()->Assign(Font());
+    }
 
     AnimazioneTimer = PlaceTimer(this, "AnimazioneTimer", 100, false,
                                  [this](TObject* Sender) { AnimazioneTimerTimer(Sender); });

@@ -18,16 +18,21 @@
 #include "setup/PathLabel.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupTestSupport.h"
+#include "setup/TextFonts.h"
 #include "support/GuiHarness.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/MessagePump.h"
 
+#include <QEvent>
 #include <QIcon>
+#include <QObject>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +112,14 @@ TEST_F(InstallWindow, OpensOnTheFolderPageWithTheProposedFolder) {
     }
     Tick(10);
     EXPECT_EQ(Form->DirAnim->FrameIndex(), 0);
+}
+
+// The window writes in plain Arial of 13 pixels; only the end page's word is bold, and large.
+TEST_F(InstallWindow, WritesInPlainArialSaveTheEndWord) {
+    const auto Fonts = TextFonts(Form.get());
+    EXPECT_TRUE(Fonts.contains("cmdEndOK") && Fonts.contains("FileInstallLabel"));
+    for (const auto& [Name, Font] : Fonts)
+        EXPECT_EQ(Font, Name == "EndLabel" ? "Arial 48 bold" : "Arial 13") << Name;
 }
 
 TEST_F(InstallWindow, EveryFolderLabelShowsTheFolderToItsEndWithTheWholePathAsHint) {
