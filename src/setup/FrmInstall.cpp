@@ -266,13 +266,19 @@ void TfrmInstall::cmdConfirmBACKClick(TObject*) {
 }
 
 void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
+    const AnsiString Folder = DirConfirmLabel->Caption();
+    // The page opens on this installation's own texts, never on what it held before.
+    DirInstallLabel->SetCaption(Folder);
+    DirInstallLabel->Repaint();
+    FileInstallLabel->SetCaption("");
+    FileInstallLabel->Repaint();
     // The bar empties and keeps its range until the extraction gives the file count: a range of nothing
     // would show a bar that runs to and fro during the copy and the checks.
     ProgressBar->SetPosition(0);
     ShowPage(TabInstall);
     bool Ok = false;
     try {
-        Ok = FEngine->Install(DirConfirmLabel->Caption());
+        Ok = FEngine->Install(Folder);
     } catch (...) {
         ShowEnd(false);
         throw;

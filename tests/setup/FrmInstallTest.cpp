@@ -236,6 +236,38 @@ TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     EXPECT_FALSE(Form->Visible());
 }
 
+// Shown when it appears: the texts of the installation page and the place of its bar.
+class InstallPageWatch : public QObject {
+public:
+    explicit InstallPageWatch(TfrmInstall* Form) : FForm(Form) {
+        Form->TabInstall->Widget()->installEventFilter(this);
+    }
+    ~InstallPageWatch() override { FForm->TabInstall->Widget()->removeEventFilter(this); }
+    std::vector<std::string> Seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Show)
+            Seen = {FForm->DirInstallLabel->Caption(), FForm->FileInstallLabel->Caption(),
+                    std::to_string(FForm->ProgressBar->Position())};
+        return false;
+    }
+
+private:
+    TfrmInstall* FForm;
+};
+
+// The installation page appears with the installation's folder, an empty file line and an empty bar, never
+// with the texts it was designed with.
+TEST_F(InstallWindow, TheInstallationPageAppearsWithItsFirstTexts) {
+    kvtest::Click(Form->cmdDirOK);
+    Form->ProgressBar->SetPosition(40);
+    InstallPageWatch Watch(Form.get());
+    kvtest::Click(Form->cmdConfirmNEXT);
+    EXPECT_EQ(Watch.Seen, (std::vector<std::string>{Form->DirConfirmLabel->Caption(), "", "0"}));
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
+}
+
 // Until the extraction gives the file count the bar stands empty; it never turns into a busy bar.
 TEST_F(InstallWindow, ProgressBarStaysEmptyNotBusyBeforeTheExtraction) {
     // A part large enough that its copy lets the window handle events between its pieces.
