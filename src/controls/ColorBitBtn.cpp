@@ -143,11 +143,10 @@ void TColorBitBtn::Click() {
 void TColorBitBtn::DrawItem(TCanvas* Canvas, const TRect& Client, TOwnerDrawState ItemState) {
     const bool Down = ItemState.Contains(odSelected);
     const bool FocusItem = ItemState.Contains(odFocused);
-    const bool Active = FActive || FocusItem;
     const TButtonState State = !Enabled() ? bsDisabled : Down ? bsDown : bsUp;
     const TColor Face = Color();
     TRect R = Client;
-    if (Active) {
+    if (FActive || FocusItem) {
         Canvas->Pen()->SetColor(clWindowFrame);
         Canvas->Pen()->SetWidth(1);
         Canvas->Brush()->SetStyle(bsClear);
@@ -172,13 +171,13 @@ void TColorBitBtn::DrawItem(TCanvas* Canvas, const TRect& Client, TOwnerDrawStat
         Canvas->Rectangle(R);
         R = Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
     }
-    if (Active)
+    if (FActive)
         R = Rect(Client.Left + 1, Client.Top + 1, Client.Right - 1, Client.Bottom - 1);
     Canvas->SetFont(Font());
     if (Down)
         R = Rect(R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1);
     FGlyph.DrawGlyphAndCaption(Canvas, R, Caption(), FLayout, FMargin, FSpacing, State, Face);
-    if (Active) {
+    if (FActive) {
         // The focus rectangle: a dotted line inside the edge.
         const TRect Focus = Rect(Client.Left + 4, Client.Top + 4, Client.Right - 4, Client.Bottom - 4);
         Canvas->Brush()->SetStyle(bsClear);

@@ -38,8 +38,8 @@ public:
     int Spacing() const { return FSpacing; }
     void SetSpacing(int Value);
 
-    // The window's active button changed.
-    void SetButtonStyle(bool Active);
+    // The active flag: the outline and the focus rectangle of the window's active button.
+    void SetButtonStyle(bool Active) override;
     void Click() override;
 
 protected:

@@ -69,7 +69,8 @@ public:
             }
         if (!Found)
             FEntries.push_back(std::make_unique<TFlashRecord>(TFlashRecord{Control, Proc, Interval, Due}));
-        UpdateTimer();
+        if (GaInstallerBuild())
+            StartFlashTimer();
     }
 
     void RemoveControl(TControl* Control) {
@@ -92,7 +93,6 @@ public:
         if (Position >= FEntries.size())
             return;
         FEntries.erase(FEntries.begin() + std::ptrdiff_t(Position));
-        UpdateTimer();
     }
 
     void Tick() {
@@ -107,9 +107,13 @@ public:
     int EntryCount() const { return int(FEntries.size()); }
     bool TimerRunning() const { return GaInstallerBuild() ? FFlashTimer != nullptr : FTimerId != 0; }
 
-    void Clear() {
-        FEntries.clear();
-        UpdateTimer();
+    void Clear() { FEntries.clear(); }
+
+    // The installer profile's timer goes with the last control or procedure that unregisters while the
+    // application object is being destroyed; an empty list keeps it ticking while the program runs.
+    void ReleaseFlashTimerAfterLast() {
+        if (GaInstallerBuild() && FEntries.empty() && ApplicationDestroying())
+            FFlashTimer.reset();
     }
 
     // The full profile's timer runs from here to End, whether anything is registered or not; every start
@@ -215,21 +219,12 @@ private:
         }
     }
 
-    void UpdateTimer() {
-        if (GaInstallerBuild())
-            UpdateFlashTimer();
-    }
-
-    // Created by the first registration and kept while the program runs; freed when the last entry goes
-    // while the application object is being destroyed.
-    void UpdateFlashTimer() {
-        if (FEntries.empty()) {
-            if (ApplicationDestroying())
-                FFlashTimer.reset();
-        } else if (!FFlashTimer) {
-            FNextSecond = TickCount() + 1000;
-            FFlashTimer = std::make_unique<TGaFlashTimer>(nullptr);
-        }
+    // Created by the first registration.
+    void StartFlashTimer() {
+        if (FFlashTimer)
+            return;
+        FNextSecond = TickCount() + 1000;
+        FFlashTimer = std::make_unique<TGaFlashTimer>(nullptr);
     }
 
     std::vector<std::unique_ptr<TFlashRecord>> FEntries;
@@ -260,10 +255,12 @@ void AddProc(TFlashProc Proc, int64_t Interval) {
 
 void DelControl(TControl* Control) {
     Dispatcher().RemoveControl(Control);
+    Dispatcher().ReleaseFlashTimerAfterLast();
 }
 
 void DelProc(TFlashProc Proc) {
     Dispatcher().RemoveProc(Proc);
+    Dispatcher().ReleaseFlashTimerAfterLast();
 }
 
 void DelControlNo(int Position) {

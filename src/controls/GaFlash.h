@@ -31,14 +31,16 @@ using TFlashProc = void (*)(int32_t Count, int32_t State);
 void AddControl(TControl* Control, int64_t Interval);
 void AddProc(TFlashProc Proc, int64_t Interval);
 // Removes the first entry of the control / the last entry of the procedure; nothing when there is none.
+// Only these two free the installer profile's timer: when the list is empty while the application object is
+// being destroyed.
 void DelControl(TControl* Control);
 void DelProc(TFlashProc Proc);
-// Removes the entry at a list position; nothing for a position past the end.
+// Removes the entry at a list position; nothing for a position past the end. The timer stays.
 void DelControlNo(int Position);
 void DelProcNo(int Position);
 // One tick; the timer calls it, tests may call it directly.
 void GaFlash();
-// Frees every entry.
+// Frees every entry; the timer stays.
 void ClearFlashList();
 // The library's start, once the application object exists: the full profile's periodic timer starts (the
 // installer profile's comes with its first registration).

@@ -61,6 +61,8 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr) {
 }
 
 TApplication::~TApplication() {
+    // What the application owns sees it being destroyed while it goes.
+    Destroying();
     DestroyComponents();
     FreeDeferred();
     Screen = nullptr;

@@ -345,8 +345,26 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     }
 }
 
+namespace {
+
+// Every button in Container and its children hears where the window's focus went.
+void TellButtonsOfFocus(const TWinControl* Container, const TWinControl* Focused) {
+    for (int i = 0; i < Container->ControlCount(); ++i) {
+        TControl* Child = Container->Controls(i);
+        if (Child->ComponentState().Contains(csDestroying))
+            continue;
+        if (auto* Button = dynamic_cast<TButton*>(Child))
+            Button->FocusChanged(Focused);
+        else if (auto* Inner = dynamic_cast<TWinControl*>(Child))
+            TellButtonsOfFocus(Inner, Focused);
+    }
+}
+
+} // namespace
+
 void TCustomForm::FocusReached(TWinControl* Control) {
     FActiveControl = Control;
+    TellButtonsOfFocus(this, Control);
     if (Control == FEnteredControl) {
         return; // the focus came back from another window
     }

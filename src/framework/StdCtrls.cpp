@@ -418,6 +418,12 @@ void TButton::TextChanged() {
 void TButton::SetDefault(bool Value) {
     FDefault = Value;
     PushButton()->setDefault(Value);
+    if (TCustomForm* Form = ParentForm())
+        FocusChanged(Form->ActiveControl());
+}
+
+void TButton::FocusChanged(const TWinControl* Focused) {
+    SetButtonStyle(dynamic_cast<const TButton*>(Focused) != nullptr ? Focused == this : FDefault);
 }
 
 void TButton::Click() {

@@ -148,6 +148,12 @@ public:
     // Sets the form's ModalResult to the button's, then raises OnClick.
     void Click() override;
 
+    // The window's focus moved to Focused (nil: none of its controls). The window's active button is the
+    // button that has the focus, or the default button while the focus is on any other control.
+    void FocusChanged(const TWinControl* Focused);
+    // Whether the button is now the window's active one; buttons that paint themselves show it.
+    virtual void SetButtonStyle(bool) {}
+
 protected:
     TButton(TComponent* AOwner, QPushButton* Widget);
     void TextChanged() override;

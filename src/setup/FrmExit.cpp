@@ -23,7 +23,7 @@ TfrmExit::TfrmExit(TComponent* AOwner) : TForm(AOwner) {
 
 // The form's resource.
 void TfrmExit::CreateControls() {
-    SetUpWindow(this, "frmExit", 384, 236);
+    SetUpWindow(this, "frmExit", 384, 236, bsSingle, false);
     OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         FormMouseMove(Sender, Shift, X, Y);
     };
@@ -46,8 +46,11 @@ void TfrmExit::CreateControls() {
     cmdExit->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
         cmdExitMouseMove(Sender, Shift, X, Y);
     };
-    for (TColorBitBtn* Button : {cmdResume, cmdExit})
+    // The buttons write in the window's plain Arial.
+    for (TColorBitBtn* Button : {cmdResume, cmdExit}) {
         Button->SetCursor(crHandPoint);
+        Button->Font()->Assign(Font());
+    }
 
     AnimazioneTimer = PlaceTimer(this, "AnimazioneTimer", 100, true,
                                  [this](TObject* Sender) { AnimazioneTimerTimer(Sender); });

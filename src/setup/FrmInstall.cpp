@@ -74,7 +74,7 @@ TfrmInstall::~TfrmInstall() = default;
 
 // The form's resource.
 void TfrmInstall::CreateControls() {
-    SetUpWindow(this, "frmInstall", 491, 295);
+    SetUpWindow(this, "frmInstall", 491, 295, bsSingle, false);
     OnShow = [this](TObject* Sender) {
         FormShow(Sender);
     };
@@ -86,9 +86,12 @@ void TfrmInstall::CreateControls() {
     CreateInstallPage();
     CreateEndPage();
 
+    // The buttons write in the window's plain Arial.
     for (TColorBitBtn* Button : {cmdDirBROWSE, cmdDirOK, cmdDirCANCEL, cmdConfirmBACK, cmdConfirmNEXT,
-                                 cmdConfirmCANCEL, cmdInstallCANCEL, cmdEndOK})
+                                 cmdConfirmCANCEL, cmdInstallCANCEL, cmdEndOK}) {
         Button->SetCursor(crHandPoint);
+        Button->Font()->Assign(Font());
+    }
 
     AnimazioneTimer = PlaceTimer(this, "AnimazioneTimer", 100, false,
                                  [this](TObject* Sender) { AnimazioneTimerTimer(Sender); });
@@ -263,13 +266,19 @@ void TfrmInstall::cmdConfirmBACKClick(TObject*) {
 }
 
 void TfrmInstall::cmdConfirmNEXTClick(TObject*) {
+    const AnsiString Folder = DirConfirmLabel->Caption();
+    // The page opens on this installation's own texts, never on what it held before.
+    DirInstallLabel->SetCaption(Folder);
+    DirInstallLabel->Repaint();
+    FileInstallLabel->SetCaption("");
+    FileInstallLabel->Repaint();
     // The bar empties and keeps its range until the extraction gives the file count: a range of nothing
     // would show a bar that runs to and fro during the copy and the checks.
     ProgressBar->SetPosition(0);
     ShowPage(TabInstall);
     bool Ok = false;
     try {
-        Ok = FEngine->Install(DirConfirmLabel->Caption());
+        Ok = FEngine->Install(Folder);
     } catch (...) {
         ShowEnd(false);
         throw;

@@ -24,6 +24,7 @@ TfrmLogo::TfrmLogo(TComponent* AOwner, std::FILE*& LogoSlot) : TForm(AOwner), FL
     BeginLoading();
     CreateControls();
     EndLoading();
+    FNoFileText = lbl3dLogoFile->Caption();
     SetCaption("Kestrovane Ver. " + GetExeVersion() + " - Logo");
     if (pers)
         pers->Colora(this);
@@ -92,6 +93,7 @@ void TfrmLogo::CloseSlot() {
     if (FLogoSlot)
         std::fclose(FLogoSlot);
     FLogoSlot = nullptr;
+    FSlotFile.clear();
     // Program with an empty slot would erase the tester's logo.
     cmdProgram->SetEnabled(false);
 }
@@ -99,12 +101,29 @@ void TfrmLogo::CloseSlot() {
 void TfrmLogo::cmdBrowseFileClick(TObject*) {
     if (!dlgChooseLogo->Execute())
         return;
-    lbl3dLogoFile->SetCaption(dlgChooseLogo->FileName());
-    SourceImage->Picture()->LoadFromFile(SystemFileName(dlgChooseLogo->FileName()));
-    SourceImage->Repaint();
-    if (!FWork)
-        FWork = std::make_unique<platform::WorkFolder>("kestrovane-logo-");
-    MakeLogo(FromSystemFileName(FWork->Path()) + "TempLogo.gif");
+    const AnsiString Chosen = dlgChooseLogo->FileName();
+    lbl3dLogoFile->SetCaption(Chosen);
+    bool Made = false;
+    try {
+        SourceImage->Picture()->LoadFromFile(SystemFileName(Chosen));
+        SourceImage->Repaint();
+        if (!FWork)
+            FWork = std::make_unique<platform::WorkFolder>("kestrovane-logo-");
+        Made = MakeLogo(FromSystemFileName(FWork->Path()) + "TempLogo.gif");
+    } catch (...) {
+        NameSlotFile();
+        throw;
+    }
+    if (Made)
+        FSlotFile = Chosen;
+    else
+        NameSlotFile();
+}
+
+// After a choice that gave no logo the label names what Program would send: the file of the logo still in
+// the slot, or none.
+void TfrmLogo::NameSlotFile() {
+    lbl3dLogoFile->SetCaption(FSlotFile.empty() ? FNoFileText : FSlotFile);
 }
 
 bool TfrmLogo::MakeLogo(const AnsiString& Path) {

@@ -62,8 +62,13 @@ protected:
 private:
     void CreateControls();
     void CloseSlot();
+    void NameSlotFile();
 
     std::FILE*& FLogoSlot;
+    // The chosen file whose logo the slot holds, empty when the slot holds none of this window's.
+    AnsiString FSlotFile;
+    // The label's text while no file is chosen, in the window's language.
+    AnsiString FNoFileText;
     TLogoGrid FGrid;
     // The logo is written here, in a folder of this window's own, never at a fixed name in the shared
     // temporary folder.

@@ -1,5 +1,5 @@
 // Building the windows' controls in code, as their form resources would: one control of a class, named,
-// on its parent at its bounds, in the windows' bold Arial.
+// on its parent at its bounds, in the windows' Arial (bold in Kestrovane's windows).
 #pragma once
 
 #include "controls/ColorBitBtn.h"
@@ -47,9 +47,10 @@ inline void SetArial(TFont* Font, int Height, bool Bold = true) {
 }
 
 // What the program's windows share: the brand's window colours (Tag 102), the place in the middle of the
-// screen, bold Arial; a single border keeps only the system menu and minimise.
+// screen, Arial of 13 pixels, bold unless said otherwise; a single border keeps only the system menu and
+// minimise.
 inline void SetUpWindow(TCustomForm* Form, const AnsiString& Name, int ClientWidth, int ClientHeight,
-                        TFormBorderStyle Border = bsSingle) {
+                        TFormBorderStyle Border = bsSingle, bool Bold = true) {
     Form->SetName(Name);
     Form->SetTag(102);
     Form->SetBorderStyle(Border);
@@ -58,7 +59,7 @@ inline void SetUpWindow(TCustomForm* Form, const AnsiString& Name, int ClientWid
     Form->SetClientWidth(ClientWidth);
     Form->SetClientHeight(ClientHeight);
     Form->SetPosition(poScreenCenter);
-    SetArial(Form->Font(), 13);
+    SetArial(Form->Font(), 13, Bold);
 }
 
 // A colour button in the brand's button colours (Tag 507). It keeps a font of its own, so that the brand's

@@ -6,10 +6,12 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/GraphicsTestSupport.h"
+#include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,6 +196,37 @@ TEST_F(ColorBitBtnTest, AHelpButtonAsksForTheNearestHelpTopic) {
     Application->OnHelp = nullptr;
     EXPECT_EQ(Topics, (std::vector<intptr_t>{42, 7}));
     EXPECT_EQ(Clicks, 2);
+}
+
+// The window's active button wears the outline: the button with the focus, or the default button while the
+// focus is on a control that is no button.
+TEST_F(ColorBitBtnTest, TheDefaultButtonIsOutlinedWhileNoOtherButtonHasTheFocus) {
+    Button->SetCaption("Ok");
+    Button->SetDefault(true);
+    auto* Other = kvtest::NewControl<TColorBitBtn>(Form, Form, "cmdOther", 140, 10, 120, 40);
+    Other->SetCaption("Other");
+    auto* Edit = kvtest::NewControl<TEdit>(Form, Form, "edtText", 10, 80, 120, 24);
+    Form->Show();
+    const auto Outlined = [](TColorBitBtn* Shown, const std::string& Focus) {
+        const auto Picture = kvtest::RenderToPng(Shown, "colorbitbtn-" + Shown->Name() + "-focus-" + Focus);
+        return Picture.Pixel(0, 0) == ColorToRGB(clWindowFrame);
+    };
+    const struct {
+        TWinControl* Focus;
+        bool DefaultOutlined;
+        bool OtherOutlined;
+    } Steps[] = {{Edit, true, false}, {Other, false, true}, {Edit, true, false}, {Button, true, false}};
+    for (const auto& S : Steps) {
+        S.Focus->SetFocus();
+        ASSERT_TRUE(kvtest::WaitUntil([&S] { return S.Focus->Focused(); })) << S.Focus->Name();
+        EXPECT_EQ(Outlined(Button, S.Focus->Name()), S.DefaultOutlined) << S.Focus->Name();
+        EXPECT_EQ(Outlined(Other, S.Focus->Name()), S.OtherOutlined) << S.Focus->Name();
+    }
+    // A button that stops being the default gives up the outline at once.
+    Edit->SetFocus();
+    ASSERT_TRUE(kvtest::WaitUntil([Edit] { return Edit->Focused(); }));
+    Button->SetDefault(false);
+    EXPECT_FALSE(Outlined(Button, "edit-no-default"));
 }
 
 TEST_F(ColorBitBtnTest, ButtonFacesInBothLooks) {

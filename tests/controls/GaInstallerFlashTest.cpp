@@ -4,6 +4,7 @@
 #include "controls/GaFlash.h"
 #include "controls/GaFlashTimer.h"
 #include "controls/GaThreadTimer.h"
+#include "framework/Application.h"
 #include "framework/Controls.h"
 #include "platform/Clock.h"
 #include "support/GuiHarness.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -120,6 +122,52 @@ TEST_F(GaInstallerFlashTest, TheTimerComesWithTheFirstRegistrationAndStays) {
     }
     EXPECT_EQ(GaFlashEntryCount(), 0);
     EXPECT_TRUE(GaFlashTimerRunning());
+}
+
+// A control that the application object owns and that unregisters its way as it goes.
+class TOwnedProbe : public TControl {
+public:
+    TOwnedProbe(TComponent* AOwner, std::function<void(TControl*)> Unregister)
+        : TControl(AOwner), FUnregister(std::move(Unregister)) {}
+    ~TOwnedProbe() override { FUnregister(this); }
+
+private:
+    std::function<void(TControl*)> FUnregister;
+};
+
+// Only DelControl and DelProc free the timer, when they remove the last entry while the application object
+// is being destroyed; a removal by position, a cleared list or an entry left keep it.
+TEST_F(GaInstallerFlashTest, TheLastDelControlOrDelProcAsTheApplicationGoesFreesTheTimer) {
+    const struct {
+        const char* Name;
+        bool WithProc;
+        std::function<void(TControl*)> Unregister;
+        bool Freed;
+    } Cases[] = {
+        {"DelControl", false, [](TControl* Probe) { DelControl(Probe); }, true},
+        {"DelProc last", true,
+         [](TControl* Probe) {
+             DelControl(Probe);
+             DelProc(RecordProc);
+         },
+         true},
+        {"DelProc with the control left", true, [](TControl*) { DelProc(RecordProc); }, false},
+        {"DelControlNo", false, [](TControl*) { DelControlNo(0); }, false},
+        {"DelProcNo", false, [](TControl*) { DelProcNo(0); }, false},
+        {"ClearFlashList", true, [](TControl*) { ClearFlashList(); }, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        kvtest::ExpectInOwnProcess([&C] {
+            kvtest::ProfileScope Installer(TGaProfile::Installer);
+            AddControl(new TOwnedProbe(Application, C.Unregister), 2);
+            if (C.WithProc)
+                AddProc(RecordProc, 2);
+            const bool Started = GaFlashTimerRunning();
+            kvtest::DestroyApplication();
+            return Started && GaFlashTimerRunning() != C.Freed;
+        });
+    }
 }
 
 // FID names the full profile's periodic timer from the library's start to its end, a new one at every

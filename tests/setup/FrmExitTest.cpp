@@ -5,6 +5,7 @@
 #include "framework/ExtCtrls.h"
 #include "imaging/ImGIFAnimator.h"
 #include "personalisation/Personalizzazione.h"
+#include "setup/TextFonts.h"
 #include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,13 @@ TEST_F(ExitDialog, ShowsTheTitleAndTheExitPictureAtRest) {
     EXPECT_EQ(Dialog->ResumeAnim->Image()->Count(), 3);
     EXPECT_EQ(Dialog->ExitAnim->Image()->Count(), 16);
     EXPECT_FALSE(Dialog->ExitAnim->Animate());
+}
+
+TEST_F(ExitDialog, WritesInPlainArial) {
+    const auto Fonts = setuptest::TextFonts(Dialog.get());
+    EXPECT_TRUE(Fonts.contains("cmdResume") && Fonts.contains("cmdExit"));
+    for (const auto& [Name, Font] : Fonts)
+        EXPECT_EQ(Font, "Arial 13") << Name;
 }
 
 TEST_F(ExitDialog, OnlyTheExitButtonAnswersExit) {

@@ -18,16 +18,21 @@
 #include "setup/PathLabel.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupTestSupport.h"
+#include "setup/TextFonts.h"
 #include "support/GuiHarness.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/MessagePump.h"
 
+#include <QEvent>
 #include <QIcon>
+#include <QObject>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +112,14 @@ TEST_F(InstallWindow, OpensOnTheFolderPageWithTheProposedFolder) {
     }
     Tick(10);
     EXPECT_EQ(Form->DirAnim->FrameIndex(), 0);
+}
+
+// The window writes in plain Arial of 13 pixels; only the end page's word is bold, and large.
+TEST_F(InstallWindow, WritesInPlainArialSaveTheEndWord) {
+    const auto Fonts = TextFonts(Form.get());
+    EXPECT_TRUE(Fonts.contains("cmdEndOK") && Fonts.contains("FileInstallLabel"));
+    for (const auto& [Name, Font] : Fonts)
+        EXPECT_EQ(Font, Name == "EndLabel" ? "Arial 48 bold" : "Arial 13") << Name;
 }
 
 TEST_F(InstallWindow, EveryFolderLabelShowsTheFolderToItsEndWithTheWholePathAsHint) {
@@ -221,6 +234,38 @@ TEST_F(InstallWindow, InstallationEndsOnTheGreenOk) {
     EXPECT_EQ(RecordedBrand(), "Tavrosyn");
     kvtest::Click(Form->cmdEndOK);
     EXPECT_FALSE(Form->Visible());
+}
+
+// Shown when it appears: the texts of the installation page and the place of its bar.
+class InstallPageWatch : public QObject {
+public:
+    explicit InstallPageWatch(TfrmInstall* Form) : FForm(Form) {
+        Form->TabInstall->Widget()->installEventFilter(this);
+    }
+    ~InstallPageWatch() override { FForm->TabInstall->Widget()->removeEventFilter(this); }
+    std::vector<std::string> Seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Show)
+            Seen = {FForm->DirInstallLabel->Caption(), FForm->FileInstallLabel->Caption(),
+                    std::to_string(FForm->ProgressBar->Position())};
+        return false;
+    }
+
+private:
+    TfrmInstall* FForm;
+};
+
+// The installation page appears with the installation's folder, an empty file line and an empty bar, never
+// with the texts it was designed with.
+TEST_F(InstallWindow, TheInstallationPageAppearsWithItsFirstTexts) {
+    kvtest::Click(Form->cmdDirOK);
+    Form->ProgressBar->SetPosition(40);
+    InstallPageWatch Watch(Form.get());
+    kvtest::Click(Form->cmdConfirmNEXT);
+    EXPECT_EQ(Watch.Seen, (std::vector<std::string>{Form->DirConfirmLabel->Caption(), "", "0"}));
+    EXPECT_EQ(Form->EndLabel->Caption(), "OK");
 }
 
 // Until the extraction gives the file count the bar stands empty; it never turns into a busy bar.

@@ -8,12 +8,15 @@
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
 #include "imaging/ImGIFAnimator.h"
+#include "programming/TextsCutOff.h"
 #include "support/GuiHarness.h"
 #include "support/ShippedBrands.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,7 +32,14 @@ protected:
         pers = nullptr;
         kvtest::GuiTest::TearDown();
     }
-    std::string Name(const std::string& What) const { return "setup-" + What + "-" + GetParam(); }
+    void Render(TCustomForm* Form, const std::string& What) const {
+        kvtest::RenderToPng(Form, "setup-" + What + "-" + GetParam());
+    }
+    // Renders the window and checks that every text fits its control.
+    void Look(TCustomForm* Form, const std::string& What) const {
+        Render(Form, What);
+        EXPECT_EQ(kvtest::TextsCutOff(Form), std::vector<std::string>{}) << What;
+    }
     static void Move(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
 };
 
@@ -40,36 +50,36 @@ TEST_P(SetupRenders, InstallationWindowPageByPage) {
         for (int i = 0; i < Times; ++i)
             Form->AnimazioneTimerTimer(Form->AnimazioneTimer);
     };
-    kvtest::RenderToPng(Form.get(), Name("folder-0"));
+    Look(Form.get(), "folder-0");
     Step(7);
-    kvtest::RenderToPng(Form.get(), Name("folder-7"));
+    Look(Form.get(), "folder-7");
 
     Form->PageControl->SetActivePage(Form->TabConfirm);
     Form->DirConfirmLabel->SetCaption(Form->DirDirLabel->Caption());
-    kvtest::RenderToPng(Form.get(), Name("confirm-rest"));
+    Look(Form.get(), "confirm-rest");
     Move(Form->cmdConfirmBACK);
     Move(Form->cmdConfirmNEXT);
     Move(Form->cmdConfirmCANCEL);
     Step(5);
-    kvtest::RenderToPng(Form.get(), Name("confirm-5"));
+    Look(Form.get(), "confirm-5");
     Step(10);
-    kvtest::RenderToPng(Form.get(), Name("confirm-15"));
+    Look(Form.get(), "confirm-15");
 
     Form->PageControl->SetActivePage(Form->TabInstall);
     Form->DirInstallLabel->SetCaption(Form->DirDirLabel->Caption());
     Form->FileInstallLabel->SetCaption("full.per");
     Form->ProgressBar->SetMax(13);
     Form->ProgressBar->SetPosition(5);
-    kvtest::RenderToPng(Form.get(), Name("install"));
+    Look(Form.get(), "install");
 
     pers->GetLogoMarchio(Form->Logo);
     Form->PageControl->SetActivePage(Form->TabEnd);
     Form->EndLabel->Font()->SetColor(TColor(0x008000));
-    kvtest::RenderToPng(Form.get(), Name("end-ok"));
+    Look(Form.get(), "end-ok");
     Form->EndLabel->SetLeft(TfrmInstall::EndLabelNotOkLeft);
     Form->EndLabel->Font()->SetColor(TColor(0x0000FF));
     Form->EndLabel->SetCaption("NOT OK");
-    kvtest::RenderToPng(Form.get(), Name("end-notok"));
+    Look(Form.get(), "end-notok");
 }
 
 // A folder longer than the labels: broken after its separators, elided in the middle, its end whole.
@@ -82,23 +92,23 @@ TEST_P(SetupRenders, LongFolderOnEachPage) {
                             pers->ProdottoMarchioSel->Etichetta + "/";
     for (TLabel* Label : {Form->DirDirLabel, Form->DirConfirmLabel, Form->DirInstallLabel})
         Label->SetCaption(Long);
-    kvtest::RenderToPng(Form.get(), Name("folder-long"));
+    Render(Form.get(), "folder-long");
     Form->PageControl->SetActivePage(Form->TabConfirm);
-    kvtest::RenderToPng(Form.get(), Name("confirm-long"));
+    Render(Form.get(), "confirm-long");
     Form->PageControl->SetActivePage(Form->TabInstall);
     Form->FileInstallLabel->SetCaption("full.per");
-    kvtest::RenderToPng(Form.get(), Name("install-long"));
+    Render(Form.get(), "install-long");
 }
 
 TEST_P(SetupRenders, ExitDialogAtRestAndHovered) {
     TfrmExit Dialog(nullptr);
     Dialog.Show();
-    kvtest::RenderToPng(&Dialog, Name("exit-rest"));
+    Look(&Dialog, "exit-rest");
     Move(Dialog.cmdResume);
     Move(Dialog.cmdExit);
     for (int i = 0; i < 8; ++i)
         Dialog.AnimazioneTimerTimer(Dialog.AnimazioneTimer);
-    kvtest::RenderToPng(&Dialog, Name("exit-8"));
+    Look(&Dialog, "exit-8");
 }
 
 INSTANTIATE_TEST_SUITE_P(Brands, SetupRenders, ::testing::Values("Tavrosyn", "KESTROVAN", "GQZ", "DARVEK"));

@@ -1,6 +1,7 @@
 #include "tools/FrmLogo.h"
 
 #include "controls/ColorBitBtn.h"
+#include "controls/Label3D.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/ExtCtrls.h"
@@ -96,6 +97,39 @@ TEST_F(LogoTool, AChosenPictureIsWrittenInAPrivateFolderThatGoesWithTheWindow) {
     char Signature[6] = {};
     EXPECT_EQ(std::fread(Signature, 1, 6, Slot), 6u);
     EXPECT_EQ(std::string(Signature, 6), "GIF87a");
+}
+
+// A chosen file that cannot be loaded leaves the window naming what Program sends: the file of the logo
+// chosen before, or none.
+TEST_F(LogoTool, AFileThatCannotBeLoadedLeavesTheLabelOnTheLogoInTheSlot) {
+    kvtest::ScopedEnv Shared{"TMPDIR", Dir.Root()};
+    kvtest::WriteFile(Dir.Path("broken.bmp"), "BM and nothing of a bitmap");
+    for (const bool GoodFirst : {true, false}) {
+        SCOPED_TRACE(GoodFirst ? "after a good logo" : "with no logo yet");
+        Tool = std::make_unique<ReopenedLogoTool>(nullptr, Slot);
+        Tool->Show();
+        AnsiString Named = "No file selected";
+        if (GoodFirst) {
+            kvtest::FileDialogAnswer Answer(KV_SOURCE_DIR "/tests/fixtures/bmp/pillow-32bit.bmp");
+            kvtest::Click(Tool.get(), "cmdBrowseFile");
+            Named = Tool->lbl3dLogoFile->Caption();
+            ASSERT_NE(Named.find("pillow-32bit.bmp"), std::string::npos) << Named;
+        }
+        {
+            kvtest::FileDialogAnswer Answer(Dir.Path("broken.bmp"));
+            kvtest::MessageBoxRecorder Boxes;
+            kvtest::Click(Tool.get(), "cmdBrowseFile");
+            ASSERT_EQ(Boxes.Boxes.size(), 1u);
+            EXPECT_EQ(Boxes.Boxes[0].Text, "Bitmap image is not valid.");
+        }
+        EXPECT_EQ(Tool->lbl3dLogoFile->Caption(), Named);
+        EXPECT_EQ(Tool->cmdProgram->Enabled(), GoodFirst);
+        EXPECT_EQ(Slot != nullptr, GoodFirst);
+        Tool.reset();
+        if (Slot)
+            std::fclose(Slot);
+        Slot = nullptr;
+    }
 }
 
 TEST_F(LogoTool, AFailedWriteLeavesNoLogoAndProgramOff) {

@@ -1,6 +1,7 @@
 #include "tools/Password.h"
 #include "tools/PasswordRules.h"
 
+#include "framework/StdCtrls.h"
 #include "localisation/LxTestDictionary.h"
 #include "support/GuiHarness.h"
 #include "support/ShippedBrands.h"
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -131,6 +133,26 @@ TEST_F(PasswordDialog, ChallengeModeShowsItsPromptsInTheDictionarysLanguage) {
     EXPECT_TRUE(Modal.Answered());
     EXPECT_EQ(Dialog.lblPasswd1->Caption(), "({CHALLENGE CODE:} 4711)");
     EXPECT_EQ(Dialog.lblPasswd2->Caption(), "{RETURN CODE:}");
+}
+
+// With the cursor in the edit, Ok is the button that Return presses, and it wears the outline that says so.
+TEST_F(PasswordDialog, OkIsOutlinedWhileTheCursorIsInTheEdit) {
+    kvtest::ShippedBrand("Tavrosyn");
+    TfrmPassword Dialog(nullptr, "", 0);
+    kvtest::ModalAnswer Modal("TfrmPassword", [](TCustomForm* Form) {
+        TEdit* Edit = static_cast<TfrmPassword*>(Form)->edtPassword;
+        EXPECT_TRUE(kvtest::WaitUntil([Edit] { return Edit->Focused(); }));
+        const auto Outlined = [Form](const char* Name) {
+            const auto Picture =
+                kvtest::RenderToPng(kvtest::FindControl(Form, Name), "password-" + std::string(Name));
+            return Picture.Pixel(0, 0) == ColorToRGB(clWindowFrame);
+        };
+        EXPECT_TRUE(Outlined("cmdOk"));
+        EXPECT_FALSE(Outlined("cmdCancel"));
+        kvtest::PressKey(Form, "edtPassword", VK_ESCAPE);
+    });
+    Dialog.ShowModal();
+    EXPECT_TRUE(Modal.Answered());
 }
 
 TEST_F(PasswordDialog, BrandColours) {
