@@ -218,8 +218,10 @@ private:
     bool LogoRecord(std::vector<std::uint8_t>& record);
     // The greeting of a device being switched on, under prompt page 1; the programming text when it is known.
     bool AwaitGreeting(bool report);
-    // One framed command to the bench firmware and its answer text; false when Abort came.
-    bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer);
+    // One framed command to the bench firmware and its answer text; false when Abort came, except in the
+    // closing exchanges, whose wait Abort does not end.
+    bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer,
+                       bool closing = false);
     // What the bench has said since the last exchange.
     std::string ReadBenchAnswer();
 
