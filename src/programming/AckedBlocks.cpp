@@ -5,7 +5,9 @@
 #include "ComFunWin/SerialTypes.h"
 
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
 
+#include <array>
 #include <numeric>
 
 namespace {
@@ -77,15 +79,16 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
     if (!SeekSection(0, 27, report))
         return false;
     std::uint8_t bankSum = 0;
-    auto endBank = [&](int pauseMs) {
-        const std::uint8_t end[] = {0x11, std::uint8_t(0xFF - bankSum)};
-        return AckedExchange(end, sizeof end, 0x06, pauseMs, true);
+    auto bankEnd = [&] {
+        return std::array<std::uint8_t, 2>{0x11, std::uint8_t(0xFF - bankSum)};
     };
     std::uint8_t block[1 + BlockSize] = {0x11};
     for (std::int32_t offset = 0; offset < length; offset += BlockSize) {
         if (offset % BankSize == 0 && offset > 0 && offset / BankSize < HeadedBanks) {
             const std::vector<std::uint8_t> header = BankHeader(offset / BankSize);
-            if (!endBank(100) || !AckedExchange(WriteCommand, sizeof WriteCommand, 0x06, 100, false))
+            const auto end = bankEnd();
+            if (!AckedExchange(end.data(), int(end.size()), 0x06, 100, true) ||
+                !AckedExchange(WriteCommand, sizeof WriteCommand, 0x06, 100, false))
                 return false;
             bankSum = 0;
             if (!AckedExchange(header.data(), int(header.size()), 0x11, 100, false))
@@ -101,5 +104,10 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
         SetProgress(
             std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + BlockSize) * 100 / length)));
     }
-    return endBank(1000);
+    // The whole section went out: the last bank is closed and its answer awaited even when Abort comes now.
+    const auto end = bankEnd();
+    WriteBytes(end.data(), int(end.size()));
+    WaitMilliseconds(1000);
+    std::uint8_t answer = 0;
+    return ReadByte(answer) && answer == 0x06;
 }

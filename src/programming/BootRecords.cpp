@@ -76,7 +76,7 @@ bool ProgrammingProcedure::BootDownload(bool report, bool staged) {
 
 ProgrammingProcedure::TRecordAnswer
 ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int section,
-                                      const std::vector<std::uint8_t>* image, bool restarted) {
+                                      const std::vector<std::uint8_t>* image, TTransferRun run) {
     const std::int32_t length = section >= 0 && section < MaxSections ? frmMain->SectionLength[section] : -1;
     if (length > MaxRecordSection) {
         Report(report, 3);
@@ -92,7 +92,10 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     }
     SetBaud(plan.RecordBaud);
     SetStatusCode(6);
-    FRecordsSentAgain = restarted;
+    FRecordsSentAgain = run == trRestarted;
+    // Answers to records sent before a restart may still come.
+    if (run != trRestarted)
+        FLongestAnswerMs = 0;
     // Erased flash where an empty section leaves the end record's tail undefined.
     std::vector<std::uint8_t> record(std::size_t(plan.RecordSize), 0xFF);
     for (std::int32_t offset = 0; offset < length; offset += plan.RecordSize) {
@@ -100,12 +103,12 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
             std::copy_n(image->begin() + offset, plan.RecordSize, record.begin());
         else
             ReadData(record.data(), plan.RecordSize);
-        const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite);
+        const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite, run == trRestartable);
         if (answer == raNotReceived)
             Report(report, 14);
         ReportLateAnswer(answer);
         if (answer != raWritten)
-            return answer == raNotWritten ? raNotWritten : raFailed;
+            return answer == raNotWritten || answer == raUnanswered ? answer : raFailed;
         SetProgress(
             std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + plan.RecordSize) * 100 / length)));
     }
@@ -159,7 +162,7 @@ bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int
         SetStatusCode(5);
         if (!Pause(500))
             return false;
-        answer = TransferRecords(plan, report, section, image, true);
+        answer = TransferRecords(plan, report, section, image, trRestarted);
     }
     if (answer == raNotWritten)
         Report(report, 12);
@@ -203,11 +206,13 @@ bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, in
     if (!BootDownload(report, true) || !Pause(500) || !StartStagedKernel(report))
         return false;
     const TRecordPlan plan{128, true, SectionHeaderSize(section), br38400};
-    TRecordAnswer answer = TransferRecords(plan, report, section, image);
-    if (answer == raNotWritten && !Aborted()) {
+    // The kernel starts over, once, after a record that was not written, and after one that nothing
+    // answered: sent again, that record would go in twice if only its answers had been lost.
+    TRecordAnswer answer = TransferRecords(plan, report, section, image, trRestartable);
+    if ((answer == raNotWritten || answer == raUnanswered) && !Aborted()) {
         if (!StartStagedKernel(report))
             return false;
-        answer = TransferRecords(plan, report, section, image, true);
+        answer = TransferRecords(plan, report, section, image, trRestarted);
     }
     if (answer == raNotWritten)
         Report(report, 12);

@@ -4,6 +4,7 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,7 @@ bool Contains(const std::string& answer, const char* name) {
 } // namespace
 
 bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t parameter, int waitMs,
-                                         std::string& answer) {
+                                         std::string& answer, bool closing) {
     // 0x02, the address "1", the command, 0x17 and the parameter when there is one, the sum of the bytes from
     // the address on in two hex digits, 0x03.
     std::string body = std::string("1") + command;
@@ -45,7 +46,9 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
     const std::string frame = "\x02" + body + digits + "\x03";
     ClearPort();
     WriteBytes(reinterpret_cast<const std::uint8_t*>(frame.data()), int(frame.size()));
-    if (!Pause(waitMs))
+    if (closing)
+        WaitMilliseconds(std::uint32_t(waitMs));
+    else if (!Pause(waitMs))
         return false;
     answer = ReadBenchAnswer();
     return true;
@@ -125,16 +128,16 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         Report(report, 12);
     if (records != raWritten)
         return false;
-    if (!Pause(2000))
-        return false;
+    // The records are written: the bench is named even when Abort comes now; only the extra section that a
+    // bench may still need ends on Abort.
+    WaitMilliseconds(2000);
     SetBaud(br9600);
     frmMain->Comm->SetStopBits(sbTwoStopBits);
     std::string text;
     char kind = 0;
     if (!shortLayout) {
         for (int attempt = 0; attempt < 5 && !kind; ++attempt) {
-            if (!BenchExchange("ID", 0, 400, text))
-                return false;
+            BenchExchange("ID", 0, 400, text, true);
             kind = Contains(text, "Velgotunt")                            ? 'A'
                    : Contains(text, "Velgowirga") || Accepted(text, "ID") ? 'B'
                                                                           : 0;
@@ -152,13 +155,14 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
             if (!BenchExchange("SP", 'F', PrepareWaitMs, text))
                 return false;
             // A prepared bench takes whatever follows as the section: a prepare sent again while the answer
-            // to the first is still on its way would go in as the section's first bytes. After silence the
-            // answer is given time to come, and a prepare nobody answered is never sent again.
-            if (text.empty()) {
+            // to the first is still on its way would go in as the section's first bytes. Without an answer
+            // to it (silence, or only a late answer to an earlier frame) the answer is given time to come,
+            // and only a prepare the bench refused is sent again.
+            if (!Contains(text, "SP")) {
                 if (!Pause(PrepareSettleMs))
                     return false;
                 text = ReadBenchAnswer();
-                if (text.empty())
+                if (!Contains(text, "SP"))
                     break;
             }
             prepared = Accepted(text, "SP");
@@ -176,21 +180,20 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
             ReadData(&byte, 1);
             WriteByte(byte);
             ProcessMessages();
-            if (Aborted())
+            if (Aborted() && i + 1 < length)
                 return false;
             SetProgress(std::uint8_t(std::int64_t(i) * 100 / length));
         }
-        if (!Pause(4000))
-            return false;
+        // The extra section went out whole: the bench is told so and named even when Abort came with its last
+        // byte or comes now.
+        WaitMilliseconds(4000);
         for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!BenchExchange("SM", 0x80, 400, text))
-                return false;
+            BenchExchange("SM", 0x80, 400, text, true);
             if (Accepted(text, "SM"))
                 break;
         }
         for (int attempt = 0; attempt < 5 && !programmed; ++attempt) {
-            if (!BenchExchange("ID", 0, 400, text))
-                return false;
+            BenchExchange("ID", 0, 400, text, true);
             programmed = Contains(text, "Velgowirga");
         }
     }

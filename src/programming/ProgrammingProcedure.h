@@ -172,7 +172,12 @@ private:
     bool BootDownload(bool report, bool staged);
     bool StartStagedKernel(bool report);
     // raLate: an answer came that answers no record sent; the device holds records more often than sent.
-    enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate };
+    // raUnanswered: nothing answered a record's first copy, in a transfer that starts over rather than send
+    // it again.
+    enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate, raUnanswered };
+    // A transfer that runs once, one whose kernel can start it over from its first record, or the one after
+    // such a start.
+    enum TTransferRun { trOnce, trRestartable, trRestarted };
     struct TRecordPlan {
         int RecordSize;
         bool PEndsWrite; // a "P" ends the wait for "W"
@@ -181,7 +186,8 @@ private:
     };
     // A record and its answers, and the end record: each answer wait is followed by a settle wait for a late
     // answer before anything goes out again; raLate when an answer came that no record was waiting for.
-    TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, bool pEndsWrite);
+    // restartable: a record nobody answered is not sent again (raUnanswered).
+    TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, bool pEndsWrite, bool restartable);
     TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record);
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
     // An answer already on the line before a record goes out: it answers none that was sent.
@@ -190,7 +196,7 @@ private:
     // The section's records and the end record, from the first record (again, when restarted); raNotWritten
     // when a record's "W" did not come.
     TRecordAnswer TransferRecords(const TRecordPlan& plan, bool report, int section,
-                                  const std::vector<std::uint8_t>* image, bool restarted = false);
+                                  const std::vector<std::uint8_t>* image, TTransferRun run = trOnce);
     // The acknowledged blocks of the 9400 family.
     bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
 
@@ -218,8 +224,10 @@ private:
     bool LogoRecord(std::vector<std::uint8_t>& record);
     // The greeting of a device being switched on, under prompt page 1; the programming text when it is known.
     bool AwaitGreeting(bool report);
-    // One framed command to the bench firmware and its answer text; false when Abort came.
-    bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer);
+    // One framed command to the bench firmware and its answer text; false when Abort came, except in the
+    // closing exchanges, whose wait Abort does not end.
+    bool BenchExchange(const char* command, std::uint8_t parameter, int waitMs, std::string& answer,
+                       bool closing = false);
     // What the bench has said since the last exchange.
     std::string ReadBenchAnswer();
 
@@ -227,6 +235,8 @@ private:
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
+    // The longest a record of the transfer waited from its first copy to the answer counted for it.
+    std::int64_t FLongestAnswerMs = 0;
     // The read position in frmMain->ProData; a run starts at section 0's first data byte.
     std::int64_t FDataPosition = 27;
 };

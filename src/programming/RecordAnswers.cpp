@@ -7,6 +7,7 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
 
 #include <algorithm>
 #include <numeric>
@@ -52,10 +53,11 @@ bool ProgrammingProcedure::AnswerWithoutRecord() {
 }
 
 ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::vector<std::uint8_t>& record,
-                                                                     bool pEndsWrite) {
+                                                                     bool pEndsWrite, bool restartable) {
     if (AnswerWithoutRecord())
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
+    const std::int64_t firstSentMs = ClockMilliseconds();
     bool received = false, written = false, notWritten = false;
     for (int attempt = 0; attempt < Attempts && !received; ++attempt) {
         ProcessMessages();
@@ -70,11 +72,16 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         written = answer == 'W';
         notWritten = answer == 'P';
         received = answer == 'O' || written || notWritten;
+        // Nothing answered: the record may have gone in with both its answers lost on the way back, and a
+        // copy would go in as the next record. A kernel that can start over from the first record does so.
+        if (!received && restartable && !Aborted())
+            return raUnanswered;
     }
     if (Aborted())
         return raAborted;
     if (!received)
         return raNotReceived;
+    FLongestAnswerMs = std::max(FLongestAnswerMs, ClockMilliseconds() - firstSentMs);
     if (!written && !notWritten) {
         const int answer = pEndsWrite ? AwaitRecordAnswer({'W', 'P', 'O'}, RecordAnswerMs)
                                       : AwaitRecordAnswer({'W', 'O'}, RecordAnswerMs);
@@ -111,11 +118,13 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record) {
     if (Aborted())
         return raAborted;
     // Once anything went out again, answers to it may still be on their way: each end record sent may be
-    // answered once, a data record not at all.
+    // answered once, a data record not at all. A link that was slow on every answer may still be answering
+    // copies as late as the slowest answer this run waited for.
     if (FRecordsSentAgain || sent > 1) {
+        const int listenMs = int(FLongestAnswerMs) + SettleMs;
         int answers = answered ? 1 : 0;
-        for (int answer = AwaitByte({'O', 'W', 'P'}, SettleMs); answer >= 0;
-             answer = AwaitByte({'O', 'W', 'P'}, SettleMs))
+        for (int answer = AwaitByte({'O', 'W', 'P'}, listenMs); answer >= 0;
+             answer = AwaitByte({'O', 'W', 'P'}, listenMs))
             if (answer != 'O' || ++answers > sent)
                 return raLate;
         if (Aborted())

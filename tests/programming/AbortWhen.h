@@ -23,11 +23,14 @@ inline std::int64_t RealMs() {
 
 class AbortWhen {
 public:
-    AbortWhen(TProgrammingHost& host, std::function<bool()> due) : FHost(host), FDue(std::move(due)) {
-        SetMessagePump([this](std::int64_t maxWaitMs) {
+    // With inWaitsFromMs, the press comes only inside a wait at least that long (a pause of the run, not the
+    // polls of an answer wait).
+    AbortWhen(TProgrammingHost& host, std::function<bool()> due, std::int64_t inWaitsFromMs = 0)
+        : FHost(host), FDue(std::move(due)) {
+        SetMessagePump([this, inWaitsFromMs](std::int64_t maxWaitMs) {
             if (FPressedAt >= 0 && maxWaitMs > 0)
                 FLastWaitEnd = std::max(FLastWaitEnd, RealMs() + maxWaitMs);
-            if (FPressedAt < 0 && FDue()) {
+            if (FPressedAt < 0 && maxWaitMs >= inWaitsFromMs && FDue()) {
                 FHost.AbortRequested = true;
                 FPressedAt = RealMs();
             }

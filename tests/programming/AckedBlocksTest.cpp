@@ -1,9 +1,12 @@
 // The 9400 family against its model: banks with headers up to 128 KiB, data beyond them in the fourth
 // bank, every bank checked by its sum before it reaches the flash.
+#include "programming/AbortWhen.h"
 #include "programming/EngineRig.h"
 #include "sim/AckedBlockModel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kvtest {
 namespace {
@@ -59,6 +62,19 @@ TEST(AckedBlocks, ARefusedBlockFailsTheRunWithAMessage) {
     EXPECT_FALSE(outcome.Succeeded);
     EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{6});
     EXPECT_TRUE(rig.Model.Flash().empty());
+}
+
+// Abort once the last block is answered: the device holds the whole section, and its last bank is closed.
+TEST(AckedBlocks, AnAbortAfterTheLastBlockStillClosesTheLastBank) {
+    AckedBlockRig rig(0x8000 + 640);
+    // The kernel's download reaches 100 first.
+    AbortWhen person(
+        rig.Host, [&] { return std::count(rig.Host.Progress.begin(), rig.Host.Progress.end(), 100) >= 2; });
+    const RunOutcome outcome = rig.Run();
+    ASSERT_GE(person.PressedAt(), 0);
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(Slice(rig.Model.Flash(), 0, rig.SectionData(0).size()) == rig.SectionData(0));
 }
 
 TEST(AckedBlocks, AKernelThatNeverStartsIsMessage11) {

@@ -253,6 +253,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedWriteTest,
                                            FailedWriteCase{2, {0}}, FailedWriteCase{3, {5, 8}},
                                            FailedWriteCase{4, {1, 3}}));
 
+// A record written whose "O" and "W" are both lost on the way back: sent again, it would go in as the next
+// record. The staged kernel starts over from the first record instead.
+TEST(BootRecords, AStagedRecordNobodyAnsweredStartsTheTransferOver) {
+    BootRecordRig rig(Families[4]);
+    rig.Model.SetFaults(kvsim::AnswersLostAt({3}));
+    const RunOutcome outcome = rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    rig.ExpectSectionWritten();
+}
+
 TEST(BootRecords, TheEndRecordNeedsNoAnswer) {
     BootRecordRig rig(Families[0], 64);
     rig.Model.SetFaults(kvsim::SilentFrom(2)); // both data records answered, the end record never

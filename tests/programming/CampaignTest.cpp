@@ -6,8 +6,11 @@
 // The clock runs four times faster than real time; the late replies of these groups stay below the shortest
 // answer wait. A group of its own per family answers one or two frames (or the end record) late, from just
 // past the answer wait to well past the settle wait after it: the record protocols cannot tell a record sent
-// again from the next one, and must then say so. KV_CAMPAIGN_RUNS sets the runs per family (the long
-// campaign), and the counts are printed.
+// again from the next one, and must then say so. Another group per family loses both answers to one data
+// frame on the way back after the instrument took and wrote it: a record protocol without a record number
+// or a read-back cannot tell this from a record lost on the way out, so for those families the wrong images
+// of that group are counted, not failed. KV_CAMPAIGN_RUNS sets the runs per family (the long campaign), and
+// the counts are printed.
 #include "programming/Families.h"
 #include "programming/ScaledClock.h"
 
@@ -105,6 +108,26 @@ Plan MakeLatePlan(std::mt19937& random, int frames) {
     return plan;
 }
 
+// One data frame taken and written, whose answers are all lost on the way back.
+Plan MakeAnswersLostPlan(std::mt19937& random, int frames) {
+    Plan plan;
+    const int frame = std::uniform_int_distribution<int>(0, std::max(0, frames - 1))(random);
+    plan.Instrument.AnswersLostFrames.insert(frame);
+    plan.Text = " answers lost at " + std::to_string(frame);
+    return plan;
+}
+
+// The record protocols that carry no record number and no read-back, and cannot start over: a record
+// whose answers were both lost goes out again and is written twice.
+bool CannotTellLostAnswers(const std::string& family) {
+    for (const char* name : {"records", "typed", "slow-typed", "restarting", "probed"})
+        if (family == name)
+            return true;
+    return false;
+}
+
+enum class GroupKind { Mixed, Late, AnswersLost };
+
 struct Counts {
     int Succeeded = 0, Reported = 0, WrongImage = 0, Silent = 0, Hung = 0;
 };
@@ -125,18 +148,27 @@ std::pair<int, int> CleanRunSize(const std::string& family) {
 struct Group {
     std::string Family;
     int Index;
-    bool Late = false;
+    GroupKind Kind = GroupKind::Mixed;
 };
 
+// The group's row: the family, and its kind of faults when they are not the mixed ones.
+std::string RowOf(const Group& group) {
+    return group.Family + (group.Kind == GroupKind::Late          ? "-late"
+                           : group.Kind == GroupKind::AnswersLost ? "-answers-lost"
+                                                                  : "");
+}
+
 void PrintTo(const Group& group, std::ostream* out) {
-    *out << group.Family << " " << (group.Late ? "late" : std::to_string(group.Index));
+    *out << RowOf(group) << " " << group.Index;
 }
 
 // One seeded run, counted; a wrong image, a silent failure or a hang fails the test.
 void RunSeed(const std::string& family, std::uint32_t seed, int replies, int frames, Counts& counts,
-             bool late = false) {
+             GroupKind kind = GroupKind::Mixed) {
     std::mt19937 random(seed);
-    const Plan plan = late ? MakeLatePlan(random, frames) : MakePlan(random, replies, frames);
+    const Plan plan = kind == GroupKind::Late          ? MakeLatePlan(random, frames)
+                      : kind == GroupKind::AnswersLost ? MakeAnswersLostPlan(random, frames)
+                                                       : MakePlan(random, replies, frames);
     auto run = MakeFamily(family, SectionSize, seed);
     run->Rig.Device().SetPlan(plan.Replies);
     run->SetInstrumentFaults(plan.Instrument);
@@ -153,7 +185,8 @@ void RunSeed(const std::string& family, std::uint32_t seed, int replies, int fra
             EXPECT_TRUE(errors.empty()) << what << ": " << errors.front();
         } else {
             ++counts.WrongImage;
-            ADD_FAILURE() << what << " succeeded over a wrong image";
+            if (kind != GroupKind::AnswersLost || !CannotTellLostAnswers(family))
+                ADD_FAILURE() << what << " succeeded over a wrong image";
         }
     } else if (outcome.Reported()) {
         ++counts.Reported;
@@ -175,9 +208,9 @@ TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
     Counts counts;
     for (int i = 0; i < runs; ++i)
         RunSeed(family, std::uint32_t(GetParam().Index * 100000 + i + 1), replies, frames, counts,
-                GetParam().Late);
-    std::cout << family << (GetParam().Late ? "-late" : "") << ": " << runs << " runs, " << counts.Succeeded
-              << " succeeded, " << counts.Reported << " reported failures, " << counts.WrongImage
+                GetParam().Kind);
+    std::cout << RowOf(GetParam()) << ": " << runs << " runs, " << counts.Succeeded << " succeeded, "
+              << counts.Reported << " reported failures, " << counts.WrongImage
               << " wrong images reported as success, " << counts.Silent << " silent failures, " << counts.Hung
               << " hangs\n";
 }
@@ -187,7 +220,8 @@ std::vector<Group> GroupsOf() {
     for (const std::string& family : FamilyNames()) {
         for (int i = 0; i < Groups; ++i)
             groups.push_back({family, i});
-        groups.push_back({family, Groups, true});
+        groups.push_back({family, Groups, GroupKind::Late});
+        groups.push_back({family, Groups + 1, GroupKind::AnswersLost});
     }
     return groups;
 }
@@ -196,8 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
     std::string name;
     for (char ch : info.param.Family)
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    if (info.param.Late)
+    if (info.param.Kind == GroupKind::Late)
         return name + "_late";
+    if (info.param.Kind == GroupKind::AnswersLost)
+        return name + "_answers_lost";
     name += '_';
     name += std::to_string(info.param.Index);
     return name;

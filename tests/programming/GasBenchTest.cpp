@@ -1,5 +1,6 @@
 // Gas benches end to end: which section the kernel's answer and the bench's name choose, and the extra
 // section of a kind-B bench.
+#include "programming/AbortWhen.h"
 #include "programming/EngineRig.h"
 #include "sim/GasBenchInstrument.h"
 
@@ -22,26 +23,32 @@ void PrintTo(const BenchCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class GasBenchTest : public ::testing::TestWithParam<BenchCase> {
+const Bytes ProbeKernel = SeededBytes(40, 1), Kernel380 = SeededBytes(60, 2), Kernel4926 = SeededBytes(50, 3);
+
+class BenchRig {
 protected:
+    void Start(const char* code, const kvsim::GasBenchOptions& options) {
+        Instrument = &Rig.Serve(std::make_unique<kvsim::GasBenchInstrument>(options));
+        Rig.AddKernel("ZLB58_46.dll", ProbeKernel);
+        Rig.AddKernel("WOTNK380.dll", Kernel380);
+        Rig.AddKernel("WOTN4926.dll", Kernel4926);
+        Rig.OpenKernel(std::string(code) == "ZAQ__270" ? "ZLB58_46.dll" : "WOTNK380.dll");
+        Rig.UseFirmware({{code, SeededBytes(400, 10)},
+                         {"I", SeededBytes(330, 11)},
+                         {"S2", SeededBytes(250, 12)},
+                         {"I2", SeededBytes(270, 13)},
+                         {"extra", SeededBytes(150, 14)}});
+    }
+
     EngineRig Rig;
     kvsim::GasBenchInstrument* Instrument = nullptr;
 };
 
+class GasBenchTest : public BenchRig, public ::testing::TestWithParam<BenchCase> {};
+
 TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
     const BenchCase& c = GetParam();
-    Instrument = &Rig.Serve(std::make_unique<kvsim::GasBenchInstrument>(c.Options));
-    const Bytes probeKernel = SeededBytes(40, 1), kernel380 = SeededBytes(60, 2),
-                kernel4926 = SeededBytes(50, 3);
-    Rig.AddKernel("ZLB58_46.dll", probeKernel);
-    Rig.AddKernel("WOTNK380.dll", kernel380);
-    Rig.AddKernel("WOTN4926.dll", kernel4926);
-    Rig.OpenKernel(std::string(c.Code) == "ZAQ__270" ? "ZLB58_46.dll" : "WOTNK380.dll");
-    Rig.UseFirmware({{c.Code, SeededBytes(400, 10)},
-                     {"I", SeededBytes(330, 11)},
-                     {"S2", SeededBytes(250, 12)},
-                     {"I2", SeededBytes(270, 13)},
-                     {"extra", SeededBytes(150, 14)}});
+    Start(c.Code, c.Options);
     const RunOutcome outcome = Rig.Run();
     EXPECT_EQ(outcome.Succeeded, c.Message == 0) << (outcome.Error ? *outcome.Error : "");
     EXPECT_EQ(outcome.Messages,
@@ -52,9 +59,9 @@ TEST_P(GasBenchTest, TheKernelAnswerAndTheBenchNameChooseWhatIsWritten) {
         const Bytes& section = Rig.SectionData(c.Section);
         EXPECT_TRUE(Slice(Instrument->RecordData(), 0, section.size()) == section);
     }
-    EXPECT_TRUE(Instrument->Kernel() == (std::string(c.Kernel) == "WOTN4926.dll" ? kernel4926 : kernel380));
+    EXPECT_TRUE(Instrument->Kernel() == (std::string(c.Kernel) == "WOTN4926.dll" ? Kernel4926 : Kernel380));
     if (!c.Options.ProbeAnswer.empty()) {
-        EXPECT_TRUE(Instrument->ProbeKernel() == probeKernel);
+        EXPECT_TRUE(Instrument->ProbeKernel() == ProbeKernel);
     }
     EXPECT_TRUE(Instrument->Extra() == (c.Extra < 0 ? Bytes{} : Rig.SectionData(c.Extra)));
     EXPECT_EQ(Rig.Host.Comm->StopBits(), sbTwoStopBits);
@@ -107,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   "WOTNK380.dll",
                   17},
+        // The set mode start answered late as well: it goes out again, and the late answer to the copy comes
+        // while the prepare's answer is awaited. It answers no prepare, so the prepare is not sent again.
+        BenchCase{"KindBStartedLateAndPreparedLate",
+                  "ZAQ_270",
+                  {.KernelAnswer = 'I', .Kind = 'B', .StartLateMs = 600, .PrepareLateMs = 5000},
+                  1,
+                  2,
+                  "WOTNK380.dll",
+                  0},
+        BenchCase{"KindBStartedLateAndPreparedTooLate",
+                  "ZAQ_270",
+                  {.KernelAnswer = 'I', .Kind = 'B', .StartLateMs = 600, .PrepareLateMs = 9000},
+                  1,
+                  -1,
+                  "WOTNK380.dll",
+                  17},
         BenchCase{"ProbedProcessor",
                   "ZAQ__270",
                   {.ProbeAnswer = "2134", .KernelAnswer = 'S', .Kind = 'A'},
@@ -121,6 +144,44 @@ INSTANTIATE_TEST_SUITE_P(
                   4,
                   "WOTNK380.dll",
                   0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Abort once the bench holds all it is to hold: the bench is still named, and the run ends as programmed.
+struct ClosingAbortCase {
+    const char* Name;
+    kvsim::GasBenchOptions Options;
+    int Extra;
+    // The press comes inside a wait at least this long.
+    int InWaitsFromMs;
+};
+
+void PrintTo(const ClosingAbortCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class GasBenchClosingTest : public BenchRig, public ::testing::TestWithParam<ClosingAbortCase> {};
+
+TEST_P(GasBenchClosingTest, AnAbortInTheClosingWaitsLeavesTheRunProgrammed) {
+    const ClosingAbortCase& c = GetParam();
+    Start("ZAQ_270", c.Options);
+    const std::size_t extra = c.Extra < 0 ? 0 : Rig.SectionData(c.Extra).size();
+    // The records' end answered (the records' answer waits poll in slices of a millisecond), or the extra
+    // section taken whole.
+    AbortWhen person(
+        Rig.Host, [&] { return !Instrument->Sessions().empty() && Instrument->Extra().size() == extra; },
+        c.InWaitsFromMs);
+    const RunOutcome outcome = Rig.Run();
+    ASSERT_GE(person.PressedAt(), 0);
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty());
+    EXPECT_TRUE(Slice(Instrument->RecordData(), 0, Rig.SectionData(1).size()) == Rig.SectionData(1));
+    EXPECT_TRUE(Instrument->Extra() == (c.Extra < 0 ? Bytes{} : Rig.SectionData(c.Extra)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Benches, GasBenchClosingTest,
+    ::testing::Values(ClosingAbortCase{"AfterTheRecords", {.KernelAnswer = 'I', .Kind = 'A'}, -1, 20},
+                      ClosingAbortCase{"AfterTheExtraSection", {.KernelAnswer = 'I', .Kind = 'B'}, 2, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

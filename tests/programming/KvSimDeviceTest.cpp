@@ -8,22 +8,41 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace kvtest {
 namespace {
 
-TEST(KvSimDevice, AnInstrumentInItsOwnProcessIsProgrammed) {
+struct SimCase {
+    const char* Name;
+    const char* Family;
+    const char* Code;
+    const char* Kernel;
+    std::vector<std::string> Faults;
+};
+
+void PrintTo(const SimCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class KvSimDevice : public ::testing::TestWithParam<SimCase> {};
+
+TEST_P(KvSimDevice, AnInstrumentInItsOwnProcessIsProgrammed) {
+    const SimCase& c = GetParam();
     EngineRig rig;
     const Bytes kernel = SeededBytes(64, 3);
-    rig.AddKernel("ZELBK380.dll", kernel);
-    rig.UseFirmware({{"ZAQ-270", SeededBytes(900, 4)}});
-    rig.OpenKernel("ZELBK380.dll");
+    rig.AddKernel(c.Kernel, kernel);
+    rig.UseFirmware({{c.Code, SeededBytes(900, 4)}});
+    rig.OpenKernel(c.Kernel);
     TempDir folder;
-    const std::string kernelPath = rig.Host.KernelFolder + "/ZELBK380.dll";
+    const std::string kernelPath = rig.Host.KernelFolder + "/" + c.Kernel;
     const std::string flashPath = folder.Path("flash.bin");
 
-    kvsim::KvSimProcess sim(
-        {"--port", "COM90", "--kernel", kernelPath, "--flash", flashPath, "device", "records"});
+    std::vector<std::string> args{"--port", "COM90", "--kernel", kernelPath, "--flash", flashPath};
+    args.insert(args.end(), c.Faults.begin(), c.Faults.end());
+    args.insert(args.end(), {"device", c.Family});
+    kvsim::KvSimProcess sim(args);
     rig.Host.Comm->SetPort("COM90");
     const RunOutcome outcome = rig.Run();
     EXPECT_TRUE(sim.Stop());
@@ -34,6 +53,14 @@ TEST(KvSimDevice, AnInstrumentInItsOwnProcessIsProgrammed) {
     ASSERT_GE(flash.size(), data.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), flash.begin()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, KvSimDevice,
+    ::testing::Values(
+        SimCase{"Records", "records", "ZAQ-270", "ZELBK380.dll", {}},
+        // The third record written and both its answers lost: the staged kernel starts over.
+        SimCase{"StagedAnswersLost", "staged", "ZAVNE", "ZLB71538.DLL", {"--answers-lost-at", "3"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace kvtest

@@ -4,10 +4,13 @@
 // is written as the next record. A run either waits for the late answer and writes the file, or ends telling
 // the technician to program the device again; never success over an image shifted by a copy.
 #include "programming/EngineRig.h"
+#include "programming/ScaledClock.h"
 #include "sim/BootRecordModel.h"
 #include "sim/GasBenchInstrument.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kvtest {
 namespace {
@@ -26,18 +29,20 @@ struct Writer {
     // Frames the model hears before the transfer under test: an earlier stage, or records before a restart.
     int FirstFrame;
     std::set<int> FailWrite;
+    // The transfer starts over from its first record after a record nobody answered in time.
+    bool StartsOver;
 };
 
 const Writer Writers[] = {
-    {"Plain", "ZAQ-270", 32, 0, {}},
-    {"Typed6", "YQ-2189-02", 128, 0, {}},
-    {"Typed7", "KOJV", 128, 0, {}},
-    {"Typed10", "WUNT-380", 128, 0, {}},
-    {"Typed10Restarted", "WUNT-380", 128, 2, {1}},
-    {"Staged11", "ZAVNE", 128, 0, {}},
-    {"Staged11Restarted", "ZAVNE", 128, 2, {1}},
-    {"Staged12", "ZAVNE-6200", 128, 2, {}},
-    {"GasBench", "ZAQ_270", 32, 0, {}},
+    {"Plain", "ZAQ-270", 32, 0, {}, false},
+    {"Typed6", "YQ-2189-02", 128, 0, {}, false},
+    {"Typed7", "KOJV", 128, 0, {}, false},
+    {"Typed10", "WUNT-380", 128, 0, {}, false},
+    {"Typed10Restarted", "WUNT-380", 128, 2, {1}, false},
+    {"Staged11", "ZAVNE", 128, 0, {}, true},
+    {"Staged11Restarted", "ZAVNE", 128, 2, {1}, false},
+    {"Staged12", "ZAVNE-6200", 128, 2, {}, true},
+    {"GasBench", "ZAQ_270", 32, 0, {}, false},
 };
 
 std::unique_ptr<kvsim::InstrumentModel> ModelFor(const Writer& writer) {
@@ -113,8 +118,9 @@ TEST_P(LateAnswerTest, IsWaitedForOrEndsTheRunWithTheLateAnswerMessage) {
 
     EXPECT_FALSE(outcome.Error) << *outcome.Error;
     EXPECT_FALSE(outcome.Succeeded && !rig.SectionsWritten()) << "success over a wrong image";
-    // A copy of the end record does not move the image; a copy of a data record does.
-    if (c.Ms == WaitedForMs || c.At == Late::End) {
+    // A copy of the end record does not move the image; a copy of a data record does, and a transfer
+    // started over from its first record sends none.
+    if (c.Ms == WaitedForMs || c.At == Late::End || c.Of.StartsOver) {
         EXPECT_TRUE(outcome.Succeeded);
         EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
         EXPECT_TRUE(rig.SectionsWritten());
@@ -144,6 +150,58 @@ std::string CaseName(const ::testing::TestParamInfo<LateCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, LateAnswerTest, ::testing::ValuesIn(LateCases()), CaseName);
+
+// A link slow on every answer, as a busy adapter is: each record's answers and the end record's leave this
+// late, and what the program sends meanwhile is heard after them. Every record goes out more than once, and
+// each answer may be counted for a copy sent before it; the answers to the copies still come after the end
+// record, as late as the answers that the run waited for.
+struct SlowLinkCase {
+    Writer Of;
+    int Ms;
+};
+
+void PrintTo(const SlowLinkCase& c, std::ostream* out) {
+    *out << c.Of.Name << " " << c.Ms;
+}
+
+class SlowLinkTest : public ::testing::TestWithParam<SlowLinkCase> {};
+
+TEST_P(SlowLinkTest, NeverEndsInSuccessOverAWrongImage) {
+    const SlowLinkCase& c = GetParam();
+    // The device's lateness is kept on the program's clock, which runs faster while nothing travels; the
+    // serial reads' own time-outs keep real time, so a larger factor would stretch the program's short waits
+    // against the device's lateness.
+    ScaledClock fast(2);
+    platform::ScopedClock installed(fast);
+    LateRig rig(c.Of);
+    std::set<int> every;
+    for (int frame = 0; frame < 1000; ++frame)
+        every.insert(frame);
+    kvsim::InstrumentFaults faults = kvsim::LateAt(every, true, c.Ms);
+    faults.FailWriteFrames = c.Of.FailWrite;
+    rig.Model.SetFaults(faults);
+
+    const RunOutcome outcome = rig.Run();
+
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    EXPECT_FALSE(outcome.Succeeded && !rig.SectionsWritten()) << "success over a wrong image";
+    EXPECT_TRUE(outcome.Succeeded || outcome.Reported()) << "a silent failure";
+}
+
+std::vector<SlowLinkCase> SlowLinkCases() {
+    std::vector<SlowLinkCase> cases;
+    // The writers that differ in their records, their restart and their caller.
+    for (const char* name : {"Plain", "Typed7", "Staged11", "GasBench"})
+        for (int ms : {3000, 5000, 8000})
+            cases.push_back({*std::find_if(std::begin(Writers), std::end(Writers),
+                                           [name](const Writer& w) { return std::string(w.Name) == name; }),
+                             ms});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SlowLinkTest, ::testing::ValuesIn(SlowLinkCases()), [](const auto& info) {
+    return std::string(info.param.Of.Name) + "AnswersAfter" + std::to_string(info.param.Ms) + "Ms";
+});
 
 } // namespace
 } // namespace kvtest

@@ -48,8 +48,13 @@ void BootDevice::KernelStarted(int kernel) {
 }
 
 void BootDevice::Heard(const std::string& bytes) {
-    for (char ch : bytes) {
-        const auto byte = std::uint8_t(ch);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // A record answered late: what came after it is heard once its answers are on their way.
+        if (FPhase == Phase::Records && AnswersHeld()) {
+            HearAfterHold(bytes.substr(i));
+            return;
+        }
+        const auto byte = std::uint8_t(bytes[i]);
         switch (FPhase) {
         case Phase::Firmware:
             FirmwareByte(byte);

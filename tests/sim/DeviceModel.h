@@ -23,6 +23,9 @@ public:
     virtual std::vector<std::string> Quiet() { return {}; }
     // The port the model is served on: its line settings, and a way to vanish.
     virtual void Attach(SimPort&) {}
+    // In a deliberate pause before its replies (a late answer): deaf to the line meanwhile, and no part of
+    // the line's traffic; may be asked from any thread.
+    virtual bool Holding() const { return false; }
 };
 
 // Sends back every byte it receives.

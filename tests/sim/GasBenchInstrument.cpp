@@ -104,6 +104,8 @@ void GasBenchInstrument::BenchFrame(const std::string& body) {
                                  "1ID Velgowirga\x03"
                                : accepted);
     } else if (command == "SM" && (parameter == "\x81" || parameter == "\x80")) {
+        if (parameter == "\x81")
+            HoldAnswers(FOptions.StartLateMs);
         Answer(accepted, "\x15"
                          "1SM\x03");
     } else if (command == "SP" && parameter == "F") {

@@ -15,7 +15,8 @@ struct GasBenchOptions {
     char KernelAnswer = 'S';
     // 'A', 'B', or 0 for a bench that does not say what it is.
     char Kind = 'A';
-    // How late the bench's answers to a prepare leave.
+    // How late the bench's answers to a set mode start and to a prepare leave.
+    int StartLateMs = 0;
     int PrepareLateMs = 0;
 };
 

@@ -1,6 +1,6 @@
 // Faults an instrument model makes on purpose, counted over the data frames it receives (records, blocks,
 // write commands; a frame sent again counts again): refuse some (NAK), fail to write some, answer some late,
-// fall silent from one on, or vanish from the line at one.
+// lose the answers to some, fall silent from one on, or vanish from the line at one.
 #pragma once
 
 #include "sim/SimPort.h"
@@ -20,6 +20,9 @@ struct InstrumentFaults {
     std::set<int> LateFrames;
     bool LateEnd = false;
     int LateMs = 0;
+    // Frames taken and written whose answers are all lost on the way back: the device cannot know, and goes
+    // on as if they had arrived.
+    std::set<int> AnswersLostFrames;
 };
 
 inline InstrumentFaults NakAt(std::set<int> frames) {
@@ -44,6 +47,11 @@ inline InstrumentFaults LateAt(std::set<int> frames, bool end, int ms) {
     faults.LateMs = ms;
     return faults;
 }
+inline InstrumentFaults AnswersLostAt(std::set<int> frames) {
+    InstrumentFaults faults;
+    faults.AnswersLostFrames = std::move(frames);
+    return faults;
+}
 inline InstrumentFaults VanishAt(int frame) {
     InstrumentFaults faults;
     faults.VanishAtFrame = frame;
@@ -60,6 +68,7 @@ public:
     FrameFate Next(SimPort* port) {
         const int index = FCount++;
         FLate = FFaults.LateFrames.count(index) > 0;
+        FAnswersLost = FFaults.AnswersLostFrames.count(index) > 0;
         if (index == FFaults.VanishAtFrame && port)
             port->Vanish();
         if (index == FFaults.VanishAtFrame ||
@@ -76,11 +85,14 @@ public:
     // How late the answers to the frame just counted, or to the end record, leave.
     int LateMs() const { return FLate ? FFaults.LateMs : 0; }
     int EndLateMs() const { return FFaults.LateEnd ? FFaults.LateMs : 0; }
+    // Whether the answers to the frame just counted are lost on the way back.
+    bool AnswersLost() const { return FAnswersLost; }
 
 private:
     InstrumentFaults FFaults;
     int FCount = 0;
     bool FLate = false;
+    bool FAnswersLost = false;
 };
 
 } // namespace kvsim

@@ -1,11 +1,11 @@
 #include "sim/InstrumentModel.h"
 
+#include "platform/Clock.h"
 #include "sim/SimPort.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace kvsim {
 
@@ -58,17 +58,30 @@ std::string InstrumentModel::Receive(const std::string& bytes) {
 std::vector<std::string> InstrumentModel::Respond(const std::string& bytes) {
     return Step([&] {
         FLastHeardMs = NowMs();
-        // Bytes at another rate than the device listens at are noise.
+        // Bytes at another rate than the device listens at are noise; those it heard before are not.
+        std::string heard = TakeUnheard();
         if (DeviceHearsLine())
-            Heard(bytes);
+            heard += bytes;
+        if (!heard.empty())
+            Heard(heard);
     });
 }
 
 std::vector<std::string> InstrumentModel::Quiet() {
     return Step([this] {
+        if (!FUnheard.empty()) {
+            Heard(TakeUnheard());
+            return;
+        }
         RunSchedule();
         Tick();
     });
+}
+
+std::string InstrumentModel::TakeUnheard() {
+    std::string bytes;
+    bytes.swap(FUnheard);
+    return bytes;
 }
 
 std::vector<std::string> InstrumentModel::Step(const std::function<void()>& step) {
@@ -80,10 +93,15 @@ std::vector<std::string> InstrumentModel::Step(const std::function<void()>& step
         delayMs = FBatchDelayMs;
         replies.swap(FBatch);
         FBatchDelayMs = 0;
+        FLosingAnswers = false;
     }
-    // A late reply holds back the step's replies; the model stays readable meanwhile.
-    if (delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    // A late reply holds back the step's replies; the model stays readable meanwhile. The hold is the
+    // device's own time, kept on the program's clock, so that a test clock running fast shortens it alike.
+    if (delayMs > 0) {
+        FHolding = true;
+        platform::Clock().Sleep(delayMs);
+        FHolding = false;
+    }
     return replies;
 }
 
@@ -194,6 +212,10 @@ InstrumentModel::Outcome InstrumentModel::Answer(const std::string& reply, const
 
 InstrumentModel::Outcome InstrumentModel::Deliver(const std::string& reply, const std::string& nak,
                                                   bool heard) {
+    if (FLosingAnswers) {
+        ++FReplies;
+        return Outcome::Clean;
+    }
     Fault fault = NextFault();
     if (FPlan.LateReplies.count(FReplies))
         FBatchDelayMs += FPlan.LateMs;

@@ -7,6 +7,7 @@
 #include "sim/DeviceModel.h"
 #include "sim/InstrumentFaults.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -48,6 +49,7 @@ public:
     std::vector<std::string> Respond(const std::string& bytes) final;
     std::vector<std::string> Quiet() final;
     void Attach(SimPort& port) override;
+    bool Holding() const override { return FHolding; }
 
     void SetFaults(const InstrumentFaults& faults);
     void SetFaults(const ReplyFaultPlan& plan);
@@ -79,12 +81,20 @@ protected:
     FrameFate NextFrame() {
         const FrameFate fate = FFrameFaults.Next(FPort);
         FBatchDelayMs += FFrameFaults.LateMs();
+        FLosingAnswers = FFrameFaults.AnswersLost();
         return fate;
     }
     // The end record arrived: its answer may be late too.
-    void EndFrame() { FBatchDelayMs += FFrameFaults.EndLateMs(); }
+    void EndFrame() {
+        FBatchDelayMs += FFrameFaults.EndLateMs();
+        FLosingAnswers = false;
+    }
     // The answers of this step leave this much later.
     void HoldAnswers(int ms) { FBatchDelayMs += ms; }
+    bool AnswersHeld() const { return FBatchDelayMs > 0; }
+    // Bytes heard during a hold are taken only after it, so that the answers to each frame leave in turn,
+    // each its own time after the one before: the rest of this step's bytes go to the next step.
+    void HearAfterHold(std::string bytes) { FUnheard = std::move(bytes) + FUnheard; }
     bool FramesSilent() const { return FFrameFaults.Silent(); }
 
     // The line's rate now (the rate expected when no port is attached).
@@ -110,6 +120,7 @@ private:
     Outcome Deliver(const std::string& reply, const std::string& nak, bool heard);
     bool DeviceHearsLine() const;
     void RunSchedule();
+    std::string TakeUnheard();
     // Runs a step of the model under its mutex; its replies, once any delay they carry has passed.
     std::vector<std::string> Step(const std::function<void()>& step);
 
@@ -132,6 +143,10 @@ private:
     // Replies of the step in progress, and how long they are held back.
     std::vector<std::string> FBatch;
     int FBatchDelayMs = 0;
+    // The answers to the frame being handled are lost on the line (the device sends them all the same).
+    bool FLosingAnswers = false;
+    std::string FUnheard;
+    std::atomic<bool> FHolding{false};
 };
 
 } // namespace kvsim

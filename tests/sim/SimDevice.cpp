@@ -37,7 +37,7 @@ bool NothingInFlight() {
 }
 
 bool SimDevice::Busy() const {
-    if (FPaused)
+    if (FPaused || FModel->Holding())
         return false;
     // Looked at in the order the bytes travel, so that bytes moving on meanwhile are still seen: the
     // program's bytes not yet read, the device answering, its answer not yet read by the program.
