@@ -50,6 +50,16 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         Report(report, 13);
         return false;
     }
+    // The file is read and checked before the device is touched: a refused file leaves it as it was.
+    std::int32_t start = 0, end = 0;
+    const bool upper = type != 3 && type != 8;
+    // The trailer carries the next section's first bytes: without that section there is nothing to send.
+    if (!ReadRegionBounds(section, upper, start, end, report) || !SectionInFile(section + 1, report))
+        return false;
+    const std::int32_t length = end - start;
+    std::vector<std::uint8_t> region(std::size_t(length / BlockSize + 1) * BlockSize, 0xFF);
+    SeekData(SectionDataOffset(section) + start);
+    ReadData(region.data(), length);
     TKernelBuffer buffer{};
     SetStatusCode(3);
     if (KernelCommand(18, 0, 3000, buffer) != 0) {
@@ -63,8 +73,6 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         KernelCommand(11, 13, 3000, buffer);
         KernelCommand(12, 0, 3000, buffer);
     }
-    if (!SectionInFile(section, report))
-        return false;
     SetProgress(0);
     SetStatusCode(4);
     if (KernelCommand(22, 0, 43000, buffer) != 0) {
@@ -72,15 +80,6 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         return false;
     }
     SetStatusCode(6);
-    std::int32_t start = 0, end = 0;
-    const bool upper = type != 3 && type != 8;
-    // The trailer carries the next section's first bytes: without that section there is nothing to send.
-    if (!ReadRegionBounds(section, upper, start, end, report) || !SectionInFile(section + 1, report))
-        return false;
-    const std::int32_t length = end - start;
-    std::vector<std::uint8_t> region(std::size_t(length / BlockSize + 1) * BlockSize, 0xFF);
-    SeekData(SectionDataOffset(section) + start);
-    ReadData(region.data(), length);
     if (!Pause(1000))
         return false;
     for (int block = 0; block <= length / BlockSize; ++block) {
