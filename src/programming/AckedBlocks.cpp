@@ -76,7 +76,7 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
         !AckedExchange(firstHeader.data(), int(firstHeader.size()), 0x11, 100, false))
         return false;
     const std::int32_t length = frmMain->Section0Length;
-    if (!SeekSection(0, 27, report))
+    if (!SeekSection(0, report))
         return false;
     std::uint8_t bankSum = 0;
     auto bankEnd = [&] {

@@ -84,8 +84,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     }
     const std::size_t records =
         length > 0 ? (std::size_t(length) + plan.RecordSize - 1) / plan.RecordSize : 0;
-    if (image ? length < 0 || image->size() < records * plan.RecordSize
-              : !SeekSection(section, plan.HeaderSize, report)) {
+    if (image ? length < 0 || image->size() < records * plan.RecordSize : !SeekSection(section, report)) {
         if (image)
             Report(report, 2);
         return raFailed;
@@ -139,7 +138,7 @@ bool ProgrammingProcedure::ProgramBootRecords(bool report, int section,
     StartBootRun(br9600);
     if (!BootDownload(report, false) || !Pause(500))
         return false;
-    const TRecordAnswer answer = TransferRecords({32, false, 27, br38400}, report, section, image);
+    const TRecordAnswer answer = TransferRecords({32, false, br38400}, report, section, image);
     if (answer == raNotWritten)
         Report(report, 12);
     return answer == raWritten;
@@ -151,7 +150,7 @@ bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int
     StartBootRun(slow ? br4800 : br9600);
     if (!BootDownload(report, false) || !Pause(500))
         return false;
-    const TRecordPlan plan{128, true, 27, slow ? br9600 : br38400};
+    const TRecordPlan plan{128, true, slow ? br9600 : br38400};
     TRecordAnswer answer = TransferRecords(plan, report, section, image);
     // Type 10 starts over once: its kernel announces itself again and takes the records from the first.
     if (answer == raNotWritten && type == 10 && !Aborted()) {
@@ -205,7 +204,7 @@ bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, in
     SetBaud(br9600);
     if (!BootDownload(report, true) || !Pause(500) || !StartStagedKernel(report))
         return false;
-    const TRecordPlan plan{128, true, SectionHeaderSize(section), br38400};
+    const TRecordPlan plan{128, true, br38400};
     // The kernel starts over, once, after a record that was not written, and after one that nothing
     // answered: sent again, that record would go in twice if only its answers had been lost.
     TRecordAnswer answer = TransferRecords(plan, report, section, image, trRestartable);

@@ -86,11 +86,11 @@ bool ProgrammingProcedure::ProgramThroughCable(const AnsiString& port) {
         Report(true, MessageScanFailed);
         return true;
     }
-    // Only the records of this scan: the others may hold modules of an earlier one.
+    // Every record the adapter keeps: the adapter is new to this path, so they hold this scan's modules
+    // or nothing.
     TStringList lines;
     std::vector<int> records;
-    const int found = std::min(Adapter->GetDeviceCount(), IBluetooth::FoundDevices);
-    for (int i = 0; i < found; ++i) {
+    for (int i = 0; i < IBluetooth::FoundDevices; ++i) {
         const TBTDevice* module = Adapter->GetFoundDevice(i);
         if (module->LocalName == BTModuleTypeKeys[InstrumentModuleType]) {
             records.push_back(i);
@@ -128,10 +128,12 @@ bool ProgrammingProcedure::ProgramThroughCable(const AnsiString& port) {
     SetDefaultTimeouts();
     SetBaud(br57600);
     frmMain->Comm->Open();
-    if (!Pause(200) || !AwaitCableLink() || !Pause(200))
+    const bool linked = Pause(200) && AwaitCableLink() && Pause(200);
+    // The cable's module now talks at 57600 only: later runs start at that rate, also after an Abort here.
+    frmMain->FixedBaud57600 = true;
+    if (!linked)
         return true;
     SendFirmwareFrame(99, 0, 400, nullptr);
-    frmMain->FixedBaud57600 = true;
     Succeeded = ProgramAllSections();
     return true;
 }

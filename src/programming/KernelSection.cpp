@@ -95,7 +95,7 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
         Report(report, 13);
         return false;
     }
-    if (!SeekSection(section, SectionHeaderSize(section), report))
+    if (!SeekSection(section, report))
         return false;
     SetProgress(0);
     SetStatusCode(4);
@@ -131,7 +131,7 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
             SetProgress(std::uint8_t(double(i) * KernelBlock / length * 100));
     }
     if (WithTrailer(type)) {
-        if (!SeekSection(section + 1, SectionHeaderSize(section + 1), report))
+        if (!SeekSection(section + 1, report))
             return false;
         buffer.fill(0);
         PutAddress(buffer, TrailerAddress);

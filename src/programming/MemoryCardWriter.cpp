@@ -55,14 +55,12 @@ bool ProgrammingProcedure::WriteCardSectors(int start, const std::uint8_t* data,
 }
 
 bool ProgrammingProcedure::WriteCardImage(bool report, std::uint8_t section) {
-    // Each section has the header of its own type, whatever the file's last section is.
-    const int headerSize = SectionHeaderSize(section);
     SetStatusCode(2);
     SetProgress(0);
     ProcessMessages();
     SetStatusCode(3);
     ProcessMessages();
-    if (!SeekSection(section, headerSize, true))
+    if (!SeekSection(section, true))
         return false;
     SetProgress(0);
     SetStatusCode(6);

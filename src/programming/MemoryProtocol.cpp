@@ -100,7 +100,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     WriteBytes(prepare, 3);
     if (!Pause(1100))
         return false;
-    if (!SeekSection(0, 27, report))
+    if (!SeekSection(0, report))
         return false;
     const int length = frmMain->SectionLength[0];
     std::uint8_t block[1 + MemoryBlock];

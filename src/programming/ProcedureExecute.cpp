@@ -63,8 +63,10 @@ bool ProgrammingProcedure::Dispatch(const AnsiString& code) {
     if (IsOneOf(code, {"vuxlEMA-640", "vuxlEMA-590", "vuxlEMA-640/S", "ZWJ-650"}))
         return afterInstructions('H', [this] { return WriteMemoryImage(true, false); });
     if (IsOneOf(code, {"Compact-Flash"})) {
+        // Waiting first, so that the page's close box aborts and no earlier run's Ok carries this one on.
+        frmMain->SetDevicePromptResult(dpWaiting);
         frmMain->ShowDevicePromptModal(6);
-        if (frmMain->DevicePromptResult() == dpAbort)
+        if (frmMain->DevicePromptResult() != dpOk)
             return false;
         Succeeded = ProgramKernelSection(false, 0, 2);
         return true;

@@ -93,15 +93,17 @@ public:
     // Section n of the firmware file as the run's preparation read it (frmMain->ProData): its data must lie
     // inside the file (else message 2 under the reporting rule). SeekSection sets the read position to its
     // first data byte; ReadSectionImage loads it whole into ImageData and ImageLength.
-    bool SectionInFile(int section, int headerSize, bool report);
-    bool SeekSection(int section, int headerSize, bool report);
+    bool SectionInFile(int section, bool report);
+    bool SeekSection(int section, bool report);
     bool ReadSectionImage(int section, bool report);
     // Reads count bytes of the file from the read position on; what lies past the end of the file goes out
     // as erased flash (0xFF).
     void SeekData(std::int64_t offset);
     void ReadData(std::uint8_t* buffer, int count);
-    // The header size of the section's own type (32 for "A", 27 for "B").
+    // Every routine finds a section's data after the header of the section's own type (32 bytes for "A",
+    // 27 for "B"), whatever type the file's other sections have. The offset is for a section in the file.
     int SectionHeaderSize(int section);
+    std::int64_t SectionDataOffset(int section);
 
     // The cable's radio module.
     bool ConnectCableModule(IBluetooth*& adapter, std::uint8_t moduleType);
@@ -181,7 +183,6 @@ private:
     struct TRecordPlan {
         int RecordSize;
         bool PEndsWrite; // a "P" ends the wait for "W"
-        int HeaderSize;
         int RecordBaud;
     };
     // A record and its answers, and the end record: each answer wait is followed by a settle wait for a late

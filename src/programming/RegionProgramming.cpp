@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::int32_t BlockImageSize = 524288;
 constexpr int BlockSize = 1024;
-constexpr int RegionHeaderSize = 32;
 const char PartCode[] = "YQ2452-01-X";
 constexpr std::uint32_t TrailerAddress = 0x003F9C00;
 
@@ -28,7 +27,7 @@ enum class DeviceMode { None, Block, Kernel };
 
 bool ProgrammingProcedure::ReadRegionBounds(int section, bool upper, std::int32_t& start, std::int32_t& end,
                                             bool report) {
-    if (!SeekSection(section, RegionHeaderSize, report))
+    if (!SeekSection(section, report))
         return false;
     std::uint8_t header[BlockSize];
     ReadData(header, BlockSize);
@@ -51,6 +50,16 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         Report(report, 13);
         return false;
     }
+    // The file is read and checked before the device is touched: a refused file leaves it as it was.
+    std::int32_t start = 0, end = 0;
+    const bool upper = type != 3 && type != 8;
+    // The trailer carries the next section's first bytes: without that section there is nothing to send.
+    if (!ReadRegionBounds(section, upper, start, end, report) || !SectionInFile(section + 1, report))
+        return false;
+    const std::int32_t length = end - start;
+    std::vector<std::uint8_t> region(std::size_t(length / BlockSize + 1) * BlockSize, 0xFF);
+    SeekData(SectionDataOffset(section) + start);
+    ReadData(region.data(), length);
     TKernelBuffer buffer{};
     SetStatusCode(3);
     if (KernelCommand(18, 0, 3000, buffer) != 0) {
@@ -64,8 +73,6 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         KernelCommand(11, 13, 3000, buffer);
         KernelCommand(12, 0, 3000, buffer);
     }
-    if (!SectionInFile(section, RegionHeaderSize, report))
-        return false;
     SetProgress(0);
     SetStatusCode(4);
     if (KernelCommand(22, 0, 43000, buffer) != 0) {
@@ -73,16 +80,6 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
         return false;
     }
     SetStatusCode(6);
-    std::int32_t start = 0, end = 0;
-    const bool upper = type != 3 && type != 8;
-    // The trailer carries the next section's first bytes: without that section there is nothing to send.
-    if (!ReadRegionBounds(section, upper, start, end, report) ||
-        !SectionInFile(section + 1, RegionHeaderSize, report))
-        return false;
-    const std::int32_t length = end - start;
-    std::vector<std::uint8_t> region(std::size_t(length / BlockSize + 1) * BlockSize, 0xFF);
-    SeekData(std::int64_t(frmMain->SectionOffset[section]) + RegionHeaderSize + start);
-    ReadData(region.data(), length);
     if (!Pause(1000))
         return false;
     for (int block = 0; block <= length / BlockSize; ++block) {
@@ -100,7 +97,7 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
     }
     buffer.fill(0);
     PutAddress(buffer, TrailerAddress);
-    SeekData(std::int64_t(frmMain->SectionOffset[section + 1]) + RegionHeaderSize);
+    SeekData(SectionDataOffset(section + 1));
     ReadData(buffer.data() + 4 + 960, 64);
     if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0 || KernelCommand(19, 0, 3000, buffer) != 0) {
         Report(report, 12);
@@ -121,7 +118,7 @@ bool ProgrammingProcedure::ProgramBlockRegion(int section) {
     // The rest of the image is erased flash: blocks of 0xFF are not sent.
     ImageLength = BlockImageSize;
     ImageData.assign(std::size_t(BlockImageSize), 0xFF);
-    SeekData(std::int64_t(frmMain->SectionOffset[section]) + RegionHeaderSize + start);
+    SeekData(SectionDataOffset(section) + start);
     ReadData(ImageData.data(), end - start);
     const bool written = WriteBlockImage(true, false);
     ImageData.clear();

@@ -13,27 +13,26 @@ bool IsSection(int section) {
 
 } // namespace
 
-bool ProgrammingProcedure::SectionInFile(int section, int headerSize, bool report) {
+bool ProgrammingProcedure::SectionInFile(int section, bool report) {
     const bool fits =
         IsSection(section) && frmMain->SectionLength[section] >= 0 && frmMain->SectionOffset[section] >= 0 &&
-        std::int64_t(frmMain->SectionOffset[section]) + headerSize + frmMain->SectionLength[section] <=
-            std::int64_t(frmMain->ProData.size());
+        SectionDataOffset(section) + frmMain->SectionLength[section] <= std::int64_t(frmMain->ProData.size());
     if (!fits)
         Report(report, 2);
     return fits;
 }
 
-bool ProgrammingProcedure::SeekSection(int section, int headerSize, bool report) {
-    if (!SectionInFile(section, headerSize, report))
+bool ProgrammingProcedure::SeekSection(int section, bool report) {
+    if (!SectionInFile(section, report))
         return false;
-    SeekData(std::int64_t(frmMain->SectionOffset[section]) + headerSize);
+    SeekData(SectionDataOffset(section));
     return true;
 }
 
 bool ProgrammingProcedure::ReadSectionImage(int section, bool report) {
     ImageData.clear();
     ImageLength = 0;
-    if (!SeekSection(section, 27, report))
+    if (!SeekSection(section, report))
         return false;
     ImageLength = frmMain->SectionLength[section];
     ImageData.resize(std::size_t(ImageLength));
@@ -54,6 +53,10 @@ void ProgrammingProcedure::ReadData(std::uint8_t* buffer, int count) {
         std::memcpy(buffer, data.data() + FDataPosition, std::size_t(held));
     std::memset(buffer + held, 0xFF, std::size_t(count - held));
     FDataPosition += count;
+}
+
+std::int64_t ProgrammingProcedure::SectionDataOffset(int section) {
+    return std::int64_t(frmMain->SectionOffset[section]) + SectionHeaderSize(section);
 }
 
 int ProgrammingProcedure::SectionHeaderSize(int section) {

@@ -53,7 +53,7 @@ bool ProgrammingProcedure::StampServiceData(std::vector<std::uint8_t>& image) {
     // The image runs to the end of the last record, so that stamped and unstamped runs send the same bytes
     // apart from the stamped fields.
     const int recordSize = frmMain->DeviceCode == "WKZ-390" ? 128 : 32;
-    if (!SeekSection(0, 27, true))
+    if (!SeekSection(0, true))
         return false;
     const int length = frmMain->SectionLength[0];
     image.assign((std::size_t(length) + recordSize - 1) / recordSize * recordSize, 0);

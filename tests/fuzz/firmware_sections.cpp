@@ -27,14 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fflush(host.ProFile);
     host.ReadProData();
     ProgrammingProcedure procedure(true);
+    const std::uint8_t* file = data + TableSize;
+    const std::size_t fileSize = size - TableSize;
     for (int n = -1; n <= MaxSections; ++n) {
         procedure.SectionHeaderSize(n);
         if (!procedure.ReadSectionImage(n, true))
             continue;
-        const std::size_t start = std::size_t(host.SectionOffset[n]) + 27;
+        // The data follow the header of the section's own type.
+        const std::size_t offset = std::size_t(host.SectionOffset[n]);
+        const bool typeA = offset + 1 < fileSize && file[offset + 1] == 'A';
+        const std::size_t start = offset + (typeA ? 32 : 27);
         const std::size_t length = std::size_t(host.SectionLength[n]);
-        if (start + length > size - TableSize ||
-            (length > 0 && std::memcmp(procedure.ImageData.data(), data + TableSize + start, length) != 0))
+        if (start + length > fileSize ||
+            (length > 0 && std::memcmp(procedure.ImageData.data(), file + start, length) != 0))
             std::abort();
     }
     return 0;

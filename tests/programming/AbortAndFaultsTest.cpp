@@ -49,7 +49,7 @@ TEST_P(AbortTest, AbortAtRandomPointsEndsTheRunPromptly) {
     std::mt19937 random(std::uint32_t(std::hash<std::string>()(GetParam().Family.Name)) + GetParam().Silent);
     for (int round = 0; round < 3; ++round) {
         EngineRig rig;
-        kvsim::InstrumentModel& instrument = GetParam().Family.Prepare(rig);
+        kvsim::InstrumentModel& instrument = GetParam().Family.Prepare(rig, 'B');
         kvsim::ReplyFaultPlan plan;
         if (GetParam().Silent)
             plan.SilentAfter = int(random() % 3);
@@ -102,9 +102,10 @@ struct CampaignCounts {
 
 // One seeded run; counts what it ended in. With late replies: one or two of a clean run's replies leave
 // up to four seconds late, past the protocols' answer waits.
-void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts& counts, int lateOf = 0) {
+void CampaignRun(const InstrumentRun& family, std::uint32_t seed, char sectionType, CampaignCounts& counts,
+                 int lateOf = 0) {
     EngineRig rig;
-    kvsim::InstrumentModel& instrument = family.Prepare(rig);
+    kvsim::InstrumentModel& instrument = family.Prepare(rig, sectionType);
     instrument.SetFaults(lateOf > 0 ? kvsim::ReplyFaultPlan::Late(seed, lateOf)
                                     : kvsim::ReplyFaultPlan::Random(seed));
     const RunOutcome outcome = RunFamily(rig, family);
@@ -121,9 +122,9 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, CampaignCounts
     else
         ++counts.Silent;
     EXPECT_FALSE(outcome.Succeeded && !written)
-        << family.Name << " seed " << seed << ": success over a wrong image";
+        << family.Name << " seed " << seed << " type " << sectionType << ": success over a wrong image";
     EXPECT_TRUE(outcome.Succeeded || outcome.Reported())
-        << family.Name << " seed " << seed << ": silent failure";
+        << family.Name << " seed " << seed << " type " << sectionType << ": silent failure";
 }
 
 struct CampaignCase {
@@ -135,7 +136,7 @@ struct CampaignCase {
 // The replies of a run without faults.
 int CleanRunReplies(const InstrumentRun& family) {
     EngineRig rig;
-    kvsim::InstrumentModel& instrument = family.Prepare(rig);
+    kvsim::InstrumentModel& instrument = family.Prepare(rig, 'B');
     const RunOutcome outcome = RunFamily(rig, family);
     EXPECT_TRUE(outcome.Succeeded && family.Written(instrument, rig))
         << family.Name << " fails without faults";
@@ -168,8 +169,11 @@ TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
     const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
     const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
     const int lateOf = GetParam().Late ? CleanRunReplies(GetParam().Family) : 0;
-    for (int i = 0; i < runs; ++i)
-        CampaignRun(GetParam().Family, std::uint32_t(GetParam().Group * 100000 + i + 1), counts, lateOf);
+    for (int i = 0; i < runs; ++i) {
+        const auto seed = std::uint32_t(GetParam().Group * 100000 + i + 1);
+        // The files mix the two section headers.
+        CampaignRun(GetParam().Family, seed, seed % 2 ? 'A' : 'B', counts, lateOf);
+    }
     std::cout << GetParam().Family.Name << (GetParam().Late ? "-late" : "") << ": " << runs << " runs, "
               << counts.Programmed << " programmed, " << counts.Reported << " reported failures, "
               << counts.WrongButSucceeded << " wrong images reported as success, " << counts.Silent
@@ -201,7 +205,7 @@ TEST(FaultCampaignSeeds, RunsOnceFoundWrongSucceedRightOrReportTheirFailure) {
         for (const auto& family : InstrumentFamilies())
             if (family.Name == c.Family) {
                 CampaignCounts counts;
-                CampaignRun(family, c.Seed, counts);
+                CampaignRun(family, c.Seed, 'B', counts);
             }
 }
 

@@ -186,6 +186,8 @@ struct AbortCase {
     bool Silent;
     // When Abort is pressed, from the cable's state.
     std::function<bool(const CableModel&, TProgrammingHost&)> Due;
+    // The cable's module was left at 57600: later runs start at that rate.
+    bool FixedBaud;
 };
 
 void PrintTo(const AbortCase& c, std::ostream* out) {
@@ -208,28 +210,23 @@ TEST_P(CablePathAbort, EndsTheRunWithinItsLatencySilently) {
     EXPECT_LT(ended - person.PressedAt(), AbortHangGuardMs);
     EXPECT_FALSE(outcome.Succeeded);
     EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+    EXPECT_EQ(Rig.Host.FixedBaud57600, c.FixedBaud);
     EXPECT_FALSE(AdapterLeft);
     EXPECT_TRUE(PortFree());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cable, CablePathAbort,
-                         ::testing::Values(AbortCase{"CommandMode", CableFault::None, true,
-                                                     [](const CableModel&, TProgrammingHost&) {
-                                                         return true;
-                                                     }},
-                                           AbortCase{"ModuleRestart", CableFault::None, false,
-                                                     [](const CableModel& cable, TProgrammingHost&) {
-                                                         return cable.Linked();
-                                                     }},
-                                           AbortCase{"LinkWait", CableFault::NoLink, false,
-                                                     [](const CableModel&, TProgrammingHost& host) {
-                                                         return host.Comm->Connected();
-                                                     }},
-                                           AbortCase{"Blocks", CableFault::None, false,
-                                                     [](const CableModel& cable, TProgrammingHost&) {
-                                                         return cable.Carried() > 5000;
-                                                     }}),
-                         [](const auto& info) { return info.param.Wait; });
+INSTANTIATE_TEST_SUITE_P(
+    Cable, CablePathAbort,
+    ::testing::Values(
+        AbortCase{"CommandMode", CableFault::None, true,
+                  [](const CableModel&, TProgrammingHost&) { return true; }, false},
+        AbortCase{"ModuleRestart", CableFault::None, false,
+                  [](const CableModel& cable, TProgrammingHost&) { return cable.Linked(); }, false},
+        AbortCase{"LinkWait", CableFault::NoLink, false,
+                  [](const CableModel&, TProgrammingHost& host) { return host.Comm->Connected(); }, true},
+        AbortCase{"Blocks", CableFault::None, false,
+                  [](const CableModel& cable, TProgrammingHost&) { return cable.Carried() > 5000; }, true}),
+    [](const auto& info) { return info.param.Wait; });
 
 // The instrument's answer to a block comes late through the link, past the block's answer wait or far past
 // it: the block goes again under its number, and the image is the file's.

@@ -169,11 +169,14 @@ void RunSeed(const std::string& family, std::uint32_t seed, int replies, int fra
     const Plan plan = kind == GroupKind::Late          ? MakeLatePlan(random, frames)
                       : kind == GroupKind::AnswersLost ? MakeAnswersLostPlan(random, frames)
                                                        : MakePlan(random, replies, frames);
-    auto run = MakeFamily(family, SectionSize, seed);
+    // The files mix the two section headers: each routine finds its data after its own section's.
+    const char sectionType = seed % 2 ? 'A' : 'B';
+    auto run = MakeFamily(family, SectionSize, seed, sectionType);
     run->Rig.Device().SetPlan(plan.Replies);
     run->SetInstrumentFaults(plan.Instrument);
     const RunOutcome outcome = run->Rig.Run();
-    const std::string what = family + " seed " + std::to_string(seed) + ":" + plan.Text;
+    const std::string what =
+        family + " seed " + std::to_string(seed) + " type " + sectionType + ":" + plan.Text;
     if (outcome.Ms >= HangMs) {
         ++counts.Hung;
         ADD_FAILURE() << what << " took " << outcome.Ms << " ms";

@@ -46,15 +46,16 @@ std::vector<std::string> FamilyNames() {
     return kvsim::InstrumentFamilies();
 }
 
-std::unique_ptr<FamilyRun> MakeFamily(const std::string& name, std::size_t sectionSize, std::uint32_t seed) {
+std::unique_ptr<FamilyRun> MakeFamily(const std::string& name, std::size_t sectionSize, std::uint32_t seed,
+                                      char sectionType) {
     const Bytes kernel = SeededBytes(64, seed + 1000);
     const Bytes probe = SeededBytes(40, seed + 2000);
     auto run = std::make_unique<InstrumentRun>(kvsim::MakeInstrument(name, {kernel, probe}));
     const FamilyFile file = FileOf(name);
-    std::vector<FirmwareSection> sections{{file.Code, SeededBytes(sectionSize, seed)}};
+    std::vector<FirmwareSection> sections{{file.Code, SeededBytes(sectionSize, seed), "01.000", sectionType}};
     if (name == "probed") {
         // The processor the probe names takes section 0 through this kernel.
-        sections.push_back({"second", SeededBytes(100, seed + 1)});
+        sections.push_back({"second", SeededBytes(100, seed + 1), "01.000", sectionType});
         run->Rig.AddKernel("ZELBK380.dll", kernel);
         run->Rig.AddKernel(file.Kernel, probe);
     } else if (file.Kernel) {

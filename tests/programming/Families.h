@@ -29,9 +29,10 @@ public:
     EngineRig Rig;
 };
 
-// Names: records, typed, slow-typed, restarting, staged, acked, probed, kernel.
+// Names: records, typed, slow-typed, restarting, staged, acked, probed, kernel. The file's sections have the
+// header type given ("A" or "B").
 std::vector<std::string> FamilyNames();
 std::unique_ptr<FamilyRun> MakeFamily(const std::string& name, std::size_t sectionSize,
-                                      std::uint32_t seed = 1);
+                                      std::uint32_t seed = 1, char sectionType = 'B');
 
 } // namespace kvtest

@@ -200,6 +200,33 @@ TEST_F(FirmwareProtocolTest, RegionOffsetsOutsideTheSectionAreRefused) {
     EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2});
 }
 
+// A file the kernel mode refuses leaves the device as it was: the region's offsets and the next section that
+// the trailer takes its bytes from are checked before the part code and the erase.
+TEST_F(FirmwareProtocolTest, AFileTheKernelModeRefusesIsRefusedBeforeTheErase) {
+    const struct {
+        const char* Name;
+        std::vector<FirmwareSection> Sections;
+    } Cases[] = {
+        {"region past the section",
+         {{"JX3500", RegionSection(9, 5000, 4000, 6000, 8000)}, {"next", Bytes(100)}}},
+        {"no next section for the trailer", {{"JX3500", RegionSection(10, 1024, 3000, 5000, 8000)}}},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto& device = Start(
+            {.Rate = 115200, .AnswersEnquiry = false, .AnswersKernelSync = true, .PartCode = "OTHER-PART"});
+        Rig.UseFirmware(c.Sections);
+        Rig.Host.Messages.clear();
+        const RunOutcome outcome =
+            Rig.Run([](ProgrammingProcedure& p) { return p.ProgramRegion(true, 0, 3); });
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{2});
+        EXPECT_EQ(device.Erases(), 0);
+        EXPECT_EQ(device.StoredPartCode(), "");
+        EXPECT_EQ(device.EndCommands(), 0);
+    }
+}
+
 struct LogoCase {
     const char* Name;
     std::size_t LogoSize; // 0: no logo file open

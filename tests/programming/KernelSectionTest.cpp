@@ -219,5 +219,39 @@ TEST(KernelSection, TheCompactFlashRowTellsOfASilentFailure) {
     EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{6});
 }
 
+// Page 6 is shown modally and its Result read afterwards: a page closed with its close box must end the run,
+// whatever Result an earlier run left behind.
+TEST(KernelSection, TheCompactFlashPageGoesOnOnlyAfterItsOk) {
+    const struct {
+        const char* Name;
+        std::uint8_t Left; // by an earlier run
+        std::uint8_t Pressed;
+        bool Programmed;
+    } Cases[] = {
+        {"Ok after an earlier abort", dpAbort, dpOk, true},
+        {"close box after an earlier Ok", dpOk, dpWaiting, false},
+        {"close box on the first run", 0, dpWaiting, false},
+        {"Abort after an earlier Ok", dpOk, dpAbort, false},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EngineRig rig;
+        auto& model = rig.Serve(std::make_unique<kvsim::KernelFrameModel>(kvsim::KernelFrameConfig{}));
+        rig.UseFirmware({{"Compact-Flash", SeededBytes(3000, 4)}});
+        rig.Host.PromptResult = c.Left;
+        // The page's buttons set their Result; its close box turns only a waiting Result into an abort.
+        rig.Host.OnPromptPoll = [&host = rig.Host, pressed = c.Pressed] {
+            if (pressed != dpWaiting)
+                host.PromptResult = pressed;
+            else if (host.PromptResult == dpWaiting)
+                host.PromptResult = dpAbort;
+        };
+        const RunOutcome outcome = rig.Run();
+        EXPECT_EQ(outcome.Succeeded, c.Programmed);
+        EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+        EXPECT_EQ(model.Writes().empty(), !c.Programmed);
+    }
+}
+
 } // namespace
 } // namespace kvtest

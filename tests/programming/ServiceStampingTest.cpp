@@ -51,8 +51,8 @@ protected:
         Config.Kernel = Kernel;
         Tester = &Serve(std::make_unique<kvsim::BootRecordModel>(Config));
     }
-    void Load(const Bytes& Section, const std::string& Version = "01.102") {
-        WriteFile(Folder.Path("wkz.pro"), FirmwareBytes({{"WKZ-380", Section, Version}}));
+    void Load(const Bytes& Section, const std::string& Version = "01.102", char Type = 'B') {
+        WriteFile(Folder.Path("wkz.pro"), FirmwareBytes({{"WKZ-380", Section, Version, Type}}));
         Main->LoadProFile(Folder.Path("wkz.pro"));
         ASSERT_TRUE(Main->cmdProgramAbort->Enabled());
     }
@@ -82,16 +82,17 @@ TEST_F(Stamping, TheTestersFlashHoldsTheStampedImage) {
         const char* Serial;
         const char* StampedSerial;
         bool EightCharacters;
+        char SectionType; // the image starts after the section's own header
     } Cases[] = {
-        {"KESTRO", "050614123456", "050614123456", false},
+        {"KESTRO", "050614123456", "050614123456", false, 'B'},
         // The variant is recognised in any case; its four last serial characters are always "####".
-        {"kelmorsin", "AB123456", "AB123456####", true},
+        {"kelmorsin", "AB123456", "AB123456####", true, 'A'},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Text1);
         NewTester();
         const Bytes Section = TesterSection(C.Text1, "WKZ 380");
-        Load(Section);
+        Load(Section, "01.102", C.SectionType);
         AnsiString ListText;
         const std::vector<AnsiString> Shown = Program([&](TfrmTool* Tool) {
             ListText = Tool->cmbDeviceList->Text();

@@ -84,8 +84,11 @@ void TestHost::ShowDevicePrompt(int page) {
 
 void TestHost::ShowDevicePromptModal(int page) {
     PromptPages.push_back(page);
+    // Without a test playing the operator, the operator presses Ok.
     if (OnPromptPoll)
         OnPromptPoll();
+    else
+        PromptResult = dpOk;
 }
 
 std::uint8_t TestHost::DevicePromptResult() const {

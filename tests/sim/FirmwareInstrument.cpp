@@ -80,6 +80,11 @@ int FirmwareInstrument::EndCommands() const {
     return FEndCommands;
 }
 
+int FirmwareInstrument::Erases() const {
+    std::lock_guard lock(FMutex);
+    return FErases;
+}
+
 void FirmwareInstrument::FirmwareByte(std::uint8_t byte) {
     if (FFrame.empty()) {
         if (byte == 0x05 && FOptions.AnswersEnquiry)
@@ -207,6 +212,7 @@ void FirmwareInstrument::KernelFrame(const std::string& frame) {
     }
     case 22:
         if (KernelReply(command, 0)) {
+            ++FErases;
             FMemory.clear();
             FBusyPolls = FOptions.EraseBusyPolls;
         }

@@ -36,9 +36,10 @@ public:
     std::vector<Bytes> Images() const;
     // count bytes of the kernel-frame memory from address; erased bytes read 0xFF.
     Bytes Memory(std::uint32_t address, std::size_t count) const;
-    // The part code stored with command 11, and whether the end command (19) came.
+    // The part code stored with command 11, whether the end command (19) came, and the erases (22) done.
     std::string StoredPartCode() const;
     int EndCommands() const;
+    int Erases() const;
 
 private:
     void FirmwareByte(std::uint8_t byte) override;
@@ -58,6 +59,7 @@ private:
     std::map<std::uint32_t, std::string> FMemory; // 1024-byte blocks by address
     std::string FStoredPartCode;
     int FEndCommands = 0;
+    int FErases = 0;
     int FBusyPolls = 0;
 };
 
