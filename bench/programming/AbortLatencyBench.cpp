@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         Register(family.Name, [family] {
             auto run = std::make_unique<PreparedRun>();
             run->Own = std::make_unique<EngineRig>();
-            family.Prepare(*run->Own);
+            family.Prepare(*run->Own, 'B');
             run->Routine = family.Routine;
             return run;
         });

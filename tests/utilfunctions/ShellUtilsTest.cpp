@@ -312,10 +312,12 @@ TEST_F(Shell, OpenWithShellKeepsTheWindowsAliveWhileTheDesktopIsAsked) {
     Timer.SetInterval(20);
     Timer.OnTimer = [&](TObject*) {
         ++Ticks;
-        WriteFile(Tick, "");
+        // Created without a mode change: the tool removes the mark while the next tick writes it.
+        std::ofstream{Tick};
     };
     Timer.SetEnabled(true);
     EXPECT_TRUE(OpenWithShell("/some where/it's.pro"));
+    Timer.SetEnabled(false);
     EXPECT_GE(Ticks, 2);
 }
 
