@@ -21,21 +21,6 @@ Bytes BlockImage(std::uint32_t seed) {
     return image;
 }
 
-void PutBigEndian32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
-}
-
-// A section whose first 1024 bytes name its regions: offsets at 76, 92 and 108.
-Bytes RegionSection(std::uint32_t seed, std::uint32_t r76, std::uint32_t r92, std::uint32_t r108,
-                    std::size_t size) {
-    Bytes data = SeededBytes(size, seed);
-    PutBigEndian32(data, 76, r76);
-    PutBigEndian32(data, 92, r92);
-    PutBigEndian32(data, 108, r108);
-    return data;
-}
-
 class FirmwareProtocolTest : public ::testing::Test {
 protected:
     kvsim::FirmwareInstrument& Start(kvsim::FirmwareOptions options = {}) {
