@@ -58,6 +58,16 @@ size_t EntriesIn(const std::string& Folder) {
     return size_t(std::distance(fs::directory_iterator(Folder), {}));
 }
 
+// A folder "out" of its own holding only "file.txt" with Content and Mode; the file's path.
+std::string FreshFile(const kvtest::TempDir& Dir, const std::string& Content, mode_t Mode) {
+    fs::remove_all(Dir.Path("out"));
+    fs::create_directories(Dir.Path("out"));
+    const std::string File = Dir.Path("out/file.txt");
+    WriteFile(File, Content);
+    fs::permissions(File, fs::perms(Mode));
+    return File;
+}
+
 class UserMask {
 public:
     explicit UserMask(mode_t Mask) : FSaved(::umask(Mask)) {}
@@ -281,11 +291,7 @@ TEST(ReplacedFile, AFileThatMayNotBeWrittenIsRefused) {
     for (const TWay& Way : Ways(Dir)) {
         for (const auto& Case : Cases) {
             SCOPED_TRACE(std::string(Way.Name) + ", " + Case.Name);
-            fs::remove_all(Dir.Path("out"));
-            fs::create_directories(Dir.Path("out"));
-            const std::string File = Dir.Path("out/file.txt");
-            WriteFile(File, "old");
-            ASSERT_EQ(::chmod(File.c_str(), Case.Mode), 0);
+            const std::string File = FreshFile(Dir, "old", Case.Mode);
             if (Case.OtherOwner) {
                 ASSERT_EQ(::chown(File.c_str(), 54321, 54321), 0);
             }
@@ -329,11 +335,7 @@ TEST(ReplacedFile, TheFileKeepsItsOwnerAndGroup) {
     for (const TWay& Way : Ways(Dir)) {
         for (const auto& Case : Cases) {
             SCOPED_TRACE(std::string(Way.Name) + ", " + Case.Name);
-            fs::remove_all(Dir.Path("out"));
-            fs::create_directories(Dir.Path("out"));
-            const std::string File = Dir.Path("out/file.txt");
-            WriteFile(File, "the old and longer content");
-            ASSERT_EQ(::chmod(File.c_str(), 0666), 0);
+            const std::string File = FreshFile(Dir, "the old and longer content", 0666);
             ASSERT_EQ(::chown(File.c_str(), Case.Owner, Case.Group), 0);
             struct stat Before {};
             ASSERT_EQ(::stat(File.c_str(), &Before), 0);
