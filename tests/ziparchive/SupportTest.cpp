@@ -92,6 +92,14 @@ struct TNumberList : TSortedObjectList {
     }
 };
 
+// 100 bytes, each holding its own offset; the stream stays at its end.
+void WriteItsOffsets(TMemoryStream& memory) {
+    for (int i = 0; i < 100; ++i) {
+        const uint8_t b = static_cast<uint8_t>(i);
+        memory.Write(&b, 1);
+    }
+}
+
 } // namespace
 
 TEST(ObjectList, GrowsInStepsFreesOwnedItemsAndWalks) {
@@ -167,10 +175,7 @@ TEST(AbsMemStream, StaysWithinItsBlock) {
 
 TEST(BufferStream, SeeksFlushesAndReadsAtTheLogicalPosition) {
     TMemoryStream memory;
-    for (int i = 0; i < 100; ++i) {
-        const uint8_t b = static_cast<uint8_t>(i);
-        memory.Write(&b, 1);
-    }
+    WriteItsOffsets(memory);
     TS_BufferStream stream(&memory, 16);
     EXPECT_EQ(stream.Seek(22, TSeekOrigin::soEnd), 78);
     EXPECT_EQ(stream.Seek(-22, TSeekOrigin::soEnd), 78) << "both signs count back from the end";
@@ -198,10 +203,7 @@ TEST(BufferStream, SeeksFlushesAndReadsAtTheLogicalPosition) {
 
 TEST(BufferStream, SeeksAroundTheReadAheadAndLargeWritesKeepTheirOrder) {
     TMemoryStream memory;
-    for (int i = 0; i < 100; ++i) {
-        const uint8_t b = static_cast<uint8_t>(i);
-        memory.Write(&b, 1);
-    }
+    WriteItsOffsets(memory);
     memory.SetPosition(0);
     TS_BufferStream stream(&memory, 16);
     uint8_t byte = 0;
@@ -248,10 +250,7 @@ TEST(BufferStream, SeeksAroundTheReadAheadAndLargeWritesKeepTheirOrder) {
 // keeps it.
 TEST(BufferStream, EveryByteGoesThroughTheBufferAndItsHandlers) {
     TMemoryStream memory;
-    for (int i = 0; i < 100; ++i) {
-        const uint8_t b = static_cast<uint8_t>(i);
-        memory.Write(&b, 1);
-    }
+    WriteItsOffsets(memory);
     memory.SetPosition(0);
     TS_BufferStream reader(&memory, 16);
     std::vector<int64_t> fills; // where the underlying stream stood after each fill
