@@ -94,6 +94,7 @@ void TfrmLogo::CloseSlot() {
         std::fclose(FLogoSlot);
     FLogoSlot = nullptr;
     FSlotFile.clear();
+    FSlotPicture.Assign(nullptr);
     // Program with an empty slot would erase the tester's logo.
     cmdProgram->SetEnabled(false);
 }
@@ -111,19 +112,24 @@ void TfrmLogo::cmdBrowseFileClick(TObject*) {
             FWork = std::make_unique<platform::WorkFolder>("kestrovane-logo-");
         Made = MakeLogo(FromSystemFileName(FWork->Path()) + "TempLogo.gif");
     } catch (...) {
-        NameSlotFile();
+        ShowSlotLogo();
         throw;
     }
-    if (Made)
+    if (Made) {
         FSlotFile = Chosen;
-    else
-        NameSlotFile();
+        FSlotPicture.Assign(SourceImage->Picture());
+    } else {
+        ShowSlotLogo();
+    }
 }
 
-// After a choice that gave no logo the label names what Program would send: the file of the logo still in
-// the slot, or none.
-void TfrmLogo::NameSlotFile() {
+// After a choice that gave no logo the window shows what Program would send: the logo still in the slot,
+// its file and its pictures, or none.
+void TfrmLogo::ShowSlotLogo() {
     lbl3dLogoFile->SetCaption(FSlotFile.empty() ? FNoFileText : FSlotFile);
+    SourceImage->Picture()->Assign(&FSlotPicture);
+    if (FSlotFile.empty())
+        GifImage->SetImage(nullptr);
 }
 
 bool TfrmLogo::MakeLogo(const AnsiString& Path) {

@@ -6,6 +6,7 @@
 #include "tools/LogoImage.h"
 
 #include "framework/Forms.h"
+#include "framework/Picture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -62,11 +63,13 @@ protected:
 private:
     void CreateControls();
     void CloseSlot();
-    void NameSlotFile();
+    void ShowSlotLogo();
 
     std::FILE*& FLogoSlot;
-    // The chosen file whose logo the slot holds, empty when the slot holds none of this window's.
+    // The chosen file whose logo the slot holds, empty when the slot holds none of this window's, and its
+    // picture.
     AnsiString FSlotFile;
+    TPicture FSlotPicture;
     // The label's text while no file is chosen, in the window's language.
     AnsiString FNoFileText;
     TLogoGrid FGrid;

@@ -99,37 +99,64 @@ TEST_F(LogoTool, AChosenPictureIsWrittenInAPrivateFolderThatGoesWithTheWindow) {
     EXPECT_EQ(std::string(Signature, 6), "GIF87a");
 }
 
-// A chosen file that cannot be loaded leaves the window naming what Program sends: the file of the logo
-// chosen before, or none.
-TEST_F(LogoTool, AFileThatCannotBeLoadedLeavesTheLabelOnTheLogoInTheSlot) {
+// A chosen file that gives no logo (it cannot be loaded, it is not a bitmap, or its logo cannot be read back)
+// leaves the window showing what Program sends: the logo chosen before, its file and its pictures, or none.
+TEST_F(LogoTool, AChosenFileThatGivesNoLogoLeavesTheWindowOnTheLogoInTheSlot) {
     kvtest::ScopedEnv Shared{"TMPDIR", Dir.Root()};
     kvtest::WriteFile(Dir.Path("broken.bmp"), "BM and nothing of a bitmap");
-    for (const bool GoodFirst : {true, false}) {
-        SCOPED_TRACE(GoodFirst ? "after a good logo" : "with no logo yet");
-        Tool = std::make_unique<ReopenedLogoTool>(nullptr, Slot);
-        Tool->Show();
-        AnsiString Named = "No file selected";
-        if (GoodFirst) {
-            kvtest::FileDialogAnswer Answer(KV_SOURCE_DIR "/tests/fixtures/bmp/pillow-32bit.bmp");
-            kvtest::Click(Tool.get(), "cmdBrowseFile");
-            Named = Tool->lbl3dLogoFile->Caption();
-            ASSERT_NE(Named.find("pillow-32bit.bmp"), std::string::npos) << Named;
+    const AnsiString Good = KV_SOURCE_DIR "/tests/fixtures/bmp/pillow-32bit.bmp";
+    const struct {
+        const char* Name;
+        AnsiString File;
+        bool OpenFails;
+        const char* Message; // how it begins
+        bool KeepsSlot;      // the logo chosen before stays
+    } Refusals[] = {
+        {"cannot be loaded", Dir.Path("broken.bmp"), false, "Bitmap image is not valid.", true},
+        {"not a bitmap", KV_SOURCE_DIR "/data/pictures/flags/gb.gif", false, "The logo must be a bitmap",
+         true},
+        {"read back fails", Good, true, "The logo cannot be read back from ", false},
+    };
+    int Renders = 0;
+    const auto Pictures = [&] {
+        const std::string Name = "LogoTool-refused-" + std::to_string(++Renders);
+        return std::make_pair(kvtest::RenderToPng(Tool->SourceImage, Name + "-source").Pixels,
+                              kvtest::RenderToPng(Tool->GifImage, Name + "-effective").Pixels);
+    };
+    for (const auto& R : Refusals)
+        for (const bool GoodFirst : {true, false}) {
+            SCOPED_TRACE(std::string(R.Name) + (GoodFirst ? ", after a good logo" : ", with no logo yet"));
+            Tool = std::make_unique<ReopenedLogoTool>(nullptr, Slot);
+            Tool->Show();
+            const auto Empty = Pictures();
+            AnsiString Named = "No file selected";
+            auto Held = Empty;
+            if (GoodFirst) {
+                kvtest::FileDialogAnswer Answer(Good);
+                kvtest::Click(Tool.get(), "cmdBrowseFile");
+                Named = Tool->lbl3dLogoFile->Caption();
+                ASSERT_NE(Named.find("pillow-32bit.bmp"), std::string::npos) << Named;
+                Held = Pictures();
+                ASSERT_NE(Held, Empty);
+            }
+            Tool->OpenFails = R.OpenFails;
+            {
+                kvtest::FileDialogAnswer Answer(R.File);
+                kvtest::MessageBoxRecorder Boxes;
+                kvtest::Click(Tool.get(), "cmdBrowseFile");
+                ASSERT_EQ(Boxes.Boxes.size(), 1u);
+                EXPECT_TRUE(Boxes.Boxes[0].Text.starts_with(R.Message)) << Boxes.Boxes[0].Text;
+            }
+            const bool Kept = GoodFirst && R.KeepsSlot;
+            EXPECT_EQ(Tool->lbl3dLogoFile->Caption(), Kept ? Named : AnsiString("No file selected"));
+            EXPECT_TRUE(Pictures() == (Kept ? Held : Empty)) << "the pictures are not those of the slot";
+            EXPECT_EQ(Tool->cmdProgram->Enabled(), Kept);
+            EXPECT_EQ(Slot != nullptr, Kept);
+            Tool.reset();
+            if (Slot)
+                std::fclose(Slot);
+            Slot = nullptr;
         }
-        {
-            kvtest::FileDialogAnswer Answer(Dir.Path("broken.bmp"));
-            kvtest::MessageBoxRecorder Boxes;
-            kvtest::Click(Tool.get(), "cmdBrowseFile");
-            ASSERT_EQ(Boxes.Boxes.size(), 1u);
-            EXPECT_EQ(Boxes.Boxes[0].Text, "Bitmap image is not valid.");
-        }
-        EXPECT_EQ(Tool->lbl3dLogoFile->Caption(), Named);
-        EXPECT_EQ(Tool->cmdProgram->Enabled(), GoodFirst);
-        EXPECT_EQ(Slot != nullptr, GoodFirst);
-        Tool.reset();
-        if (Slot)
-            std::fclose(Slot);
-        Slot = nullptr;
-    }
 }
 
 TEST_F(LogoTool, AFailedWriteLeavesNoLogoAndProgramOff) {
