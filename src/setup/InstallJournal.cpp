@@ -1,6 +1,7 @@
 #include "setup/InstallJournal.h"
 
 #include "rtl/FileUtils.h"
+#include "utilfunctions/MessagePump.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,23 +100,28 @@ bool TInstallJournal::KeepAside(const std::string& Path, const struct stat& Stat
 }
 
 void TInstallJournal::Commit() {
-    for (const TKept& Kept : FKept)
+    for (const TKept& Kept : FKept) {
         ::unlink(Kept.Aside.c_str());
+        ProcessMessages();
+    }
     FOpen = false;
 }
 
 void TInstallJournal::Rollback() {
-    for (auto File = FCreatedFiles.rbegin(); File != FCreatedFiles.rend(); ++File)
+    for (auto File = FCreatedFiles.rbegin(); File != FCreatedFiles.rend(); ++File) {
         ::unlink(File->c_str());
+        ProcessMessages();
+    }
     // The mode too: clearing a read-only mark before writing changed it on the very same file (a link's
     // own mode means nothing, and changing it would change what it leads to). A file that was never
     // written over is still the kept one, and renaming a link onto its twin does nothing.
     for (auto Kept = FKept.rbegin(); Kept != FKept.rend(); ++Kept) {
-        if (::rename(Kept->Aside.c_str(), Kept->Path.c_str()) != 0)
-            continue;
-        if (S_ISREG(Kept->Mode))
-            ::chmod(Kept->Path.c_str(), Kept->Mode & 07777);
-        ::unlink(Kept->Aside.c_str());
+        if (::rename(Kept->Aside.c_str(), Kept->Path.c_str()) == 0) {
+            if (S_ISREG(Kept->Mode))
+                ::chmod(Kept->Path.c_str(), Kept->Mode & 07777);
+            ::unlink(Kept->Aside.c_str());
+        }
+        ProcessMessages();
     }
     // Deepest first; a folder that holds anything of someone else's stays.
     std::sort(FCreatedFolders.begin(), FCreatedFolders.end(),

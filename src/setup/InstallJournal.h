@@ -4,6 +4,8 @@
 // kept aside under a hidden name in its own folder, as a second link to the same entry, so that nothing is
 // copied and putting it back is one rename; the run's success drops those links.
 // Only what was noted is ever removed, and a folder only while it is empty.
+// Thousands of files take seconds to remove or put back: between two of them the program handles its events,
+// so that its windows stay painted, as they do between two files that the run writes.
 #pragma once
 
 #include "rtl/Object.h"

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -211,6 +212,64 @@ TEST_F(Rollback, MemberWhoseStartWasCancelledIsNeverWritten) {
     EXPECT_TRUE(Boxes.Boxes.empty());
     EXPECT_EQ(ReadFile(Installed("empty.txt")), "the user's own");
     EXPECT_EQ(Snapshot(Installed()).size(), 1u) << "nothing else stays";
+}
+
+// Removing thousands of files takes seconds: the window handles its events between two of them, as it
+// does while it writes them, whether a cancelled run is undone or a complete one drops the earlier files it
+// kept aside.
+TEST_F(Rollback, EventsAreHandledWhileManyFilesAreRemoved) {
+    TSetupFixture Many;
+    for (int i = 0; i < 300; ++i) {
+        const std::string Name = "f" + std::to_string(i) + ".txt";
+        WriteFile(Folder.Path("many/" + Name), Name);
+        Many.Extra.push_back({"Many/" + Name, Folder.Path("many/" + Name)});
+    }
+    // The installed names that contain Part.
+    const auto Count = [this](const std::string& Part) {
+        int Found = 0;
+        if (fs::exists(Installed()))
+            for (const auto& Entry : fs::recursive_directory_iterator(Installed()))
+                Found += Entry.path().filename().string().find(Part) != std::string::npos;
+        return Found;
+    };
+    const struct {
+        const char* Name;
+        bool Earlier;        // an earlier installation is there
+        const char* Removed; // the names that go
+    } Cases[] = {
+        {"cancelled into an empty folder", false, ".txt"},
+        {"complete over an earlier installation", true, ".kept-"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        fs::remove_all(Home());
+        fs::remove_all(Folder.Path("made"));
+        Prepare(Many, "made");
+        if (C.Earlier) {
+            ASSERT_TRUE(Engine->Install(Target));
+        }
+        // From the moment the files begin to go (Exit chosen once most are written, or the extraction over
+        // with its earlier files kept aside), each time the events are handled: how many are still there.
+        bool Ending = false;
+        std::vector<int> Seen;
+        SetMessagePump([&](int64_t) {
+            Ending = Ending || (C.Earlier ? !Engine->Installing() && Count(C.Removed) > 0
+                                          : Engine->Installing() && Count(C.Removed) >= 280);
+            if (!Ending)
+                return;
+            Engine->Cancel = !C.Earlier;
+            Seen.push_back(Count(C.Removed));
+        });
+        kvtest::MessageBoxRecorder Boxes;
+        EXPECT_EQ(Engine->Install(Target), C.Earlier);
+        SetMessagePump(nullptr);
+        EXPECT_EQ(Count(C.Removed), 0);
+        ASSERT_FALSE(Seen.empty());
+        const int Most = *std::max_element(Seen.begin(), Seen.end());
+        EXPECT_GE(Most, 280);
+        EXPECT_TRUE(std::any_of(Seen.begin(), Seen.end(), [&](int N) { return N > 0 && N < Most; }))
+            << "no event was handled while the files were removed";
+    }
 }
 
 // An installation with a font whose name the user's own font already has, and stand-ins for fc-cache.
