@@ -52,6 +52,22 @@ TEST(WildMatch, FollowsTheMemberPatternLanguage) {
     EXPECT_FALSE(IsMatch("abc<", "abc<"));
 }
 
+// A star that owns a set limits only the characters it absorbs itself: a pattern that goes on to a plain star
+// hands the rest of the text to that star, whatever it holds.
+TEST(WildMatch, AStarAfterASetTakesWhateverIsLeft) {
+    struct TCase {
+        const char *Pattern, *Text;
+        int Result;
+    } cases[] = {
+        {"*<0-9>*", "a", MATCH_VALID},    {"*<0-9>*", "12ab", MATCH_VALID}, {"*<!0-9>*", "123", MATCH_VALID},
+        {"x*<a-c>*", "xyz", MATCH_VALID}, {"*<0-9>?*", "ab", MATCH_VALID},  {"*<0-9>*", "", MATCH_ABORT},
+        {"*<0-9>", "a", MATCH_ABORT}, // ending at the set, the star keeps to it
+        {"*<0-9>", "123", MATCH_VALID},   {"*<0-9>x*", "1a", MATCH_ABORT},  {"*<0-9>x*", "12x!", MATCH_VALID},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(matche(c.Pattern, c.Text), c.Result) << c.Pattern << " / " << c.Text;
+}
+
 TEST(WildMatch, TheRestAfterAStarAndEveryTextAsAPattern) {
     struct TCase {
         const char *Pattern, *Text;
