@@ -324,6 +324,60 @@ TEST(BufferStream, EveryByteGoesThroughTheBufferAndItsHandlers) {
     EXPECT_EQ(std::string(written.Bytes().begin(), written.Bytes().end()), all);
 }
 
+namespace {
+
+// A stream whose writes fall short: each takes at most Piece bytes, and all of them together at most Room (a
+// full disk).
+class TShortWrites : public TMemoryStream {
+public:
+    TShortWrites(int64_t Piece, int64_t Room) : FPiece(Piece), FRoom(Room) {}
+    int64_t Write(const void* Buffer, int64_t Count) override {
+        return TMemoryStream::Write(Buffer, std::min({Count, FPiece, FRoom - Size()}));
+    }
+
+private:
+    int64_t FPiece, FRoom;
+};
+
+} // namespace
+
+// A write whose flush falls short answers the bytes of its own that reached the stream: the buffer holds
+// earlier writes' bytes ahead of them, and those went first.
+TEST(BufferStream, AShortFlushAnswersWhatOfTheWriteReachedTheStream) {
+    constexpr int64_t Unlimited = 1 << 20;
+    const struct {
+        const char* Name;
+        int64_t Piece, Room;
+        std::vector<int64_t> Writes, Taken;
+    } cases[] = {
+        {"each write of the stream takes 7 bytes", 7, Unlimited, {30}, {7}},
+        {"the stream fills in the second flush", Unlimited, 20, {10, 30}, {10, 10}},
+        {"the stream fills in the first flush, after 2 of the write's bytes",
+         Unlimited,
+         12,
+         {10, 30},
+         {10, 2}},
+        {"the stream fills before the write's bytes", Unlimited, 5, {10, 30}, {10, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShortWrites target(c.Piece, c.Room);
+        std::string all;
+        std::vector<int64_t> taken;
+        {
+            TS_BufferStream stream(&target, 16);
+            for (const int64_t count : c.Writes) {
+                const std::string data(static_cast<size_t>(count), char('a' + taken.size()));
+                taken.push_back(stream.Write(data.data(), count));
+                all += data;
+            }
+        }
+        EXPECT_EQ(taken, c.Taken);
+        const std::string reached(target.Bytes().begin(), target.Bytes().end());
+        EXPECT_EQ(reached, all.substr(0, reached.size()));
+    }
+}
+
 TEST(Zplib, RatesNamesAndTimeStamps) {
     EXPECT_EQ(CRate(0, 5), 0);
     EXPECT_EQ(CRate(3, 1), 33);
