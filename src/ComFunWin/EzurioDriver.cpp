@@ -73,8 +73,8 @@ bool TBTEzurio::Exchange(const AnsiString& Text, bool Query, int TimeoutMs) {
         FLastReply.clear();
     FCommand = Text;
     Send(Text);
-    // An "ERROR nn" answer completes the wait, but the command failed.
-    return WaitReply(TimeoutMs) && !FReplyError;
+    // An "ERROR nn" answer completes the wait as any other: the module answered.
+    return WaitReply(TimeoutMs);
 }
 
 bool TBTEzurio::SendCommand(const AnsiString& Text) {
@@ -85,9 +85,13 @@ bool TBTEzurio::SendQuery(const AnsiString& Text) {
     return Exchange(Text, true, FQueryTimeout);
 }
 
+bool TBTEzurio::SendSetting(const AnsiString& Text) {
+    return SendCommand(Text) && !FReplyError;
+}
+
 bool TBTEzurio::QueryLine(const AnsiString& Text, AnsiString& Line) {
     Line.clear();
-    if (!SendQuery(Text) || ReplyLineCount() == 0)
+    if (!SendQuery(Text) || FReplyError || ReplyLineCount() == 0)
         return false;
     Line = FReplyLines[0];
     return true;
@@ -161,7 +165,7 @@ void TBTEzurio::PublishScan() {
 
 bool TBTEzurio::Inquiry() {
     FFoundCount = 0;
-    if (!SendQuery(EzurioCommand(ezBTI, "N")))
+    if (!SendQuery(EzurioCommand(ezBTI, "N")) || FReplyError)
         return false;
     FFoundCount = ReplyLineCount() - 1;
     for (int i = 0; i < FFoundCount && i < FoundCapacity(); ++i)
@@ -170,7 +174,7 @@ bool TBTEzurio::Inquiry() {
 }
 
 bool TBTEzurio::SetEcho(bool On) {
-    return SendCommand(EzurioCommand(ezATE, On ? "1" : "0"));
+    return SendSetting(EzurioCommand(ezATE, On ? "1" : "0"));
 }
 
 bool TBTEzurio::ReadVersion() {
@@ -191,7 +195,7 @@ bool TBTEzurio::ReadSRegister(int Number, AnsiString& Value) {
 }
 
 bool TBTEzurio::WriteSRegister(int Number, const AnsiString& Value) {
-    return SendCommand(EzurioCommand(ezATS, IntToStr(Number) + "=" + Value));
+    return SendSetting(EzurioCommand(ezATS, IntToStr(Number) + "=" + Value));
 }
 
 bool TBTEzurio::ReadRole() {
@@ -233,10 +237,10 @@ bool TBTEzurio::ReadRemoteAddress() {
 
 bool TBTEzurio::WriteRemoteAddress(bool Clear) {
     if (Clear)
-        return SendCommand(EzurioCommand(ezBTR));
+        return SendSetting(EzurioCommand(ezBTR));
     if (!IsAddressText(FDevice.RemoteAddress))
         return false;
-    return SendCommand(EzurioCommand(ezBTR, FDevice.RemoteAddress));
+    return SendSetting(EzurioCommand(ezBTR, FDevice.RemoteAddress));
 }
 
 bool TBTEzurio::ReadName() {
@@ -251,7 +255,7 @@ bool TBTEzurio::WriteQuoted(TEzurioStem Stem, const AnsiString& Text) {
         return false;
     AnsiString Argument = "=";
     Argument += EzurioQuote(Text);
-    return SendCommand(EzurioCommand(Stem, Argument));
+    return SendSetting(EzurioCommand(Stem, Argument));
 }
 
 bool TBTEzurio::WriteName() {
@@ -278,11 +282,11 @@ bool TBTEzurio::SetPin(const AnsiString& Pin) {
 }
 
 bool TBTEzurio::FactoryDefaults() {
-    return SendCommand(EzurioCommand(ezATAndF));
+    return SendSetting(EzurioCommand(ezATAndF));
 }
 
 bool TBTEzurio::StoreSettings() {
-    return SendCommand(EzurioCommand(ezATAndW));
+    return SendSetting(EzurioCommand(ezATAndW));
 }
 
 bool TBTEzurio::Reset() {
@@ -309,7 +313,6 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
     if (!IsOpen())
         return false;
     ClearReceive();
-    FReplyError = false;
     FCommand = EscapeText;
     Port()->OnRxChar = [this](TObject*, int Count) {
         ComRxReply(Count);
@@ -345,7 +348,8 @@ bool TBTEzurio::EscapeToCommandMode(bool WithReset) {
     } else if (!SendEscapes()) {
         return false;
     }
-    if (!AwaitReply(TimeoutMs) || FReplyError)
+    // Any answer, "ERROR nn" too, comes from a module in command mode.
+    if (!AwaitReply(TimeoutMs))
         return false;
     WaitMilliseconds(500);
     return true;

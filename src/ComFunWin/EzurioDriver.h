@@ -26,7 +26,10 @@ public:
     TTimer* SecondTimer() const { return FSecondTimer; }
     std::array<std::uint8_t, 255>& ReceiveRecord() { return FReceiveRecord; }
 
-    // Each returns true when the module answered without an error.
+    // Each returns true when the module answered; an "ERROR nn" answer completes the wait as any other. The
+    // writes of a setting, the reads of a value and the scan take an "ERROR nn" as the module's refusal and
+    // return false: the setting is not made, the value not known. The escape and the reset count it as
+    // answered.
     bool SetEcho(bool On);
     bool ReadVersion();
     bool ReadLocalAddress() override;
@@ -73,6 +76,8 @@ protected:
 private:
     bool SendCommand(const AnsiString& Text);
     bool SendQuery(const AnsiString& Text);
+    // A command that changes the module's setup: false when the module refused it.
+    bool SendSetting(const AnsiString& Text);
     bool Exchange(const AnsiString& Text, bool Query, int TimeoutMs);
     bool QueryLine(const AnsiString& Text, AnsiString& Line);
     void ComRxReply(int Count);

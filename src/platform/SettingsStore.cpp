@@ -28,8 +28,6 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int Get() const { return FFd; }
-    // Closes now so that a failing close (a late write error) is seen.
-    bool Close() { return ::close(std::exchange(FFd, -1)) == 0; }
 
 private:
     int FFd;
@@ -44,7 +42,8 @@ std::string Folder(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-constexpr const char* TempTag = ".tmp-";
+// The tag of the files that earlier writers wrote beside the settings file.
+constexpr const char* EarlierTag = ".tmp-";
 
 void MakeFolders(const std::string& folder) {
     std::string partial;
@@ -55,44 +54,15 @@ void MakeFolders(const std::string& folder) {
     }
 }
 
-// Temporary files left by a writer that died; only writers holding the lock create them.
+// Files left beside the settings file by a writer that died; only writers holding the lock create them.
 void RemoveStaleTempFiles(const std::string& path) {
     std::error_code ignored;
-    const auto prefix = std::filesystem::path(NameBeside(path, TempTag)).filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(Folder(path), ignored))
-        if (entry.path().filename().string().starts_with(prefix))
-            std::filesystem::remove(entry.path(), ignored);
-}
-
-void WriteAll(int fd, const std::string& text, const std::string& path) {
-    for (std::size_t done = 0; done < text.size();) {
-        const auto written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            FailSystem("Cannot write", path);
-        done += static_cast<std::size_t>(written);
+    for (const char* tag : {NewFileTag, EarlierTag}) {
+        const auto prefix = std::filesystem::path(NameBeside(path, tag)).filename().string();
+        for (const auto& entry : std::filesystem::directory_iterator(Folder(path), ignored))
+            if (entry.path().filename().string().starts_with(prefix))
+                std::filesystem::remove(entry.path(), ignored);
     }
-}
-
-void ReplaceAtomically(const std::string& path, const std::string& text) {
-    std::string temp = NameBeside(path, TempTag) + "XXXXXX";
-    FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
-    if (file.Get() < 0)
-        FailSystem("Cannot create a file beside", path);
-    try {
-        WriteAll(file.Get(), text, temp);
-        if (::fsync(file.Get()) != 0)
-            FailSystem("Cannot flush", temp);
-        if (!file.Close())
-            FailSystem("Cannot write", temp);
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            FailSystem("Cannot replace", path);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    SyncFolderOf(path);
 }
 
 class ExclusiveLock {
@@ -161,7 +131,10 @@ void SettingsStore::Change(const std::function<bool(RegistryDocument&)>& edit) {
     if (!edit(document))
         return;
     RemoveStaleTempFiles(FPath);
-    ReplaceAtomically(FPath, document.Format());
+    // Replaced whole, or written in place where it must stay another user's or its folder takes no new file.
+    // A link at its name gives way to the file: the store writes its own file only.
+    if (!ReplaceSystemFile(FPath, document.Format(), TLinkAtTarget::Replace, 0600))
+        FailSystem("Cannot write the settings file", FPath);
 }
 
 } // namespace platform

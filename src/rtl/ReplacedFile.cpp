@@ -76,8 +76,9 @@ bool KeepOwner(int Fd, const struct stat& Old) {
            ::fchown(Fd, Old.st_uid, Old.st_gid) == 0;
 }
 
-// Writes the file at Path through Write(fd) where it is, when a new file could not keep its owner: the
-// file stays its owner's, with its mode. Only the file that Old describes is written.
+// Writes the file at Path through Write(fd) where it is, when a new file could not keep its owner or could
+// not be created beside it: the file stays its owner's, with its mode. Only the file that Old describes is
+// written.
 template <class TWrite>
 bool WriteInPlace(const std::string& Path, const struct stat& Old, TWrite Write) {
     const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -99,10 +100,14 @@ bool WriteInPlace(const std::string& Path, const struct stat& Old, TWrite Write)
     return Done;
 }
 
-// Writes the new file beside Target through Write(fd) and renames it over Target.
+// Whether a file could not be created beside another for want of the right to add to their folder.
+bool FolderRefused(int Error) {
+    return Error == EACCES || Error == EPERM;
+}
+
+// Writes the new file beside Path through Write(fd) and renames it over Path.
 template <class TWrite>
-bool Replace(const AnsiString& Target, TLinkAtTarget Link, TWrite Write) {
-    std::string Path = SystemFileName(Target);
+bool Replace(std::string Path, TLinkAtTarget Link, mode_t NewMode, TWrite Write) {
     if (!FileToWrite(Path, Link))
         return false;
     struct stat Old {};
@@ -111,7 +116,10 @@ bool Replace(const AnsiString& Target, TLinkAtTarget Link, TWrite Write) {
         return false;
     // Never readable by more than the file it replaces, not even while it is written.
     std::string Temporary;
-    const int Fd = CreateFileBeside(Path, ".new-", Replacing ? Old.st_mode & 0777 : 0666, Temporary);
+    const int Fd = CreateFileBeside(Path, NewFileTag, Replacing ? Old.st_mode & 0777 : NewMode, Temporary);
+    // A file that may be written in a folder that takes no new one is written where it is.
+    if (Fd < 0 && Replacing && FolderRefused(errno))
+        return WriteInPlace(Path, Old, Write);
     if (Fd < 0)
         return false;
     if (Replacing && !KeepOwner(Fd, Old)) {
@@ -136,14 +144,20 @@ bool Replace(const AnsiString& Target, TLinkAtTarget Link, TWrite Write) {
 } // namespace
 
 bool ReplaceFileContent(const AnsiString& Target, const std::string& Content, TLinkAtTarget Link) {
-    return Replace(Target, Link, [&Content](int Fd) { return WriteAll(Fd, Content.data(), Content.size()); });
+    return ReplaceSystemFile(SystemFileName(Target), Content, Link, 0666);
+}
+
+bool ReplaceSystemFile(const std::string& Path, const std::string& Content, TLinkAtTarget Link,
+                       mode_t NewMode) {
+    return Replace(Path, Link, NewMode,
+                   [&Content](int Fd) { return WriteAll(Fd, Content.data(), Content.size()); });
 }
 
 bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target, TLinkAtTarget Link) {
     const int In = ::open(SystemFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
     if (In < 0)
         return false;
-    const bool Done = Replace(Target, Link, [In](int Fd) {
+    const bool Done = Replace(SystemFileName(Target), Link, 0666, [In](int Fd) {
         char Buffer[65536];
         for (;;) {
             const ssize_t Read = ::read(In, Buffer, sizeof Buffer);

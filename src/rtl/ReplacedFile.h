@@ -16,8 +16,9 @@ enum class TLinkAtTarget { WriteThrough, Replace };
 
 // The new file keeps the permission bits, the owner and the group of the file it replaces; a new one gets
 // what the user's mask gives. A file whose owner or group the process may not give to a new file (another
-// user's file that the user may write) is written in place instead, so that it stays its owner's: a write
-// that fails there leaves it changed. A file that is read-only (its owner's write permission off) or that
+// user's file that the user may write) is written in place instead, so that it stays its owner's, and so is a
+// file that the user may write in a folder where the user may not create one: a write that fails there
+// leaves it changed. A file that is read-only (its owner's write permission off) or that
 // the user may not write is refused as writing it would be refused, and stays as it was. False (errno set)
 // when it could not be written or put in place; nothing is left beside the target then.
 bool ReplaceFileContent(const AnsiString& Target, const std::string& Content,
@@ -32,6 +33,13 @@ bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target,
 bool ReadFileIfAny(const AnsiString& FileName, std::string& Content);
 
 // The pieces, for writers with needs of their own. Paths here are the file system's names.
+//
+// ReplaceFileContent for a file system name; a new file gets NewMode as the user's mask leaves it.
+bool ReplaceSystemFile(const std::string& Path, const std::string& Content, TLinkAtTarget Link,
+                       mode_t NewMode);
+// The tag of the name of the new file while it is written (see NameBeside): one that a writer who died
+// left behind starts with NameBeside(Target, NewFileTag).
+inline constexpr const char* NewFileTag = ".new-";
 //
 // The start of the name of a file beside Target: its folder, "." and Target's name, shortened where needed
 // so that a name made of it, Tag and six more characters stays within the file system's limit.

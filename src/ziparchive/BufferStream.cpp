@@ -59,9 +59,12 @@ int64_t TS_BufferStream::Write(const void* Buffer, int64_t Count) {
         buffered += n;
         FState = bsWrite;
         if (FPos == FBufferSize) {
-            // A flush that writes less ends the write; the bytes it held are not taken.
+            // A flush that writes less ends the write. The buffer wrote earlier calls' bytes ahead of this
+            // call's, so of these only those that reached the stream after them are taken.
+            const int64_t earlier = FPos - buffered;
+            FFlushed = 0;
             if (!FlushBuffer()) {
-                done -= buffered;
+                done -= buffered - std::clamp<int64_t>(FFlushed - earlier, 0, buffered);
                 break;
             }
             buffered = 0;
@@ -84,6 +87,7 @@ bool TS_BufferStream::FillBuffer() {
 bool TS_BufferStream::FlushBuffer() {
     const int64_t n = FPos;
     const int64_t written = n > 0 ? FStream->Write(FBuffer.get(), n) : 0;
+    FFlushed = written;
     Moved(written);
     FPos = 0;
     FState = bsUnknown;

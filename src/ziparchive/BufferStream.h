@@ -54,6 +54,7 @@ private:
     int FPos = 0;
     TS_BufferState FState = bsUnknown;
     int64_t FUnderlying = -1; // not asked yet
+    int64_t FFlushed = 0;     // bytes the last flush wrote
     bool FWritten = false;
     bool FFinished = false;
 };

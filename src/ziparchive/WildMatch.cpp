@@ -112,8 +112,10 @@ private:
             ++pi;
         }
         if (pi >= P.size()) {
-            // The star takes the rest of the text, within its set when it has one.
-            for (size_t i = ti; FHasStarSet && i < T.size(); ++i)
+            // A pattern that ends in stars or question marks takes the rest of the text, whatever it holds;
+            // one that ends at a star's set, only within the set.
+            const bool EndsAtSet = pi == 0 && FHasStarSet;
+            for (size_t i = ti; EndsAtSet && i < T.size(); ++i)
                 if (!FStarSet.Allows(static_cast<unsigned char>(T[i])))
                     return MATCH_ABORT;
             return MATCH_VALID;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -118,26 +119,89 @@ TEST_F(EzurioAdapter, ConfiguresASlaveType) {
     EXPECT_EQ(Adapter->GetLocalDevice()->LocalName, "V-ZEY");
 }
 
-TEST_F(EzurioAdapter, ErrorAnswersFailTheirStep) {
-    OpenInCommandMode();
-    EzurioSetup s = Seen();
-    s.FailPrefix = "AT+BTN=";
-    Module.Served->Preset(s);
-    AnsiString error;
-    Adapter->Driver()->OnError = [&](TObject*, const AnsiString& text) {
-        error = text;
-    };
-    EXPECT_FALSE(Adapter->ConfigureByType(24, false));
-    EXPECT_EQ(error, "Syntax Error");
-    // The steps after the refused one still ran.
-    EXPECT_EQ(Seen().Pin, "7461");
+// "ERROR nn" completes the wait as an answer and is announced with its text. The escape and the reset count
+// it as answered; a refused setting, read or scan fails its step, and the steps after it still run.
+class EzurioErrors : public kvtest::GuiTest {};
 
-    s = Seen();
-    s.FailPrefix = "ATS520?";
-    s.ErrorNumber = "01";
-    Module.Served->Preset(s);
-    EXPECT_FALSE(Adapter->ReadSetup(false, true, false, false, false));
-    EXPECT_EQ(Adapter->Driver()->Device().BaudIndex, 100);
+TEST_F(EzurioErrors, AnErrorAnswersTheWaitAndFailsOnlyWhatTheModuleRefused) {
+    const auto Configure = [](IEzurio& A) {
+        return A.ConfigureByType(5, false); // V-ZEY
+    };
+    const struct {
+        const char* Refused; // the text the module's refused commands start with
+        const char* Number;
+        const char* ErrorText;
+        std::function<bool(IEzurio&)> Run;
+        bool Result;
+        std::function<void(IEzurio&, const EzurioSetup&)> Check;
+    } Cases[] = {
+        {"!<PVRU>!", "05", "Syntax Error", [](IEzurio& A) { return A.EnterCommandMode(2); }, true, {}},
+        {"ATZ", "13", "Not Idle", [](IEzurio& A) { return A.ExitConfigMode(); }, true, {}},
+        {"AT+BTN=", "10", "Could not set Service or Friendly name", Configure, false,
+         [](IEzurio&, const EzurioSetup& S) {
+             EXPECT_EQ(S.Pin, "7461");
+         }},
+        {"ATS538=", "01", "Register not recognised", Configure, false,
+         [](IEzurio&, const EzurioSetup& S) {
+             EXPECT_EQ(S.Name, "V-ZEY");
+         }},
+        {"AT&W", "20", "Not safe to write to Non-volatile Store - Ongoing Bluetooth Connection", Configure,
+         false,
+         [](IEzurio&, const EzurioSetup& S) {
+             EXPECT_EQ(S.Pin, "7461");
+         }},
+        {"AT+BTR0",
+         "09",
+         "Invalid Bluetooth Address",
+         [](IEzurio& A) {
+             TBTDevice Rec;
+             Rec.RemoteAddress = "0016A4001122";
+             return A.SetRemote(&Rec, false, false);
+         },
+         false,
+         {}},
+        {"ATS520?", "01", "Register not recognised",
+         [](IEzurio& A) { return A.ReadSetup(false, true, false, false, false); }, false,
+         [](IEzurio& A, const EzurioSetup&) {
+             EXPECT_EQ(A.Driver()->Device().BaudIndex, 100);
+         }},
+        {"ATI3", "05", "Syntax Error",
+         [](IEzurio& A) { return A.ReadSetup(false, true, false, false, false); }, true,
+         [](IEzurio& A, const EzurioSetup&) {
+             EXPECT_EQ(A.Driver()->Device().Version, "");
+         }},
+        {"AT+BTIN", "15", "Already Scanning", [](IEzurio& A) { return A.Scan(); }, false,
+         [](IEzurio& A, const EzurioSetup&) {
+             EXPECT_EQ(A.GetDeviceCount(), 0);
+         }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Refused);
+        kvtest::SteppingClock Clock(25);
+        kvtest::ServedModel<EzurioModule> Module;
+        EzurioSetup Refusing;
+        Refusing.FailPrefix = C.Refused;
+        Refusing.ErrorNumber = C.Number;
+        Module.Served->Preset(Refusing);
+        IEzurio Adapter(nullptr);
+        Adapter.SetPort(Module.Name());
+        ASSERT_TRUE(Adapter.Open_Vuxl());
+        if (std::string(C.Refused) != "!<PVRU>!") {
+            ASSERT_TRUE(Adapter.EnterCommandMode(2));
+        }
+        std::vector<AnsiString> Errors;
+        Adapter.Driver()->OnError = [&](TObject*, const AnsiString& Text) {
+            Errors.push_back(Text);
+        };
+        const std::int64_t Start = Clock.NowMs();
+        EXPECT_EQ(C.Run(Adapter), C.Result);
+        EXPECT_LT(Clock.NowMs() - Start, TBTEzurio::QueryTimeout)
+            << "the error ended the wait, not the time-out";
+        ASSERT_FALSE(Errors.empty());
+        EXPECT_EQ(Errors.front(), C.ErrorText);
+        if (C.Check)
+            C.Check(Adapter, Module.Served->Setup());
+    }
 }
 
 TEST_F(EzurioAdapter, ScanFindsTheModulesInRange) {

@@ -2,12 +2,14 @@
 #include "platform/Registry.h"
 
 #include "SettingsStoreFixture.h"
+#include "support/OrdinaryUser.h"
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,11 +145,65 @@ TEST_F(SettingsStoreTest, ADamagedFileIsNeverPassedToAnEditNorReplaced) {
 }
 
 TEST_F(SettingsStoreTest, FilesLeftByADeadWriterAreRemovedByTheNextWrite) {
+    // Those of this writer and those of earlier ones.
+    std::ofstream(Folder.Path(".registry.reg.new-abc123")) << "half";
     std::ofstream(Folder.Path(".registry.reg.tmp-abc123")) << "half";
     std::ofstream(Folder.Path("other.tmp-abc123")) << "not ours";
+    std::ofstream(Folder.Path("other.new-abc123")) << "not ours";
     Store.Change([](RegistryDocument& document) { return document.CreateKey(Key); });
-    EXPECT_EQ(FilesIn(Folder.Root()),
-              (std::vector<std::string>{"other.tmp-abc123", "registry.reg", "registry.reg.lock"}));
+    EXPECT_EQ(FilesIn(Folder.Root()), (std::vector<std::string>{"other.new-abc123", "other.tmp-abc123",
+                                                                "registry.reg", "registry.reg.lock"}));
+}
+
+// A settings file written for another user (by the superuser, or by someone its mode lets write it) stays its
+// owner's, with its group and mode; a folder that takes no new file has the file written where it is.
+TEST_F(SettingsStoreTest, TheFileKeepsItsOwnerGroupAndModeWhoeverWritesIt) {
+    const struct {
+        const char* Name;
+        uid_t Owner;
+        gid_t Group;
+        mode_t Mode;
+        bool MayGiveAway;    // else the write is done without the superuser's rights
+        bool FolderTakesNew; // else the folder is closed to new files
+    } cases[] = {
+        {"another user's file written by the superuser", 12345, 12346, 0640, true, true},
+        {"another user's file written by one who may not give it away", 12345, 12346, 0666, false, true},
+        {"the writer's own file in a folder closed to new files", 0, 0, 0644, false, false},
+        {"another user's file in a folder closed to new files", 12345, 12346, 0666, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::permissions(Folder.Root(), std::filesystem::perms::owner_all);
+        std::filesystem::remove(StorePath);
+        Store.Change([](RegistryDocument& document) {
+            document.CreateKey(Key);
+            return document.SetValue(Key, Number("N", 1));
+        });
+        ASSERT_EQ(::chown(StorePath.c_str(), c.Owner, c.Group), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(StorePath.c_str(), c.Mode), 0);
+        if (!c.FolderTakesNew)
+            std::filesystem::permissions(Folder.Root(), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+        const auto change = [this] {
+            try {
+                Store.Change(
+                    [](RegistryDocument& document) { return document.SetValue(Key, Number("N", 2)); });
+                return true;
+            } catch (const ESettingsStoreError& error) {
+                ADD_FAILURE() << error.Message;
+                return false;
+            }
+        };
+        EXPECT_TRUE(c.MayGiveAway ? change() : kvtest::AsOrdinaryUser(change));
+        struct stat after {};
+        ASSERT_EQ(::stat(StorePath.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.Owner);
+        EXPECT_EQ(after.st_gid, c.Group);
+        EXPECT_EQ(after.st_mode & 07777, c.Mode);
+        EXPECT_EQ(Store.Read().FindValue(Key, "N")->DWord, 2u);
+        EXPECT_EQ(FilesIn(Folder.Root()), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+    }
+    std::filesystem::permissions(Folder.Root(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(SettingsStoreTest, ProcessesWritingAtOnceKeepEachOthersValues) {

@@ -316,7 +316,8 @@ TEST(ReplacedFile, AFileThatMayNotBeWrittenIsRefused) {
 
 // A file written for its owner by another user (the superuser, through a link in the owner's folder) stays
 // its owner's: the new file gets the owner and group of the old one. A writer that may not give a file to
-// another user or group writes it in place instead, which keeps them too.
+// another user or group writes it in place instead, which keeps them too, and so does one whose folder is
+// closed to new files.
 TEST(ReplacedFile, TheFileKeepsItsOwnerAndGroup) {
     kvtest::TempDir Dir;
     const struct {
@@ -325,12 +326,16 @@ TEST(ReplacedFile, TheFileKeepsItsOwnerAndGroup) {
         gid_t Group;
         bool MayGiveAway; // else the work is done without the superuser's rights
         bool BehindALink;
+        bool FolderClosed; // to new files
     } Cases[] = {
-        {"another user's file", 12345, 12346, true, false},
-        {"another user's file behind a link", 12345, 12346, true, true},
-        {"another user's file, written by one who may not give it away", 12345, 12346, false, false},
-        {"the writer's file in another group, written by one who may not give it away", 0, 12346, false,
-         true},
+        {"another user's file", 12345, 12346, true, false, false},
+        {"another user's file behind a link", 12345, 12346, true, true, false},
+        {"another user's file, written by one who may not give it away", 12345, 12346, false, false, false},
+        {"the writer's file in another group, written by one who may not give it away", 0, 12346, false, true,
+         false},
+        {"the writer's file in a folder closed to new files", 0, 0, false, false, true},
+        {"the writer's file behind a link, in a folder closed to new files", 0, 0, false, true, true},
+        {"another user's file in a folder closed to new files", 12345, 12346, false, false, true},
     };
     for (const TWay& Way : Ways(Dir)) {
         for (const auto& Case : Cases) {
@@ -347,7 +352,10 @@ TEST(ReplacedFile, TheFileKeepsItsOwnerAndGroup) {
             const auto Attempt = [&] {
                 return Way.Replace(Target, "new");
             };
+            if (Case.FolderClosed)
+                fs::permissions(Dir.Path("out"), fs::perms::owner_read | fs::perms::owner_exec);
             EXPECT_TRUE(Case.MayGiveAway ? Attempt() : kvtest::AsOrdinaryUser(Attempt));
+            fs::permissions(Dir.Path("out"), fs::perms::owner_all);
             struct stat After {};
             ASSERT_EQ(::stat(File.c_str(), &After), 0);
             EXPECT_EQ(After.st_uid, Case.Owner);

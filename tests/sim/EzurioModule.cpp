@@ -39,6 +39,13 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The answer to a command the module was told to refuse, or nothing.
+std::string Refusal(const std::string& command, const EzurioSetup& s) {
+    if (s.FailPrefix.empty() || !StartsWith(command, s.FailPrefix))
+        return "";
+    return "\r\nERROR " + s.ErrorNumber + "\r\n";
+}
+
 } // namespace
 
 std::string AtQuote(const std::string& text) {
@@ -85,7 +92,8 @@ std::string EzurioModule::Command(const std::string& command, EzurioSetup& s) {
             return "";
         FEscapes = 0;
         s.CommandMode = true;
-        return Ok;
+        const std::string refusal = Refusal(Escape, s);
+        return refusal.empty() ? Ok : refusal;
     }
     FEscapes = 0;
     // Dropping the link ("^^^" and ATH) is heard as a command of its own.
@@ -95,8 +103,8 @@ std::string EzurioModule::Command(const std::string& command, EzurioSetup& s) {
 }
 
 std::string EzurioModule::Answer(const std::string& c, EzurioSetup& s) {
-    if (!s.FailPrefix.empty() && StartsWith(c, s.FailPrefix))
-        return "\r\nERROR " + s.ErrorNumber + "\r\n";
+    if (const std::string refusal = Refusal(c, s); !refusal.empty())
+        return refusal;
     if (c == "ATE0" || c == "ATE1") {
         s.Echo = c == "ATE1";
         return Ok;

@@ -25,7 +25,8 @@ struct EzurioSetup {
     std::string Pin;
     std::vector<RemoteModule> InRange;
     RadioLink Radio; // a master (S512=1) links when ATZ ends command mode
-    // Commands starting with this text answer "ERROR " + ErrorNumber.
+    // Commands starting with this text answer "ERROR " + ErrorNumber; so does the escape, when it starts with
+    // it, which still brings the module into command mode.
     std::string FailPrefix;
     std::string ErrorNumber = "05";
     int Stores = 0;

@@ -52,6 +52,22 @@ TEST(WildMatch, FollowsTheMemberPatternLanguage) {
     EXPECT_FALSE(IsMatch("abc<", "abc<"));
 }
 
+// A star that owns a set limits only the characters it absorbs itself: a pattern that goes on to a plain star
+// hands the rest of the text to that star, whatever it holds.
+TEST(WildMatch, AStarAfterASetTakesWhateverIsLeft) {
+    struct TCase {
+        const char *Pattern, *Text;
+        int Result;
+    } cases[] = {
+        {"*<0-9>*", "a", MATCH_VALID},    {"*<0-9>*", "12ab", MATCH_VALID}, {"*<!0-9>*", "123", MATCH_VALID},
+        {"x*<a-c>*", "xyz", MATCH_VALID}, {"*<0-9>?*", "ab", MATCH_VALID},  {"*<0-9>*", "", MATCH_ABORT},
+        {"*<0-9>", "a", MATCH_ABORT}, // ending at the set, the star keeps to it
+        {"*<0-9>", "123", MATCH_VALID},   {"*<0-9>x*", "1a", MATCH_ABORT},  {"*<0-9>x*", "12x!", MATCH_VALID},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(matche(c.Pattern, c.Text), c.Result) << c.Pattern << " / " << c.Text;
+}
+
 TEST(WildMatch, TheRestAfterAStarAndEveryTextAsAPattern) {
     struct TCase {
         const char *Pattern, *Text;
@@ -306,6 +322,60 @@ TEST(BufferStream, EveryByteGoesThroughTheBufferAndItsHandlers) {
     }
     writer.Seek(0, TSeekOrigin::soBeginning);
     EXPECT_EQ(std::string(written.Bytes().begin(), written.Bytes().end()), all);
+}
+
+namespace {
+
+// A stream whose writes fall short: each takes at most Piece bytes, and all of them together at most Room (a
+// full disk).
+class TShortWrites : public TMemoryStream {
+public:
+    TShortWrites(int64_t Piece, int64_t Room) : FPiece(Piece), FRoom(Room) {}
+    int64_t Write(const void* Buffer, int64_t Count) override {
+        return TMemoryStream::Write(Buffer, std::min({Count, FPiece, FRoom - Size()}));
+    }
+
+private:
+    int64_t FPiece, FRoom;
+};
+
+} // namespace
+
+// A write whose flush falls short answers the bytes of its own that reached the stream: the buffer holds
+// earlier writes' bytes ahead of them, and those went first.
+TEST(BufferStream, AShortFlushAnswersWhatOfTheWriteReachedTheStream) {
+    constexpr int64_t Unlimited = 1 << 20;
+    const struct {
+        const char* Name;
+        int64_t Piece, Room;
+        std::vector<int64_t> Writes, Taken;
+    } cases[] = {
+        {"each write of the stream takes 7 bytes", 7, Unlimited, {30}, {7}},
+        {"the stream fills in the second flush", Unlimited, 20, {10, 30}, {10, 10}},
+        {"the stream fills in the first flush, after 2 of the write's bytes",
+         Unlimited,
+         12,
+         {10, 30},
+         {10, 2}},
+        {"the stream fills before the write's bytes", Unlimited, 5, {10, 30}, {10, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShortWrites target(c.Piece, c.Room);
+        std::string all;
+        std::vector<int64_t> taken;
+        {
+            TS_BufferStream stream(&target, 16);
+            for (const int64_t count : c.Writes) {
+                const std::string data(static_cast<size_t>(count), char('a' + taken.size()));
+                taken.push_back(stream.Write(data.data(), count));
+                all += data;
+            }
+        }
+        EXPECT_EQ(taken, c.Taken);
+        const std::string reached(target.Bytes().begin(), target.Bytes().end());
+        EXPECT_EQ(reached, all.substr(0, reached.size()));
+    }
 }
 
 TEST(Zplib, RatesNamesAndTimeStamps) {
