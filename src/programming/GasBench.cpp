@@ -123,7 +123,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         return false;
     const bool shortLayout = answer == AnswerS;
     const int section = (std::string(kernel) == "WOTN4926.dll" ? 2 : 0) + (shortLayout ? 0 : 1);
-    const TRecordAnswer records = TransferRecords({32, false, br38400}, report, section, nullptr);
+    const TRecordAnswer records = TransferRecords({32, false, br38400, false}, report, section, nullptr);
     if (records == raNotWritten)
         Report(report, 12);
     if (records != raWritten)
