@@ -240,6 +240,7 @@ private:
     bool FRecordsSentAgain = false;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.
     std::int64_t FLongestAnswerMs = 0;
-    // The read position in frmMain->ProData; a run starts at section 0's first data byte.
-    std::int64_t FDataPosition = 27;
+    // The read position in frmMain->ProData. Every routine sets it (SeekData, SeekSection) before it reads,
+    // since where a section's data starts depends on its header's type.
+    std::int64_t FDataPosition = 0;
 };
