@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr char EndRecordText[] = "EOP - Do Sign orVORTSEK aabbccdd";
 static_assert(sizeof EndRecordText - 1 == 32);
 
 constexpr std::int32_t MaxRecordSection = 0x40000;
+// The staged kernel starts over this often at most after a record nobody answered.
+constexpr int StagedSilenceRestarts = 3;
 
 } // namespace
 
@@ -102,7 +105,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
             std::copy_n(image->begin() + offset, plan.RecordSize, record.begin());
         else
             ReadData(record.data(), plan.RecordSize);
-        const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite, run == trRestartable);
+        const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite, plan.Restartable);
         if (answer == raNotReceived)
             Report(report, 14);
         ReportLateAnswer(answer);
@@ -138,7 +141,7 @@ bool ProgrammingProcedure::ProgramBootRecords(bool report, int section,
     StartBootRun(br9600);
     if (!BootDownload(report, false) || !Pause(500))
         return false;
-    const TRecordAnswer answer = TransferRecords({32, false, br38400}, report, section, image);
+    const TRecordAnswer answer = TransferRecords({32, false, br38400, false}, report, section, image);
     if (answer == raNotWritten)
         Report(report, 12);
     return answer == raWritten;
@@ -150,7 +153,7 @@ bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int
     StartBootRun(slow ? br4800 : br9600);
     if (!BootDownload(report, false) || !Pause(500))
         return false;
-    const TRecordPlan plan{128, true, slow ? br9600 : br38400};
+    const TRecordPlan plan{128, true, slow ? br9600 : br38400, false};
     TRecordAnswer answer = TransferRecords(plan, report, section, image);
     // Type 10 starts over once: its kernel announces itself again and takes the records from the first.
     if (answer == raNotWritten && type == 10 && !Aborted()) {
@@ -168,10 +171,17 @@ bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int
     return answer == raWritten;
 }
 
-bool ProgrammingProcedure::StartStagedKernel(bool report) {
+bool ProgrammingProcedure::StartStagedKernel(bool report, bool restart) {
     SetBaud(br38400);
-    WriteByte(0x55);
-    if (AwaitByteInPasses({0xAA, 0xFF}, 200, 100) != 0xAA) {
+    // A kernel still inside a record that lost a byte on the way counts a restart's 0x55 as that record's
+    // last byte, finds a wrong sum and says nothing; a second 0x55 finds it between records. Only silence
+    // sends it: a kernel slow to answer the first must not start twice.
+    int answer = -1;
+    for (int sent = 0; sent < (restart ? 2 : 1) && answer < 0 && !Aborted(); ++sent) {
+        WriteByte(0x55);
+        answer = AwaitByteInPasses({0xAA, 0xFF}, 200, 100);
+    }
+    if (answer != 0xAA) {
         Report(report, 11);
         return false;
     }
@@ -202,18 +212,30 @@ bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, in
     SendFirmwareFrame(99, 0, 200, nullptr);
     SetDefaultTimeouts();
     SetBaud(br9600);
-    if (!BootDownload(report, true) || !Pause(500) || !StartStagedKernel(report))
+    if (!BootDownload(report, true) || !Pause(500) || !StartStagedKernel(report, false))
         return false;
-    const TRecordPlan plan{128, true, br38400};
-    // The kernel starts over, once, after a record that was not written, and after one that nothing
-    // answered: sent again, that record would go in twice if only its answers had been lost.
-    TRecordAnswer answer = TransferRecords(plan, report, section, image, trRestartable);
-    if ((answer == raNotWritten || answer == raUnanswered) && !Aborted()) {
-        if (!StartStagedKernel(report))
+    const TRecordPlan plan{128, true, br38400, true};
+    // The kernel starts over from the first record after a record that was not written, once, and after
+    // one that nothing answered, a few times: sent again, that record would go in twice if only its answers
+    // had been lost. So no record is ever sent twice in a pass.
+    bool writeRestarted = false;
+    int silenceRestarts = 0;
+    TRecordAnswer answer = TransferRecords(plan, report, section, image);
+    auto mayRestart = [&] {
+        if (Aborted())
+            return false;
+        if (answer == raNotWritten)
+            return !std::exchange(writeRestarted, true);
+        return answer == raUnanswered && silenceRestarts++ < StagedSilenceRestarts;
+    };
+    while (mayRestart()) {
+        if (!StartStagedKernel(report, true))
             return false;
         answer = TransferRecords(plan, report, section, image, trRestarted);
     }
     if (answer == raNotWritten)
         Report(report, 12);
+    if (answer == raUnanswered)
+        Report(report, 14);
     return answer == raWritten;
 }

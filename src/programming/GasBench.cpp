@@ -20,9 +20,23 @@ constexpr int PrepareSettleMs = 4000;
 // then name itself before the run counts as done.
 enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
 
-bool Accepted(const std::string& answer, const char* command) {
-    return !answer.empty() && answer.front() == 0x06 && answer.back() == 0x03 &&
-           answer.find(command) != std::string::npos;
+// A read may hold a late answer to an earlier frame before the one awaited, so each answer in it, from
+// the byte after the previous 0x03 to its own 0x03, is judged alone. The answer to a command is the last
+// whole one that carries the command's letters; empty when none came.
+std::string AnswerTo(const std::string& text, const char* command) {
+    std::string answer;
+    for (std::size_t start = 0, end = text.find('\x03'); end != std::string::npos;
+         start = end + 1, end = text.find('\x03', start)) {
+        const std::string frame = text.substr(start, end + 1 - start);
+        if (frame.find(command) != std::string::npos)
+            answer = frame;
+    }
+    return answer;
+}
+
+bool Accepted(const std::string& text, const char* command) {
+    const std::string answer = AnswerTo(text, command);
+    return !answer.empty() && answer.front() == 0x06;
 }
 
 bool Contains(const std::string& answer, const char* name) {
@@ -123,7 +137,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         return false;
     const bool shortLayout = answer == AnswerS;
     const int section = (std::string(kernel) == "WOTN4926.dll" ? 2 : 0) + (shortLayout ? 0 : 1);
-    const TRecordAnswer records = TransferRecords({32, false, br38400}, report, section, nullptr);
+    const TRecordAnswer records = TransferRecords({32, false, br38400, false}, report, section, nullptr);
     if (records == raNotWritten)
         Report(report, 12);
     if (records != raWritten)
@@ -158,11 +172,11 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
             // to the first is still on its way would go in as the section's first bytes. Without an answer
             // to it (silence, or only a late answer to an earlier frame) the answer is given time to come,
             // and only a prepare the bench refused is sent again.
-            if (!Contains(text, "SP")) {
+            if (AnswerTo(text, "SP").empty()) {
                 if (!Pause(PrepareSettleMs))
                     return false;
-                text = ReadBenchAnswer();
-                if (!Contains(text, "SP"))
+                text += ReadBenchAnswer();
+                if (AnswerTo(text, "SP").empty())
                     break;
             }
             prepared = Accepted(text, "SP");

@@ -172,18 +172,20 @@ private:
     void StartBootRun(int bootBaud);
     bool SendKernel(bool report, bool rewind);
     bool BootDownload(bool report, bool staged);
-    bool StartStagedKernel(bool report);
+    // restart: the kernel may be inside a record that lost a byte on the way.
+    bool StartStagedKernel(bool report, bool restart);
     // raLate: an answer came that answers no record sent; the device holds records more often than sent.
     // raUnanswered: nothing answered a record's first copy, in a transfer that starts over rather than send
     // it again.
     enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate, raUnanswered };
-    // A transfer that runs once, one whose kernel can start it over from its first record, or the one after
-    // such a start.
-    enum TTransferRun { trOnce, trRestartable, trRestarted };
+    // The first pass of a transfer, or one after the kernel started over.
+    enum TTransferRun { trOnce, trRestarted };
     struct TRecordPlan {
         int RecordSize;
         bool PEndsWrite; // a "P" ends the wait for "W"
         int RecordBaud;
+        // The kernel can start over from the first record: a record nobody answered is not sent again.
+        bool Restartable;
     };
     // A record and its answers, and the end record: each answer wait is followed by a settle wait for a late
     // answer before anything goes out again; raLate when an answer came that no record was waiting for.
@@ -238,6 +240,7 @@ private:
     bool FRecordsSentAgain = false;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.
     std::int64_t FLongestAnswerMs = 0;
-    // The read position in frmMain->ProData; a run starts at section 0's first data byte.
-    std::int64_t FDataPosition = 27;
+    // The read position in frmMain->ProData. Every routine sets it (SeekData, SeekSection) before it reads,
+    // since where a section's data starts depends on its header's type.
+    std::int64_t FDataPosition = 0;
 };

@@ -2,12 +2,14 @@
 // section, whatever the family's rates, record size and restarts.
 #include "programming/EngineRig.h"
 #include "programming/FailingFile.h"
+#include "programming/ScaledClock.h"
 #include "sim/BootRecordModel.h"
 #include "utilfunctions/MessagePump.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kvtest {
 namespace {
@@ -253,16 +255,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedWriteTest,
                                            FailedWriteCase{2, {0}}, FailedWriteCase{3, {5, 8}},
                                            FailedWriteCase{4, {1, 3}}));
 
-// A record written whose "O" and "W" are both lost on the way back: sent again, it would go in as the next
-// record. The staged kernel starts over from the first record instead.
-TEST(BootRecords, AStagedRecordNobodyAnsweredStartsTheTransferOver) {
-    BootRecordRig rig(Families[4]);
-    rig.Model.SetFaults(kvsim::AnswersLostAt({3}));
-    const RunOutcome outcome = rig.Run();
-    EXPECT_TRUE(outcome.Succeeded);
-    EXPECT_TRUE(outcome.Messages.empty());
-    rig.ExpectSectionWritten();
+// The staged writers never send a record again after silence: a record written whose "O" and "W" were both
+// lost on the way back would go in as the next record. Their kernel starts over from the first record
+// instead, after silence as often as a few times, after a failed write once. A record that lost its last
+// byte on the way leaves the kernel inside it, where the restart's 0x55 is taken as that last byte.
+struct StagedCase {
+    const char* Name;
+    int Type; // 11: the first stage of the two-section family, 12: its second
+    // Counted from the stage's first record, the records sent after a restart included.
+    std::set<int> AnswersLost, FailedWrite, Cut;
+    std::uint8_t Message; // 0: the stage succeeds
+};
+
+void PrintTo(const StagedCase& c, std::ostream* out) {
+    *out << c.Name;
 }
+
+class StagedRestartTest : public ::testing::TestWithParam<StagedCase> {};
+
+TEST_P(StagedRestartTest, EndsWithTheRightImageOrItsMessage) {
+    const StagedCase& c = GetParam();
+    // Shortens the waits after silence. A restart that finds the kernel inside a record still waits out
+    // its 20 seconds for the 0xAA, in reads that keep real time.
+    ScaledClock fast(8);
+    platform::ScopedClock installed(fast);
+    EngineRig rig;
+    auto& model = rig.Serve(std::make_unique<kvsim::BootRecordModel>(Families[4].Config));
+    rig.UseFirmware({{"ZAVNE-6200", SeededBytes(700, 1)}, {"second", SeededBytes(900, 2), "01.000", 'A'}});
+    rig.AddKernel("ZLB71538.DLL", Kernel);
+    rig.OpenKernel("ZLB71538.DLL");
+    // The first stage takes six records when nothing goes wrong.
+    const int from = c.Type == 12 ? 6 : 0;
+    kvsim::InstrumentFaults faults;
+    for (const auto& [frames, into] :
+         {std::pair{&c.AnswersLost, &faults.AnswersLostFrames},
+          std::pair{&c.FailedWrite, &faults.FailWriteFrames}, std::pair{&c.Cut, &faults.CutFrames}})
+        for (int frame : *frames)
+            into->insert(from + frame);
+    model.SetFaults(faults);
+    const RunOutcome outcome = c.Type == 12 ? rig.Run() : rig.Run([](ProgrammingProcedure& procedure) {
+        return procedure.ProgramBootRecordsStaged(true, 0, 11, nullptr);
+    });
+    EXPECT_EQ(outcome.Succeeded, c.Message == 0) << (outcome.Error ? *outcome.Error : "");
+    EXPECT_EQ(outcome.Messages,
+              c.Message ? std::vector<std::uint8_t>{c.Message} : std::vector<std::uint8_t>{});
+    if (c.Message)
+        return;
+    const std::vector<Bytes> sessions = model.Sessions();
+    ASSERT_EQ(sessions.size(), c.Type == 12 ? 2u : 1u);
+    for (std::size_t n = 0; n < sessions.size(); ++n)
+        EXPECT_TRUE(Slice(sessions[n], 0, rig.SectionData(int(n)).size()) == rig.SectionData(int(n)))
+            << "section " << n;
+    const auto errors = model.Errors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StagedRestartTest,
+                         ::testing::Values(StagedCase{"OneLoss11", 11, {3}, {}, {}, 0},
+                                           StagedCase{"OneLoss12", 12, {3}, {}, {}, 0},
+                                           // The second loss on the restarted pass's second record.
+                                           StagedCase{"TwoLosses11", 11, {3, 5}, {}, {}, 0},
+                                           StagedCase{"TwoLosses12", 12, {3, 5}, {}, {}, 0},
+                                           StagedCase{"FailedWriteThenLoss11", 11, {5}, {2}, {}, 0},
+                                           StagedCase{"FailedWriteThenLoss12", 12, {5}, {2}, {}, 0},
+                                           StagedCase{"CutRecord11", 11, {}, {}, {3}, 0},
+                                           StagedCase{"CutRecord12", 12, {}, {}, {3}, 0},
+                                           // Every pass's first record: the restarts run out.
+                                           StagedCase{"LostOnEveryPass11", 11, {0, 1, 2, 3}, {}, {}, 14},
+                                           StagedCase{"LostOnEveryPass12", 12, {0, 1, 2, 3}, {}, {}, 14}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(BootRecords, TheEndRecordNeedsNoAnswer) {
     BootRecordRig rig(Families[0], 64);

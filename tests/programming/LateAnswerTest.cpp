@@ -29,7 +29,8 @@ struct Writer {
     // Frames the model hears before the transfer under test: an earlier stage, or records before a restart.
     int FirstFrame;
     std::set<int> FailWrite;
-    // The transfer starts over from its first record after a record nobody answered in time.
+    // The transfer starts over from its first record after a record nobody answered in time, also after
+    // it started over once.
     bool StartsOver;
 };
 
@@ -40,7 +41,7 @@ const Writer Writers[] = {
     {"Typed10", "WUNT-380", 128, 0, {}, false},
     {"Typed10Restarted", "WUNT-380", 128, 2, {1}, false},
     {"Staged11", "ZAVNE", 128, 0, {}, true},
-    {"Staged11Restarted", "ZAVNE", 128, 2, {1}, false},
+    {"Staged11Restarted", "ZAVNE", 128, 2, {1}, true},
     {"Staged12", "ZAVNE-6200", 128, 2, {}, true},
     {"GasBench", "ZAQ_270", 32, 0, {}, false},
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace kvsim {
 
@@ -35,6 +36,7 @@ void BootDevice::EnterRecords(Phase phase) {
     FAddress = 0;
     FEndSeenInSession = false;
     FFrame.clear();
+    FCut = false;
     if (ListensAtItsRate)
         DeviceRate = RecordRate;
 }
@@ -94,6 +96,12 @@ void BootDevice::RecordByte(std::uint8_t byte) {
         if (byte != 'S' || FPhase != Phase::Records)
             return;
     }
+    // The last byte of a data record, lost on the way.
+    if (FFrame.size() == RecordSize + 1 && !FCut && std::memcmp(FFrame.data() + 1, EndRecordText, 32) != 0 &&
+        CutsFrame()) {
+        FCut = true;
+        return;
+    }
     FFrame.push_back(byte);
     if (FFrame.size() == RecordSize + 2)
         Record();
@@ -102,13 +110,16 @@ void BootDevice::RecordByte(std::uint8_t byte) {
 void BootDevice::Record() {
     ByteString frame;
     frame.swap(FFrame);
+    const bool cut = std::exchange(FCut, false);
     if (!LineAt(RecordRate)) {
         Error("record heard at " + std::to_string(Baud(0)) + " baud");
         return;
     }
     const std::uint8_t sum = std::uint8_t(std::accumulate(frame.begin() + 1, frame.end() - 1, 0u));
+    // A kernel that finds a wrong sum drops the record without a word.
     if (sum != frame.back()) {
-        Error("record with a wrong sum");
+        if (!cut)
+            Error("record with a wrong sum");
         return;
     }
     if (std::memcmp(frame.data() + 1, EndRecordText, 32) == 0) {

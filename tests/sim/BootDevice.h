@@ -55,6 +55,9 @@ private:
     void Record();
 
     ByteString FFrame;
+    // The record being taken lost its last byte on the line: another byte completes it, with a wrong sum
+    // as a rule, which is the line's fault and not the program's.
+    bool FCut = false;
     ByteString FKernel;
     std::vector<ByteString> FSessions;
     std::size_t FAddress = 0;

@@ -95,6 +95,9 @@ void GasBenchInstrument::BenchFrame(const std::string& body) {
     const std::string accepted = "\x06"
                                  "1" +
                                  command + "\x03";
+    const std::string refusal = "\x15"
+                                "1" +
+                                command + "\x03";
     if (command == "ID") {
         if (FOptions.Kind == 'A')
             Answer("\x06"
@@ -104,14 +107,14 @@ void GasBenchInstrument::BenchFrame(const std::string& body) {
                                  "1ID Velgowirga\x03"
                                : accepted);
     } else if (command == "SM" && (parameter == "\x81" || parameter == "\x80")) {
+        const bool refused = parameter == "\x81" && FOptions.RefusedStarts.count(FStarts++);
         if (parameter == "\x81")
             HoldAnswers(FOptions.StartLateMs);
-        Answer(accepted, "\x15"
-                         "1SM\x03");
+        Answer(refused ? refusal : accepted, refusal);
     } else if (command == "SP" && parameter == "F") {
+        const bool refused = FOptions.RefusedPrepares.count(FPrepares++);
         HoldAnswers(FOptions.PrepareLateMs);
-        FPrepared = Answer(accepted, "\x15"
-                                     "1SP\x03") != Outcome::Refused;
+        FPrepared = Answer(refused ? refusal : accepted, refusal) != Outcome::Refused && !refused;
     } else {
         Error("bench command " + command);
     }

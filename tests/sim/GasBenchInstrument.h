@@ -6,6 +6,8 @@
 
 #include "sim/BootDevice.h"
 
+#include <set>
+
 namespace kvsim {
 
 struct GasBenchOptions {
@@ -18,6 +20,9 @@ struct GasBenchOptions {
     // How late the bench's answers to a set mode start and to a prepare leave.
     int StartLateMs = 0;
     int PrepareLateMs = 0;
+    // The set mode starts and prepares, counted from 0, that the bench refuses.
+    std::set<int> RefusedStarts = {};
+    std::set<int> RefusedPrepares = {};
 };
 
 class GasBenchInstrument : public BootDevice {
@@ -40,6 +45,8 @@ private:
     Bytes FProbeKernel;
     std::string FBody;
     bool FInFrame = false;
+    int FStarts = 0;
+    int FPrepares = 0;
     bool FPrepared = false;
     bool FExtraTaken = false;
     Bytes FExtra;

@@ -1,6 +1,7 @@
 // Faults an instrument model makes on purpose, counted over the data frames it receives (records, blocks,
 // write commands; a frame sent again counts again): refuse some (NAK), fail to write some, answer some late,
-// lose the answers to some, fall silent from one on, or vanish from the line at one.
+// lose the answers to some, lose the last byte of some on the way in, fall silent from one on, or vanish
+// from the line at one.
 #pragma once
 
 #include "sim/SimPort.h"
@@ -23,6 +24,9 @@ struct InstrumentFaults {
     // Frames taken and written whose answers are all lost on the way back: the device cannot know, and goes
     // on as if they had arrived.
     std::set<int> AnswersLostFrames;
+    // Frames whose last byte is lost on the way in (the record models): the device, which counts a frame's
+    // bytes, takes the next byte the program sends as that frame's last one.
+    std::set<int> CutFrames;
 };
 
 inline InstrumentFaults NakAt(std::set<int> frames) {
@@ -52,6 +56,11 @@ inline InstrumentFaults AnswersLostAt(std::set<int> frames) {
     faults.AnswersLostFrames = std::move(frames);
     return faults;
 }
+inline InstrumentFaults CutAt(std::set<int> frames) {
+    InstrumentFaults faults;
+    faults.CutFrames = std::move(frames);
+    return faults;
+}
 inline InstrumentFaults VanishAt(int frame) {
     InstrumentFaults faults;
     faults.VanishAtFrame = frame;
@@ -79,6 +88,13 @@ public:
         if (FFaults.FailWriteFrames.count(index))
             return FrameFate::FailWrite;
         return FrameFate::Accept;
+    }
+    // Whether the frame now arriving loses its last byte; a frame cut counts as a frame heard.
+    bool Cuts() {
+        if (!FFaults.CutFrames.count(FCount))
+            return false;
+        ++FCount;
+        return true;
     }
     bool Silent() const { return FFaults.SilentFromFrame >= 0 && FCount >= FFaults.SilentFromFrame; }
     int Frames() const { return FCount; }

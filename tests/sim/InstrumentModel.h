@@ -96,6 +96,8 @@ protected:
     // each its own time after the one before: the rest of this step's bytes go to the next step.
     void HearAfterHold(std::string bytes) { FUnheard = std::move(bytes) + FUnheard; }
     bool FramesSilent() const { return FFrameFaults.Silent(); }
+    // Whether the data frame now arriving loses its last byte on the way in.
+    bool CutsFrame() { return FFrameFaults.Cuts(); }
 
     // The line's rate now (the rate expected when no port is attached).
     std::uint32_t Baud(std::uint32_t expected) const;

@@ -5,15 +5,16 @@
 //   kv-sim [options] [--flash OUT] cable free2move|ezurio [none|no-module|no-link|link-drops|module-error]
 //   kv-sim [options] instrument vuxlema560|zqg5740|zaq|kxw|kh9400|pf9700|vavi
 //   kv-sim [options] [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N] [--silent-from N]
-//          [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--answers-lost-at N] [--flash OUT]
-//          device FAMILY
+//          [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--answers-lost-at N] [--cut-at N]
+//          [--flash OUT] device FAMILY
 // Further options: --silent (no replies), --vanish-after MS (the device goes away after that time).
 // --port enters the path into the settings store's serial map under that port name. A device is an
 // instrument whose flash is programmed over the line (families: records, typed, slow-typed, restarting,
 // staged, probed, acked, kernel); its boot loader takes the kernel files given (the probe kernel second),
 // its faults count data frames from 0 (--late-at and --late-end: the frame's or the end record's
 // answers leave --late-ms late; --answers-lost-at: the frame is written and its answers are lost on the
-// way back), and at the end its flash is written to OUT.
+// way back; --cut-at: the frame's last byte is lost on the way in), and at the end its flash is written to
+// OUT.
 //   kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS] [--flash OUT]
 //          device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode] [--greeting TEXT]
 //          [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
@@ -46,7 +47,7 @@ int Usage() {
            " echo | script FILE | module NAME | instrument NAME | device FAMILY | cable MODULE [FAULT]\n"
            "device options: [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N]"
            " [--silent-from N] [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--answers-lost-at "
-           "N]"
+           "N] [--cut-at N]"
            " [--flash OUT]\n";
     return 2;
 }
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
             instrumentFaults.LateMs = std::atoi(value), ++i;
         } else if (value && option == "--answers-lost-at") {
             instrumentFaults.AnswersLostFrames.insert(std::atoi(value)), ++i;
+        } else if (value && option == "--cut-at") {
+            instrumentFaults.CutFrames.insert(std::atoi(value)), ++i;
         } else if (value && option == "--split") {
             faults.SplitAt = std::size_t(std::atoi(value));
             const char* gap = std::strchr(value, ':');
