@@ -3,6 +3,7 @@
 #include "framework/ControlWidgets.h"
 #include "framework/Dispatch.h"
 #include "framework/Forms.h"
+#include "framework/PasswordCharStyle.h"
 #include "framework/QtCheckState.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
@@ -276,6 +277,7 @@ void TEdit::SetReadOnly(bool Value) {
 
 void TEdit::SetPasswordChar(char Value) {
     FPasswordChar = Value;
+    Edit()->setStyle(Value != 0 ? PasswordCharStyle::Of(Value) : nullptr);
     Edit()->setEchoMode(Value != 0 ? QLineEdit::Password : QLineEdit::Normal);
 }
 

@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
@@ -246,6 +247,25 @@ TEST_F(ControlsTest, RadioGroupItemIndexFollowsClicksAndRaisesOnClick) {
     Group->Items()->Delete(4);
     Group->Items()->Delete(3);
     EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+// The edit masks what is typed with its own character, not the desktop's bullet.
+TEST_F(ControlsTest, APasswordEditShowsItsOwnCharacterForEachTypedOne) {
+    auto* Edit = Make<TEdit>("edtPassword");
+    Form->Show();
+    const struct {
+        char PasswordChar;
+        const char* Shown;
+    } Cases[] = {{'*', "******"}, {'#', "######"}, {0, "secret"}};
+    for (const auto& C : Cases) {
+        Edit->SetPasswordChar(C.PasswordChar);
+        Edit->Clear();
+        kvtest::TypeText(Form, "edtPassword", "secret");
+        EXPECT_EQ(Edit->Text(), "secret");
+        EXPECT_EQ(static_cast<QLineEdit*>(Edit->Widget())->displayText().toStdString(), C.Shown);
+    }
+    Edit->SetPasswordChar('*');
+    kvtest::RenderToPng(Edit, "password-edit");
 }
 
 TEST_F(ControlsTest, PageControlChangesPagesUnlessOnChangingVetoes) {
