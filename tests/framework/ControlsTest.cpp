@@ -8,6 +8,7 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
@@ -247,6 +248,28 @@ TEST_F(ControlsTest, RadioGroupItemIndexFollowsClicksAndRaisesOnClick) {
     Group->Items()->Delete(4);
     Group->Items()->Delete(3);
     EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+// A click gives the item the focus, so that the arrow keys go on from it; Tab stops at the checked item.
+TEST_F(ControlsTest, AClickedRadioItemTakesTheFocusAndTheArrowsGoOnFromIt) {
+    auto* Group = Make<TRadioGroup>("rdgrpBaudRate");
+    Group->SetBounds(10, 10, 120, 130);
+    for (const char* Rate : {"9600", "19200", "38400", "57600", "115200"}) {
+        Group->Items()->Add(Rate);
+    }
+    Group->SetItemIndex(0);
+    Form->Show();
+    Group->Buttons(0)->SetFocus();
+    ASSERT_TRUE(kvtest::WaitUntil([Group] { return Group->Buttons(0)->Focused(); }));
+    kvtest::ClickAt(Group->Buttons(2), 8, 8); // on its circle: the middle of a short caption is no hit
+    EXPECT_EQ(Group->ItemIndex(), 2);
+    EXPECT_TRUE(Group->Buttons(2)->Focused());
+    kvtest::PressKeyAtFocus(Form, VK_DOWN);
+    EXPECT_EQ(Group->ItemIndex(), 3);
+    EXPECT_TRUE(Group->Buttons(3)->Focused());
+    for (int i = 0; i < Group->Items()->Count(); ++i) {
+        EXPECT_EQ(Group->Buttons(i)->TabStop(), i == 3) << i;
+    }
 }
 
 // The edit masks what is typed with its own character, not the desktop's bullet.
