@@ -9,13 +9,24 @@
 
 namespace {
 
-bool IsControlEvent(QEvent::Type Type) {
+bool IsPointerEvent(QEvent::Type Type) {
     switch (Type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsControlEvent(QEvent::Type Type) {
+    if (IsPointerEvent(Type)) {
+        return true;
+    }
+    switch (Type) {
     case QEvent::ContextMenu:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -30,19 +41,6 @@ bool IsControlEvent(QEvent::Type Type) {
     case QEvent::Leave:
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsPointerEvent(QEvent::Type Type) {
-    switch (Type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
         return true;
     default:
         return false;
