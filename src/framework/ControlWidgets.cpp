@@ -9,12 +9,24 @@
 
 namespace {
 
-bool IsControlEvent(QEvent::Type Type) {
+bool IsPointerEvent(QEvent::Type Type) {
     switch (Type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsControlEvent(QEvent::Type Type) {
+    if (IsPointerEvent(Type)) {
+        return true;
+    }
+    switch (Type) {
     case QEvent::ContextMenu:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -35,6 +47,16 @@ bool IsControlEvent(QEvent::Type Type) {
     }
 }
 
+// A pointer event belongs to the enabled window under the pointer alone, as on the desktop: Qt hands what a
+// widget leaves unaccepted (a button ignores a motion without a pressed button) on to its parent, whose
+// control would take the same motion or press as its own. A disabled widget leaves it to its parent.
+bool StopsAtWidget(QObject* Watched) {
+    auto* Widget = static_cast<QWidget*>(Watched);
+    const bool Enabled = Widget->isEnabled();
+    Widget->setAttribute(Qt::WA_NoMousePropagation, Enabled);
+    return Enabled;
+}
+
 class ControlEventFilter : public QObject {
 public:
     QHash<const QObject*, TControl*> Controls;
@@ -45,6 +67,9 @@ public:
         }
         TControl* Control = Controls.value(Watched, nullptr);
         if (Control == nullptr) {
+            return false;
+        }
+        if (IsPointerEvent(Event->type()) && !StopsAtWidget(Watched)) {
             return false;
         }
         if (Event->type() == QEvent::Paint && Watched != Control->Widget()) {

@@ -3,6 +3,7 @@
 #include "framework/ControlWidgets.h"
 #include "framework/Dispatch.h"
 #include "framework/Forms.h"
+#include "framework/PasswordCharStyle.h"
 #include "framework/QtCheckState.h"
 #include "framework/QtGraphics.h"
 #include "framework/QtText.h"
@@ -276,6 +277,7 @@ void TEdit::SetReadOnly(bool Value) {
 
 void TEdit::SetPasswordChar(char Value) {
     FPasswordChar = Value;
+    Edit()->setStyle(Value != 0 ? PasswordCharStyle::Of(Value) : nullptr);
     Edit()->setEchoMode(Value != 0 ? QLineEdit::Password : QLineEdit::Normal);
 }
 
@@ -505,9 +507,13 @@ void TCheckBox::SetAlignment(TAlignment Value) {
 TRadioButton::TRadioButton(TComponent* AOwner) : TWinControl(AOwner, new QRadioButton) {
     // Its background is the control's Color, not the buttons' face colour.
     Button()->setBackgroundRole(QPalette::Window);
+    // A click gives the item the focus, as on the desktop, so that the arrow keys go on from there; Tab
+    // stops at the checked item only.
+    Button()->setFocusPolicy(Qt::ClickFocus);
     SetParentColor(true);
     SetBounds(0, 0, 113, 17);
     QObject::connect(Button(), &QRadioButton::toggled, Button(), [this](bool On) {
+        SetTabStop(On);
         if (On) {
             DispatchEvent([this] { Click(); });
         }
@@ -528,7 +534,6 @@ bool TRadioButton::Checked() const {
 
 void TRadioButton::SetChecked(bool Value) {
     Button()->setChecked(Value);
-    SetTabStop(Value);
 }
 
 // ---------------------------------------------------------------------------------------------------------

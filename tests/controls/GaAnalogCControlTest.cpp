@@ -6,6 +6,7 @@
 #include "controls/GaBar.h"
 #include "framework/Forms.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,23 @@ TEST_F(GaAnalogCControlTest, KeysWheelAndSlidingStayWithinTheScale) {
             EXPECT_FLOAT_EQ(S->Value(), S->Digit() / 10.0f) << Profile << ": " << C.Input;
             delete S;
         }
+}
+
+// The pointer's own events: a wheel notch over the slider, and a drag along it.
+TEST_F(GaAnalogCControlTest, TheWheelAndADragOfThePointerMoveTheSlider) {
+    Form->Show();
+    for (TGaProfile Profile : Profiles) {
+        kvtest::ProfileScope Scope(Profile);
+        TSlider* S = NewSlider();
+        S->SetDigit(100);
+        kvtest::SendPointer(S, kvtest::Pointer::Wheel);
+        EXPECT_EQ(S->Digit(), 101) << Profile;
+        kvtest::SendPointer(S, kvtest::Pointer::Press, 50, 5);
+        kvtest::SendPointer(S, kvtest::Pointer::Drag, 60, 5);
+        kvtest::SendPointer(S, kvtest::Pointer::Release, 60, 5);
+        EXPECT_EQ(S->Digit(), 111) << Profile;
+        delete S;
+    }
 }
 
 TEST_F(GaAnalogCControlTest, EachStepIsReportedAndTheEndOfAnInteractionOnce) {

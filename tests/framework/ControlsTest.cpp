@@ -8,9 +8,11 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <algorithm>
@@ -246,6 +248,47 @@ TEST_F(ControlsTest, RadioGroupItemIndexFollowsClicksAndRaisesOnClick) {
     Group->Items()->Delete(4);
     Group->Items()->Delete(3);
     EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
+// A click gives the item the focus, so that the arrow keys go on from it; Tab stops at the checked item.
+TEST_F(ControlsTest, AClickedRadioItemTakesTheFocusAndTheArrowsGoOnFromIt) {
+    auto* Group = Make<TRadioGroup>("rdgrpBaudRate");
+    Group->SetBounds(10, 10, 120, 130);
+    for (const char* Rate : {"9600", "19200", "38400", "57600", "115200"}) {
+        Group->Items()->Add(Rate);
+    }
+    Group->SetItemIndex(0);
+    Form->Show();
+    Group->Buttons(0)->SetFocus();
+    ASSERT_TRUE(kvtest::WaitUntil([Group] { return Group->Buttons(0)->Focused(); }));
+    kvtest::ClickAt(Group->Buttons(2), 8, 8); // on its circle: the middle of a short caption is no hit
+    EXPECT_EQ(Group->ItemIndex(), 2);
+    EXPECT_TRUE(Group->Buttons(2)->Focused());
+    kvtest::PressKeyAtFocus(Form, VK_DOWN);
+    EXPECT_EQ(Group->ItemIndex(), 3);
+    EXPECT_TRUE(Group->Buttons(3)->Focused());
+    for (int i = 0; i < Group->Items()->Count(); ++i) {
+        EXPECT_EQ(Group->Buttons(i)->TabStop(), i == 3) << i;
+    }
+}
+
+// The edit masks what is typed with its own character, not the desktop's bullet.
+TEST_F(ControlsTest, APasswordEditShowsItsOwnCharacterForEachTypedOne) {
+    auto* Edit = Make<TEdit>("edtPassword");
+    Form->Show();
+    const struct {
+        char PasswordChar;
+        const char* Shown;
+    } Cases[] = {{'*', "******"}, {'#', "######"}, {0, "secret"}};
+    for (const auto& C : Cases) {
+        Edit->SetPasswordChar(C.PasswordChar);
+        Edit->Clear();
+        kvtest::TypeText(Form, "edtPassword", "secret");
+        EXPECT_EQ(Edit->Text(), "secret");
+        EXPECT_EQ(static_cast<QLineEdit*>(Edit->Widget())->displayText().toStdString(), C.Shown);
+    }
+    Edit->SetPasswordChar('*');
+    kvtest::RenderToPng(Edit, "password-edit");
 }
 
 TEST_F(ControlsTest, PageControlChangesPagesUnlessOnChangingVetoes) {

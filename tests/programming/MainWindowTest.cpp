@@ -84,8 +84,9 @@ TEST_F(MainWindow, StartsWithNoFileThePortsAndTheBrandExtras) {
         EXPECT_EQ(Main->WebLabel->Visible(), *B.Web != 0) << B.Brand;
         EXPECT_EQ(Main->cmdLogo->Visible(), B.Logo) << B.Brand;
     }
-    Main->WebLabel->SetCaption("www.tavrosyn.example.com");
-    Main->WebLabelClick(nullptr);
+    NewMainWindow("Tavrosyn");
+    Main->Show();
+    kvtest::Click(Main, "WebLabel");
     EXPECT_EQ(OpenedUrls, std::vector<AnsiString>{"http://www.tavrosyn.example.com"});
 }
 
@@ -114,8 +115,8 @@ TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenOnClose) {
 
     Main->Show();
     kvtest::ChooseItem(Main, "cmbxCOMPortSelection", 256);
-    Main->cmdITLanguageSelectClick(nullptr);
-    Main->cmdExitClick(nullptr);
+    kvtest::Click(Main, "cmdITLanguageSelect");
+    kvtest::Click(Main, "cmdExit");
     EXPECT_FALSE(Main->Visible());
     TRegistry Registry;
     Registry.SetRootKey(HKEY_LOCAL_MACHINE);

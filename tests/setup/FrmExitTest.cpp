@@ -5,8 +5,10 @@
 #include "framework/ExtCtrls.h"
 #include "imaging/ImGIFAnimator.h"
 #include "personalisation/Personalizzazione.h"
+#include "setup/HoverPictures.h"
 #include "setup/TextFonts.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +29,16 @@ protected:
         pers = nullptr;
         kvtest::GuiTest::TearDown();
     }
-    void Move(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
-    void Tick(int Times) {
-        for (int i = 0; i < Times; ++i)
-            Dialog->AnimazioneTimerTimer(Dialog->AnimazioneTimer);
+    // The pointer onto a button, or onto the dialog beside the buttons.
+    void Move(TControl* Control) {
+        if (Control == Dialog.get())
+            kvtest::MovePointer(Control, 5, Dialog->ClientHeight() - 5);
+        else
+            kvtest::MovePointer(Control);
+    }
+    // Lets the timer run for a few of its steps.
+    static void Pause() {
+        kvtest::WaitUntil([] { return false; }, 500);
     }
 
     TPersonalizzazione Pers;
@@ -80,35 +88,37 @@ TEST_F(ExitDialog, OnlyTheExitButtonAnswersExit) {
     }
 }
 
+// The pointer's own events on the shown dialog, and its own timer.
 TEST_F(ExitDialog, ExitPicturePlaysOnceAndHoldsUntilThePointerLeaves) {
+    Dialog->Show();
     Move(Dialog->cmdExit);
-    Tick(3);
-    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 4);
-    Tick(30);
-    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 15);
-    // Moving on the same button does not start it again.
+    setuptest::WaitForFrameOrLater(Dialog->ExitAnim, 4);
+    setuptest::WaitForFrameOrLater(Dialog->ExitAnim, 15);
+    // Resume loops beside it, which shows the timer stepping while Exit holds its last frame; moving on the
+    // same button does not start it again.
+    Move(Dialog->cmdResume);
     Move(Dialog->cmdExit);
-    Tick(1);
+    setuptest::WaitForSteps(Dialog->ResumeAnim, 4);
     EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 15);
     Move(Dialog.get());
     EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
-    Tick(5);
+    EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
+    Pause();
     EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
+    EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
 }
 
 TEST_F(ExitDialog, ResumePictureLoopsAndBothRunFromOneButtonStraightToTheOther) {
+    Dialog->Show();
     Move(Dialog->cmdResume);
-    const int ResumeFrames[] = {1, 2, 0, 1};
-    for (int Frame : ResumeFrames) {
-        Tick(1);
-        EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), Frame);
-    }
+    setuptest::WaitForRestart(Dialog->ResumeAnim);
     Move(Dialog->cmdExit);
-    Tick(2);
-    EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
-    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 3);
+    setuptest::WaitForFrameOrLater(Dialog->ExitAnim, 3);
+    setuptest::WaitForSteps(Dialog->ResumeAnim, 3);
     Move(Dialog.get());
-    Tick(2);
+    EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
+    EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
+    Pause();
     EXPECT_EQ(Dialog->ResumeAnim->FrameIndex(), 0);
     EXPECT_EQ(Dialog->ExitAnim->FrameIndex(), 1);
 }

@@ -14,12 +14,14 @@
 #include "platform/Registry.h"
 #include "platform/SettingsStoreFixture.h"
 #include "rtl/FileUtils.h"
+#include "setup/HoverPictures.h"
 #include "setup/InstallFolder.h"
 #include "setup/PathLabel.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupTestSupport.h"
 #include "setup/TextFonts.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 #include "utilfunctions/FolderUtils.h"
 #include "utilfunctions/MessagePump.h"
 
@@ -78,7 +80,6 @@ protected:
         Setup.seekp(Offset);
         Setup << RandomBytes(2000, 99);
     }
-    void Hover(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
     // The brand the installed Kestrovane starts with, empty when none is recorded.
     static AnsiString RecordedBrand() {
         TRegistry Registry;
@@ -86,10 +87,6 @@ protected:
         return Registry.OpenKeyReadOnly(ProgramSettingsKey) && Registry.ValueExists("Brand")
                    ? Registry.ReadString("Brand")
                    : AnsiString();
-    }
-    void Tick(int Times) {
-        for (int i = 0; i < Times; ++i)
-            Form->AnimazioneTimerTimer(Form->AnimazioneTimer);
     }
 
     kvtest::PrivateHome Home{Folder.Root()};
@@ -106,12 +103,8 @@ TEST_F(InstallWindow, OpensOnTheFolderPageWithTheProposedFolder) {
     EXPECT_TRUE(Form->AnimazioneTimer->Enabled());
     EXPECT_FALSE(Form->AutoInstallTimer->Enabled());
     // The folder picture steps on and starts again after its last frame.
-    for (int Frame : {1, 2}) {
-        Tick(1);
-        EXPECT_EQ(Form->DirAnim->FrameIndex(), Frame);
-    }
-    Tick(10);
-    EXPECT_EQ(Form->DirAnim->FrameIndex(), 0);
+    WaitForSteps(Form->DirAnim, 2);
+    WaitForRestart(Form->DirAnim);
 }
 
 // The window writes in plain Arial of 13 pixels; only the end page's word is bold, and large.
@@ -577,28 +570,32 @@ TEST_F(InstallWindow, ReturnGoesOnFromEveryPageAndEscDoesNothing) {
     EXPECT_EQ(Form->EndLabel->Caption(), "OK");
 }
 
+// The pointer's own events and the window's own timer.
 TEST_F(InstallWindow, ConfirmationPicturesFollowThePointer) {
     kvtest::Click(Form->cmdDirOK);
     EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 1);
-    Hover(Form->cmdConfirmNEXT);
-    Tick(1);
-    EXPECT_EQ(Form->ConfirmNEXTAnim->FrameIndex(), 1);
-    // Straight from Next to Cancel: both run.
-    Hover(Form->cmdConfirmCANCEL);
-    Tick(2);
-    EXPECT_EQ(Form->ConfirmNEXTAnim->FrameIndex(), 0);
-    EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 3);
-    Tick(20);
+    kvtest::MovePointer(Form->cmdConfirmBACK);
+    WaitForSteps(Form->ConfirmBACKAnim, 2);
+    // Straight from one button to the next: every picture started runs on.
+    kvtest::MovePointer(Form->cmdConfirmNEXT);
+    WaitForRestart(Form->ConfirmNEXTAnim);
+    WaitForSteps(Form->ConfirmBACKAnim, 2);
+    kvtest::MovePointer(Form->cmdConfirmCANCEL);
+    WaitForFrameOrLater(Form->ConfirmCANCELAnim, 2);
+    WaitForFrameOrLater(Form->ConfirmCANCELAnim, 15);
+    // Cancel's picture plays once and holds while the others loop on.
+    WaitForSteps(Form->ConfirmNEXTAnim, 2);
+    WaitForSteps(Form->ConfirmBACKAnim, 2);
     EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 15);
-    Hover(Form->cmdConfirmBACK);
-    Tick(12);
-    EXPECT_EQ(Form->ConfirmBACKAnim->FrameIndex(), 0);
     // The page itself stops them all and shows their rest pictures.
-    Hover(Form->TabConfirm);
-    Tick(3);
-    EXPECT_EQ(Form->ConfirmBACKAnim->FrameIndex(), 0);
-    EXPECT_EQ(Form->ConfirmNEXTAnim->FrameIndex(), 0);
-    EXPECT_EQ(Form->ConfirmCANCELAnim->FrameIndex(), 1);
+    kvtest::MovePointer(Form->TabConfirm, 5, 230);
+    const auto AtRest = [this] {
+        return Form->ConfirmBACKAnim->FrameIndex() == 0 && Form->ConfirmNEXTAnim->FrameIndex() == 0 &&
+               Form->ConfirmCANCELAnim->FrameIndex() == 1;
+    };
+    EXPECT_TRUE(AtRest());
+    kvtest::WaitUntil([] { return false; }, 500);
+    EXPECT_TRUE(AtRest());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/Canvas.h"
 #include "setup/PaesiLingueProdotti.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 #include "support/PrivateProgramFolder.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/FrmMessage.h"
@@ -171,6 +172,29 @@ TEST_F(ChoiceWindowTest, ColombiaFlagFollowsTheCountryLine) {
               Form->cmdPaesiLingueColombiaLimvar->Image()->Count());
 }
 
+// The logo lies on the welcome page, and both leave it on a press: a press on the logo is the logo's alone.
+TEST_F(ChoiceWindowTest, APressLeavesTheWelcomeThroughTheControlUnderThePointerOnly) {
+    const struct {
+        const char* Name;
+        int X, Y;
+        int PagePresses;
+    } Cases[] = {{"WellcomeLogo", -1, -1, 0}, {"TabWellcome", 5, 5, 1}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Open({"Setup", {"GQZ"}, true, true}, "GQZ");
+        int PagePresses = 0;
+        const TMouseEvent PagePress = Form->TabWellcome->OnMouseDown;
+        Form->TabWellcome->OnMouseDown = [&](TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                             int Y) {
+            ++PagePresses;
+            PagePress(Sender, Button, Shift, X, Y);
+        };
+        kvtest::SendPointer(kvtest::FindControl(Form.get(), C.Name), kvtest::Pointer::Press, C.X, C.Y);
+        EXPECT_EQ(PagePresses, C.PagePresses);
+        EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabPaesiLingue);
+    }
+}
+
 TEST_F(ChoiceWindowTest, ContinentMapNamesTheContinentUnderThePointer) {
     Open({"Setup", {"GQZ"}, true, true}, "GQZ");
     LeaveWelcome();
@@ -182,15 +206,17 @@ TEST_F(ChoiceWindowTest, ContinentMapNamesTheContinentUnderThePointer) {
     // Europe and South America are offered, Africa is not; (2, 2) is the sea.
     for (const Point& P : {Point{80, 20, 1, crHandPoint}, Point{40, 55, 4, crHandPoint},
                            Point{80, 45, 0, crDefault}, Point{2, 2, 0, crDefault}}) {
-        Form->CountrySelectorImageMouseMove(Form->CountrySelectorImage, {}, P.X, P.Y);
+        kvtest::MovePointer(Form->CountrySelectorImage, P.X, P.Y);
         EXPECT_EQ(Form->ContinentUnderCursor(), P.Continent) << P.X << "," << P.Y;
         EXPECT_EQ(Form->CountrySelectorImage->Cursor(), P.Cursor);
     }
-    Form->CountrySelectorImageMouseMove(Form->CountrySelectorImage, {}, 40, 55);
-    kvtest::Click(Form.get(), "CountrySelectorImage");
+    const auto ClickOnMap = [this](int X, int Y) {
+        kvtest::MovePointer(Form->CountrySelectorImage, X, Y);
+        kvtest::ClickAt(Form->CountrySelectorImage, X, Y);
+    };
+    ClickOnMap(40, 55);
     EXPECT_EQ(Form->CountryPageControl->ActivePage(), Form->TabCountry[coSudAmerica]);
-    Form->CountrySelectorImageMouseMove(Form->CountrySelectorImage, {}, 2, 2);
-    Form->CountrySelectorImageClick(Form->CountrySelectorImage);
+    ClickOnMap(2, 2);
     EXPECT_EQ(Form->CountryPageControl->ActivePage(), Form->TabCountry[coSudAmerica]);
 }
 

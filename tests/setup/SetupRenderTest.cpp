@@ -9,7 +9,9 @@
 #include "framework/StdCtrls.h"
 #include "imaging/ImGIFAnimator.h"
 #include "programming/TextsCutOff.h"
+#include "setup/HoverPictures.h"
 #include "support/GuiHarness.h"
+#include "support/PointerInput.h"
 #include "support/ShippedBrands.h"
 
 #include <gtest/gtest.h>
@@ -40,29 +42,29 @@ protected:
         Render(Form, What);
         EXPECT_EQ(kvtest::TextsCutOff(Form), std::vector<std::string>{}) << What;
     }
-    static void Move(TControl* Control) { Control->OnMouseMove(Control, {}, 2, 2); }
+    // Moves the pointer over each control in turn, and lets the window's timer run until Picture shows
+    // Frame or a later one.
+    static void HoverUntil(std::initializer_list<TControl*> Controls, TImGIFAnimator* Picture, int Frame) {
+        for (TControl* Control : Controls)
+            kvtest::MovePointer(Control);
+        setuptest::WaitForFrameOrLater(Picture, Frame);
+    }
 };
 
 TEST_P(SetupRenders, InstallationWindowPageByPage) {
     auto Form = std::make_unique<TfrmInstall>(nullptr);
     Form->Show();
-    const auto Step = [&Form](int Times) {
-        for (int i = 0; i < Times; ++i)
-            Form->AnimazioneTimerTimer(Form->AnimazioneTimer);
-    };
     Look(Form.get(), "folder-0");
-    Step(7);
+    HoverUntil({}, Form->DirAnim, 7);
     Look(Form.get(), "folder-7");
 
     Form->PageControl->SetActivePage(Form->TabConfirm);
     Form->DirConfirmLabel->SetCaption(Form->DirDirLabel->Caption());
     Look(Form.get(), "confirm-rest");
-    Move(Form->cmdConfirmBACK);
-    Move(Form->cmdConfirmNEXT);
-    Move(Form->cmdConfirmCANCEL);
-    Step(5);
+    HoverUntil({Form->cmdConfirmBACK, Form->cmdConfirmNEXT, Form->cmdConfirmCANCEL}, Form->ConfirmCANCELAnim,
+               6);
     Look(Form.get(), "confirm-5");
-    Step(10);
+    HoverUntil({}, Form->ConfirmCANCELAnim, 15);
     Look(Form.get(), "confirm-15");
 
     Form->PageControl->SetActivePage(Form->TabInstall);
@@ -104,10 +106,7 @@ TEST_P(SetupRenders, ExitDialogAtRestAndHovered) {
     TfrmExit Dialog(nullptr);
     Dialog.Show();
     Look(&Dialog, "exit-rest");
-    Move(Dialog.cmdResume);
-    Move(Dialog.cmdExit);
-    for (int i = 0; i < 8; ++i)
-        Dialog.AnimazioneTimerTimer(Dialog.AnimazioneTimer);
+    HoverUntil({Dialog.cmdResume, Dialog.cmdExit}, Dialog.ExitAnim, 9);
     Look(&Dialog, "exit-8");
 }
 

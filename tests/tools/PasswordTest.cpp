@@ -6,6 +6,7 @@
 #include "support/GuiHarness.h"
 #include "support/ShippedBrands.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -149,6 +150,20 @@ TEST_F(PasswordDialog, OkIsOutlinedWhileTheCursorIsInTheEdit) {
         };
         EXPECT_TRUE(Outlined("cmdOk"));
         EXPECT_FALSE(Outlined("cmdCancel"));
+        kvtest::PressKey(Form, "edtPassword", VK_ESCAPE);
+    });
+    Dialog.ShowModal();
+    EXPECT_TRUE(Modal.Answered());
+}
+
+TEST_F(PasswordDialog, TheEntryShowsAStarForEveryCharacterTyped) {
+    kvtest::ShippedBrand("Tavrosyn");
+    TfrmPassword Dialog(nullptr, "", 0);
+    kvtest::ModalAnswer Modal("TfrmPassword", [](TCustomForm* Form) {
+        kvtest::TypeText(Form, "edtPassword", "tq7");
+        const auto* Edit = static_cast<QLineEdit*>(kvtest::FindControl(Form, "edtPassword")->Widget());
+        EXPECT_EQ(Edit->displayText().toStdString(), "***");
+        kvtest::RenderToPng(Form, "password-typed");
         kvtest::PressKey(Form, "edtPassword", VK_ESCAPE);
     });
     Dialog.ShowModal();
