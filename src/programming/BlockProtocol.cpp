@@ -60,9 +60,14 @@ int ProgrammingProcedure::CollectBytes(std::uint8_t* buffer, int count, int ms) 
     return got;
 }
 
-bool ProgrammingProcedure::AwaitBlockAnswer() {
+ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::AwaitBlockAnswer(int waitMs) {
     std::uint8_t answer[5] = {};
-    return CollectBytes(answer, 5, BlockAnswerBoundMs) == 5 && std::equal(answer, answer + 5, BlockAnswer);
+    int got = CollectBytes(answer, 5, waitMs);
+    if (got == 0)
+        return ahNone;
+    if (got < 5)
+        got += CollectBytes(answer + got, 5 - got, AnswerSettleMs);
+    return got == 5 && std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused;
 }
 
 bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
@@ -112,6 +117,7 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     if (ImageData.size() < std::size_t(ImageLength))
         ImageData.resize(std::size_t(ImageLength), 0xFF);
     std::array<std::uint8_t, BlockSize + 8> frame{};
+    TAnswerLedger answers;
     for (int position = 0; position < ImageLength; position += BlockSize) {
         ProcessMessages();
         if (Aborted())
@@ -132,23 +138,47 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
         frame[6 + BlockSize] = sum;
         frame[7 + BlockSize] = Etx;
         bool acknowledged = false;
+        const std::int64_t firstSentMs = ClockMilliseconds();
         for (int attempt = 0; attempt < 10 && !acknowledged; ++attempt) {
             ProcessMessages();
             if (Aborted())
                 return false;
-            // A late answer to an earlier attempt must not stand for this one.
-            frmMain->Comm->ClearBuffer(true, false);
+            // Nothing that came is thrown away: every answer counts against the blocks sent.
             WriteBytes(frame.data(), int(frame.size()));
+            answers.Sent(block);
             ProcessMessages();
-            acknowledged = AwaitBlockAnswer();
+            // An answer that has not come after its wait may still be late: a copy sent at once would be
+            // answered by it.
+            TAnswerHeard heard = AwaitBlockAnswer(BlockAnswerBoundMs);
+            if (heard == ahNone && !Aborted())
+                heard = AwaitBlockAnswer(AnswerSettleMs);
             if (Aborted())
                 return false;
+            if (heard == ahNone)
+                answers.GaveUp();
+            else
+                answers.Heard(heard == ahTaken);
+            acknowledged = heard == ahTaken;
         }
         if (!acknowledged) {
             Report(report, 12);
             return false;
         }
+        answers.Waited(ClockMilliseconds() - firstSentMs);
         SetProgress(std::uint8_t(block * 100 / 512));
+    }
+    // An answer counted after a copy may have been the late one of the copy before; the device is then still
+    // writing blocks, and the restart would cut it short. The image counts only once every block sent has
+    // had its own answer, or every answer given up never came.
+    if (answers.AnyGivenUp()) {
+        const bool settled = AnswersSettle(answers, [this](int ms) { return AwaitBlockAnswer(ms); }) &&
+                             answers.EveryFrameTaken();
+        if (Aborted())
+            return false;
+        if (!settled) {
+            Report(report, 12);
+            return false;
+        }
     }
     SetProgress(100);
     // The image is whole: the device is restarted into it even when Abort comes now.

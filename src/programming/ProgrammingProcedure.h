@@ -12,10 +12,12 @@
 #pragma once
 
 #include "framework/Thread.h"
+#include "programming/AnswerLedger.h"
 #include "programming/ProgrammingHost.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -200,6 +202,16 @@ private:
     // when a record's "W" did not come.
     TRecordAnswer TransferRecords(const TRecordPlan& plan, bool report, int section,
                                   const std::vector<std::uint8_t>* image, TTransferRun run = trOnce);
+    // What a wait for the answer to a frame without a number heard: the answer that the frame was taken, one
+    // that it was not (refused, garbled, cut short), or one that answers no frame of its kind.
+    enum TAnswerHeard { ahNone, ahTaken, ahRefused, ahStray };
+    // Answers as late as this after their wait still come before anything is sent again.
+    static constexpr int AnswerSettleMs = 1500;
+    // Before a written image is counted, or anything changes the line: listens for answers still on their
+    // way, each time as long as the slowest answer counted plus the settle wait, until none comes. next(ms)
+    // is the next answer within ms. False when an answer came that no frame sent is owed: the device and the
+    // program disagree on where the image stands.
+    bool AnswersSettle(TAnswerLedger& ledger, const std::function<TAnswerHeard(int)>& next);
     // The acknowledged blocks of the 9400 family.
     bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
 
@@ -212,8 +224,8 @@ private:
     // passes of {pause, Abort check, read one byte}: true once the first count bytes kept equal answer; false
     // when they differ, the passes run out or Abort came.
     bool AwaitAnswer(const std::uint8_t* answer, int count, int passes, int pauseMs);
-    // The 5-byte answer to a block, collected within a bound; false when it did not come or differs.
-    bool AwaitBlockAnswer();
+    // The 5-byte answer to a block, collected within waitMs (an answer begun, within the settle wait).
+    TAnswerHeard AwaitBlockAnswer(int waitMs);
     // The region of a section that its first 1024 data bytes name: offsets at 76 and 92, or 92 and 108.
     bool ReadRegionBounds(int section, bool upper, std::int32_t& start, std::int32_t& end, bool report);
     bool SendRegionKernel(int section, int type, bool report);

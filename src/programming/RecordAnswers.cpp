@@ -14,8 +14,6 @@
 
 namespace {
 
-// Answers as late as this after their wait still come before anything is sent again.
-constexpr int SettleMs = 1500;
 constexpr int RecordAnswerMs = 500;
 constexpr int EndAnswerMs = 100;
 constexpr int Attempts = 10;
@@ -37,7 +35,7 @@ std::vector<std::uint8_t> RecordFrame(const std::vector<std::uint8_t>& record) {
 
 int ProgrammingProcedure::AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs) {
     const int answer = AwaitByte(wanted, waitMs);
-    return answer >= 0 || Aborted() ? answer : AwaitByte(wanted, SettleMs);
+    return answer >= 0 || Aborted() ? answer : AwaitByte(wanted, AnswerSettleMs);
 }
 
 bool ProgrammingProcedure::AnswerWithoutRecord() {
@@ -121,14 +119,20 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record) {
     // answered once, a data record not at all. A link that was slow on every answer may still be answering
     // copies as late as the slowest answer this run waited for.
     if (FRecordsSentAgain || sent > 1) {
-        const int listenMs = int(FLongestAnswerMs) + SettleMs;
-        int answers = answered ? 1 : 0;
-        for (int answer = AwaitByte({'O', 'W', 'P'}, listenMs); answer >= 0;
-             answer = AwaitByte({'O', 'W', 'P'}, listenMs))
-            if (answer != 'O' || ++answers > sent)
-                return raLate;
+        TAnswerLedger endRecords;
+        for (int copy = 0; copy < sent; ++copy)
+            endRecords.Sent(0);
+        if (answered)
+            endRecords.Heard(true);
+        endRecords.Waited(FLongestAnswerMs);
+        const bool settled = AnswersSettle(endRecords, [this](int ms) {
+            const int answer = AwaitByte({'O', 'W', 'P'}, ms);
+            return answer < 0 ? ahNone : answer == 'O' ? ahTaken : ahStray;
+        });
         if (Aborted())
             return raAborted;
+        if (!settled)
+            return raLate;
     }
     return raWritten;
 }

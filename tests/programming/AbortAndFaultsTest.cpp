@@ -1,8 +1,9 @@
 // Every family against an instrument that goes silent or answers slowly: after Abort the run asks for no
 // wait that ends later than 150 ms plus the read in progress; and seeded fault campaigns: every run ends with
 // the file in the flash and success, or with a reported failure; never a hang, never success over a wrong
-// image; a group of its own per family answers late. KV_CAMPAIGN_RUNS=N runs N seeds in each group of a
-// family and prints the counts.
+// image; a group of its own per family answers late, and another has a link that turns slow at one of the
+// last data frames and stays so. KV_CAMPAIGN_RUNS=N runs N seeds in each group of a family and prints the
+// counts.
 #include "platform/Clock.h"
 #include "programming/InstrumentRuns.h"
 #include "utilfunctions/MessagePump.h"
@@ -100,14 +101,28 @@ struct CampaignCounts {
     int Programmed = 0, Reported = 0, WrongButSucceeded = 0, Silent = 0, Hung = 0;
 };
 
+enum class GroupKind { Mixed, Late, Slow };
+
+// A clean run's replies and data frames: the range that late replies and a slow link are chosen from.
+struct CleanRun {
+    int Replies = 0, Frames = 0;
+};
+
 // One seeded run; counts what it ended in. With late replies: one or two of a clean run's replies leave
-// up to four seconds late, past the protocols' answer waits.
+// up to four seconds late, past the protocols' answer waits. With a slow link: from one of the clean run's
+// last few data frames on, every answer leaves three to five seconds late.
 void CampaignRun(const InstrumentRun& family, std::uint32_t seed, char sectionType, CampaignCounts& counts,
-                 int lateOf = 0) {
+                 GroupKind kind = GroupKind::Mixed, CleanRun clean = {}) {
     EngineRig rig;
     kvsim::InstrumentModel& instrument = family.Prepare(rig, sectionType);
-    instrument.SetFaults(lateOf > 0 ? kvsim::ReplyFaultPlan::Late(seed, lateOf)
-                                    : kvsim::ReplyFaultPlan::Random(seed));
+    if (kind == GroupKind::Slow) {
+        std::mt19937 random(seed);
+        instrument.SetFaults(
+            kvsim::SlowFrom(std::max(0, clean.Frames - 1 - int(random() % 6)), 3000 + int(random() % 2000)));
+    } else {
+        instrument.SetFaults(kind == GroupKind::Late ? kvsim::ReplyFaultPlan::Late(seed, clean.Replies)
+                                                     : kvsim::ReplyFaultPlan::Random(seed));
+    }
     const RunOutcome outcome = RunFamily(rig, family);
     const bool written = family.Written(instrument, rig);
     if (outcome.Ms > 120000)
@@ -130,17 +145,16 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, char sectionTy
 struct CampaignCase {
     InstrumentRun Family;
     int Group;
-    bool Late = false;
+    GroupKind Kind = GroupKind::Mixed;
 };
 
-// The replies of a run without faults.
-int CleanRunReplies(const InstrumentRun& family) {
+CleanRun RunWithoutFaults(const InstrumentRun& family) {
     EngineRig rig;
     kvsim::InstrumentModel& instrument = family.Prepare(rig, 'B');
     const RunOutcome outcome = RunFamily(rig, family);
     EXPECT_TRUE(outcome.Succeeded && family.Written(instrument, rig))
         << family.Name << " fails without faults";
-    return instrument.Replies();
+    return {instrument.Replies(), instrument.Frames()};
 }
 
 // Seeded runs per group; KV_CAMPAIGN_RUNS sets another count (make campaign).
@@ -153,13 +167,19 @@ std::vector<CampaignCase> CampaignCases() {
     for (const auto& family : InstrumentFamilies()) {
         for (int group = 0; group < Groups; ++group)
             cases.push_back({family, group});
-        cases.push_back({family, Groups, true});
+        cases.push_back({family, Groups, GroupKind::Late});
+        cases.push_back({family, Groups + 1, GroupKind::Slow});
     }
     return cases;
 }
 
 void PrintTo(const CampaignCase& c, std::ostream* out) {
-    *out << c.Family.Name << (c.Late ? " late" : " group " + std::to_string(c.Group));
+    *out << c.Family.Name << " group " << c.Group;
+}
+
+// The row a group's counts are printed in.
+std::string RowSuffix(GroupKind kind) {
+    return kind == GroupKind::Late ? "-late" : kind == GroupKind::Slow ? "-slow" : "";
 }
 
 class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};
@@ -168,23 +188,27 @@ TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
     CampaignCounts counts;
     const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
     const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
-    const int lateOf = GetParam().Late ? CleanRunReplies(GetParam().Family) : 0;
+    const GroupKind kind = GetParam().Kind;
+    const CleanRun clean = kind == GroupKind::Mixed ? CleanRun{} : RunWithoutFaults(GetParam().Family);
     for (int i = 0; i < runs; ++i) {
         const auto seed = std::uint32_t(GetParam().Group * 100000 + i + 1);
         // The files mix the two section headers.
-        CampaignRun(GetParam().Family, seed, seed % 2 ? 'A' : 'B', counts, lateOf);
+        CampaignRun(GetParam().Family, seed, seed % 2 ? 'A' : 'B', counts, kind, clean);
     }
-    std::cout << GetParam().Family.Name << (GetParam().Late ? "-late" : "") << ": " << runs << " runs, "
-              << counts.Programmed << " programmed, " << counts.Reported << " reported failures, "
-              << counts.WrongButSucceeded << " wrong images reported as success, " << counts.Silent
-              << " silent failures, " << counts.Hung << " hangs\n";
+    std::cout << GetParam().Family.Name << RowSuffix(kind) << ": " << runs << " runs, " << counts.Programmed
+              << " programmed, " << counts.Reported << " reported failures, " << counts.WrongButSucceeded
+              << " wrong images reported as success, " << counts.Silent << " silent failures, " << counts.Hung
+              << " hangs\n";
     EXPECT_EQ(counts.Hung, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(CampaignCases()),
                          [](const auto& info) {
                              return info.param.Family.Name +
-                                    (info.param.Late ? "Late" : "Group" + std::to_string(info.param.Group));
+                                    (info.param.Kind == GroupKind::Late ? std::string("Late")
+                                     : info.param.Kind == GroupKind::Slow
+                                         ? std::string("Slow")
+                                         : "Group" + std::to_string(info.param.Group));
                          });
 
 // Runs the long campaign once found wrong, kept as they were found.

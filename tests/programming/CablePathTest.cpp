@@ -262,12 +262,17 @@ TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
 // Seeded fault campaign over the cable: the instrument's seeded reply faults (dropped, corrupted, late or
 // refused replies, falling silent, vanishing), a module reply lost, the link dropping at some byte. Every
 // run must succeed with the file in the flash or fail with a message; never a wrong image, never silence.
-// A second campaign answers late instead. KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and
-// the counts are printed.
+// A second campaign answers late instead, a third over a link that turns slow at one of the last blocks and
+// stays so. KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and the counts are printed.
+enum class CableGroup { Mixed, Late, Slow };
+
 class CableCampaignTest : public GuiTest {
 protected:
-    // late: one or two of the instrument's replies up to four seconds late, in place of the seeded mix.
-    void Run(bool late, int replies) {
+    // Late: one or two of the instrument's replies up to four seconds late, in place of the seeded mix,
+    // chosen among count replies. Slow: every answer three to five seconds late from one of the last few of
+    // count blocks on.
+    void Run(CableGroup group, int count) {
+        const bool mixed = group == CableGroup::Mixed;
         const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
         const int runs = wanted ? std::atoi(wanted) : 3;
         int succeeded = 0, reported = 0, wrong = 0;
@@ -278,7 +283,7 @@ protected:
             CableOptions options;
             options.Ezurio = random() % 2;
             what << "seed " << seed << (options.Ezurio ? " ezurio" : " free2move");
-            if (!late && random() % 3 == 0) {
+            if (mixed && random() % 3 == 0) {
                 options.Fault = CableFault::LinkDrops;
                 options.DropAfterBytes = 1000 + random() % 45000;
                 what << " link drops@" << options.DropAfterBytes;
@@ -287,9 +292,16 @@ protected:
             rig.UseFirmware({{"3185", ErasedBlocksImage(seed)}});
             rig.Host.ConnectionSelection = 2;
             CableModel& cable = rig.Serve(std::make_unique<CableModel>(options));
-            cable.Instrument().SetFaults(late ? kvsim::ReplyFaultPlan::Late(seed, replies)
-                                              : kvsim::ReplyFaultPlan::Random(seed));
-            if (!late && random() % 2) {
+            if (group == CableGroup::Slow) {
+                const int from = std::max(0, count - 1 - int(random() % 6));
+                const int ms = 3000 + int(random() % 2000);
+                cable.Instrument().SetFaults(kvsim::SlowFrom(from, ms));
+                what << " slow from " << from << " by " << ms << " ms";
+            } else {
+                cable.Instrument().SetFaults(mixed ? kvsim::ReplyFaultPlan::Random(seed)
+                                                   : kvsim::ReplyFaultPlan::Late(seed, count));
+            }
+            if (mixed && random() % 2) {
                 const int lost = int(random() % 24);
                 rig.Device().SetPlan({{lost, {kvsim::ReplyFault::Drop, 0}}});
                 what << " module reply " << lost << " lost";
@@ -306,8 +318,11 @@ protected:
                 EXPECT_TRUE(outcome.Reported()) << what.str() << " failed without telling the operator";
             }
         }
-        std::cout << (late ? "cable-late: " : "cable: ") << runs << " runs, " << succeeded << " succeeded, "
-                  << reported << " reported failures, " << wrong << " wrong images reported as success\n";
+        std::cout << (group == CableGroup::Late   ? "cable-late: "
+                      : group == CableGroup::Slow ? "cable-slow: "
+                                                  : "cable: ")
+                  << runs << " runs, " << succeeded << " succeeded, " << reported << " reported failures, "
+                  << wrong << " wrong images reported as success\n";
     }
 
     ScaledClock Fast{ClockFactor};
@@ -315,17 +330,26 @@ protected:
 };
 
 TEST_F(CableCampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
-    Run(false, 0);
+    Run(CableGroup::Mixed, 0);
 }
 
-TEST_F(CableCampaignTest, RunsWithLateAnswersSucceedRightOrReportTheirFailure) {
-    // Replies of a run without faults, the range the late ones are chosen from.
+// A run without faults: its replies are the range the late ones are chosen from, its blocks the range the
+// slow link's first is chosen from.
+std::pair<int, int> CleanCableRun() {
     EngineRig clean(true);
     clean.UseFirmware({{"3185", ErasedBlocksImage(1)}});
     clean.Host.ConnectionSelection = 2;
     CableModel& cable = clean.Serve(std::make_unique<CableModel>(CableOptions{}));
-    ASSERT_TRUE(clean.Run().Succeeded);
-    Run(true, cable.Instrument().Replies());
+    EXPECT_TRUE(clean.Run().Succeeded);
+    return {cable.Instrument().Replies(), cable.Instrument().Frames()};
+}
+
+TEST_F(CableCampaignTest, RunsWithLateAnswersSucceedRightOrReportTheirFailure) {
+    Run(CableGroup::Late, CleanCableRun().first);
+}
+
+TEST_F(CableCampaignTest, RunsOverASlowLinkSucceedRightOrReportTheirFailure) {
+    Run(CableGroup::Slow, CleanCableRun().second);
 }
 
 } // namespace

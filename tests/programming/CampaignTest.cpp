@@ -9,8 +9,10 @@
 // again from the next one, and must then say so. Another group per family loses both answers to one data
 // frame on the way back after the instrument took and wrote it: a record protocol without a record number
 // or a read-back cannot tell this from a record lost on the way out, so for those families the wrong images
-// of that group are counted, not failed. KV_CAMPAIGN_RUNS sets the runs per family (the long campaign), and
-// the counts are printed.
+// of that group are counted, not failed. A last group per family has a link that turns slow at one of the
+// last data frames and stays so: every answer from there on leaves later than the answer waits, while the
+// instrument goes on taking frames in order. KV_CAMPAIGN_RUNS sets the runs per family (the long campaign),
+// and the counts are printed.
 #include "programming/Families.h"
 #include "programming/ScaledClock.h"
 
@@ -108,6 +110,20 @@ Plan MakeLatePlan(std::mt19937& random, int frames) {
     return plan;
 }
 
+// A link slow on every answer from one of the last few data frames on (a backlog of copies grows with every
+// frame after it, so the group starts it late to keep its runs short), by a time past the answer waits.
+Plan MakeSlowPlan(std::mt19937& random, int frames) {
+    Plan plan;
+    auto pick = [&](int limit) {
+        return std::uniform_int_distribution<int>(0, std::max(0, limit - 1))(random);
+    };
+    const int from = std::max(0, frames - 1 - pick(6));
+    plan.Instrument = kvsim::SlowFrom(from, 3000 + pick(2000));
+    plan.Text =
+        " slow from " + std::to_string(from) + " by " + std::to_string(plan.Instrument.LateMs) + " ms";
+    return plan;
+}
+
 // One data frame taken and written, whose answers are all lost on the way back.
 Plan MakeAnswersLostPlan(std::mt19937& random, int frames) {
     Plan plan;
@@ -126,7 +142,7 @@ bool CannotTellLostAnswers(const std::string& family) {
     return false;
 }
 
-enum class GroupKind { Mixed, Late, AnswersLost };
+enum class GroupKind { Mixed, Late, AnswersLost, Slow };
 
 struct Counts {
     int Succeeded = 0, Reported = 0, WrongImage = 0, Silent = 0, Hung = 0;
@@ -155,6 +171,7 @@ struct Group {
 std::string RowOf(const Group& group) {
     return group.Family + (group.Kind == GroupKind::Late          ? "-late"
                            : group.Kind == GroupKind::AnswersLost ? "-answers-lost"
+                           : group.Kind == GroupKind::Slow        ? "-slow"
                                                                   : "");
 }
 
@@ -168,6 +185,7 @@ void RunSeed(const std::string& family, std::uint32_t seed, int replies, int fra
     std::mt19937 random(seed);
     const Plan plan = kind == GroupKind::Late          ? MakeLatePlan(random, frames)
                       : kind == GroupKind::AnswersLost ? MakeAnswersLostPlan(random, frames)
+                      : kind == GroupKind::Slow        ? MakeSlowPlan(random, frames)
                                                        : MakePlan(random, replies, frames);
     // The files mix the two section headers: each routine finds its data after its own section's.
     const char sectionType = seed % 2 ? 'A' : 'B';
@@ -225,6 +243,7 @@ std::vector<Group> GroupsOf() {
             groups.push_back({family, i});
         groups.push_back({family, Groups, GroupKind::Late});
         groups.push_back({family, Groups + 1, GroupKind::AnswersLost});
+        groups.push_back({family, Groups + 2, GroupKind::Slow});
     }
     return groups;
 }
@@ -237,6 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
         return name + "_late";
     if (info.param.Kind == GroupKind::AnswersLost)
         return name + "_answers_lost";
+    if (info.param.Kind == GroupKind::Slow)
+        return name + "_slow";
     name += '_';
     name += std::to_string(info.param.Index);
     return name;

@@ -51,8 +51,10 @@ void BootDevice::KernelStarted(int kernel) {
 
 void BootDevice::Heard(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        // A record answered late: what came after it is heard once its answers are on their way.
-        if (FPhase == Phase::Records && AnswersHeld()) {
+        // A record or a firmware frame answered late: what came after it is heard once its answers are on
+        // their way.
+        if ((FPhase == Phase::Records || (FPhase == Phase::Firmware && FirmwareFramesInTurn)) &&
+            AnswersHeld()) {
             HearAfterHold(bytes.substr(i));
             return;
         }

@@ -47,6 +47,8 @@ protected:
     // The device listens at the rate of its phase only (bytes at another rate are noise); otherwise it
     // hears every byte and notes one at a wrong rate as an error.
     bool ListensAtItsRate = false;
+    // A firmware frame answered late holds back what comes after it too, as the records do.
+    bool FirmwareFramesInTurn = false;
     Phase FPhase = Phase::Loader;
     BootLoader FLoader;
 

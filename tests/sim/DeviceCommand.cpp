@@ -21,7 +21,8 @@ namespace {
 int Usage() {
     std::cerr
         << "usage: kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS]"
-           " [--flash FILE] device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode]"
+           " [--slow-from N [--late-ms MS]] [--flash FILE] device block|region|logo|memory|dual|gasbench "
+           "[--rate N] [--kernel-mode]"
            " [--greeting TEXT] [--answer S|I|-] [--kind A|B|-] [--probe TEXT]\n";
     return 2;
 }
@@ -129,6 +130,9 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     plan.VanishAfter = number("vanish-after", plan.VanishAfter);
     plan.SlowMs = number("slow", 0);
     instrument->SetFaults(plan);
+    // From a data frame on, every answer late: the link slow all the time.
+    if (options.count("slow-from"))
+        instrument->SetFaults(SlowFrom(number("slow-from", 0), number("late-ms", 5000)));
     const InstrumentModel& served = *instrument;
     SimPort port;
     port.SetPacing(pace);

@@ -46,6 +46,7 @@ FirmwareInstrument::FirmwareInstrument(FirmwareOptions options)
     RecordSize = 128;
     RestartOn55 = true;
     ListensAtItsRate = true;
+    FirmwareFramesInTurn = true;
     FPhase = Phase::Firmware;
     DeviceRate = FOptions.Rate;
 }
@@ -128,6 +129,16 @@ void FirmwareInstrument::BlockFrame(const std::string& frame) {
             Error(!valid ? "block frame" : !FSessionOpen ? "block before connect" : "block out of order");
             Send("\x15");
             return;
+        }
+        switch (NextFrame()) {
+        case FrameFate::Ignore:
+            return;
+        case FrameFate::Nak:
+        case FrameFate::FailWrite:
+            Answer(BlockAnswer('1', '\x01'));
+            return;
+        case FrameFate::Accept:
+            break;
         }
         if (Answer(BlockAnswer('1', '\0'), BlockAnswer('1', '\x01')) != Outcome::Refused) {
             std::copy(block.begin() + 4, block.begin() + 1028,
@@ -221,6 +232,18 @@ void FirmwareInstrument::KernelFrame(const std::string& frame) {
         if (payload.size() != 1028) {
             Error("write command of " + std::to_string(payload.size()) + " bytes");
             return;
+        }
+        switch (NextFrame()) {
+        case FrameFate::Ignore:
+            return;
+        case FrameFate::Nak:
+            KernelReply(command, 1);
+            return;
+        case FrameFate::FailWrite:
+            KernelReply(command, 251);
+            return;
+        case FrameFate::Accept:
+            break;
         }
         if (!KernelReply(command, 0))
             break;

@@ -1,7 +1,7 @@
 // Faults an instrument model makes on purpose, counted over the data frames it receives (records, blocks,
 // write commands; a frame sent again counts again): refuse some (NAK), fail to write some, answer some late,
-// lose the answers to some, lose the last byte of some on the way in, fall silent from one on, or vanish
-// from the line at one.
+// answer late from one on, lose the answers to some, lose the last byte of some on the way in, fall silent
+// from one on, or vanish from the line at one.
 #pragma once
 
 #include "sim/SimPort.h"
@@ -21,6 +21,10 @@ struct InstrumentFaults {
     std::set<int> LateFrames;
     bool LateEnd = false;
     int LateMs = 0;
+    // From this frame on, every answer the device gives leaves LateMs late, as through a link that stays
+    // slow: the device still takes the frames in order, and a backlog of what the program sent meanwhile
+    // builds up.
+    int SlowFromFrame = -1;
     // Frames taken and written whose answers are all lost on the way back: the device cannot know, and goes
     // on as if they had arrived.
     std::set<int> AnswersLostFrames;
@@ -51,6 +55,12 @@ inline InstrumentFaults LateAt(std::set<int> frames, bool end, int ms) {
     faults.LateMs = ms;
     return faults;
 }
+inline InstrumentFaults SlowFrom(int frame, int ms) {
+    InstrumentFaults faults;
+    faults.SlowFromFrame = frame;
+    faults.LateMs = ms;
+    return faults;
+}
 inline InstrumentFaults AnswersLostAt(std::set<int> frames) {
     InstrumentFaults faults;
     faults.AnswersLostFrames = std::move(frames);
@@ -76,7 +86,8 @@ public:
     // Counts the frame; a vanish happens here, through the port.
     FrameFate Next(SimPort* port) {
         const int index = FCount++;
-        FLate = FFaults.LateFrames.count(index) > 0;
+        FLate = FFaults.LateFrames.count(index) > 0 ||
+                (FFaults.SlowFromFrame >= 0 && index >= FFaults.SlowFromFrame);
         FAnswersLost = FFaults.AnswersLostFrames.count(index) > 0;
         if (index == FFaults.VanishAtFrame && port)
             port->Vanish();
@@ -98,6 +109,10 @@ public:
     }
     bool Silent() const { return FFaults.SilentFromFrame >= 0 && FCount >= FFaults.SilentFromFrame; }
     int Frames() const { return FCount; }
+    // Once the slow link's first frame came, every answer is late: how late.
+    int SlowMs() const {
+        return FFaults.SlowFromFrame >= 0 && FCount > FFaults.SlowFromFrame ? FFaults.LateMs : 0;
+    }
     // How late the answers to the frame just counted, or to the end record, leave.
     int LateMs() const { return FLate ? FFaults.LateMs : 0; }
     int EndLateMs() const { return FFaults.LateEnd ? FFaults.LateMs : 0; }

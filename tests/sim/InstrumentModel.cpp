@@ -216,6 +216,9 @@ InstrumentModel::Outcome InstrumentModel::Deliver(const std::string& reply, cons
         ++FReplies;
         return Outcome::Clean;
     }
+    // On a link that stays slow, the answers to what is not a data frame (a command, an end) leave late too.
+    if (FBatchDelayMs == 0)
+        FBatchDelayMs = FFrameFaults.SlowMs();
     Fault fault = NextFault();
     if (FPlan.LateReplies.count(FReplies))
         FBatchDelayMs += FPlan.LateMs;

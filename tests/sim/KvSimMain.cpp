@@ -5,19 +5,19 @@
 //   kv-sim [options] [--flash OUT] cable free2move|ezurio [none|no-module|no-link|link-drops|module-error]
 //   kv-sim [options] instrument vuxlema560|zqg5740|zaq|kxw|kh9400|pf9700|vavi
 //   kv-sim [options] [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N] [--silent-from N]
-//          [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--answers-lost-at N] [--cut-at N]
-//          [--flash OUT] device FAMILY
+//          [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--slow-from N] [--answers-lost-at N]
+//          [--cut-at N] [--flash OUT] device FAMILY
 // Further options: --silent (no replies), --vanish-after MS (the device goes away after that time).
 // --port enters the path into the settings store's serial map under that port name. A device is an
 // instrument whose flash is programmed over the line (families: records, typed, slow-typed, restarting,
 // staged, probed, acked, kernel); its boot loader takes the kernel files given (the probe kernel second),
 // its faults count data frames from 0 (--late-at and --late-end: the frame's or the end record's
-// answers leave --late-ms late; --answers-lost-at: the frame is written and its answers are lost on the
-// way back; --cut-at: the frame's last byte is lost on the way in), and at the end its flash is written to
-// OUT.
-//   kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS] [--flash OUT]
-//          device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode] [--greeting TEXT]
-//          [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
+// answers leave --late-ms late; --slow-from: from that frame on, every answer does; --answers-lost-at: the
+// frame is written and its answers are lost on the way back; --cut-at: the frame's last byte is lost on the
+// way in), and at the end its flash is written to OUT.
+//   kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS]
+//          [--slow-from N [--late-ms MS]] [--flash OUT] device block|region|logo|memory|dual|gasbench
+//          [--rate N] [--kernel-mode] [--greeting TEXT] [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
 // These instruments take firmware through the block, kernel-frame, memory and gas-bench protocols; --seed
 // injects seeded faults into their replies.
 // A cable is a Bluetooth programming cable whose module links to a block-protocol instrument's module, with
@@ -46,8 +46,8 @@ int Usage() {
            " [--silent] [--vanish-after MS] [--port COMn]"
            " echo | script FILE | module NAME | instrument NAME | device FAMILY | cable MODULE [FAULT]\n"
            "device options: [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N]"
-           " [--silent-from N] [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--answers-lost-at "
-           "N] [--cut-at N]"
+           " [--silent-from N] [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--slow-from N]"
+           " [--answers-lost-at N] [--cut-at N]"
            " [--flash OUT]\n";
     return 2;
 }
@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
             instrumentFaults.LateEnd = true;
         } else if (value && option == "--late-ms") {
             instrumentFaults.LateMs = std::atoi(value), ++i;
+        } else if (value && option == "--slow-from") {
+            instrumentFaults.SlowFromFrame = std::atoi(value), ++i;
         } else if (value && option == "--answers-lost-at") {
             instrumentFaults.AnswersLostFrames.insert(std::atoi(value)), ++i;
         } else if (value && option == "--cut-at") {

@@ -44,8 +44,14 @@ bool MemoryInstrument::ProgrammingTextSeen() const {
 }
 
 void MemoryInstrument::Heard(const std::string& bytes) {
-    for (char byte : bytes)
-        Take(std::uint8_t(byte));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // A block answered late: what came after it is heard once its answer is on its way.
+        if (AnswersHeld()) {
+            HearAfterHold(bytes.substr(i));
+            return;
+        }
+        Take(std::uint8_t(bytes[i]));
+    }
 }
 
 void MemoryInstrument::Take(std::uint8_t byte) {
@@ -107,8 +113,18 @@ void MemoryInstrument::Take(std::uint8_t byte) {
         if (FHeard.size() < BlockSize)
             return;
         // A block whose answer went astray is not sent again: the run ends there.
-        if (Answer(Answer12("500D"), Answer12("500N")) != Outcome::Refused)
-            FFlash.insert(FFlash.end(), FHeard.begin(), FHeard.end());
+        switch (NextFrame()) {
+        case FrameFate::Ignore:
+            break;
+        case FrameFate::Nak:
+        case FrameFate::FailWrite:
+            Answer(Answer12("500N"));
+            break;
+        case FrameFate::Accept:
+            if (Answer(Answer12("500D"), Answer12("500N")) != Outcome::Refused)
+                FFlash.insert(FFlash.end(), FHeard.begin(), FHeard.end());
+            break;
+        }
         FHeard.clear();
         FState = State::Commands;
         return;
