@@ -1,12 +1,15 @@
 // Faults an instrument model makes on purpose, counted over the data frames it receives (records, blocks,
 // write commands; a frame sent again counts again): refuse some (NAK), fail to write some, answer some late,
 // answer late from one on, lose the answers to some, lose the last byte of some on the way in, fall silent
-// from one on, or vanish from the line at one.
+// from one on, or vanish from the line at one; and the line's own faults on the answers: an answer the
+// adapter repeats, a byte of noise beside an answer.
 #pragma once
 
 #include "sim/SimPort.h"
 
+#include <cstdint>
 #include <set>
+#include <string>
 
 namespace kvsim {
 
@@ -31,6 +34,12 @@ struct InstrumentFaults {
     // Frames whose last byte is lost on the way in (the record models): the device, which counts a frame's
     // bytes, takes the next byte the program sends as that frame's last one.
     std::set<int> CutFrames;
+    // Frames whose answers the line's adapter repeats: each leaves twice, back to back.
+    std::set<int> RepeatedFrames;
+    // Frames whose answers have one byte of line noise just before them, or just after them.
+    std::set<int> StrayBeforeFrames;
+    std::set<int> StrayAfterFrames;
+    std::uint8_t StrayByte = 0x06;
 };
 
 inline InstrumentFaults NakAt(std::set<int> frames) {
@@ -71,6 +80,18 @@ inline InstrumentFaults CutAt(std::set<int> frames) {
     faults.CutFrames = std::move(frames);
     return faults;
 }
+inline InstrumentFaults RepeatAt(std::set<int> frames) {
+    InstrumentFaults faults;
+    faults.RepeatedFrames = std::move(frames);
+    return faults;
+}
+inline InstrumentFaults StrayAt(std::set<int> before, std::set<int> after, std::uint8_t byte = 0x06) {
+    InstrumentFaults faults;
+    faults.StrayBeforeFrames = std::move(before);
+    faults.StrayAfterFrames = std::move(after);
+    faults.StrayByte = byte;
+    return faults;
+}
 inline InstrumentFaults VanishAt(int frame) {
     InstrumentFaults faults;
     faults.VanishAtFrame = frame;
@@ -89,6 +110,9 @@ public:
         FLate = FFaults.LateFrames.count(index) > 0 ||
                 (FFaults.SlowFromFrame >= 0 && index >= FFaults.SlowFromFrame);
         FAnswersLost = FFaults.AnswersLostFrames.count(index) > 0;
+        FRepeated = FFaults.RepeatedFrames.count(index) > 0;
+        FStrayBefore = FFaults.StrayBeforeFrames.count(index) > 0;
+        FStrayAfter = FFaults.StrayAfterFrames.count(index) > 0;
         if (index == FFaults.VanishAtFrame && port)
             port->Vanish();
         if (index == FFaults.VanishAtFrame ||
@@ -118,12 +142,20 @@ public:
     int EndLateMs() const { return FFaults.LateEnd ? FFaults.LateMs : 0; }
     // Whether the answers to the frame just counted are lost on the way back.
     bool AnswersLost() const { return FAnswersLost; }
+    // The line's faults on the answers to the frame just counted: the answer again, and noise before and
+    // after it (empty when none).
+    bool Repeated() const { return FRepeated; }
+    std::string StrayBefore() const { return FStrayBefore ? std::string(1, char(FFaults.StrayByte)) : ""; }
+    std::string StrayAfter() const { return FStrayAfter ? std::string(1, char(FFaults.StrayByte)) : ""; }
 
 private:
     InstrumentFaults FFaults;
     int FCount = 0;
     bool FLate = false;
     bool FAnswersLost = false;
+    bool FRepeated = false;
+    bool FStrayBefore = false;
+    bool FStrayAfter = false;
 };
 
 } // namespace kvsim

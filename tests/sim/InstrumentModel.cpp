@@ -94,6 +94,9 @@ std::vector<std::string> InstrumentModel::Step(const std::function<void()>& step
         replies.swap(FBatch);
         FBatchDelayMs = 0;
         FLosingAnswers = false;
+        FRepeating = false;
+        FStrayBefore.clear();
+        FStrayAfter.clear();
     }
     // A late reply holds back the step's replies; the model stays readable meanwhile. The hold is the
     // device's own time, kept on the program's clock, so that a test clock running fast shortens it alike.
@@ -232,8 +235,12 @@ InstrumentModel::Outcome InstrumentModel::Deliver(const std::string& reply, cons
     }
     FBatchDelayMs += FPlan.SlowMs + (fault == Fault::Delay ? FPlan.DelayMs : 0);
     // A device talking at another rate than the program listens at sends only noise.
-    if (fault != Fault::Drop && heard && !bytes.empty())
-        FBatch.push_back(bytes);
+    if (fault != Fault::Drop && heard && !bytes.empty()) {
+        FBatch.push_back(FStrayBefore + bytes + (FRepeating ? bytes : "") + FStrayAfter);
+        FRepeating = false;
+        FStrayBefore.clear();
+        FStrayAfter.clear();
+    }
     switch (fault) {
     case Fault::Drop:
         return Outcome::Lost;

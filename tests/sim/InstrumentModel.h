@@ -82,6 +82,9 @@ protected:
         const FrameFate fate = FFrameFaults.Next(FPort);
         FBatchDelayMs += FFrameFaults.LateMs();
         FLosingAnswers = FFrameFaults.AnswersLost();
+        FRepeating = FFrameFaults.Repeated();
+        FStrayBefore = FFrameFaults.StrayBefore();
+        FStrayAfter = FFrameFaults.StrayAfter();
         return fate;
     }
     // The end record arrived: its answer may be late too.
@@ -147,6 +150,9 @@ private:
     int FBatchDelayMs = 0;
     // The answers to the frame being handled are lost on the line (the device sends them all the same).
     bool FLosingAnswers = false;
+    // The line's faults on the next answer to the frame being handled.
+    bool FRepeating = false;
+    std::string FStrayBefore, FStrayAfter;
     std::string FUnheard;
     std::atomic<bool> FHolding{false};
 };
