@@ -80,6 +80,9 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(const AnsiString& Value) {
     FTitle = Value;
+    // A task bar that groups windows names the group after the application (the class of the X11 windows
+    // made from then on).
+    QCoreApplication::setApplicationName(AnsiToQString(Value));
     FIconNames->SetName(AnsiToQString(Value));
 }
 

@@ -31,8 +31,8 @@ public:
     TApplication(int& Argc, char** Argv);
     ~TApplication() override;
 
-    // The program's name where no form caption applies: message boxes, and the icon name of every window,
-    // by which task bars name it.
+    // The program's name where no form caption applies: message boxes, the icon name of every window, by
+    // which task bars name it, and the application's name, by which they name a group of its windows.
     AnsiString Title() const { return FTitle; }
     void SetTitle(const AnsiString& Value);
     // Every window of the program carries the icon made of these PNG resources (one picture in its sizes),

@@ -225,9 +225,9 @@ TEST_F(ApplicationTest, MessageBoxesShowTheirCaptionWholeOrShortenedAtItsEnd) {
     }
 }
 
-// A task bar names a window by its icon name: every window of the program, a form of any border, one whose
-// flags changed while it was shown, a message box, carries the application's title there, and follows the
-// title when it changes.
+// A task bar names a window by its icon name, and a group of windows by the application's name: every
+// window of the program, a form of any border, one whose flags changed while it was shown, a message box,
+// carries the application's title there, and follows the title when it changes.
 TEST_F(ApplicationTest, EveryWindowCarriesTheApplicationTitleAsItsIconName) {
     const AnsiString Before = Application->Title();
     const auto ShownForm = [](TFormBorderStyle Border) {
@@ -249,6 +249,7 @@ TEST_F(ApplicationTest, EveryWindowCarriesTheApplicationTitleAsItsIconName) {
     for (const auto& Form : Forms)
         EXPECT_EQ(Form->Widget()->windowIconText(), "Kestrovane") << int(Form->BorderStyle());
     EXPECT_EQ(IconNameOfABox(), "Kestrovane");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Kestrovane"); // the class of windows made from now on
 
     Application->SetTitle("Setup");
     Forms.push_back(ShownForm(bsSingle));
