@@ -304,9 +304,17 @@ void TCustomForm::ApplyWindowFlags() {
         }
     }
     const bool WasVisible = Widget()->isVisible();
+    const bool WasActive = Widget()->isActiveWindow();
     Widget()->setWindowFlags(Flags);
     if (WasVisible) {
         Widget()->show();
+    }
+    if (WasVisible && WasActive) {
+        // New flags hide the window for a moment, which leaves the application without an active window,
+        // while the window system still gives this one the keyboard: nothing would take a key or a click's
+        // focus until another window had been active.
+        QApplication::setActiveWindow(Widget());
+        Widget()->activateWindow();
     }
 }
 

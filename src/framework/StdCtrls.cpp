@@ -23,6 +23,9 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <vector>
+
 KV_PUBLISHED(TLabel) {
     KV_PROPERTY(Caption);
     KV_PROPERTY(AutoSize).Default(true);
@@ -534,6 +537,43 @@ bool TRadioButton::Checked() const {
 
 void TRadioButton::SetChecked(bool Value) {
     Button()->setChecked(Value);
+}
+
+// The toolkit's own arrows move among the items by their place on the screen and stop at the edges.
+void TRadioButton::KeyDown(uint16_t& Key, TShiftState Shift) {
+    TWinControl::KeyDown(Key, Shift);
+    const bool Forward = Key == VK_DOWN || Key == VK_RIGHT;
+    if ((Forward || Key == VK_UP || Key == VK_LEFT) && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl)) {
+        StepInGroup(Forward);
+        Key = 0;
+    }
+}
+
+void TRadioButton::StepInGroup(bool Forward) {
+    if (Parent() == nullptr) {
+        return;
+    }
+    std::vector<TRadioButton*> Items;
+    for (int i = 0; i < Parent()->ControlCount(); ++i) {
+        if (auto* Item = dynamic_cast<TRadioButton*>(Parent()->Controls(i))) {
+            Items.push_back(Item);
+        }
+    }
+    std::stable_sort(Items.begin(), Items.end(), [](const TRadioButton* A, const TRadioButton* B) {
+        return A->TabOrder() < B->TabOrder();
+    });
+    const std::size_t Count = Items.size();
+    const std::size_t Here =
+        static_cast<std::size_t>(std::find(Items.begin(), Items.end(), this) - Items.begin());
+    for (std::size_t Step = 1; Step < Count; ++Step) {
+        TRadioButton* Next = Items[(Here + (Forward ? Step : Count - Step)) % Count];
+        if (Next->CanFocus()) {
+            // A focus moved by a key shows, as Tab's does.
+            Next->Widget()->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            Next->SetChecked(true);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -210,9 +210,14 @@ public:
 protected:
     void TextChanged() override;
     bool ClicksOnMouseUp() const override { return false; }
+    // The arrows step through the group's items: Down and Right to the next, Up and Left to the one before.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
 
 private:
     QRadioButton* Button() const;
+    // Moves the focus and the check to the next (or previous) item of the group that can take them, wrapping
+    // at the ends; the group is the radio buttons on the same parent, in tab order.
+    void StepInGroup(bool Forward);
 };
 
 // A captioned, etched frame around other controls.

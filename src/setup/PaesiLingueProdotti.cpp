@@ -24,6 +24,8 @@ TPageControl* NewPageControl(TComponent* Owner, TWinControl* Parent, const char*
     PageControl->SetName(Name);
     PageControl->SetParent(Parent);
     PageControl->SetStyle(tsButtons);
+    // Its pages show no tabs, so Tab would stop on nothing a technician sees.
+    PageControl->SetTabStop(false);
     return PageControl;
 }
 
@@ -191,6 +193,7 @@ void TfrmPaesiLingueProdotti::CreatePaesiLinguePage() {
                           [this](TObject* Sender) { cmdPaesiLingueNextClick(Sender); });
     SetArial(cmdPaesiLingueNext->Font(), 19);
     cmdPaesiLingueNext->SetEnabled(false);
+    cmdPaesiLingueNext->SetDefault(true); // Enter on a language goes on
 }
 
 // One hidden flag button per country of the table, on its continent's map, and Colombia's three.

@@ -272,6 +272,73 @@ TEST_F(ControlsTest, AClickedRadioItemTakesTheFocusAndTheArrowsGoOnFromIt) {
     }
 }
 
+// The arrows go round the items in the group's order, whatever the columns put side by side, and wrap at
+// its ends; the check and the group's OnClick follow the focus.
+TEST_F(ControlsTest, ArrowsGoRoundARadioGroupInItsOrder) {
+    auto* Group = Make<TRadioGroup>("rdgrpBaudRate");
+    Group->SetBounds(10, 10, 250, 96);
+    Group->SetColumns(3);
+    for (const char* Rate : {"9600", "19200", "38400", "57600", "115200"}) {
+        Group->Items()->Add(Rate);
+    }
+    int Clicks = 0;
+    Group->OnClick = [&](TObject*) {
+        ++Clicks;
+    };
+    Form->Show();
+    ASSERT_TRUE(kvtest::WaitUntil([this] { return Form->Active(); }));
+    const struct {
+        uint16_t Key;
+        int Round[5]; // from item 1
+    } Cases[] = {
+        {VK_DOWN, {2, 3, 4, 0, 1}},
+        {VK_RIGHT, {2, 3, 4, 0, 1}},
+        {VK_UP, {0, 4, 3, 2, 1}},
+        {VK_LEFT, {0, 4, 3, 2, 1}},
+    };
+    for (const auto& C : Cases) {
+        kvtest::ClickAt(Group->Buttons(1), 8, 8);
+        ASSERT_TRUE(Group->Buttons(1)->Focused());
+        Clicks = 0;
+        for (int Item : C.Round) {
+            kvtest::PressKeyAtFocus(Form, C.Key);
+            EXPECT_EQ(Group->ItemIndex(), Item) << "key " << C.Key;
+            EXPECT_TRUE(Group->Buttons(Item)->Focused()) << "key " << C.Key << " item " << Item;
+        }
+        EXPECT_EQ(Clicks, 5) << "key " << C.Key;
+    }
+}
+
+// Radio buttons on one parent are a group of their own: the arrows pass over hidden and disabled items and
+// leave the other controls beside them alone.
+TEST_F(ControlsTest, ArrowsPassOverRadioButtonsThatCannotTakeTheFocus) {
+    auto* Box = Make<TGroupBox>("grpLanguage");
+    Box->SetBounds(10, 10, 160, 150);
+    TRadioButton* Items[5];
+    for (int i = 0; i < 5; ++i) {
+        Items[i] = Make<TRadioButton>(("rdLanguage" + std::to_string(i)).c_str(), Box);
+        Items[i]->SetBounds(10, 15 + 24 * i, 140, 22);
+    }
+    Items[2]->SetVisible(false);
+    Items[4]->SetEnabled(false);
+    auto* Next = Make<TButton>("cmdNext", Box);
+    Next->SetBounds(10, 125, 75, 22);
+    Form->Show();
+    ASSERT_TRUE(kvtest::WaitUntil([this] { return Form->Active(); }));
+    const struct {
+        uint16_t Key;
+        int Round[3]; // from item 0
+    } Cases[] = {{VK_DOWN, {1, 3, 0}}, {VK_UP, {3, 1, 0}}};
+    for (const auto& C : Cases) {
+        kvtest::ClickAt(Items[0], 8, 8);
+        for (int Item : C.Round) {
+            kvtest::PressKeyAtFocus(Form, C.Key);
+            EXPECT_TRUE(Items[Item]->Focused()) << "key " << C.Key << " item " << Item;
+            EXPECT_TRUE(Items[Item]->Checked()) << "key " << C.Key << " item " << Item;
+        }
+    }
+}
+
 // The edit masks what is typed with its own character, not the desktop's bullet.
 TEST_F(ControlsTest, APasswordEditShowsItsOwnCharacterForEachTypedOne) {
     auto* Edit = Make<TEdit>("edtPassword");

@@ -131,6 +131,31 @@ TEST_F(FormsTest, OnlyButtonsOnTheShownPageAnswerTheDialogKeys) {
     }
 }
 
+// A splash without a frame that then takes one, as Setup's choice window does, stays the window at work: a
+// click gives its control the focus and the keys reach it.
+TEST_F(FormsTest, AnActiveWindowKeepsTheKeyboardWhenItsFrameChanges) {
+    const struct {
+        TFormBorderStyle From, To;
+    } Cases[] = {{bsNone, bsSingle}, {bsSingle, bsNone}, {bsSizeable, bsDialog}};
+    for (const auto& C : Cases) {
+        TfrmDialog Form(nullptr);
+        Form.SetBorderStyle(C.From);
+        int Presses = 0;
+        Form.cmdOk->OnClick = [&](TObject*) {
+            ++Presses;
+        };
+        Form.Show();
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return Form.Active(); }));
+        Form.SetBorderStyle(C.To);
+        kvtest::Settle();
+        EXPECT_TRUE(Form.Active()) << C.From << " to " << C.To;
+        kvtest::Click(&Form, "edtValue");
+        EXPECT_TRUE(Form.edtValue->Focused()) << C.From << " to " << C.To;
+        kvtest::PressKeyAtFocus(&Form, VK_RETURN);
+        EXPECT_EQ(Presses, 1) << C.From << " to " << C.To;
+    }
+}
+
 TEST_F(FormsTest, TheCloseBoxGivesCancelAndOnCloseQueryCanRefuse) {
     TfrmDialog Form(nullptr);
     int Queries = 0;

@@ -15,6 +15,7 @@
 #include "platform/Registry.h"
 #include "support/DiskImages.h"
 #include "support/FileSizeLimit.h"
+#include "support/PointerInput.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,34 @@ TEST_F(MainWindow, FirmwareFilesAreIdentifiedOrRejected) {
         EXPECT_EQ(Main->lbl3dProgFile->Caption(), C.Program ? AnsiString(C.File) : "No file selected")
             << C.File;
         EXPECT_EQ(OpenedUrls, *C.Url ? std::vector<AnsiString>{C.Url} : std::vector<AnsiString>{}) << C.File;
+    }
+}
+
+// The arrows go round the rates in their order, however the three columns place them, and the rate follows
+// the focus.
+TEST_F(MainWindow, BaudRateArrowsGoRoundTheRatesInTheirOrder) {
+    Main->LoadProFile(ProFixtures + "device-3185.pro");
+    Main->Show();
+    ASSERT_TRUE(kvtest::WaitUntil([this] { return Main->Active(); }));
+    ASSERT_TRUE(Main->rdgrpBaudRate->Enabled());
+    const struct {
+        uint16_t Key;
+        int Round[5]; // from 19200
+    } Cases[] = {
+        {VK_DOWN, {2, 3, 4, 0, 1}},
+        {VK_RIGHT, {2, 3, 4, 0, 1}},
+        {VK_UP, {0, 4, 3, 2, 1}},
+        {VK_LEFT, {0, 4, 3, 2, 1}},
+    };
+    for (const auto& C : Cases) {
+        kvtest::ClickAt(Main->rdgrpBaudRate->Buttons(1), 8, 8);
+        ASSERT_EQ(Main->rdgrpBaudRate->ItemIndex(), 1);
+        ASSERT_TRUE(Main->rdgrpBaudRate->Buttons(1)->Focused());
+        for (int Item : C.Round) {
+            kvtest::PressKeyAtFocus(Main, C.Key);
+            EXPECT_EQ(Main->rdgrpBaudRate->ItemIndex(), Item) << "key " << C.Key;
+            EXPECT_TRUE(Main->rdgrpBaudRate->Buttons(Item)->Focused()) << "key " << C.Key << " item " << Item;
+        }
     }
 }
 

@@ -158,6 +158,53 @@ TEST_F(ChoiceWindowTest, ChoosingACountryOffersItsLanguages) {
     EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
 }
 
+// After the splash the window takes its frame; then a technician chooses the language at the keyboard: the
+// arrows go round the country's languages, Tab goes on to Next and back, and Enter presses Next.
+TEST_F(ChoiceWindowTest, TheLanguagesTakeTheKeyboard) {
+    Open({"Setup", {"Tavrosyn"}, true, true}, "Tavrosyn");
+    LeaveWelcome();
+    Form->CountryPageControl->SetActivePage(Form->TabCountry[coSudAmerica]);
+    kvtest::Click(Form.get(), "cmdPaesiLingueBrasile");
+    ASSERT_EQ(ShownLanguages().size(), 3u); // PT, ES, GB
+    kvtest::Click(Form.get(), "PaesiLingueLinguaRadioButton1");
+    const struct {
+        uint16_t Key;
+        bool Shift;
+        int Checked;
+        const char* Focused;
+    } Steps[] = {
+        {VK_DOWN, false, 1, "PaesiLingueLinguaRadioButton2"},
+        {VK_DOWN, false, 2, "PaesiLingueLinguaRadioButton3"},
+        {VK_DOWN, false, 0, "PaesiLingueLinguaRadioButton1"},
+        {VK_UP, false, 2, "PaesiLingueLinguaRadioButton3"},
+        {VK_UP, false, 1, "PaesiLingueLinguaRadioButton2"},
+        {VK_RIGHT, false, 2, "PaesiLingueLinguaRadioButton3"},
+        {VK_LEFT, false, 1, "PaesiLingueLinguaRadioButton2"},
+        {VK_SPACE, false, 1, "PaesiLingueLinguaRadioButton2"},
+        {VK_TAB, false, 1, "cmdPaesiLingueNext"},
+        {VK_TAB, true, 1, "PaesiLingueLinguaRadioButton2"},
+    };
+    for (const auto& Step : Steps) {
+        kvtest::PressKeyAtFocus(Form.get(), Step.Key, Step.Shift);
+        SCOPED_TRACE(Step.Focused);
+        EXPECT_TRUE(Form->PaesiLingueLinguaRadioButton[Step.Checked]->Checked()) << Step.Key;
+        const auto* Focused = dynamic_cast<TWinControl*>(kvtest::FindControl(Form.get(), Step.Focused));
+        EXPECT_TRUE(Focused->Focused()) << Step.Key;
+    }
+    // The language in hand shows its focus, and loses it to Next.
+    kvtest::RenderToPng(Form->PaesiLingueRightPanel, "choice-language-focus");
+    const kvtest::Image Shown = kvtest::RenderToPng(Form->PaesiLingueLinguaRadioButton[1], "choice-language");
+    kvtest::PressKeyAtFocus(Form.get(), VK_TAB);
+    kvtest::RenderToPng(Form->PaesiLingueRightPanel, "choice-next-focus");
+    const kvtest::Image Left =
+        kvtest::RenderToPng(Form->PaesiLingueLinguaRadioButton[1], "choice-language-left");
+    kvtest::PressKeyAtFocus(Form.get(), VK_TAB, true);
+    EXPECT_NE(Shown.Pixels, Left.Pixels);
+    kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+    EXPECT_TRUE(Form->FOk);
+    EXPECT_EQ(Pers->LinguaSel->Codice, "ES");
+}
+
 TEST_F(ChoiceWindowTest, ColombiaFlagFollowsTheCountryLine) {
     Open({"Setup", {"GQZ"}, true, true}, "GQZ");
     LeaveWelcome();

@@ -257,11 +257,13 @@ void PressKey(TComponent* Root, const AnsiString& Name, uint16_t VirtualKey) {
     SendKey(Widget, VirtualKey);
 }
 
-void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey) {
+void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey, bool Shift) {
     QWidget* Widget = QApplication::focusWidget();
     if (Widget == nullptr || Widget->window() != Form->Widget()->window())
         Widget = Form->Widget();
-    SendKey(Widget, VirtualKey);
+    const int Key = QtKeyOf(VirtualKey);
+    QTest::keyClick(Widget, Qt::Key(Shift && Key == Qt::Key_Tab ? Qt::Key_Backtab : Key),
+                    Shift ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 void ClickCloseBox(TCustomForm* Form) {

@@ -79,9 +79,10 @@ void DoubleClick(TControl* Control);
 void TypeText(TComponent* Root, const AnsiString& Name, const AnsiString& Text);
 // Presses and releases one key (a virtual key code, VK_RETURN, 'A' ...) on the control, which gets the focus.
 void PressKey(TComponent* Root, const AnsiString& Name, uint16_t VirtualKey);
-// Presses and releases one key where the focus is in Form, as a technician at the keyboard does; the form
-// itself gets it when none of its controls has the focus.
-void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey);
+// Presses and releases one key (with Shift when asked) where the focus is in Form, as a technician at the
+// keyboard does: through the application's whole path for a key, shortcuts first. The form itself gets it
+// when none of its controls has the focus.
+void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey, bool Shift = false);
 // Presses the title bar's close box of the form (the window manager's close request).
 void ClickCloseBox(TCustomForm* Form);
 // Chooses item Index of a combo box, list box or radio group, or tab Index of a page or tab control, as a
