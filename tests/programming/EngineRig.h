@@ -7,6 +7,8 @@
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
 #include "sim/DeviceModel.h"
+#include "sim/FirmwareInstrument.h"
+#include "sim/MemoryInstrument.h"
 #include "sim/SimDevice.h"
 #include "sim/SimPort.h"
 #include "support/TempDir.h"
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace kvtest {
 
@@ -38,6 +41,10 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
+        // The instruments that take block images keep their line's rate: the program times their answers
+        // against it, and a device hears a frame only once it has crossed the line.
+        FPort.SetPacing(std::is_base_of_v<kvsim::FirmwareInstrument, Model> ||
+                        std::is_base_of_v<kvsim::MemoryInstrument, Model>);
         // One device on the line at a time.
         FDevice.reset();
         FDevice = std::make_unique<kvsim::SimDevice>(FPort, std::move(model));
