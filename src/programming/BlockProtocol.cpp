@@ -68,32 +68,35 @@ ProgrammingProcedure::TAnswerAt ProgrammingProcedure::AwaitBlockAnswer(int waitM
     while (got < 5 && !Aborted()) {
         const std::int64_t nowMs = ClockMilliseconds();
         const bool timeLeft = got == 0 ? nowMs - startMs < waitMs : nowMs - firstMs < AnswerSettleMs;
-        if (!timeLeft && frmMain->Comm->InputCount() == 0)
+        const int waiting = frmMain->Comm->InputCount();
+        if (!timeLeft && waiting <= 0)
             break;
         ProcessMessages();
-        // The read returns with the first byte that comes, or after its time-out.
-        std::uint8_t byte = 0;
-        if (!ReadByte(byte))
-            continue;
-        // Every answer begins with 0x02 and holds no other: whatever came before one is line noise, and a
-        // 0x02 inside an answer begins a new one (the bytes before it were noise or an answer cut short). An
-        // answer cut short counts as none: the line lost it.
-        if (byte == Stx) {
-            got = 0;
-            // Seen no sooner than it came: an answer is never taken for an older one by this reading.
-            firstMs = ClockMilliseconds();
-        } else if (got == 0) {
-            continue;
+        // No more than this answer's bytes, so that the next answer stays for its own reading; without any
+        // waiting, the read returns once they came, or after its time-out with what came.
+        std::uint8_t bytes[5];
+        const int read = ReadBytes(bytes, waiting > 0 ? std::min(waiting, 5 - got) : 5 - got);
+        for (int i = 0; i < read; ++i) {
+            // Every answer begins with 0x02 and holds no other: whatever came before one is line noise, and a
+            // 0x02 inside an answer begins a new one (the bytes before it were noise or an answer cut
+            // short). An answer cut short counts as none: the line lost it.
+            if (bytes[i] == Stx) {
+                got = 0;
+                // Seen no sooner than it came: an answer is never taken for an older one by this reading.
+                firstMs = ClockMilliseconds();
+            } else if (got == 0) {
+                continue;
+            }
+            answer[got++] = bytes[i];
         }
-        answer[got++] = byte;
     }
     if (got < 5)
         return {};
     return {std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused, firstMs};
 }
 
-ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::AwaitAnswerToCopy(TAnswerLedger& answers,
-                                                                           int waitMs) {
+ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::HearBlockAnswers(TAnswerLedger& answers,
+                                                                          int waitMs) {
     const std::int64_t startMs = ClockMilliseconds();
     for (;;) {
         const int leftMs = int(std::max<std::int64_t>(0, waitMs - (ClockMilliseconds() - startMs)));
@@ -108,18 +111,6 @@ ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::AwaitAnswerToCopy(TAnsw
         case TAnswerLedger::hForOlder:
             break;
         }
-    }
-}
-
-bool ProgrammingProcedure::HearOlderAnswers(TAnswerLedger& answers, int ms) {
-    const std::int64_t startMs = ClockMilliseconds();
-    for (;;) {
-        const int leftMs = int(std::max<std::int64_t>(0, ms - (ClockMilliseconds() - startMs)));
-        const TAnswerAt answer = AwaitBlockAnswer(leftMs);
-        if (answer.Heard == ahNone)
-            return true;
-        if (answers.Heard(answer.Heard == ahTaken, answer.AtMs) == TAnswerLedger::hTooMany)
-            return false;
     }
 }
 
@@ -203,7 +194,7 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
                 return false;
             // Nothing that came is thrown away: every answer counts against the blocks sent, and one already
             // waiting answers a block sent before.
-            if (!HearOlderAnswers(answers, 0))
+            if (HearBlockAnswers(answers, 0) == ahStray)
                 break;
             const std::int64_t sentMs = ClockMilliseconds();
             WriteBytes(frame.data(), int(frame.size()));
@@ -211,9 +202,9 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
             ProcessMessages();
             // An answer that has not come after its wait may still be late: a copy sent at once would be
             // answered by it.
-            heard = AwaitAnswerToCopy(answers, BlockAnswerBoundMs);
+            heard = HearBlockAnswers(answers, BlockAnswerBoundMs);
             if (heard == ahNone && !Aborted())
-                heard = AwaitAnswerToCopy(answers, AnswerSettleMs);
+                heard = HearBlockAnswers(answers, AnswerSettleMs);
             if (Aborted())
                 return false;
             if (heard == ahStray)
@@ -225,8 +216,8 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
         }
         // The answer that came after a copy went out on silence may have been the late one of the copy
         // before: the copy's own then follows it, and is heard here, before anything else goes out.
-        if (heard == ahTaken && gaveUp && !HearOlderAnswers(answers, AnswerSettleMs))
-            heard = ahStray;
+        if (heard == ahTaken && gaveUp)
+            heard = HearBlockAnswers(answers, AnswerSettleMs) == ahStray ? ahStray : ahTaken;
         if (Aborted())
             return false;
         if (heard != ahTaken) {
@@ -250,7 +241,7 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
         // The image is whole unless more answers came: the device is restarted into it even when Abort
         // comes now.
         WaitMilliseconds(500);
-        settled = HearOlderAnswers(answers, 0);
+        settled = HearBlockAnswers(answers, 0) != ahStray;
     }
     if (!settled || !answers.EveryFrameTaken()) {
         Report(report, 12);

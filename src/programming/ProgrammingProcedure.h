@@ -232,12 +232,9 @@ private:
     // The 5-byte answer to a block, begun within waitMs (an answer begun, within the settle wait); bytes
     // before its first byte (0x02) are line noise.
     TAnswerAt AwaitBlockAnswer(int waitMs);
-    // The answer to the copy of a block just sent, within waitMs; answers to older copies that come meanwhile
-    // go to the ledger. hTooMany ends the wait as ahStray.
-    TAnswerHeard AwaitAnswerToCopy(TAnswerLedger& answers, int waitMs);
-    // The answers that come within ms (0: those waiting), none of them to a block being waited for, into the
-    // ledger; false on one too many.
-    bool HearOlderAnswers(TAnswerLedger& answers, int ms);
+    // The answers to blocks that come within waitMs (0: those waiting), into the ledger, until the answer to
+    // the copy waited for comes (ahTaken, ahRefused); ahStray on one too many, ahNone when the time is up.
+    TAnswerHeard HearBlockAnswers(TAnswerLedger& answers, int waitMs);
     // The region of a section that its first 1024 data bytes name: offsets at 76 and 92, or 92 and 108.
     bool ReadRegionBounds(int section, bool upper, std::int32_t& start, std::int32_t& end, bool report);
     bool SendRegionKernel(int section, int type, bool report);
