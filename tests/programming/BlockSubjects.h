@@ -5,9 +5,14 @@
 #include "programming/Families.h"
 #include "programming/InstrumentRuns.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace kvtest {
 
@@ -108,6 +113,37 @@ inline Subject FromFamilies(const std::string& name) {
         return family->FlashHoldsExpected();
     };
     return s;
+}
+
+// A family of runs, and the messages a failed write of it shows.
+struct FaultyFamily {
+    const char* Name;
+    std::function<Subject()> Make;
+    std::vector<std::uint8_t> Failures;
+};
+
+// Runs the subject with the instrument's faults: the run writes the image, or says with one of the family's
+// messages that it did not; never success over a wrong image. True when it wrote the image.
+inline bool RunsRightOrReportsItsFailure(Subject& subject, const FaultyFamily& family,
+                                         const kvsim::InstrumentFaults& faults) {
+    if (subject.Family)
+        subject.Family->SetInstrumentFaults(faults);
+    else
+        subject.Model->SetFaults(faults);
+    const RunOutcome outcome = subject.Routine ? subject.Rig().Run(subject.Routine) : subject.Rig().Run();
+    std::ostringstream told;
+    for (std::uint8_t message : outcome.Messages)
+        told << " " << int(message);
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    const bool written = subject.Written();
+    EXPECT_FALSE(outcome.Succeeded && !written) << "success over a wrong image";
+    if (!outcome.Succeeded) {
+        EXPECT_EQ(outcome.Messages.size(), 1u) << "messages" << told.str();
+        EXPECT_TRUE(outcome.Messages.size() == 1 &&
+                    std::count(family.Failures.begin(), family.Failures.end(), outcome.Messages[0]))
+            << "message" << told.str();
+    }
+    return outcome.Succeeded && written;
 }
 
 } // namespace kvtest

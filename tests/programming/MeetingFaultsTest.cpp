@@ -8,19 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace kvtest {
 namespace {
 
-struct MeetFamily {
-    const char* Name;
-    std::function<Subject()> Make;
-    // The messages a failed write of this family shows.
-    std::vector<std::uint8_t> Failures;
-};
-
-const MeetFamily Families[] = {
+const FaultyFamily Families[] = {
     {"Block", [] { return BlockImage(10); }, {12}},
     // The first image is written with its report off: its failure is the run's plain one.
     {"JX4600", [] { return JX4600(10); }, {6}},
@@ -88,7 +79,7 @@ const MeetFaults FaultSets[] = {
 };
 
 struct MeetCase {
-    MeetFamily Of;
+    FaultyFamily Of;
     MeetFaults With;
 };
 
@@ -103,29 +94,14 @@ TEST_P(MeetingFaultsTest, WritesTheImageOrSaysTheDeviceWasNotProgrammed) {
     ScaledClock fast(2);
     platform::ScopedClock installed(fast);
     Subject subject = c.Of.Make();
-    subject.Model->SetFaults(c.With.Faults);
-
-    const RunOutcome outcome = subject.Routine ? subject.Rig().Run(subject.Routine) : subject.Rig().Run();
-
-    std::ostringstream told;
-    for (std::uint8_t message : outcome.Messages)
-        told << " " << int(message);
-    EXPECT_FALSE(outcome.Error) << *outcome.Error;
-    EXPECT_FALSE(outcome.Succeeded && !subject.Written()) << "success over a wrong image";
-    if (c.With.Programs) {
-        EXPECT_TRUE(outcome.Succeeded && subject.Written()) << "messages" << told.str();
-    }
-    if (!outcome.Succeeded) {
-        ASSERT_EQ(outcome.Messages.size(), 1u) << "messages" << told.str();
-        EXPECT_TRUE(std::count(c.Of.Failures.begin(), c.Of.Failures.end(), outcome.Messages[0]))
-            << "message" << told.str();
-    }
+    const bool written = RunsRightOrReportsItsFailure(subject, c.Of, c.With.Faults);
+    EXPECT_TRUE(written || !c.With.Programs) << "a single fault fails a healthy device";
     EXPECT_TRUE(subject.Model->Errors().empty()) << subject.Model->Errors().front();
 }
 
 std::vector<MeetCase> MeetCases() {
     std::vector<MeetCase> cases;
-    for (const MeetFamily& family : Families)
+    for (const FaultyFamily& family : Families)
         for (const MeetFaults& faults : FaultSets)
             cases.push_back({family, faults});
     return cases;

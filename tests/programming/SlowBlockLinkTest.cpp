@@ -9,20 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
-
 namespace kvtest {
 namespace {
 
-struct SlowFamily {
-    const char* Name;
-    std::function<Subject()> Make;
-    // The messages a failed write of this family shows.
-    std::vector<std::uint8_t> Failures;
-};
-
-const SlowFamily Families[] = {
+const FaultyFamily Families[] = {
     {"Block", [] { return BlockImage(); }, {12}},
     // The first image's routine and the kernel section run with their report off: their failure is the run's
     // plain one (6). The second image's handshake may not get its connect answer through the backlog (11).
@@ -35,7 +25,7 @@ const SlowFamily Families[] = {
 };
 
 struct SlowCase {
-    SlowFamily Of;
+    FaultyFamily Of;
     int SlowFrom;
     int LateMs;
 };
@@ -53,29 +43,12 @@ TEST_P(SlowBlockLinkTest, WritesTheImageOrReportsTheWriteFailure) {
     ScaledClock fast(2);
     platform::ScopedClock installed(fast);
     Subject subject = c.Of.Make();
-    const kvsim::InstrumentFaults faults = kvsim::SlowFrom(c.SlowFrom, c.LateMs);
-    if (subject.Family)
-        subject.Family->SetInstrumentFaults(faults);
-    else
-        subject.Model->SetFaults(faults);
-
-    const RunOutcome outcome = subject.Routine ? subject.Rig().Run(subject.Routine) : subject.Rig().Run();
-
-    std::ostringstream told;
-    for (std::uint8_t message : outcome.Messages)
-        told << " " << int(message);
-    EXPECT_FALSE(outcome.Error) << *outcome.Error;
-    EXPECT_FALSE(outcome.Succeeded && !subject.Written()) << "success over a wrong image";
-    if (!outcome.Succeeded) {
-        ASSERT_EQ(outcome.Messages.size(), 1u) << "messages" << told.str();
-        EXPECT_TRUE(std::count(c.Of.Failures.begin(), c.Of.Failures.end(), outcome.Messages[0]))
-            << "message" << told.str();
-    }
+    RunsRightOrReportsItsFailure(subject, c.Of, kvsim::SlowFrom(c.SlowFrom, c.LateMs));
 }
 
 std::vector<SlowCase> SlowCases() {
     std::vector<SlowCase> cases;
-    for (const SlowFamily& family : Families)
+    for (const FaultyFamily& family : Families)
         for (int from : {0, 2})
             for (int ms : {3000, 5000})
                 cases.push_back({family, from, ms});
