@@ -16,9 +16,10 @@ check: deps
 	@cmake --build build/check -j $(JOBS)
 	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $$(($(JOBS) * 2))
 
-# The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each, one of late
-# answers and one of answers lost after a write, counted as the family's "-late" and "-answers-lost" rows), on
-# the sanitizer build, or on the Release build with CAMPAIGN_BUILD=release.
+# The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each, and groups
+# of late answers, of answers lost after a write, of a link turning slow and of faults that meet in one run,
+# counted as the family's "-late", "-answers-lost", "-slow" and "-meet" rows), on the sanitizer build, or on the
+# Release build with CAMPAIGN_BUILD=release.
 RUNS ?= 250
 CAMPAIGN_BUILD ?= check
 campaign: deps

@@ -34,13 +34,22 @@ std::vector<std::uint8_t> BankHeader(std::int32_t bank) {
 
 } // namespace
 
+bool ProgrammingProcedure::ReadAckedAnswer(std::uint8_t& answer) {
+    // The kernel answers 0x06, 0x11 or its refusal 0x15: any other byte is line noise.
+    do {
+        if (!ReadByte(answer))
+            return false;
+    } while (answer != 0x06 && answer != 0x11 && answer != 0x15);
+    return true;
+}
+
 bool ProgrammingProcedure::AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect,
                                          int pauseMs, bool required) {
     WriteBytes(bytes, count);
     if (pauseMs > 0 && !Pause(pauseMs))
         return false;
     std::uint8_t answer = 0;
-    if (!ReadByte(answer))
+    if (!ReadAckedAnswer(answer))
         return !required;
     return answer == expect;
 }
@@ -109,5 +118,5 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
     WriteBytes(end.data(), int(end.size()));
     WaitMilliseconds(1000);
     std::uint8_t answer = 0;
-    return ReadByte(answer) && answer == 0x06;
+    return ReadAckedAnswer(answer) && answer == 0x06;
 }

@@ -21,13 +21,16 @@ constexpr int PrepareSettleMs = 4000;
 enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
 
 // A read may hold a late answer to an earlier frame before the one awaited, so each answer in it, from
-// the byte after the previous 0x03 to its own 0x03, is judged alone. The answer to a command is the last
-// whole one that carries the command's letters; empty when none came.
+// the byte after the previous 0x03 to its own 0x03, is judged alone. It begins with the bench's 0x06 or its
+// refusal 0x15: bytes before that are line noise, neither an answer nor a refusal. The answer to a command is
+// the last whole one that carries the command's letters; empty when none came.
 std::string AnswerTo(const std::string& text, const char* command) {
     std::string answer;
     for (std::size_t start = 0, end = text.find('\x03'); end != std::string::npos;
          start = end + 1, end = text.find('\x03', start)) {
-        const std::string frame = text.substr(start, end + 1 - start);
+        const std::size_t first = text.find_first_of("\x06\x15", start);
+        const std::size_t begin = first < end ? first : start;
+        const std::string frame = text.substr(begin, end + 1 - begin);
         if (frame.find(command) != std::string::npos)
             answer = frame;
     }

@@ -37,6 +37,17 @@ constexpr int PollReadMs = 20;
 
 } // namespace
 
+int ProgrammingProcedure::CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms) {
+    const std::int64_t start = ClockMilliseconds();
+    const auto left = [&] {
+        return int(std::max<std::int64_t>(0, ms - (ClockMilliseconds() - start)));
+    };
+    while (!Aborted() && left() > 0)
+        if (CollectBytes(buffer, 1, left()) == 1 && buffer[0] == first)
+            return 1 + CollectBytes(buffer + 1, count - 1, left());
+    return 0;
+}
+
 bool ProgrammingProcedure::AwaitGreeting(bool report) {
     std::uint8_t greeting[GreetingLength] = {};
     int kept = 0;
@@ -85,7 +96,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     WriteByte('C');
     std::uint8_t answer[AnswerLength] = {};
     SetReadTotalConstant(PollReadMs);
-    if (CollectBytes(answer, AnswerLength, 40000) < AnswerLength) {
+    if (CollectAnswer(0x06, answer, AnswerLength, 40000) < AnswerLength) {
         Report(report, 11);
         return false;
     }
@@ -119,7 +130,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         ProcessMessages();
         ClearPort();
         WriteBytes(block, 1 + MemoryBlock);
-        if (CollectBytes(answer, AnswerLength, DeviceReadMs) < AnswerLength ||
+        if (CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs) < AnswerLength ||
             std::memcmp(answer, BlockAnswer, AnswerCompared) != 0) {
             Report(report, 12);
             return false;

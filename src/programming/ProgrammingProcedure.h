@@ -219,6 +219,8 @@ private:
     bool AnswersSettle(TAnswerLedger& ledger, const std::function<TAnswerAt(int)>& next);
     // The acknowledged blocks of the 9400 family.
     bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
+    // The next answer byte, past line noise; false when none came.
+    bool ReadAckedAnswer(std::uint8_t& answer);
 
     // The kernel section writer's prompts: the device's sync under prompt page 9, and the memory card.
     bool WaitForKernelPrompt(int page);
@@ -243,6 +245,8 @@ private:
     bool FinishThenBoot(int kernelSection);
     // Up to count bytes of the answer, collected within ms; the count that came.
     int CollectBytes(std::uint8_t* buffer, int count, int ms);
+    // The same for an answer that begins with first: the bytes before it are line noise.
+    int CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms);
     // "Dati supplement.", the name field, the big-endian length and the logo file's bytes; false when the
     // file does not yield as many bytes as it holds.
     bool LogoRecord(std::vector<std::uint8_t>& record);

@@ -5,6 +5,7 @@
 #include "platform/SerialPorts.h"
 #include "programming/AbortWhen.h"
 #include "programming/EngineRig.h"
+#include "programming/MeetPlan.h"
 #include "programming/ScaledClock.h"
 #include "sim/CableModel.h"
 #include "support/GuiHarness.h"
@@ -263,14 +264,16 @@ TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
 // refused replies, falling silent, vanishing), a module reply lost, the link dropping at some byte. Every
 // run must succeed with the file in the flash or fail with a message; never a wrong image, never silence.
 // A second campaign answers late instead, a third over a link that turns slow at one of the last blocks and
-// stays so. KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and the counts are printed.
-enum class CableGroup { Mixed, Late, Slow };
+// stays so, a fourth has two to four faults meet in each run (late past the settle wait, refused, answers
+// lost, repeated, line noise). KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and the counts
+// are printed.
+enum class CableGroup { Mixed, Late, Slow, Meet };
 
 class CableCampaignTest : public GuiTest {
 protected:
     // Late: one or two of the instrument's replies up to four seconds late, in place of the seeded mix,
     // chosen among count replies. Slow: every answer three to five seconds late from one of the last few of
-    // count blocks on.
+    // count blocks on. Meet: faults that meet, at random ones of count blocks.
     void Run(CableGroup group, int count) {
         const bool mixed = group == CableGroup::Mixed;
         const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
@@ -292,7 +295,11 @@ protected:
             rig.UseFirmware({{"3185", ErasedBlocksImage(seed)}});
             rig.Host.ConnectionSelection = 2;
             CableModel& cable = rig.Serve(std::make_unique<CableModel>(options));
-            if (group == CableGroup::Slow) {
+            if (group == CableGroup::Meet) {
+                const MeetPlan meet = MakeMeetPlan(random, count);
+                cable.Instrument().SetFaults(meet.Faults);
+                what << meet.Text;
+            } else if (group == CableGroup::Slow) {
                 const int from = std::max(0, count - 1 - int(random() % 6));
                 const int ms = 3000 + int(random() % 2000);
                 cable.Instrument().SetFaults(kvsim::SlowFrom(from, ms));
@@ -320,6 +327,7 @@ protected:
         }
         std::cout << (group == CableGroup::Late   ? "cable-late: "
                       : group == CableGroup::Slow ? "cable-slow: "
+                      : group == CableGroup::Meet ? "cable-meet: "
                                                   : "cable: ")
                   << runs << " runs, " << succeeded << " succeeded, " << reported << " reported failures, "
                   << wrong << " wrong images reported as success\n";
@@ -350,6 +358,10 @@ TEST_F(CableCampaignTest, RunsWithLateAnswersSucceedRightOrReportTheirFailure) {
 
 TEST_F(CableCampaignTest, RunsOverASlowLinkSucceedRightOrReportTheirFailure) {
     Run(CableGroup::Slow, CleanCableRun().second);
+}
+
+TEST_F(CableCampaignTest, RunsWhereFaultsMeetSucceedRightOrReportTheirFailure) {
+    Run(CableGroup::Meet, CleanCableRun().second);
 }
 
 } // namespace

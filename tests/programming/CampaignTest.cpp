@@ -11,9 +11,13 @@
 // or a read-back cannot tell this from a record lost on the way out, so for those families the wrong images
 // of that group are counted, not failed. A last group per family has a link that turns slow at one of the
 // last data frames and stays so: every answer from there on leaves later than the answer waits, while the
-// instrument goes on taking frames in order. KV_CAMPAIGN_RUNS sets the runs per family (the long campaign),
-// and the counts are printed.
+// instrument goes on taking frames in order. In the group of meeting faults per family, two to four faults
+// meet in one run: answers later than the settle wait, refusals, lost answers, answers the line's adapter
+// repeats and bytes of line noise; its wrong images count, not fail, only where a lost answer meets a family
+// that cannot tell one. KV_CAMPAIGN_RUNS sets the runs per family (the long campaign), and the counts are
+// printed.
 #include "programming/Families.h"
+#include "programming/MeetPlan.h"
 #include "programming/ScaledClock.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +146,12 @@ bool CannotTellLostAnswers(const std::string& family) {
     return false;
 }
 
-enum class GroupKind { Mixed, Late, AnswersLost, Slow };
+Plan MakeMeetingPlan(std::mt19937& random, int frames) {
+    MeetPlan meet = MakeMeetPlan(random, frames);
+    return {{}, std::move(meet.Faults), std::move(meet.Text)};
+}
+
+enum class GroupKind { Mixed, Late, AnswersLost, Slow, Meet };
 
 struct Counts {
     int Succeeded = 0, Reported = 0, WrongImage = 0, Silent = 0, Hung = 0;
@@ -172,6 +181,7 @@ std::string RowOf(const Group& group) {
     return group.Family + (group.Kind == GroupKind::Late          ? "-late"
                            : group.Kind == GroupKind::AnswersLost ? "-answers-lost"
                            : group.Kind == GroupKind::Slow        ? "-slow"
+                           : group.Kind == GroupKind::Meet        ? "-meet"
                                                                   : "");
 }
 
@@ -186,6 +196,7 @@ void RunSeed(const std::string& family, std::uint32_t seed, int replies, int fra
     const Plan plan = kind == GroupKind::Late          ? MakeLatePlan(random, frames)
                       : kind == GroupKind::AnswersLost ? MakeAnswersLostPlan(random, frames)
                       : kind == GroupKind::Slow        ? MakeSlowPlan(random, frames)
+                      : kind == GroupKind::Meet        ? MakeMeetingPlan(random, frames)
                                                        : MakePlan(random, replies, frames);
     // The files mix the two section headers: each routine finds its data after its own section's.
     const char sectionType = seed % 2 ? 'A' : 'B';
@@ -206,8 +217,13 @@ void RunSeed(const std::string& family, std::uint32_t seed, int replies, int fra
             EXPECT_TRUE(errors.empty()) << what << ": " << errors.front();
         } else {
             ++counts.WrongImage;
-            if (kind != GroupKind::AnswersLost || !CannotTellLostAnswers(family))
+            // The limit the README states: a record written whose answers were both lost.
+            const bool answersLost = kind == GroupKind::AnswersLost ||
+                                     (kind == GroupKind::Meet && !plan.Instrument.AnswersLostFrames.empty());
+            if (!answersLost || !CannotTellLostAnswers(family))
                 ADD_FAILURE() << what << " succeeded over a wrong image";
+            else if (kind == GroupKind::Meet)
+                std::cout << "  " << what << ": a wrong image within the stated limit\n";
         }
     } else if (outcome.Reported()) {
         ++counts.Reported;
@@ -244,6 +260,7 @@ std::vector<Group> GroupsOf() {
         groups.push_back({family, Groups, GroupKind::Late});
         groups.push_back({family, Groups + 1, GroupKind::AnswersLost});
         groups.push_back({family, Groups + 2, GroupKind::Slow});
+        groups.push_back({family, Groups + 3, GroupKind::Meet});
     }
     return groups;
 }
@@ -258,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
         return name + "_answers_lost";
     if (info.param.Kind == GroupKind::Slow)
         return name + "_slow";
+    if (info.param.Kind == GroupKind::Meet)
+        return name + "_meet";
     name += '_';
     name += std::to_string(info.param.Index);
     return name;

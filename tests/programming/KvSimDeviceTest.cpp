@@ -56,10 +56,21 @@ TEST_P(KvSimDevice, AnInstrumentInItsOwnProcessIsProgrammed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, KvSimDevice,
-    ::testing::Values(
-        SimCase{"Records", "records", "ZAQ-270", "ZELBK380.dll", {}},
-        // The third record written and both its answers lost: the staged kernel starts over.
-        SimCase{"StagedAnswersLost", "staged", "ZAVNE", "ZLB71538.DLL", {"--answers-lost-at", "3"}}),
+    ::testing::Values(SimCase{"Records", "records", "ZAQ-270", "ZELBK380.dll", {}},
+                      // The third record written and both its answers lost: the staged kernel starts over.
+                      SimCase{
+                          "StagedAnswersLost", "staged", "ZAVNE", "ZLB71538.DLL", {"--answers-lost-at", "3"}},
+                      // Line noise beside answers, in both forms of "device".
+                      SimCase{"RecordsLineNoise",
+                              "records",
+                              "ZAQ-270",
+                              "ZELBK380.dll",
+                              {"--stray-before", "2", "--stray-after", "5", "--stray-byte", "0x00"}},
+                      SimCase{"MemoryLineNoise",
+                              "memory",
+                              "vuxlEMA-640",
+                              "ZELBK380.dll",
+                              {"--stray-before", "1", "--stray-after", "0", "--stray-byte", "0xFE"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/SerialPorts.h"
 #include "sim/FirmwareInstrument.h"
+#include "sim/FrameFaultOptions.h"
 #include "sim/GasBenchInstrument.h"
 #include "sim/MemoryInstrument.h"
 #include "sim/SimDevice.h"
@@ -19,11 +20,11 @@ namespace kvsim {
 namespace {
 
 int Usage() {
-    std::cerr
-        << "usage: kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS]"
-           " [--slow-from N [--late-ms MS]] [--flash FILE] device block|region|logo|memory|dual|gasbench "
-           "[--rate N] [--kernel-mode]"
-           " [--greeting TEXT] [--answer S|I|-] [--kind A|B|-] [--probe TEXT]\n";
+    std::cerr << "usage: kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] "
+                 "[--slow MS] "
+              << FrameFaultUsage
+              << " [--flash FILE] device block|region|logo|memory|dual|gasbench [--rate N] [--kernel-mode]"
+                 " [--greeting TEXT] [--answer S|I|-] [--kind A|B|-] [--probe TEXT]\n";
     return 2;
 }
 
@@ -62,10 +63,13 @@ bool ServeUntilSignalled(SimPort& port, const std::string& portName, const sigse
 int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     std::map<std::string, std::string> options;
     bool pace = false, kernelMode = false;
+    InstrumentFaults faults;
     std::string family;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "device" && family.empty() && i + 1 < argc) {
+        if (const int taken = TakeFrameFaultOption(argc, argv, i, faults)) {
+            i += taken - 1;
+        } else if (arg == "device" && family.empty() && i + 1 < argc) {
             family = argv[++i];
         } else if (arg == "--pace") {
             pace = true;
@@ -130,9 +134,10 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     plan.VanishAfter = number("vanish-after", plan.VanishAfter);
     plan.SlowMs = number("slow", 0);
     instrument->SetFaults(plan);
-    // From a data frame on, every answer late: the link slow all the time.
-    if (options.count("slow-from"))
-        instrument->SetFaults(SlowFrom(number("slow-from", 0), number("late-ms", 5000)));
+    // A link slow from a data frame on, by how late unless given.
+    if (faults.SlowFromFrame >= 0 && faults.LateMs == 0)
+        faults.LateMs = 5000;
+    instrument->SetFaults(faults);
     const InstrumentModel& served = *instrument;
     SimPort port;
     port.SetPacing(pace);

@@ -114,7 +114,11 @@ void GasBenchInstrument::BenchFrame(const std::string& body) {
     } else if (command == "SP" && parameter == "F") {
         const bool refused = FOptions.RefusedPrepares.count(FPrepares++);
         HoldAnswers(FOptions.PrepareLateMs);
-        FPrepared = Answer(refused ? refusal : accepted, refusal) != Outcome::Refused && !refused;
+        const auto noisy = [this](const std::string& answer) {
+            return FOptions.PrepareNoiseBefore + answer + FOptions.PrepareNoiseAfter;
+        };
+        FPrepared =
+            Answer(noisy(refused ? refusal : accepted), noisy(refusal)) != Outcome::Refused && !refused;
     } else {
         Error("bench command " + command);
     }

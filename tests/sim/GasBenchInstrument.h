@@ -23,6 +23,9 @@ struct GasBenchOptions {
     // The set mode starts and prepares, counted from 0, that the bench refuses.
     std::set<int> RefusedStarts = {};
     std::set<int> RefusedPrepares = {};
+    // Line noise just before and just after every answer to a prepare.
+    std::string PrepareNoiseBefore = {};
+    std::string PrepareNoiseAfter = {};
 };
 
 class GasBenchInstrument : public BootDevice {

@@ -4,9 +4,11 @@
 //   kv-sim [options] module free2move|ezurio
 //   kv-sim [options] [--flash OUT] cable free2move|ezurio [none|no-module|no-link|link-drops|module-error]
 //   kv-sim [options] instrument vuxlema560|zqg5740|zaq|kxw|kh9400|pf9700|vavi
-//   kv-sim [options] [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N] [--silent-from N]
-//          [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--slow-from N] [--answers-lost-at N]
-//          [--cut-at N] [--flash OUT] device FAMILY
+//   kv-sim [options] [--kernel FILE]... [--processor NAME] [FRAME FAULTS] [--flash OUT] device FAMILY
+// FRAME FAULTS: [--nak N] [--fail-write N] [--silent-from N] [--vanish-at N] [--late-at N] [--late-end]
+//          [--late-ms MS] [--slow-from N] [--answers-lost-at N] [--cut-at N] [--repeat-at N] [--stray-before
+//          N]
+//          [--stray-after N] [--stray-byte B]
 // Further options: --silent (no replies), --vanish-after MS (the device goes away after that time).
 // --port enters the path into the settings store's serial map under that port name. A device is an
 // instrument whose flash is programmed over the line (families: records, typed, slow-typed, restarting,
@@ -14,18 +16,22 @@
 // its faults count data frames from 0 (--late-at and --late-end: the frame's or the end record's
 // answers leave --late-ms late; --slow-from: from that frame on, every answer does; --answers-lost-at: the
 // frame is written and its answers are lost on the way back; --cut-at: the frame's last byte is lost on the
-// way in), and at the end its flash is written to OUT.
+// way in; --repeat-at: the line's adapter repeats the frame's answer; --stray-before and --stray-after: a
+// byte of line noise, B (0x06 unless given; 0x.. in hex), just before or after the frame's answer), and at
+// the end its flash is written to OUT.
 //   kv-sim [--pace] [--port COMn] [--seed N] [--silent-after N] [--vanish-after N] [--slow MS]
-//          [--slow-from N [--late-ms MS]] [--flash OUT] device block|region|logo|memory|dual|gasbench
+//          [FRAME FAULTS] [--flash OUT] device block|region|logo|memory|dual|gasbench
 //          [--rate N] [--kernel-mode] [--greeting TEXT] [--answer S|I|-] [--kind A|B|-] [--probe TEXT]
 // These instruments take firmware through the block, kernel-frame, memory and gas-bench protocols; --seed
-// injects seeded faults into their replies.
+// injects seeded faults into their replies, and the frame faults count their data frames (--slow-from without
+// --late-ms: 5 s).
 // A cable is a Bluetooth programming cable whose module links to a block-protocol instrument's module, with
 // the fault named; at the end the instrument's last image is written to OUT.
 // It runs until interrupted (SIGINT or SIGTERM).
 #include "platform/SerialPorts.h"
 #include "sim/CableModel.h"
 #include "sim/DeviceCommand.h"
+#include "sim/FrameFaultOptions.h"
 #include "sim/InstrumentFamilies.h"
 #include "sim/ScriptModel.h"
 #include "sim/ServiceModels.h"
@@ -45,10 +51,8 @@ int Usage() {
         << "usage: kv-sim [--pace] [--no-lines] [--drop N] [--corrupt N] [--delay MS] [--split N:GAP_MS]"
            " [--silent] [--vanish-after MS] [--port COMn]"
            " echo | script FILE | module NAME | instrument NAME | device FAMILY | cable MODULE [FAULT]\n"
-           "device options: [--kernel FILE]... [--processor NAME] [--nak N] [--fail-write N]"
-           " [--silent-from N] [--vanish-at N] [--late-at N] [--late-end] [--late-ms MS] [--slow-from N]"
-           " [--answers-lost-at N] [--cut-at N]"
-           " [--flash OUT]\n";
+           "device options: [--kernel FILE]... [--processor NAME] "
+        << kvsim::FrameFaultUsage << " [--flash OUT]\n";
     return 2;
 }
 
@@ -84,6 +88,10 @@ int main(int argc, char** argv) {
     kvsim::InstrumentFaults instrumentFaults;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        if (const int taken = kvsim::TakeFrameFaultOption(argc, argv, i, instrumentFaults)) {
+            i += taken - 1;
+            continue;
+        }
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--pace") {
@@ -108,26 +116,6 @@ int main(int argc, char** argv) {
             processor = value, ++i;
         } else if (value && option == "--flash") {
             flashOut = value, ++i;
-        } else if (value && option == "--nak") {
-            instrumentFaults.NakFrames.insert(std::atoi(value)), ++i;
-        } else if (value && option == "--fail-write") {
-            instrumentFaults.FailWriteFrames.insert(std::atoi(value)), ++i;
-        } else if (value && option == "--silent-from") {
-            instrumentFaults.SilentFromFrame = std::atoi(value), ++i;
-        } else if (value && option == "--vanish-at") {
-            instrumentFaults.VanishAtFrame = std::atoi(value), ++i;
-        } else if (value && option == "--late-at") {
-            instrumentFaults.LateFrames.insert(std::atoi(value)), ++i;
-        } else if (option == "--late-end") {
-            instrumentFaults.LateEnd = true;
-        } else if (value && option == "--late-ms") {
-            instrumentFaults.LateMs = std::atoi(value), ++i;
-        } else if (value && option == "--slow-from") {
-            instrumentFaults.SlowFromFrame = std::atoi(value), ++i;
-        } else if (value && option == "--answers-lost-at") {
-            instrumentFaults.AnswersLostFrames.insert(std::atoi(value)), ++i;
-        } else if (value && option == "--cut-at") {
-            instrumentFaults.CutFrames.insert(std::atoi(value)), ++i;
         } else if (value && option == "--split") {
             faults.SplitAt = std::size_t(std::atoi(value));
             const char* gap = std::strchr(value, ':');
