@@ -140,7 +140,9 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     instrument->SetFaults(faults);
     const InstrumentModel& served = *instrument;
     SimPort port;
-    port.SetPacing(pace);
+    // The block image times its answers against the line's rate: these instruments always keep it.
+    port.SetPacing(pace || family == "block" || family == "region" || family == "logo" ||
+                   family == "memory" || family == "dual");
     SimDevice device(port, std::move(instrument));
     if (!ServeUntilSignalled(port, options["port"], signals))
         return 1;
