@@ -5,8 +5,10 @@
 #include "framework/Forms.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
+#include "framework/QtText.h"
 #include "framework/Resources.h"
 #include "framework/WidgetReaper.h"
+#include "framework/WindowIconNames.h"
 #include "rtl/FileUtils.h"
 
 #include <QApplication>
@@ -54,7 +56,8 @@ TApplication::TApplication(int& Argc, char** Argv) : TComponent(nullptr) {
     }
     FWaker = std::make_unique<EventLoopWaker>();
     BindGuiThread([this] { WakeEventLoop(); });
-    FTitle = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    FIconNames = std::make_unique<WindowIconNames>();
+    SetTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());
     FScreen = std::make_unique<TScreen>(nullptr);
     Screen = FScreen.get();
     Application = this;
@@ -71,7 +74,16 @@ TApplication::~TApplication() {
     CheckSynchronize();
     Application = nullptr;
     FWaker.reset();
+    FIconNames.reset();
     FOwnedQtApplication.reset();
+}
+
+void TApplication::SetTitle(const AnsiString& Value) {
+    FTitle = Value;
+    // A task bar that groups windows names the group after the application (the class of the X11 windows
+    // made from then on).
+    QCoreApplication::setApplicationName(AnsiToQString(Value));
+    FIconNames->SetName(AnsiToQString(Value));
 }
 
 AnsiString TApplication::ExeName() const {

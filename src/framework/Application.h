@@ -15,6 +15,7 @@
 class QObject;
 class TCustomForm;
 class TScreen;
+class WindowIconNames;
 
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
 // A request for help: Command is HELP_CONTEXT with the topic in Data; the handler answers whether it showed
@@ -30,8 +31,10 @@ public:
     TApplication(int& Argc, char** Argv);
     ~TApplication() override;
 
+    // The program's name where no form caption applies: message boxes, the icon name of every window, by
+    // which task bars name it, and the application's name, by which they name a group of its windows.
     AnsiString Title() const { return FTitle; }
-    void SetTitle(const AnsiString& Value) { FTitle = Value; }
+    void SetTitle(const AnsiString& Value);
     // Every window of the program carries the icon made of these PNG resources (one picture in its sizes),
     // as window managers and task bars show it; a name the program does not carry is passed over.
     void SetIconResources(const std::vector<AnsiString>& PngNames);
@@ -83,6 +86,7 @@ private:
 
     std::unique_ptr<QObject> FOwnedQtApplication;
     std::unique_ptr<QObject> FWaker;
+    std::unique_ptr<WindowIconNames> FIconNames;
     std::unique_ptr<TScreen> FScreen;
     AnsiString FTitle;
     TCustomForm* FMainForm = nullptr;

@@ -49,11 +49,13 @@ bool IsControlEvent(QEvent::Type Type) {
 
 // A pointer event belongs to the enabled window under the pointer alone, as on the desktop: Qt hands what a
 // widget leaves unaccepted (a button ignores a motion without a pressed button) on to its parent, whose
-// control would take the same motion or press as its own. A disabled widget leaves it to its parent.
-bool StopsAtWidget(QObject* Watched) {
+// control would take the same motion or press as its own. A disabled widget leaves it to its parent. The
+// wheel stops where a control uses it (its dispatch consumes it); one that no control uses goes on, so that
+// a scroll box scrolls over the buttons and labels it holds.
+bool StopsAtWidget(QObject* Watched, QEvent::Type Type) {
     auto* Widget = static_cast<QWidget*>(Watched);
     const bool Enabled = Widget->isEnabled();
-    Widget->setAttribute(Qt::WA_NoMousePropagation, Enabled);
+    Widget->setAttribute(Qt::WA_NoMousePropagation, Enabled && Type != QEvent::Wheel);
     return Enabled;
 }
 
@@ -69,7 +71,7 @@ public:
         if (Control == nullptr) {
             return false;
         }
-        if (IsPointerEvent(Event->type()) && !StopsAtWidget(Watched)) {
+        if (IsPointerEvent(Event->type()) && !StopsAtWidget(Watched, Event->type())) {
             return false;
         }
         if (Event->type() == QEvent::Paint && Watched != Control->Widget()) {

@@ -612,6 +612,9 @@ void TControl::DefaultHandler(TMessage& Message) {
     case CM_MOUSELEAVE:
         MouseLeave();
         break;
+    case WM_MOUSEWHEEL:
+        FWheelUnused = true;
+        break;
     case WM_SIZE:
         if (OnResize) {
             OnResize(this);
@@ -798,10 +801,12 @@ bool TControl::WidgetEvent(QEvent* Event) {
         return ShowPopupMenu(Global.x(), Global.y());
     }
     case QEvent::Wheel: {
-        // The delta in the high half of WParam, as the desktop's wheel message carries it.
+        // The delta in the high half of WParam, as the desktop's wheel message carries it. A wheel that
+        // reaches DefaultHandler went unused: the widget, then the parents, may scroll with it.
         const int Delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+        FWheelUnused = false;
         Perform(WM_MOUSEWHEEL, intptr_t(uint32_t(uint16_t(int16_t(Delta))) << 16));
-        return false;
+        return !FWheelUnused;
     }
     case QEvent::Enter:
         Perform(CM_MOUSEENTER);

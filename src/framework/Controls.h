@@ -347,6 +347,7 @@ private:
     TDragKind FDragKind = dkDrag;
     TCursor FDragCursor = crDrag;
     bool FMousePressed = false;
+    bool FWheelUnused = false; // the wheel message being handled reached DefaultHandler
     std::vector<std::pair<uint32_t, TMessageHandler>> FMessageHandlers;
     AnsiString FPaintFailure; // the last paint failure reported
     std::vector<std::pair<int, TMessageHook>> FMessageHooks;

@@ -42,7 +42,9 @@ constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
-constexpr uint32_t WM_MOUSEWHEEL = 0x020A; // WParam: the 16-bit wheel delta in its high half
+// WParam: the 16-bit wheel delta in its high half. A control whose handling leaves the message to
+// DefaultHandler does not use the wheel, which goes on to its parent.
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_USER = 0x0400;
 
 // The display controls' tick (WParam: the tick count, LParam: the blink state).

@@ -28,20 +28,20 @@ std::string RootName(HKEY root) {
     throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
-// Changes the store; false when the file cannot be written. A damaged file is raised as it is, so that its
-// report reaches the user instead of a general failure.
-bool TryChange(platform::SettingsStore& store, const std::function<bool(RegistryDocument&)>& edit) {
+} // namespace
+
+bool TRegistry::TryChange(const std::function<bool(RegistryDocument&)>& edit) {
     try {
-        store.Change(edit);
+        FStore.Change(edit);
+        FLastErrorMsg.clear();
         return true;
     } catch (const ESettingsStoreDamaged&) {
         throw;
-    } catch (const ESettingsStoreError&) {
+    } catch (const ESettingsStoreError& error) {
+        FLastErrorMsg = error.Message;
         return false;
     }
 }
-
-} // namespace
 
 TRegistry::TRegistry() : TRegistry(platform::SettingsStore::DefaultPath()) {}
 
@@ -79,7 +79,7 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate) {
     if (!FStore.Read().KeyExists(*path)) {
         if (!canCreate)
             return false;
-        const bool created = TryChange(FStore, [&](RegistryDocument& document) {
+        const bool created = TryChange([&](RegistryDocument& document) {
             return !document.KeyExists(*path) && document.CreateKey(*path);
         });
         if (!created)
@@ -112,7 +112,7 @@ bool TRegistry::DeleteKey(const AnsiString& key) {
     if (!path)
         return false;
     bool deleted = false;
-    TryChange(FStore, [&](RegistryDocument& document) { return deleted = document.DeleteKey(*path); });
+    TryChange([&](RegistryDocument& document) { return deleted = document.DeleteKey(*path); });
     return deleted;
 }
 
@@ -139,8 +139,7 @@ bool TRegistry::DeleteValue(const AnsiString& name) {
     if (FCurrentKey.empty() || FReadOnly)
         return false;
     bool deleted = false;
-    TryChange(FStore,
-              [&](RegistryDocument& document) { return deleted = document.DeleteValue(FCurrentKey, name); });
+    TryChange([&](RegistryDocument& document) { return deleted = document.DeleteValue(FCurrentKey, name); });
     return deleted;
 }
 
@@ -183,8 +182,8 @@ void TRegistry::Write(RegValue value) {
         FailedToSetData(value.Name);
     const auto name = value.Name;
     bool stored = false;
-    const bool written = TryChange(
-        FStore, [&](RegistryDocument& document) { return stored = document.SetValue(FCurrentKey, value); });
+    const bool written =
+        TryChange([&](RegistryDocument& document) { return stored = document.SetValue(FCurrentKey, value); });
     if (!written || !stored)
         FailedToSetData(name);
 }

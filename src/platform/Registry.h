@@ -9,6 +9,7 @@
 #include "rtl/Strings.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,10 @@ public:
     void WriteInteger(const AnsiString& name, int value);
     void WriteBinaryData(const AnsiString& name, const void* buffer, int bufferSize);
 
+    // The store's reason for refusing the last change asked of it ("" when it made that change): what a
+    // failed OpenKey for creation or a "Failed to set data" does not say.
+    const AnsiString& LastErrorMsg() const { return FLastErrorMsg; }
+
 private:
     // The full store path ("HKEY_...\a\b") of a key argument; no value when it is not a valid path.
     std::optional<std::string> Resolve(const AnsiString& key) const;
@@ -68,11 +73,15 @@ private:
     const platform::RegValue* FindValue(const platform::RegistryDocument& document,
                                         const AnsiString& name) const;
     void Write(platform::RegValue value);
+    // Changes the store; false, with the reason kept, when the file cannot be written. A damaged file is
+    // raised as it is, so that its report reaches the user instead of a general failure.
+    bool TryChange(const std::function<bool(platform::RegistryDocument&)>& edit);
 
     platform::SettingsStore FStore;
     HKEY FRootKey = HKEY_CURRENT_USER;
     std::string FCurrentKey; // full store path; "" when no key is open
     bool FReadOnly = false;
+    AnsiString FLastErrorMsg;
 };
 
 // The values of a key under HKEY_LOCAL_MACHINE as (name, text) pairs in the store's order; a value that is

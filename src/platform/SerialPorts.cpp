@@ -1,6 +1,7 @@
 #include "platform/SerialPorts.h"
 
 #include "platform/Registry.h"
+#include "platform/SerialOpenFailure.h"
 #include "platform/TermiosSerial.h"
 
 #include <cerrno>
@@ -89,9 +90,13 @@ std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& e
     }
     if (path.empty()) {
         error = ENOENT;
+        ReportSerialOpenFailure(portName, path, error);
         return nullptr;
     }
-    return OpenSerialDevice(path, error);
+    auto device = OpenSerialDevice(path, error);
+    if (!device)
+        ReportSerialOpenFailure(portName, path, error);
+    return device;
 }
 
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& devicePath, int& error) {

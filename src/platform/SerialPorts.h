@@ -9,7 +9,8 @@
 #include <string>
 
 // The device for portName, open and ready; null with error set to the errno value when the name is not in
-// the map (ENOENT), the device is missing, is no terminal or is held by another program (EBUSY).
+// the map (ENOENT), the device is missing, is no terminal or is held by another program (EBUSY). A failure
+// is also told on the standard error stream, with the device the name stands for and the cause.
 std::unique_ptr<SerialDevice> OpenSerialPort(const std::string& portName, int& error);
 
 // The device at a path, open and ready, on the monotonic clock; errors as above.

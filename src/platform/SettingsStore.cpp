@@ -65,20 +65,51 @@ void RemoveStaleTempFiles(const std::string& path) {
     }
 }
 
+void Lock(int fd, int how, const std::string& path) {
+    while (::flock(fd, how) != 0)
+        if (errno != EINTR)
+            FailSystem("Cannot lock", path);
+}
+
 class ExclusiveLock {
 public:
     explicit ExclusiveLock(const std::string& path)
         : FFile(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (FFile.Get() < 0)
             FailSystem("Cannot open the lock file", path);
-        while (::flock(FFile.Get(), LOCK_EX) != 0)
-            if (errno != EINTR)
-                FailSystem("Cannot lock", path);
+        Lock(FFile.Get(), LOCK_EX, path);
     }
 
 private:
     FileDescriptor FFile; // closing it releases the lock
 };
+
+RegistryDocument ReadFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        FailSystem("Cannot open the settings file", path);
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const auto got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            FailSystem("Cannot read the settings file", path);
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    try {
+        return RegistryDocument::Parse(text);
+    } catch (const ESettingsStoreDamaged& fault) {
+        throw ESettingsStoreDamaged("The settings file " + path + " is damaged (" + fault.Message +
+                                    "); it has been left unchanged: repair or remove it.");
+    }
+}
 
 } // namespace
 
@@ -97,37 +128,30 @@ std::string SettingsStore::DefaultPath() {
     return config + "/kestrovane/registry.reg";
 }
 
+// A writer may write the file where it is (see Change), so a reader shares the writers' lock and never sees
+// a part. Reading creates nothing: while there is no lock file, no writer has begun, and a read that ends
+// before one appears has read a whole file. A lock file that this user may not open belongs to writers who
+// are others; the file is read without it, as nothing better can be done.
 RegistryDocument SettingsStore::Read() const {
-    FileDescriptor file(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        FailSystem("Cannot open the settings file", FPath);
-    }
-    std::string text;
-    char buffer[65536];
+    const std::string lockPath = FPath + ".lock";
     while (true) {
-        const auto got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            FailSystem("Cannot read the settings file", FPath);
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    try {
-        return RegistryDocument::Parse(text);
-    } catch (const ESettingsStoreDamaged& fault) {
-        throw ESettingsStoreDamaged("The settings file " + FPath + " is damaged (" + fault.Message +
-                                    "); it has been left unchanged: repair or remove it.");
+        FileDescriptor lock(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (lock.Get() >= 0) {
+            Lock(lock.Get(), LOCK_SH, lockPath);
+            return ReadFile(FPath);
+        }
+        if (errno != ENOENT)
+            return ReadFile(FPath);
+        auto document = ReadFile(FPath);
+        if (::access(lockPath.c_str(), F_OK) != 0)
+            return document;
     }
 }
 
 void SettingsStore::Change(const std::function<bool(RegistryDocument&)>& edit) {
     MakeFolders(Folder(FPath));
     ExclusiveLock lock(FPath + ".lock");
-    auto document = Read();
+    auto document = ReadFile(FPath);
     if (!edit(document))
         return;
     RemoveStaleTempFiles(FPath);

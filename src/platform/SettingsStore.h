@@ -20,7 +20,8 @@ public:
 
     const std::string& Path() const { return FPath; }
 
-    // The stored document; an empty one when the file does not exist yet. Throws ESettingsStoreDamaged or
+    // The stored document; an empty one when the file does not exist yet. Waits while a writer holds the
+    // lock, so that a file written in place is never read half written. Throws ESettingsStoreDamaged or
     // ESettingsStoreError.
     RegistryDocument Read() const;
 

@@ -60,14 +60,67 @@ int ProgrammingProcedure::CollectBytes(std::uint8_t* buffer, int count, int ms) 
     return got;
 }
 
-ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::AwaitBlockAnswer(int waitMs) {
+ProgrammingProcedure::TAnswerAt ProgrammingProcedure::AwaitBlockAnswer(int waitMs) {
     std::uint8_t answer[5] = {};
-    int got = CollectBytes(answer, 5, waitMs);
-    if (got == 0)
-        return ahNone;
+    int got = 0;
+    const std::int64_t startMs = ClockMilliseconds();
+    std::int64_t firstMs = 0;
+    while (got < 5 && !Aborted()) {
+        const std::int64_t nowMs = ClockMilliseconds();
+        const bool timeLeft = got == 0 ? nowMs - startMs < waitMs : nowMs - firstMs < AnswerSettleMs;
+        if (!timeLeft && frmMain->Comm->InputCount() == 0)
+            break;
+        ProcessMessages();
+        // The read returns with the first byte that comes, or after its time-out.
+        std::uint8_t byte = 0;
+        if (!ReadByte(byte))
+            continue;
+        // Every answer begins with 0x02 and holds no other: whatever came before one is line noise, and a
+        // 0x02 inside an answer begins a new one (the bytes before it were noise or an answer cut short). An
+        // answer cut short counts as none: the line lost it.
+        if (byte == Stx) {
+            got = 0;
+            // Seen no sooner than it came: an answer is never taken for an older one by this reading.
+            firstMs = ClockMilliseconds();
+        } else if (got == 0) {
+            continue;
+        }
+        answer[got++] = byte;
+    }
     if (got < 5)
-        got += CollectBytes(answer + got, 5 - got, AnswerSettleMs);
-    return got == 5 && std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused;
+        return {};
+    return {std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused, firstMs};
+}
+
+ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::AwaitAnswerToCopy(TAnswerLedger& answers,
+                                                                           int waitMs) {
+    const std::int64_t startMs = ClockMilliseconds();
+    for (;;) {
+        const int leftMs = int(std::max<std::int64_t>(0, waitMs - (ClockMilliseconds() - startMs)));
+        const TAnswerAt answer = AwaitBlockAnswer(leftMs);
+        if (answer.Heard == ahNone)
+            return ahNone;
+        switch (answers.Heard(answer.Heard == ahTaken, answer.AtMs)) {
+        case TAnswerLedger::hForFrame:
+            return answer.Heard;
+        case TAnswerLedger::hTooMany:
+            return ahStray;
+        case TAnswerLedger::hForOlder:
+            break;
+        }
+    }
+}
+
+bool ProgrammingProcedure::HearOlderAnswers(TAnswerLedger& answers, int ms) {
+    const std::int64_t startMs = ClockMilliseconds();
+    for (;;) {
+        const int leftMs = int(std::max<std::int64_t>(0, ms - (ClockMilliseconds() - startMs)));
+        const TAnswerAt answer = AwaitBlockAnswer(leftMs);
+        if (answer.Heard == ahNone)
+            return true;
+        if (answers.Heard(answer.Heard == ahTaken, answer.AtMs) == TAnswerLedger::hTooMany)
+            return false;
+    }
 }
 
 bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
@@ -117,6 +170,10 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     if (ImageData.size() < std::size_t(ImageLength))
         ImageData.resize(std::size_t(ImageLength), 0xFF);
     std::array<std::uint8_t, BlockSize + 8> frame{};
+    // The device reads a block no faster than its line's rate: an answer begun sooner answers an older one.
+    const int deviceRate =
+        BaudRateValue(TBaudRate(frmMain->FixedBaud57600 ? br57600 : BaudOfItem(frmMain->BaudItemIndex())));
+    const std::int64_t frameLineMs = std::int64_t(frame.size()) * 10 * 1000 / deviceRate;
     TAnswerLedger answers;
     for (int position = 0; position < ImageLength; position += BlockSize) {
         ProcessMessages();
@@ -137,30 +194,42 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
             sum = std::uint8_t(sum + (frame[6 + i] = data[i]));
         frame[6 + BlockSize] = sum;
         frame[7 + BlockSize] = Etx;
-        bool acknowledged = false;
+        TAnswerHeard heard = ahNone;
+        bool gaveUp = false;
         const std::int64_t firstSentMs = ClockMilliseconds();
-        for (int attempt = 0; attempt < 10 && !acknowledged; ++attempt) {
+        for (int attempt = 0; attempt < 10 && heard != ahTaken; ++attempt) {
             ProcessMessages();
             if (Aborted())
                 return false;
-            // Nothing that came is thrown away: every answer counts against the blocks sent.
+            // Nothing that came is thrown away: every answer counts against the blocks sent, and one already
+            // waiting answers a block sent before.
+            if (!HearOlderAnswers(answers, 0))
+                break;
+            const std::int64_t sentMs = ClockMilliseconds();
             WriteBytes(frame.data(), int(frame.size()));
-            answers.Sent(block);
+            answers.Sent(block, sentMs + frameLineMs);
             ProcessMessages();
             // An answer that has not come after its wait may still be late: a copy sent at once would be
             // answered by it.
-            TAnswerHeard heard = AwaitBlockAnswer(BlockAnswerBoundMs);
+            heard = AwaitAnswerToCopy(answers, BlockAnswerBoundMs);
             if (heard == ahNone && !Aborted())
-                heard = AwaitBlockAnswer(AnswerSettleMs);
+                heard = AwaitAnswerToCopy(answers, AnswerSettleMs);
             if (Aborted())
                 return false;
-            if (heard == ahNone)
+            if (heard == ahStray)
+                break;
+            if (heard == ahNone) {
                 answers.GaveUp();
-            else
-                answers.Heard(heard == ahTaken);
-            acknowledged = heard == ahTaken;
+                gaveUp = true;
+            }
         }
-        if (!acknowledged) {
+        // The answer that came after a copy went out on silence may have been the late one of the copy
+        // before: the copy's own then follows it, and is heard here, before anything else goes out.
+        if (heard == ahTaken && gaveUp && !HearOlderAnswers(answers, AnswerSettleMs))
+            heard = ahStray;
+        if (Aborted())
+            return false;
+        if (heard != ahTaken) {
             Report(report, 12);
             return false;
         }
@@ -168,21 +237,28 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
         SetProgress(std::uint8_t(block * 100 / 512));
     }
     // An answer counted after a copy may have been the late one of the copy before; the device is then still
-    // writing blocks, and the restart would cut it short. The image counts only once every block sent has
-    // had its own answer, or every answer given up never came.
-    if (answers.AnyGivenUp()) {
-        const bool settled = AnswersSettle(answers, [this](int ms) { return AwaitBlockAnswer(ms); }) &&
-                             answers.EveryFrameTaken();
+    // writing blocks, and the restart would cut it short. After a copy given up or an answer that came late,
+    // every answer still on its way is heard first; otherwise the wait before the restart is long enough for
+    // a repeated last answer. The image counts only when each answer's block is certain.
+    const bool doubtful = answers.AnyGivenUp() || answers.AnyOlder();
+    bool settled;
+    if (doubtful) {
+        settled = AnswersSettle(answers, [this](int ms) { return AwaitBlockAnswer(ms); });
         if (Aborted())
             return false;
-        if (!settled) {
-            Report(report, 12);
-            return false;
-        }
+    } else {
+        // The image is whole unless more answers came: the device is restarted into it even when Abort
+        // comes now.
+        WaitMilliseconds(500);
+        settled = HearOlderAnswers(answers, 0);
+    }
+    if (!settled || !answers.EveryFrameTaken()) {
+        Report(report, 12);
+        return false;
     }
     SetProgress(100);
-    // The image is whole: the device is restarted into it even when Abort comes now.
-    WaitMilliseconds(500);
+    if (doubtful)
+        WaitMilliseconds(500);
     WriteBytes(StartFrame, 3);
     WaitMilliseconds(2000);
     return true;

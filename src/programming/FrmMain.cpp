@@ -213,13 +213,19 @@ void TfrmMain::ReadSettings() {
         cmbxCOMPortSelection->SetItemIndex(0);
 }
 
-void TfrmMain::WriteSettings() {
+AnsiString TfrmMain::WriteSettings() {
     TRegistry Registry;
     Registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!Registry.OpenKey(ProgramSettingsKey, true))
-        return;
-    Registry.WriteInteger("Language", LanguageIndex);
-    Registry.WriteString("Port", cmbxCOMPortSelection->Text());
+    try {
+        if (Registry.OpenKey(ProgramSettingsKey, true)) {
+            Registry.WriteInteger("Language", LanguageIndex);
+            Registry.WriteString("Port", cmbxCOMPortSelection->Text());
+        }
+    } catch (const Exception& Error) {
+        // A refused write names only its value; the store says why.
+        return Registry.LastErrorMsg().empty() ? Error.Message : Registry.LastErrorMsg();
+    }
+    return Registry.LastErrorMsg();
 }
 
 void TfrmMain::SelectLanguage(int Index) {
@@ -328,11 +334,14 @@ void TfrmMain::WMSysCommand(TWMSysCommand& Message) {
 }
 
 void TfrmMain::FormClose(TObject*, TCloseAction&) {
-    try {
-        WriteSettings();
-    } catch (const Exception&) {
-        // The window closes all the same; the choices are simply not kept.
-    }
+    const AnsiString Reason = WriteSettings();
+    // The window closes all the same. The technician learns why the choices are lost, once a run; an
+    // unattended run must not wait for anyone.
+    if (Reason.empty() || SettingsFailureShown || CloseAfterRun)
+        return;
+    SettingsFailureShown = true;
+    TfrmMessage::ShowText(TLxDictionary::Translate(lxDict, "The settings could not be saved") + ":\n" +
+                          Reason);
 }
 
 void TfrmMain::FormShow(TObject*) {

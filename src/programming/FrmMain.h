@@ -102,6 +102,8 @@ public:
     bool CloseAfterRun = false;
     // The presence of "EnableJX" in the settings: restricted devices may be programmed.
     bool RestrictedDevicesEnabled = false;
+    // A failure to keep the settings has been shown; it is shown once a run.
+    bool SettingsFailureShown = false;
 
     // Makes the procedure of each run; the programming engine's own unless replaced.
     TRunProcedureFactory NewRunProcedure = NewProgrammingProcedure;
@@ -113,7 +115,8 @@ public:
     void ResetDisplay(bool All);
     void EnableControls(bool On);
     void ReadSettings();
-    void WriteSettings();
+    // The store's reason when the choices could not be kept; "" when they were.
+    AnsiString WriteSettings();
     void SelectLanguage(int Index);
 
     void LoadProFile(const AnsiString& Path);

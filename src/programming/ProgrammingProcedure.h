@@ -205,13 +205,18 @@ private:
     // What a wait for the answer to a frame without a number heard: the answer that the frame was taken, one
     // that it was not (refused, garbled, cut short), or one that answers no frame of its kind.
     enum TAnswerHeard { ahNone, ahTaken, ahRefused, ahStray };
+    // An answer and the moment its first byte was seen.
+    struct TAnswerAt {
+        TAnswerHeard Heard = ahNone;
+        std::int64_t AtMs = 0;
+    };
     // Answers as late as this after their wait still come before anything is sent again.
     static constexpr int AnswerSettleMs = 1500;
     // Before a written image is counted, or anything changes the line: listens for answers still on their
     // way, each time as long as the slowest answer counted plus the settle wait, until none comes. next(ms)
     // is the next answer within ms. False when an answer came that no frame sent is owed: the device and the
     // program disagree on where the image stands.
-    bool AnswersSettle(TAnswerLedger& ledger, const std::function<TAnswerHeard(int)>& next);
+    bool AnswersSettle(TAnswerLedger& ledger, const std::function<TAnswerAt(int)>& next);
     // The acknowledged blocks of the 9400 family.
     bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
     // The next answer byte, past line noise; false when none came.
@@ -226,8 +231,15 @@ private:
     // passes of {pause, Abort check, read one byte}: true once the first count bytes kept equal answer; false
     // when they differ, the passes run out or Abort came.
     bool AwaitAnswer(const std::uint8_t* answer, int count, int passes, int pauseMs);
-    // The 5-byte answer to a block, collected within waitMs (an answer begun, within the settle wait).
-    TAnswerHeard AwaitBlockAnswer(int waitMs);
+    // The 5-byte answer to a block, begun within waitMs (an answer begun, within the settle wait); bytes
+    // before its first byte (0x02) are line noise.
+    TAnswerAt AwaitBlockAnswer(int waitMs);
+    // The answer to the copy of a block just sent, within waitMs; answers to older copies that come meanwhile
+    // go to the ledger. hTooMany ends the wait as ahStray.
+    TAnswerHeard AwaitAnswerToCopy(TAnswerLedger& answers, int waitMs);
+    // The answers that come within ms (0: those waiting), none of them to a block being waited for, into the
+    // ledger; false on one too many.
+    bool HearOlderAnswers(TAnswerLedger& answers, int ms);
     // The region of a section that its first 1024 data bytes name: offsets at 76 and 92, or 92 and 108.
     bool ReadRegionBounds(int section, bool upper, std::int32_t& start, std::int32_t& end, bool report);
     bool SendRegionKernel(int section, int type, bool report);

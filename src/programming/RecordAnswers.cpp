@@ -123,11 +123,11 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record) {
         for (int copy = 0; copy < sent; ++copy)
             endRecords.Sent(0);
         if (answered)
-            endRecords.Heard(true);
+            endRecords.Heard(true, ClockMilliseconds());
         endRecords.Waited(FLongestAnswerMs);
         const bool settled = AnswersSettle(endRecords, [this](int ms) {
             const int answer = AwaitByte({'O', 'W', 'P'}, ms);
-            return answer < 0 ? ahNone : answer == 'O' ? ahTaken : ahStray;
+            return TAnswerAt{answer < 0 ? ahNone : answer == 'O' ? ahTaken : ahStray, ClockMilliseconds()};
         });
         if (Aborted())
             return raAborted;

@@ -76,12 +76,55 @@ bool KeepOwner(int Fd, const struct stat& Old) {
            ::fchown(Fd, Old.st_uid, Old.st_gid) == 0;
 }
 
-// Writes the file at Path through Write(fd) where it is, when a new file could not keep its owner or could
-// not be created beside it: the file stays its owner's, with its mode. Only the file that Old describes is
-// written.
-template <class TWrite>
-bool WriteInPlace(const std::string& Path, const struct stat& Old, TWrite Write) {
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+// Reads what is left of the file open at Fd into Content (emptied first). False with errno when a read fails.
+bool ReadRest(int Fd, std::string& Content) {
+    Content.clear();
+    char Buffer[65536];
+    for (;;) {
+        const ssize_t Read = ::read(Fd, Buffer, sizeof Buffer);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read <= 0)
+            return Read == 0;
+        Content.append(Buffer, size_t(Read));
+    }
+}
+
+// Writes Content over the file open at Fd from its start and cuts the file after it, on the disk.
+bool WriteFromStart(int Fd, const std::string& Content) {
+    for (size_t Done = 0; Done < Content.size();) {
+        const ssize_t Written = ::pwrite(Fd, Content.data() + Done, Content.size() - Done, off_t(Done));
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written == 0)
+            errno = EIO;
+        if (Written <= 0)
+            return false;
+        Done += size_t(Written);
+    }
+    return ::ftruncate(Fd, off_t(Content.size())) == 0 && ::fsync(Fd) == 0;
+}
+
+// Gives the file open at Fd, now Length bytes long, the disk space of NewLength bytes before any of its
+// bytes changes, so that a full disk refuses the write while the old content is whole. Blocks are reserved
+// for real: a file only made longer gets them as it is written, where the disk may run out part way.
+bool ReserveLength(int Fd, size_t Length, size_t NewLength) {
+    if (NewLength <= Length)
+        return true;
+    const int Error = ::posix_fallocate(Fd, 0, off_t(NewLength));
+    if (Error == 0)
+        return true;
+    ::ftruncate(Fd, off_t(Length)); // what a refused reservation may have added
+    errno = Error;
+    return false;
+}
+
+// Writes Content over the file at Path where it is, when a new file could not keep its owner or could not be
+// created beside it: the file stays its owner's, with its mode. Only the file that Old describes is
+// written. Its old content is kept and put back when the new one cannot be written whole, so that a failed
+// write leaves the file as it was.
+bool WriteInPlace(const std::string& Path, const struct stat& Old, const std::string& Content) {
+    const int Fd = ::open(Path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (Fd < 0)
         return false;
     struct stat Opened {};
@@ -90,9 +133,15 @@ bool WriteInPlace(const std::string& Path, const struct stat& Old, TWrite Write)
         errno = EBUSY;
         Done = false;
     }
-    Done = Done && Write(Fd);
-    const off_t End = Done ? ::lseek(Fd, 0, SEEK_CUR) : -1;
-    Done = Done && End >= 0 && ::ftruncate(Fd, End) == 0 && ::fsync(Fd) == 0;
+    std::string Kept;
+    Done = Done && ReadRest(Fd, Kept) && ReserveLength(Fd, Kept.size(), Content.size());
+    if (Done && !WriteFromStart(Fd, Content)) {
+        const int Error = errno;
+        // The room the new content had holds the old one, which was there before.
+        WriteFromStart(Fd, Kept);
+        errno = Error;
+        Done = false;
+    }
     const int Error = errno;
     Done = ::close(Fd) == 0 && Done;
     if (!Done)
@@ -105,9 +154,10 @@ bool FolderRefused(int Error) {
     return Error == EACCES || Error == EPERM;
 }
 
-// Writes the new file beside Path through Write(fd) and renames it over Path.
-template <class TWrite>
-bool Replace(std::string Path, TLinkAtTarget Link, mode_t NewMode, TWrite Write) {
+// Writes the new file beside Path through Write(fd) and renames it over Path; where it must be written in
+// place, InPlace(Path, Old) writes it there.
+template <class TWrite, class TInPlace>
+bool Replace(std::string Path, TLinkAtTarget Link, mode_t NewMode, TWrite Write, TInPlace InPlace) {
     if (!FileToWrite(Path, Link))
         return false;
     struct stat Old {};
@@ -119,13 +169,13 @@ bool Replace(std::string Path, TLinkAtTarget Link, mode_t NewMode, TWrite Write)
     const int Fd = CreateFileBeside(Path, NewFileTag, Replacing ? Old.st_mode & 0777 : NewMode, Temporary);
     // A file that may be written in a folder that takes no new one is written where it is.
     if (Fd < 0 && Replacing && FolderRefused(errno))
-        return WriteInPlace(Path, Old, Write);
+        return InPlace(Path, Old);
     if (Fd < 0)
         return false;
     if (Replacing && !KeepOwner(Fd, Old)) {
         ::close(Fd);
         ::unlink(Temporary.c_str());
-        return WriteInPlace(Path, Old, Write);
+        return InPlace(Path, Old);
     }
     // The mode after the owner: a change of owner clears the set-user and set-group bits.
     bool Done = (!Replacing || ::fchmod(Fd, Old.st_mode & 07777) == 0) && Write(Fd) && ::fsync(Fd) == 0;
@@ -149,26 +199,36 @@ bool ReplaceFileContent(const AnsiString& Target, const std::string& Content, TL
 
 bool ReplaceSystemFile(const std::string& Path, const std::string& Content, TLinkAtTarget Link,
                        mode_t NewMode) {
-    return Replace(Path, Link, NewMode,
-                   [&Content](int Fd) { return WriteAll(Fd, Content.data(), Content.size()); });
+    return Replace(
+        Path, Link, NewMode, [&Content](int Fd) { return WriteAll(Fd, Content.data(), Content.size()); },
+        [&Content](const std::string& InPlace, const struct stat& Old) {
+            return WriteInPlace(InPlace, Old, Content);
+        });
 }
 
 bool ReplaceFileByCopy(const AnsiString& Source, const AnsiString& Target, TLinkAtTarget Link) {
     const int In = ::open(SystemFileName(Source).c_str(), O_RDONLY | O_CLOEXEC);
     if (In < 0)
         return false;
-    const bool Done = Replace(SystemFileName(Target), Link, 0666, [In](int Fd) {
-        char Buffer[65536];
-        for (;;) {
-            const ssize_t Read = ::read(In, Buffer, sizeof Buffer);
-            if (Read < 0 && errno == EINTR)
-                continue;
-            if (Read <= 0)
-                return Read == 0;
-            if (!WriteAll(Fd, Buffer, size_t(Read)))
-                return false;
-        }
-    });
+    const bool Done = Replace(
+        SystemFileName(Target), Link, 0666,
+        [In](int Fd) {
+            char Buffer[65536];
+            for (;;) {
+                const ssize_t Read = ::read(In, Buffer, sizeof Buffer);
+                if (Read < 0 && errno == EINTR)
+                    continue;
+                if (Read <= 0)
+                    return Read == 0;
+                if (!WriteAll(Fd, Buffer, size_t(Read)))
+                    return false;
+            }
+        },
+        // The whole content first, so that the file in place changes only when it is there to write.
+        [In](const std::string& InPlace, const struct stat& Old) {
+            std::string Content;
+            return ReadRest(In, Content) && WriteInPlace(InPlace, Old, Content);
+        });
     const int Error = errno;
     ::close(In);
     errno = Error;
@@ -180,21 +240,13 @@ bool ReadFileIfAny(const AnsiString& FileName, std::string& Content) {
     const int Fd = ::open(SystemFileName(FileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0)
         return errno == ENOENT;
-    char Buffer[65536];
-    ssize_t Read;
-    while ((Read = ::read(Fd, Buffer, sizeof Buffer)) != 0) {
-        if (Read < 0 && errno == EINTR)
-            continue;
-        if (Read < 0)
-            break;
-        Content.append(Buffer, size_t(Read));
-    }
+    const bool Done = ReadRest(Fd, Content);
     const int Error = errno;
     ::close(Fd);
     errno = Error;
-    if (Read < 0)
+    if (!Done)
         Content.clear();
-    return Read == 0;
+    return Done;
 }
 
 std::string NameBeside(const std::string& Target, const std::string& Tag) {

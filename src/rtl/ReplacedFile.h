@@ -1,7 +1,7 @@
 // Files written whole and put in place in one step: the new content goes into a file of its own beside the
 // target and is renamed over it once it is complete and on the disk, and the folder is synced so that the
-// rename is on the disk too. Whoever reads the target sees the old file or the new one, never a part, and a
-// write that fails leaves the old file as it was (apart from another user's file written in place, below).
+// rename is on the disk too. Whoever reads the target sees the old file or the new one, never a part (apart
+// from a file written in place, below), and a write that fails leaves the old file as it was.
 #pragma once
 
 #include "rtl/Object.h"
@@ -17,10 +17,13 @@ enum class TLinkAtTarget { WriteThrough, Replace };
 // The new file keeps the permission bits, the owner and the group of the file it replaces; a new one gets
 // what the user's mask gives. A file whose owner or group the process may not give to a new file (another
 // user's file that the user may write) is written in place instead, so that it stays its owner's, and so is a
-// file that the user may write in a folder where the user may not create one: a write that fails there
-// leaves it changed. A file that is read-only (its owner's write permission off) or that
-// the user may not write is refused as writing it would be refused, and stays as it was. False (errno set)
-// when it could not be written or put in place; nothing is left beside the target then.
+// file that the user may write in a folder where the user may not create one. Such a file is made as long as
+// its new content before any byte of it changes, so that a full disk refuses the write first, and gets its
+// old content back when the write fails all the same; a reader who must never see it half written shares a
+// lock with its writers (only a crash part way leaves it changed). Written in place, a file must be readable
+// too, to keep its old content. A file that is read-only (its owner's write permission off) or that the user
+// may not write is refused as writing it would be refused, and stays as it was. False (errno set) when it
+// could not be written or put in place; nothing is left beside the target then.
 bool ReplaceFileContent(const AnsiString& Target, const std::string& Content,
                         TLinkAtTarget Link = TLinkAtTarget::WriteThrough);
 // The same with the content of the file Source.

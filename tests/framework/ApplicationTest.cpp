@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -222,6 +223,40 @@ TEST_F(ApplicationTest, MessageBoxesShowTheirCaptionWholeOrShortenedAtItsEnd) {
             EXPECT_EQ(Shown, C.Caption);
         }
     }
+}
+
+// A task bar names a window by its icon name, and a group of windows by the application's name: every
+// window of the program, a form of any border, one whose flags changed while it was shown, a message box,
+// carries the application's title there, and follows the title when it changes.
+TEST_F(ApplicationTest, EveryWindowCarriesTheApplicationTitleAsItsIconName) {
+    const AnsiString Before = Application->Title();
+    const auto ShownForm = [](TFormBorderStyle Border) {
+        auto Form = std::make_unique<TForm>(nullptr);
+        Form->SetBorderStyle(Border);
+        Form->Show();
+        return Form;
+    };
+    const auto IconNameOfABox = [] {
+        kvtest::DialogAnswer Answer("OK");
+        MessageBox("Port?", "Error", MB_OK);
+        return Answer.IconName();
+    };
+    Application->SetTitle("Kestrovane");
+    std::vector<std::unique_ptr<TForm>> Forms;
+    for (const TFormBorderStyle Border : {bsSizeable, bsDialog, bsToolWindow, bsNone})
+        Forms.push_back(ShownForm(Border));
+    Forms.front()->SetBorderStyle(bsSingle); // Qt makes the shown window's native window anew
+    for (const auto& Form : Forms)
+        EXPECT_EQ(Form->Widget()->windowIconText(), "Kestrovane") << int(Form->BorderStyle());
+    EXPECT_EQ(IconNameOfABox(), "Kestrovane");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Kestrovane"); // the class of windows made from now on
+
+    Application->SetTitle("Setup");
+    Forms.push_back(ShownForm(bsSingle));
+    for (const auto& Form : Forms)
+        EXPECT_EQ(Form->Widget()->windowIconText(), "Setup") << int(Form->BorderStyle());
+    EXPECT_EQ(IconNameOfABox(), "Setup");
+    Application->SetTitle(Before);
 }
 
 TEST(ApplicationStartTest, AMessageBoxWorksBeforeTheApplicationObjectExists) {

@@ -1,5 +1,6 @@
 // Pointer events reach the control under the pointer alone: its parent's handlers run only for the parent's
-// own area, whether or not the child's widget takes the event.
+// own area, whether or not the child's widget takes the event. The wheel is the exception: a child with no
+// use for it leaves it to the parent, as a scroll box scrolls over its items.
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -61,23 +62,31 @@ protected:
 };
 
 TEST_F(PointerEventsTest, AChildsEventsStopAtTheChild) {
-    // A button takes presses but leaves a bare motion; a picture and a panel leave every event.
-    TControl* Children[] = {
-        kvtest::NewControl<TButton>(Form.get(), Parent, "cmdChild", 10, 10, 80, 30),
-        kvtest::NewControl<TImage>(Form.get(), Parent, "imgChild", 100, 10, 80, 30),
-        kvtest::NewControl<TEdit>(Form.get(), Parent, "edtChild", 10, 60, 80, 24),
-        kvtest::NewControl<TPanel>(Form.get(), Parent, "pnlChild", 100, 60, 80, 30),
+    // A button takes presses but leaves a bare motion; a picture and a panel leave every event. Of them only
+    // a control with a wheel handler uses the wheel.
+    auto* WheelUser = kvtest::NewControl<CountingPanel>(Form.get(), Parent, "pnlWheel", 190, 10, 80, 30);
+    const std::map<Pointer, int> Nothing, TheWheel{{Pointer::Wheel, 1}};
+    const struct {
+        TControl* Child;
+        std::map<Pointer, int> ParentSees;
+    } Cases[] = {
+        {kvtest::NewControl<TButton>(Form.get(), Parent, "cmdChild", 10, 10, 80, 30), TheWheel},
+        {kvtest::NewControl<TImage>(Form.get(), Parent, "imgChild", 100, 10, 80, 30), TheWheel},
+        {kvtest::NewControl<TEdit>(Form.get(), Parent, "edtChild", 10, 60, 80, 24), TheWheel},
+        {kvtest::NewControl<TPanel>(Form.get(), Parent, "pnlChild", 100, 60, 80, 30), TheWheel},
+        {WheelUser, Nothing},
     };
     int ChildMoves = 0;
-    for (TControl* Child : Children) {
-        SCOPED_TRACE(Child->Name());
-        Child->OnMouseMove = [&](TObject*, TShiftState, int, int) {
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Child->Name());
+        C.Child->OnMouseMove = [&](TObject*, TShiftState, int, int) {
             ++ChildMoves;
         };
         ChildMoves = 0;
-        EXPECT_EQ(ParentSees(Child), (std::map<Pointer, int>{}));
+        EXPECT_EQ(ParentSees(C.Child), C.ParentSees);
         EXPECT_EQ(ChildMoves, 1);
     }
+    EXPECT_EQ(WheelUser->Seen[Pointer::Wheel], 1);
     const std::map<Pointer, int> Each{{Pointer::Move, 1},
                                       {Pointer::Press, 1},
                                       {Pointer::Release, 1},

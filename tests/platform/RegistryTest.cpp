@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using Names = std::vector<AnsiString>;
@@ -243,7 +244,14 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenFailsToOpenForCreationAndToWrite) 
     std::ofstream(folder.Path("file")) << "not a folder";
     TRegistry registry(folder.Path("file") + "/registry.reg");
     EXPECT_FALSE(registry.OpenKey("Software", true));
+    // The store's reason, which the refusals themselves do not give.
+    const std::string reason =
+        "Cannot open the lock file " + folder.Path("file") + "/registry.reg.lock: Not a directory";
+    EXPECT_EQ(registry.LastErrorMsg(), reason);
     EXPECT_EQ(RaisedMessage([&] { registry.WriteString("Port", "COM1"); }), "Failed to set data for 'Port'");
+    std::filesystem::remove(folder.Path("file"));
+    EXPECT_TRUE(registry.OpenKey("Software", true));
+    EXPECT_EQ(registry.LastErrorMsg(), "") << "a change the store made";
 }
 
 TEST_F(RegistryTest, EnumeratesAndDeletes) {

@@ -3,12 +3,16 @@
 #include "platform/Registry.h"
 #include "platform/SerialPorts.h"
 #include "sim/SimPort.h"
+#include "support/CapturedStderr.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -66,6 +70,51 @@ TEST_F(SerialMapStore, PortsOpenThroughTheMap) {
     EXPECT_NE(OpenSerialPort("COM5", error), nullptr);
     EXPECT_EQ(OpenSerialPort("COM6", error), nullptr);
     EXPECT_EQ(error, ENOENT);
+}
+
+// The message box only says that a port would not open; the standard error stream says, in one line, which
+// device the name stood for and why, as a technician needs it to put things right.
+TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
+    kvsim::SimPort held, locked;
+    SetSerialMapEntry(held.Path(), "COM2");
+    SetSerialMapEntry(locked.Path(), "COM3");
+    SetSerialMapEntry(Folder.Path("unplugged"), "COM4");
+    SetSerialMapEntry("/dev/null", "COM5");
+    int error = 0;
+    const auto holder = OpenSerialPort("COM2", error);
+    ASSERT_NE(holder, nullptr);
+    namespace fs = std::filesystem;
+    fs::permissions(locked.Path(), fs::perms::none); // as a device of a group the user is not in
+
+    const struct {
+        const char* Port;
+        int Error;
+        std::string Line; // after the program's name
+    } cases[] = {
+        {"COM9", ENOENT,
+         "cannot open COM9: no device has this port name "
+         "(HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM in the settings store names none)"},
+        {"com4", ENOENT,
+         "cannot open com4 (" + Folder.Path("unplugged") + "): no such device (is the adapter plugged in?)"},
+        {"COM2", EBUSY, "cannot open COM2 (" + held.Path() + "): busy: another program holds the port"},
+        {"COM3", EACCES,
+         "cannot open COM3 (" + locked.Path() +
+             "): permission denied: the user must be in the dialout group (sudo adduser $USER dialout, then "
+             "log in again)"},
+        {"COM5", ENOTTY, "cannot open COM5 (/dev/null): not a serial device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Port);
+        std::unique_ptr<SerialDevice> device;
+        const std::string said = kvtest::CapturedStderr(
+            [&] { device = kvtest::AsOrdinaryUser([&] { return OpenSerialPort(c.Port, error); }); });
+        EXPECT_EQ(device, nullptr);
+        EXPECT_EQ(error, c.Error);
+        EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + c.Line + "\n");
+    }
+    // An open that succeeds says nothing.
+    fs::permissions(locked.Path(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(kvtest::CapturedStderr([&] { EXPECT_NE(OpenSerialPort("COM3", error), nullptr); }), "");
 }
 
 } // namespace

@@ -2,15 +2,20 @@
 #include "platform/Registry.h"
 
 #include "SettingsStoreFixture.h"
+#include "support/Eventually.h"
 #include "support/OrdinaryUser.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
@@ -287,4 +292,68 @@ TEST_F(SettingsStoreTest, AWriterKilledAnywhereLeavesTheOldOrTheNewFile) {
     // The dead writers' lock is gone and their half-written files are cleared by the next write.
     Store.Change([](RegistryDocument& document) { return document.DeleteKey(Key); });
     EXPECT_EQ(FilesIn(Folder.Root()), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+}
+
+namespace {
+
+// Whether a lock on the file with this inode has someone waiting for it (the kernel's list of locks shows a
+// waiter as "->" before the lock it waits for).
+bool SomeoneWaitsForTheLock(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string mark = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A writer that writes the file where it is holds the lock while the file is part old, part new: a reader
+// started then waits for the writer and sees the new file, never the mixture.
+TEST_F(SettingsStoreTest, AReadDuringAWriteSeesTheOldOrTheNewFile) {
+    const auto withText = [](RegistryDocument& document, char letter, std::uint32_t number) {
+        document.CreateKey(Key);
+        document.SetValue(Key, Number("N", number));
+        return document.SetValue(Key, {.Name = "Text",
+                                       .Kind = RegValueKind::String,
+                                       .Text = std::string(200, letter),
+                                       .DWord = 0,
+                                       .Bytes = {}});
+    };
+    Store.Change([&](RegistryDocument& document) { return withText(document, 'x', 1); });
+    const std::string oldText = ReadStoreFile();
+    struct stat lockFile {};
+    ASSERT_EQ(::stat((StorePath + ".lock").c_str(), &lockFile), 0);
+
+    RegistryDocument written;
+    std::optional<RegistryDocument> seen;
+    std::string failure;
+    std::atomic<bool> readerDone = false;
+    std::thread reader;
+    Store.Change([&](RegistryDocument& document) {
+        withText(document, 'y', 2);
+        written = document;
+        // Half of the new text over the old, as a write in place leaves the file part way.
+        const std::string newText = document.Format();
+        EXPECT_EQ(newText.size(), oldText.size());
+        const std::string mixture =
+            newText.substr(0, newText.size() / 2) + oldText.substr(newText.size() / 2);
+        WriteStoreFile(mixture);
+        reader = std::thread([&] {
+            try {
+                seen = Store.Read();
+            } catch (const ESettingsStoreError& error) {
+                failure = error.Message;
+            }
+            readerDone = true;
+        });
+        EXPECT_TRUE(
+            kvtest::Eventually([&] { return readerDone || SomeoneWaitsForTheLock(lockFile.st_ino); }, 20000));
+        return true;
+    });
+    reader.join();
+    EXPECT_EQ(failure, "");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->Format(), written.Format());
 }

@@ -15,6 +15,8 @@ std::string NextPortName() {
 } // namespace
 
 EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {
+    // A real line has a rate: the device hears a frame only once it has crossed the line.
+    FPort.SetPacing(true);
     const std::string name = NextPortName();
     SetSerialMapEntry(FPort.Path(), name);
     Host.Comm->SetPort(name);

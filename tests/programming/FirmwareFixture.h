@@ -54,10 +54,11 @@ inline Bytes FirmwareBytes(const std::vector<FirmwareSection>& sections) {
     return file;
 }
 
-// A block-protocol image (512 KiB) mostly erased: the runs stay short, the skipped blocks are exercised.
+// A block-protocol image (512 KiB) mostly erased: the runs stay short (each block takes its time on the
+// line), the skipped blocks are exercised.
 inline Bytes ErasedBlocksImage(std::uint32_t seed) {
     Bytes image = SeededBytes(512 * 1024, seed);
-    std::fill(image.begin() + 40 * 1024, image.end(), 0xFF);
+    std::fill(image.begin() + 24 * 1024, image.end(), 0xFF);
     return image;
 }
 

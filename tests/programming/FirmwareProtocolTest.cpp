@@ -13,11 +13,12 @@ namespace {
 
 constexpr std::size_t ImageSize = 512 * 1024;
 
-// A 512 KiB image with erased stretches, so that some blocks are all 0xFF.
+// A 512 KiB image with erased stretches, so that some blocks are all 0xFF: a dozen blocks go out, each its
+// time on the line.
 Bytes BlockImage(std::uint32_t seed) {
     Bytes image = SeededBytes(ImageSize, seed);
     std::fill(image.begin() + 3 * 1024, image.begin() + 7 * 1024, 0xFF);
-    std::fill(image.end() - 64 * 1024, image.end(), 0xFF);
+    std::fill(image.begin() + 16 * 1024, image.end(), 0xFF);
     return image;
 }
 

@@ -66,6 +66,9 @@ class KernelCommandTest : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(KernelCommandTest, AnswersAndRetries) {
     const FrameCase& c = GetParam();
     EngineRig rig;
+    // Each canned answer arrives whole, with what follows it: an answer with more than the frame is then
+    // one read.
+    rig.Line().SetPacing(false);
     auto& device = rig.Serve(std::make_unique<CannedAnswers>(c.Answers));
     rig.UseFirmware({{"Compact-Flash", SeededBytes(10, 1)}});
     TKernelBuffer buffer{};

@@ -3,10 +3,12 @@
 #include "programming/KestrovaneMain.h"
 
 #include "framework/Application.h"
+#include "framework/Forms.h"
 #include "personalisation/ProgramSettingsKey.h"
 #include "platform/Registry.h"
 #include "programming/FirmwareFixture.h"
 #include "sim/KvSimProcess.h"
+#include "support/CapturedStderr.h"
 #include "support/GuiHarness.h"
 #include "support/PrivateProgramFolder.h"
 #include "support/TempDir.h"
@@ -34,6 +36,9 @@ struct MainRun {
     bool ClosedAModal = false;
     // While that window was open, the password dialog of the start-up existed, owned by the application.
     bool PasswordFormCreated = false;
+    // The names that a task bar gave that window and the main window.
+    std::string ModalIconName;
+    std::string MainIconName;
 };
 
 // Runs the main function with these arguments (after the program's name), closing the first modal window it
@@ -52,20 +57,24 @@ MainRun RunKestrovane(std::vector<std::string> Args) {
 
     std::atomic<bool> Closed{false};
     std::atomic<bool> PasswordForm{false};
-    std::thread Closer([&Closed, &PasswordForm] {
+    MainRun Run;
+    std::thread Closer([&Closed, &PasswordForm, &Run] {
         const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!Closed && std::chrono::steady_clock::now() < Deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (QCoreApplication* App = QCoreApplication::instance())
-                QMetaObject::invokeMethod(App, [&Closed, &PasswordForm] {
+                QMetaObject::invokeMethod(App, [&Closed, &PasswordForm, &Run] {
                     if (QWidget* Modal = QApplication::activeModalWidget(); Modal && !Closed.exchange(true)) {
                         PasswordForm = frmPassword && frmPassword->Owner() == Application;
+                        Run.ModalIconName = Modal->windowIconText().toStdString();
+                        if (Application->MainForm())
+                            Run.MainIconName =
+                                Application->MainForm()->Widget()->windowIconText().toStdString();
                         Modal->close();
                     }
                 });
         }
     });
-    MainRun Run;
     Run.ExitCode = KestrovaneMain(static_cast<int>(Args.size()), Argv.data());
     Run.ClosedAModal = Closed.exchange(true);
     Closer.join();
@@ -73,13 +82,22 @@ MainRun RunKestrovane(std::vector<std::string> Args) {
     return Run;
 }
 
+// The port message is the one box that appears; closing it must end the program. The standard error stream
+// says why the port would not open, and the task bar names the windows after the program.
 TEST(KestrovaneMain, UnattendedRunWithAnAbsentPortEndsWithOneAfterTheMessage) {
     kvtest::ExpectInOwnProcess(
         [] {
-            // The port message is the one box that appears; closing it must end the program.
-            const MainRun Run = RunKestrovane(
-                {"-COM7", "-program", "-CLOSE", KV_SOURCE_DIR "/tests/fixtures/programming/vuxlema-640.pro"});
-            return Run.ClosedAModal && Run.ExitCode == 1 && Run.PasswordFormCreated;
+            MainRun Run;
+            const std::string Said = kvtest::CapturedStderr([&Run] {
+                Run = RunKestrovane({"-COM7", "-program", "-CLOSE",
+                                     KV_SOURCE_DIR "/tests/fixtures/programming/vuxlema-640.pro"});
+            });
+            std::cerr << Said << "main window " << Run.MainIconName << ", message " << Run.ModalIconName
+                      << "\n";
+            const bool Told =
+                Said.find(": cannot open COM7: no device has this port name") != std::string::npos;
+            return Run.ClosedAModal && Run.ExitCode == 1 && Run.PasswordFormCreated && Told &&
+                   Run.MainIconName == "Kestrovane" && Run.ModalIconName == "Kestrovane";
         },
         false);
 }

@@ -14,11 +14,13 @@
 #include "personalisation/ProgramSettingsKey.h"
 #include "platform/Registry.h"
 #include "support/DiskImages.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -123,6 +125,53 @@ TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenOnClose) {
     ASSERT_TRUE(Registry.OpenKeyReadOnly(ProgramSettingsKey));
     EXPECT_EQ(Registry.ReadString("Port"), "PCMCIA");
     EXPECT_EQ(Registry.ReadInteger("Language"), 1);
+}
+
+// Settings that cannot be kept are reported as the window closes, once a run, with the store's reason; an
+// unattended run closes without waiting for anyone.
+TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReportedOnceOnClose) {
+    WriteSettings({{"Port", "COM1"}});
+    const std::string Store = platform::SettingsStore::DefaultPath();
+    const auto Size = std::filesystem::file_size(Store);
+    const struct {
+        const char* Name;
+        bool ReadOnly; // else the disk is full
+        const char* Reason;
+    } Cases[] = {
+        {"a read-only file", true, "Permission denied"},
+        {"a full disk", false, "File too large"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        NewMainWindow();
+        Main->Show();
+        kvtest::Click(Main, "cmdITLanguageSelect");
+        if (C.ReadOnly)
+            std::filesystem::permissions(Store, std::filesystem::perms::owner_read);
+        {
+            // No longer than the file is now: the choices make it longer.
+            std::optional<kvtest::FileSizeLimit> Full;
+            if (!C.ReadOnly)
+                Full.emplace(Size);
+            EXPECT_EQ(
+                Messages([&] { kvtest::Click(Main, "cmdExit"); }),
+                std::vector<AnsiString>{"The settings could not be saved:\nCannot write the settings file " +
+                                        Store + ": " + C.Reason});
+            EXPECT_FALSE(Main->Visible());
+            Main->Show();
+            kvtest::Click(Main, "cmdExit"); // a box now would be left unanswered and fail the test
+            EXPECT_FALSE(Main->Visible());
+
+            NewMainWindow();
+            Main->Show();
+            Main->CloseAfterRun = true;
+            kvtest::Click(Main, "cmdExit");
+            EXPECT_FALSE(Main->Visible());
+        }
+        std::filesystem::permissions(Store, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_write);
+        EXPECT_EQ(std::filesystem::file_size(Store), Size) << "the file as it was";
+    }
 }
 
 TEST_F(MainWindow, LanguageSwitchTranslatesTheWindowAndItsTexts) {

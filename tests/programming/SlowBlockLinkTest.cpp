@@ -4,8 +4,7 @@
 // meanwhile pile up behind them. An answer to an older copy may then be taken for the newer frame's; the
 // run must still end with the file in the flash, or tell the technician that it failed; never success over
 // a wrong image, and never a restart or a rate change while the device is still working through copies.
-#include "programming/Families.h"
-#include "programming/InstrumentRuns.h"
+#include "programming/BlockSubjects.h"
 #include "programming/ScaledClock.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +15,6 @@
 namespace kvtest {
 namespace {
 
-// A block image with a few blocks of data: the rest is erased flash and not sent.
-Bytes FewBlocksImage(int blocks, std::uint32_t seed) {
-    Bytes image = SeededBytes(512 * 1024, seed);
-    std::fill(image.begin() + blocks * 1024, image.end(), 0xFF);
-    return image;
-}
-
-// One device family's run: its instrument, what the flash must hold after success, and the messages its
-// routines fail with.
-struct Subject {
-    std::unique_ptr<FamilyRun> Family; // the boot-mode families bring their own rig
-    std::unique_ptr<EngineRig> OwnRig;
-    kvsim::InstrumentModel* Model = nullptr;
-    std::function<bool()> Written;
-    std::function<bool(ProgrammingProcedure&)> Routine;
-    EngineRig& Rig() { return Family ? Family->Rig : *OwnRig; }
-};
-
 struct SlowFamily {
     const char* Name;
     std::function<Subject()> Make;
@@ -41,70 +22,11 @@ struct SlowFamily {
     std::vector<std::uint8_t> Failures;
 };
 
-// A block image, the kernel section and another block image.
-Subject JX4600() {
-    Subject s;
-    s.OwnRig = std::make_unique<EngineRig>();
-    EngineRig& rig = *s.OwnRig;
-    auto& device = rig.Serve(std::make_unique<kvsim::FirmwareInstrument>());
-    rig.UseFirmware({{"JX-4600", FewBlocksImage(3, 1)},
-                     {"kernel", SeededBytes(1500, 2)},
-                     {"unused", SeededBytes(10, 3)},
-                     {"second", FewBlocksImage(2, 4)}});
-    s.Model = &device;
-    s.Written = [&device, &rig] {
-        const auto images = device.Images();
-        return images.size() == 2 && images[0] == rig.SectionData(0) && images[1] == rig.SectionData(3) &&
-               device.Memory(0, 1500) == rig.SectionData(1);
-    };
-    return s;
-}
-
-// One block image, the run's only section.
-Subject BlockImage() {
-    Subject s;
-    s.OwnRig = std::make_unique<EngineRig>();
-    EngineRig& rig = *s.OwnRig;
-    auto& device = rig.Serve(std::make_unique<kvsim::FirmwareInstrument>());
-    rig.UseFirmware({{"3860", FewBlocksImage(4, 5)}});
-    s.Model = &device;
-    s.Written = [&device, &rig] {
-        const auto images = device.Images();
-        return images.size() == 1 && images[0] == rig.SectionData(0);
-    };
-    return s;
-}
-
-Subject FromInstrumentRuns(const std::string& name) {
-    Subject s;
-    s.OwnRig = std::make_unique<EngineRig>();
-    for (const InstrumentRun& run : InstrumentFamilies())
-        if (run.Name == name) {
-            kvsim::InstrumentModel& model = run.Prepare(*s.OwnRig, 'B');
-            s.Model = &model;
-            s.Written = [written = run.Written, &model, rig = s.OwnRig.get()] {
-                return written(model, *rig);
-            };
-            s.Routine = run.Routine;
-        }
-    return s;
-}
-
-Subject FromFamilies(const std::string& name) {
-    Subject s;
-    s.Family = MakeFamily(name, 400);
-    FamilyRun* family = s.Family.get();
-    s.Written = [family] {
-        return family->FlashHoldsExpected();
-    };
-    return s;
-}
-
 const SlowFamily Families[] = {
-    {"Block", BlockImage, {12}},
+    {"Block", [] { return BlockImage(); }, {12}},
     // The first image's routine and the kernel section run with their report off: their failure is the run's
     // plain one (6). The second image's handshake may not get its connect answer through the backlog (11).
-    {"JX4600", JX4600, {6, 11, 12}},
+    {"JX4600", [] { return JX4600(); }, {6, 11, 12}},
     {"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}},
     {"Memory", [] { return FromInstrumentRuns("Memory"); }, {12}},
     {"Acked", [] { return FromFamilies("acked"); }, {6}},

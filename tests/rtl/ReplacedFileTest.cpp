@@ -3,6 +3,7 @@
 // written.
 #include "rtl/ReplacedFile.h"
 #include "rtl/FileUtils.h"
+#include "support/FileSizeLimit.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -27,14 +29,20 @@ namespace {
 
 // Called with the descriptor of every fsync this test program makes, while a test watches them.
 std::function<void(int)> FsyncWatcher;
+// While set, the error with which the fsync of a descriptor fails (0: it goes to the file system).
+std::function<int(int)> FsyncRefusal;
 
 } // namespace
 
 // This program's own fsync, ahead of the C library's: the file system gets every call as before, and a test
-// sees which file or folder was put on the disk, and when.
+// sees which file or folder was put on the disk, and when, or has the disk refuse one.
 extern "C" int fsync(int Fd) {
     if (FsyncWatcher)
         FsyncWatcher(Fd);
+    if (const int Error = FsyncRefusal ? FsyncRefusal(Fd) : 0) {
+        errno = Error;
+        return -1;
+    }
     return int(::syscall(SYS_fsync, Fd));
 }
 
@@ -364,6 +372,79 @@ TEST(ReplacedFile, TheFileKeepsItsOwnerAndGroup) {
             EXPECT_EQ(ReadFile(File), "new");
             EXPECT_EQ(After.st_ino == Before.st_ino, !Case.MayGiveAway) << "replaced whole where it may be";
             EXPECT_EQ(EntriesIn(Dir.Path("out")), Case.BehindALink ? 2u : 1u) << "nothing left beside it";
+        }
+    }
+}
+
+// A write that fails part way leaves the file as it was, also where it is written in place: a full disk (here
+// a limit on the size of files) refuses the longer content before any byte changes, and a write that fails
+// after the file grew (the disk refuses to keep it) has the old content put back.
+TEST(ReplacedFile, AFailedWriteLeavesTheOldContentWhole) {
+    kvtest::TempDir Dir;
+    const std::string OldContent = "the old content, which must stay whole";
+    const std::string NewContent(4096, 'n');
+    const struct {
+        const char* Name;
+        bool InPlace;       // else replaced whole, a control
+        bool OtherOwner;    // else the folder takes no new file
+        bool DiskRefusesIt; // to keep the file (its fsync fails), else the size limit refuses the content
+    } Cases[] = {
+        {"replaced whole, past the size limit", false, false, false},
+        {"in a folder closed to new files, past the size limit", true, false, false},
+        {"another user's file, past the size limit", true, true, false},
+        {"in a folder closed to new files, refused by the disk", true, false, true},
+        {"another user's file, refused by the disk", true, true, true},
+    };
+    // The copy's source is written before any limit comes in.
+    const std::string Source = Dir.Path("source");
+    WriteFile(Source, NewContent);
+    const struct {
+        const char* Name;
+        std::function<bool(const std::string& Target)> Replace;
+    } WaysFromSource[] = {
+        {"content",
+         [&](const std::string& Target) {
+             return ReplaceFileContent(FromSystemFileName(Target), NewContent);
+         }},
+        {"copy",
+         [&](const std::string& Target) {
+             return ReplaceFileByCopy(FromSystemFileName(Source), FromSystemFileName(Target));
+         }},
+    };
+    for (const auto& Way : WaysFromSource) {
+        for (const auto& Case : Cases) {
+            SCOPED_TRACE(std::string(Way.Name) + ", " + Case.Name);
+            const std::string File = FreshFile(Dir, OldContent, 0666);
+            if (Case.OtherOwner) {
+                ASSERT_EQ(::chown(File.c_str(), 12345, 12346), 0);
+            }
+            struct stat Target {};
+            ASSERT_EQ(::stat(File.c_str(), &Target), 0);
+            const auto Attempt = [&] {
+                std::optional<kvtest::FileSizeLimit> Limit;
+                if (!Case.DiskRefusesIt)
+                    Limit.emplace(1000);
+                else
+                    FsyncRefusal = [&Target](int Fd) {
+                        struct stat Synced {};
+                        return ::fstat(Fd, &Synced) == 0 && Synced.st_ino == Target.st_ino &&
+                                       Synced.st_dev == Target.st_dev
+                                   ? EIO
+                                   : 0;
+                    };
+                errno = 0;
+                const bool Done = Way.Replace(File);
+                FsyncRefusal = nullptr;
+                return Done ? 0 : errno;
+            };
+            if (!Case.OtherOwner && Case.InPlace)
+                fs::permissions(Dir.Path("out"), fs::perms::owner_read | fs::perms::owner_exec);
+            const int Error = Case.InPlace ? kvtest::AsOrdinaryUser(Attempt) : Attempt();
+            fs::permissions(Dir.Path("out"), fs::perms::owner_all);
+            EXPECT_EQ(Error, Case.DiskRefusesIt ? EIO : EFBIG) << std::strerror(Error);
+            EXPECT_EQ(ReadFile(File), OldContent);
+            EXPECT_EQ(fs::file_size(File), OldContent.size());
+            EXPECT_EQ(EntriesIn(Dir.Path("out")), 1u) << "nothing left beside it";
         }
     }
 }

@@ -5,12 +5,14 @@
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "setup/PaesiLingueProdotti.h"
+#include "setup/ProductRows.h"
 #include "support/GuiHarness.h"
 #include "support/PointerInput.h"
 #include "support/PrivateProgramFolder.h"
 #include "support/TestFiles.h"
 #include "utilfunctions/FrmMessage.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -302,6 +304,64 @@ TEST_F(ChoiceWindowTest, ManualsPageListsEachCountrysManuals) {
 
     kvtest::Click(Form->ManualCountryButtons()[2]); // FR: two manuals
     EXPECT_EQ(Form->ProductButtons().size(), 2u);
+}
+
+// The wheel over an item of a list longer than its box scrolls the box, as it does over the gaps between the
+// items: a button, a label or a flag has no use for the wheel. Each box is cut shorter than its list, as
+// a list with more products or countries than the fixture's would overflow it.
+TEST_F(ChoiceWindowTest, TheWheelScrollsAListOverItsItems) {
+    using TWindow = TfrmPaesiLingueProdotti;
+    const struct {
+        const char* List;
+        ChoiceData Data;
+        void (*Reach)(TWindow& Window); // from the page after the welcome
+        TScrollBox* TWindow::*Box;
+    } Cases[] = {
+        {"products",
+         {"CD", {"Tavrosyn"}, false, true},
+         [](TWindow& Window) {
+             kvtest::Click(&Window, "cmdPaesiLingueItalia");
+             kvtest::Click(&Window, "cmdPaesiLingueNext");
+         },
+         &TWindow::ProdottiScroll},
+        {"manuals' countries",
+         {"Manuali", {"Tavrosyn"}, false, true},
+         [](TWindow&) {},
+         &TWindow::ManualiPaesiScroll},
+        {"manuals",
+         {"Manuali", {"Tavrosyn"}, false, true},
+         [](TWindow& Window) { kvtest::Click(Window.ManualCountryButtons()[1]); },
+         &TWindow::ManualiProdottiScroll},
+    };
+    const auto ScreenTop = [](const TControl* Control) {
+        return Control->Widget()->mapToGlobal(QPoint());
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.List);
+        Open(C.Data, "Tavrosyn");
+        LeaveWelcome();
+        C.Reach(*Form);
+        TScrollBox* Box = (*Form).*C.Box;
+        Box->SetAlign(alNone);
+        Box->SetHeight(100);
+        kvtest::Settle();
+        int Items = 0;
+        for (int i = 0; i < Box->ControlCount(); ++i) {
+            TControl* Item = Box->Controls(i);
+            if (Item->Top() >= ProductRowHeight)
+                continue; // only the first row is in view
+            SCOPED_TRACE(Item->ClassName());
+            ++Items;
+            const QPoint Shown = ScreenTop(Item);
+            kvtest::SendPointer(Item, kvtest::Pointer::WheelTowards);
+            EXPECT_LT(ScreenTop(Item).y(), Shown.y());
+            // Back with a notch away at the same place on the screen, over whatever came there.
+            const QPoint At = Box->Widget()->mapFromGlobal(Shown + Item->Widget()->rect().center());
+            kvtest::SendPointer(Box, kvtest::Pointer::Wheel, At.x(), At.y());
+            EXPECT_EQ(ScreenTop(Item), Shown);
+        }
+        EXPECT_GE(Items, 2);
+    }
 }
 
 // Files in a program folder of the test's own, where Setup looks for its CD's files, with a viewer program

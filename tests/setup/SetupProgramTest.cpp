@@ -24,6 +24,7 @@
 #include "utilfunctions/Version.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include <csignal>
@@ -51,6 +53,8 @@ struct Seen {
     std::vector<AnsiString> Messages;
     std::vector<AnsiString> Forms;
     AnsiString End;
+    // The names a task bar gave the windows.
+    std::set<std::string> IconNames;
 };
 
 // How the technician answers what a plain installation does not ask.
@@ -97,6 +101,7 @@ private:
         if (!Form || Form->ModalResult() != mrNone)
             return;
         const AnsiString Class = Form->ClassName();
+        What.IconNames.insert(Form->Widget()->windowIconText().toStdString());
         if (What.Forms.empty() || What.Forms.back() != Class)
             What.Forms.push_back(Class);
         if (auto* Message = dynamic_cast<TfrmMessage*>(Form)) {
@@ -404,8 +409,10 @@ TEST(SetupProgram, ExitDuringTheInstallationEndsOnNotOkAndRemovesTheTemporaryFol
             const int ExitCode = RunSetup(OwnSetup, {}, Person);
             const bool Asked = std::find(Person.What.Forms.begin(), Person.What.Forms.end(), "TfrmExit") !=
                                Person.What.Forms.end();
+            // The task bar names each of its windows (the installation, the exit question) after Setup.
+            const bool NamedSetup = Person.What.IconNames == std::set<std::string>{"Setup"};
             return ExitCode == 0 && Asked && Person.What.End == "NOT OK" && Person.What.Messages.empty() &&
-                   !At.TemporaryFolderLeft();
+                   !At.TemporaryFolderLeft() && NamedSetup;
         },
         false);
 }

@@ -54,6 +54,8 @@ CableModel::CableModel(CableOptions options) : FOptions(std::move(options)) {
     firmware.Rate = InstrumentRate;
     firmware.FrameEntersBootLoader = false;
     FInstrument = std::make_unique<FirmwareInstrument>(firmware);
+    // The instrument's own line has its rate: a block reaches it only once it has crossed that line.
+    FInstrumentLine.SetPacing(true);
     FInstrumentDevice =
         std::make_unique<SimDevice>(FInstrumentLine, std::make_unique<ServedInstrument>(*FInstrument));
     FBridge = std::make_shared<RadioBridge>(FInstrumentLine, InstrumentRate);

@@ -531,6 +531,7 @@ int OpenboxClientWidthShowing(const AnsiString& Caption) {
 struct DialogAnswer::State {
     AnsiString Text;
     AnsiString Caption;
+    AnsiString IconName;
     TRect Bounds;
     std::unique_ptr<Watcher> Watch;
 };
@@ -547,6 +548,7 @@ DialogAnswer::DialogAnswer(const AnsiString& ButtonCaption, int TimeoutMs)
             if (Button->text() == AnsiToQString(ButtonCaption)) {
                 S->Text = QStringToAnsi(Box->text());
                 S->Caption = QStringToAnsi(Box->windowTitle());
+                S->IconName = QStringToAnsi(Box->windowIconText());
                 const QRect Client = Box->geometry();
                 S->Bounds = Rect(Client.left(), Client.top(), Client.right() + 1, Client.bottom() + 1);
                 Button->click();
@@ -581,6 +583,10 @@ TRect DialogAnswer::Bounds() const {
 
 AnsiString DialogAnswer::Caption() const {
     return FState->Caption;
+}
+
+AnsiString DialogAnswer::IconName() const {
+    return FState->IconName;
 }
 
 struct FileDialogAnswer::State {

@@ -158,6 +158,8 @@ public:
     TRect Bounds() const;
     // The caption its title bar showed.
     AnsiString Caption() const;
+    // The name a task bar gave it.
+    AnsiString IconName() const;
 
 private:
     struct State;

@@ -7,17 +7,31 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <qtestspontaneevent.h>
 
 namespace kvtest {
+
+namespace {
+
+// The wheel as the window system turns it: given to the window, which hands it to the widget under the
+// pointer. It is spontaneous, as only then does Qt pass what a widget leaves on to its parents.
+void TurnWheel(QWidget* Widget, QPointF Global, int Delta) {
+    QWidget* Window = Widget->window();
+    QWheelEvent Wheel(Window->mapFromGlobal(Global), Global, QPoint(), QPoint(0, Delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&Wheel);
+    QApplication::instance()->notify(Window->windowHandle(), &Wheel);
+}
+
+} // namespace
 
 void SendPointer(TControl* Control, Pointer What, int X, int Y) {
     QWidget* Widget = Control->Widget();
     const QPoint At = X < 0 ? Widget->rect().center() : QPoint(X, Y);
     const QPointF Global = Widget->mapToGlobal(QPointF(At));
-    if (What == Pointer::Wheel) {
-        QWheelEvent Wheel(At, Global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Widget, &Wheel);
+    if (What == Pointer::Wheel || What == Pointer::WheelTowards) {
+        TurnWheel(Widget, Global, What == Pointer::Wheel ? 120 : -120);
         return;
     }
     const bool Motion = What == Pointer::Move || What == Pointer::Drag;

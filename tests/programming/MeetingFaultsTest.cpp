@@ -1,0 +1,139 @@
+// Block images over a line whose faults meet in one run: an answer later than the settle wait, a refusal, a
+// lost answer, an answer the adapter repeats, a byte of line noise. The answers carry no block number, so a
+// fault can make an answer look like another block's: the run must end with the image in the flash or tell
+// the technician that the device was not programmed, never succeed over a wrong image. One fault alone on an
+// otherwise healthy line is the retries' business: those runs program the device.
+#include "programming/BlockSubjects.h"
+#include "programming/ScaledClock.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kvtest {
+namespace {
+
+struct MeetFamily {
+    const char* Name;
+    std::function<Subject()> Make;
+    // The messages a failed write of this family shows.
+    std::vector<std::uint8_t> Failures;
+};
+
+const MeetFamily Families[] = {
+    {"Block", [] { return BlockImage(10); }, {12}},
+    // The first image is written with its report off: its failure is the run's plain one.
+    {"JX4600", [] { return JX4600(10); }, {6}},
+    {"Region", [] { return RegionBlocks(10); }, {12}},
+};
+
+kvsim::InstrumentFaults Late(kvsim::InstrumentFaults faults, std::set<int> frames) {
+    faults.LateFrames = std::move(frames);
+    faults.LateMs = 3500;
+    return faults;
+}
+
+struct MeetFaults {
+    const char* Name;
+    kvsim::InstrumentFaults Faults;
+    bool Programs;
+};
+
+const MeetFaults FaultSets[] = {
+    // Frames count every block sent, copies too.
+    {"LateRefusedLost",
+     [] {
+         kvsim::InstrumentFaults faults = Late({}, {2});
+         faults.NakFrames = {5};
+         faults.AnswersLostFrames = {8};
+         return faults;
+     }(),
+     false},
+    {"RepeatedThenRefused",
+     [] {
+         kvsim::InstrumentFaults faults = kvsim::RepeatAt({2});
+         faults.NakFrames = {3};
+         return faults;
+     }(),
+     false},
+    {"LostThenRepeatedThenRefused",
+     [] {
+         kvsim::InstrumentFaults faults = kvsim::RepeatAt({4});
+         faults.AnswersLostFrames = {1};
+         faults.NakFrames = {5};
+         return faults;
+     }(),
+     false},
+    {"StrayLateRefused",
+     [] {
+         kvsim::InstrumentFaults faults = Late(kvsim::StrayAt({}, {1}), {3});
+         faults.NakFrames = {6};
+         return faults;
+     }(),
+     false},
+    {"LateRepeatedRefused",
+     [] {
+         kvsim::InstrumentFaults faults = Late(kvsim::RepeatAt({5}), {2});
+         faults.NakFrames = {6};
+         return faults;
+     }(),
+     false},
+    // One fault alone.
+    {"StrayBefore", kvsim::StrayAt({2}, {}), true},
+    {"StrayAfter", kvsim::StrayAt({}, {2}), true},
+    {"StrayStxAfter", kvsim::StrayAt({}, {2}, 0x02), true},
+    {"Late", Late({}, {2}), true},
+    {"Lost", kvsim::AnswersLostAt({2}), true},
+    {"Refused", kvsim::NakAt({2}), true},
+};
+
+struct MeetCase {
+    MeetFamily Of;
+    MeetFaults With;
+};
+
+void PrintTo(const MeetCase& c, std::ostream* out) {
+    *out << c.Of.Name << " " << c.With.Name;
+}
+
+class MeetingFaultsTest : public ::testing::TestWithParam<MeetCase> {};
+
+TEST_P(MeetingFaultsTest, WritesTheImageOrSaysTheDeviceWasNotProgrammed) {
+    const MeetCase& c = GetParam();
+    ScaledClock fast(2);
+    platform::ScopedClock installed(fast);
+    Subject subject = c.Of.Make();
+    subject.Model->SetFaults(c.With.Faults);
+
+    const RunOutcome outcome = subject.Routine ? subject.Rig().Run(subject.Routine) : subject.Rig().Run();
+
+    std::ostringstream told;
+    for (std::uint8_t message : outcome.Messages)
+        told << " " << int(message);
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    EXPECT_FALSE(outcome.Succeeded && !subject.Written()) << "success over a wrong image";
+    if (c.With.Programs) {
+        EXPECT_TRUE(outcome.Succeeded && subject.Written()) << "messages" << told.str();
+    }
+    if (!outcome.Succeeded) {
+        ASSERT_EQ(outcome.Messages.size(), 1u) << "messages" << told.str();
+        EXPECT_TRUE(std::count(c.Of.Failures.begin(), c.Of.Failures.end(), outcome.Messages[0]))
+            << "message" << told.str();
+    }
+    EXPECT_TRUE(subject.Model->Errors().empty()) << subject.Model->Errors().front();
+}
+
+std::vector<MeetCase> MeetCases() {
+    std::vector<MeetCase> cases;
+    for (const MeetFamily& family : Families)
+        for (const MeetFaults& faults : FaultSets)
+            cases.push_back({family, faults});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MeetingFaultsTest, ::testing::ValuesIn(MeetCases()), [](const auto& info) {
+    return std::string(info.param.Of.Name) + info.param.With.Name;
+});
+
+} // namespace
+} // namespace kvtest
