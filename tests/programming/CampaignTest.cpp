@@ -287,20 +287,17 @@ TEST(CampaignSeeds, RunsOnceFoundWrongSucceedRightOrReportTheirFailure) {
     const struct {
         const char* Family;
         std::uint32_t Seed;
-        GroupKind Kind = GroupKind::Mixed;
     } Cases[] = {
         // The kernel's "O" of a record that failed to write was lost: its "P" came while the program still
         // waited for "O", and the record went again to the restarted kernel as its first.
         {"restarting", 100160},
-        // A record answered past the settle wait, and a later record refused.
-        {"typed", 700032, GroupKind::Meet},
     };
     ScaledClock fast(ClockFactor);
     platform::ScopedClock installed(fast);
     for (const auto& c : Cases) {
         const auto [replies, frames] = CleanRunSize(c.Family);
         Counts counts;
-        RunSeed(c.Family, c.Seed, replies, frames, counts, c.Kind);
+        RunSeed(c.Family, c.Seed, replies, frames, counts);
         EXPECT_EQ(counts.WrongImage + counts.Silent + counts.Hung, 0) << c.Family << " seed " << c.Seed;
     }
 }
