@@ -287,26 +287,8 @@ TEST_F(ControlsTest, ArrowsGoRoundARadioGroupInItsOrder) {
     };
     Form->Show();
     ASSERT_TRUE(kvtest::WaitUntil([this] { return Form->Active(); }));
-    const struct {
-        uint16_t Key;
-        int Round[5]; // from item 1
-    } Cases[] = {
-        {VK_DOWN, {2, 3, 4, 0, 1}},
-        {VK_RIGHT, {2, 3, 4, 0, 1}},
-        {VK_UP, {0, 4, 3, 2, 1}},
-        {VK_LEFT, {0, 4, 3, 2, 1}},
-    };
-    for (const auto& C : Cases) {
-        kvtest::ClickAt(Group->Buttons(1), 8, 8);
-        ASSERT_TRUE(Group->Buttons(1)->Focused());
-        Clicks = 0;
-        for (int Item : C.Round) {
-            kvtest::PressKeyAtFocus(Form, C.Key);
-            EXPECT_EQ(Group->ItemIndex(), Item) << "key " << C.Key;
-            EXPECT_TRUE(Group->Buttons(Item)->Focused()) << "key " << C.Key << " item " << Item;
-        }
-        EXPECT_EQ(Clicks, 5) << "key " << C.Key;
-    }
+    kvtest::ExpectArrowRounds(
+        Form, Group, [&] { Clicks = 0; }, [&](uint16_t Key) { EXPECT_EQ(Clicks, 5) << "key " << Key; });
 }
 
 // Radio buttons on one parent are a group of their own: the arrows pass over hidden and disabled items and

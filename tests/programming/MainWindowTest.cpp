@@ -251,25 +251,8 @@ TEST_F(MainWindow, BaudRateArrowsGoRoundTheRatesInTheirOrder) {
     Main->Show();
     ASSERT_TRUE(kvtest::WaitUntil([this] { return Main->Active(); }));
     ASSERT_TRUE(Main->rdgrpBaudRate->Enabled());
-    const struct {
-        uint16_t Key;
-        int Round[5]; // from 19200
-    } Cases[] = {
-        {VK_DOWN, {2, 3, 4, 0, 1}},
-        {VK_RIGHT, {2, 3, 4, 0, 1}},
-        {VK_UP, {0, 4, 3, 2, 1}},
-        {VK_LEFT, {0, 4, 3, 2, 1}},
-    };
-    for (const auto& C : Cases) {
-        kvtest::ClickAt(Main->rdgrpBaudRate->Buttons(1), 8, 8);
-        ASSERT_EQ(Main->rdgrpBaudRate->ItemIndex(), 1);
-        ASSERT_TRUE(Main->rdgrpBaudRate->Buttons(1)->Focused());
-        for (int Item : C.Round) {
-            kvtest::PressKeyAtFocus(Main, C.Key);
-            EXPECT_EQ(Main->rdgrpBaudRate->ItemIndex(), Item) << "key " << C.Key;
-            EXPECT_TRUE(Main->rdgrpBaudRate->Buttons(Item)->Focused()) << "key " << C.Key << " item " << Item;
-        }
-    }
+    // From 19200.
+    kvtest::ExpectArrowRounds(Main, Main->rdgrpBaudRate);
 }
 
 TEST_F(MainWindow, RestrictedDevicesLoadWhereEnabled) {

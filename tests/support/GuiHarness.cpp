@@ -8,6 +8,7 @@
 #include "framework/Forms.h"
 #include "framework/QtText.h"
 #include "framework/StdCtrls.h"
+#include "support/PointerInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -264,6 +265,33 @@ void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey, bool Shift) {
     const int Key = QtKeyOf(VirtualKey);
     QTest::keyClick(Widget, Qt::Key(Shift && Key == Qt::Key_Tab ? Qt::Key_Backtab : Key),
                     Shift ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void ExpectArrowRounds(TCustomForm* Form, TRadioGroup* Group, const std::function<void()>& RoundStarts,
+                       const std::function<void(uint16_t)>& RoundEnded) {
+    const struct {
+        uint16_t Key;
+        int Round[5];
+    } Cases[] = {
+        {VK_DOWN, {2, 3, 4, 0, 1}},
+        {VK_RIGHT, {2, 3, 4, 0, 1}},
+        {VK_UP, {0, 4, 3, 2, 1}},
+        {VK_LEFT, {0, 4, 3, 2, 1}},
+    };
+    for (const auto& C : Cases) {
+        ClickAt(Group->Buttons(1), 8, 8);
+        ASSERT_EQ(Group->ItemIndex(), 1);
+        ASSERT_TRUE(Group->Buttons(1)->Focused());
+        if (RoundStarts)
+            RoundStarts();
+        for (int Item : C.Round) {
+            PressKeyAtFocus(Form, C.Key);
+            EXPECT_EQ(Group->ItemIndex(), Item) << "key " << C.Key;
+            EXPECT_TRUE(Group->Buttons(Item)->Focused()) << "key " << C.Key << " item " << Item;
+        }
+        if (RoundEnded)
+            RoundEnded(C.Key);
+    }
 }
 
 void ClickCloseBox(TCustomForm* Form) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TCustomForm;
+class TRadioGroup;
 
 namespace kvtest {
 
@@ -83,6 +84,10 @@ void PressKey(TComponent* Root, const AnsiString& Name, uint16_t VirtualKey);
 // keyboard does: through the application's whole path for a key, shortcuts first. The form itself gets it
 // when none of its controls has the focus.
 void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey, bool Shift = false);
+// From item 1 (clicked), each arrow key goes round the five items of the group in its order and wraps, the
+// check and the focus following it; RoundStarts runs after the click, RoundEnded(Key) after each round.
+void ExpectArrowRounds(TCustomForm* Form, TRadioGroup* Group, const std::function<void()>& RoundStarts = {},
+                       const std::function<void(uint16_t)>& RoundEnded = {});
 // Presses the title bar's close box of the form (the window manager's close request).
 void ClickCloseBox(TCustomForm* Form);
 // Chooses item Index of a combo box, list box or radio group, or tab Index of a page or tab control, as a
