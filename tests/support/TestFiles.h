@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace kvtest {
 
+// Copied buffer by buffer: a byte-wise iterator takes a minute over a sanitizer build's program.
 inline std::string ReadFile(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(In)), {});
+    std::ostringstream Data;
+    if (In.peek() != std::ifstream::traits_type::eof())
+        Data << In.rdbuf();
+    return std::move(Data).str();
 }
 
 // Creates the folders on the way.
