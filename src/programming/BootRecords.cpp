@@ -105,7 +105,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
             std::copy_n(image->begin() + offset, plan.RecordSize, record.begin());
         else
             ReadData(record.data(), plan.RecordSize);
-        const TRecordAnswer answer = SendRecord(record, plan.PEndsWrite, plan.Restartable);
+        const TRecordAnswer answer = SendRecord(record, plan);
         if (answer == raNotReceived)
             Report(report, 14);
         ReportLateAnswer(answer);

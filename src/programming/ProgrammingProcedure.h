@@ -190,9 +190,10 @@ private:
         bool Restartable;
     };
     // A record and its answers, and the end record: each answer wait is followed by a settle wait for a late
-    // answer before anything goes out again; raLate when an answer came that no record was waiting for.
-    // restartable: a record nobody answered is not sent again (raUnanswered).
-    TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, bool pEndsWrite, bool restartable);
+    // answer before anything goes out again; raLate when an answer came that no record was waiting for, or
+    // one that cannot be told from such an answer. A restartable plan's record that nobody answered is not
+    // sent again (raUnanswered).
+    TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan);
     TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record);
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
     // An answer already on the line before a record goes out: it answers none that was sent.

@@ -3,6 +3,12 @@
 // that expires is followed by a settle wait for a late answer before the record goes out again, and every
 // "O", "W" and "P" must answer the record waiting for it; one that answers none means that the kernel and
 // the program disagree on where the image stands, and the run fails.
+//
+// Once a copy went out after silence, the answer that came may have been the first copy's, late; the copy's
+// own then follows it (the kernel took the copy as a record of its own), so a settle wait after the record's
+// answers hears it. Without it, a late answer counted for the copy leaves every later answer counted for the
+// record after its own, and a refused record (which is not answered) evens the count again: the run would
+// end over an image with one record twice and another missing.
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -51,20 +57,21 @@ bool ProgrammingProcedure::AnswerWithoutRecord() {
 }
 
 ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::vector<std::uint8_t>& record,
-                                                                     bool pEndsWrite, bool restartable) {
+                                                                     const TRecordPlan& plan) {
     if (AnswerWithoutRecord())
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
     const std::int64_t firstSentMs = ClockMilliseconds();
-    bool received = false, written = false, notWritten = false;
+    bool received = false, written = false, notWritten = false, sentAgain = false;
     for (int attempt = 0; attempt < Attempts && !received; ++attempt) {
         ProcessMessages();
         if (Aborted())
             return raAborted;
-        FRecordsSentAgain |= attempt > 0;
+        sentAgain = attempt > 0;
+        FRecordsSentAgain |= sentAgain;
         WriteBytes(frame.data(), int(frame.size()));
-        const int answer = pEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P'}, RecordAnswerMs)
-                                      : AwaitRecordAnswer({'O', 'W'}, RecordAnswerMs);
+        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P'}, RecordAnswerMs)
+                                           : AwaitRecordAnswer({'O', 'W'}, RecordAnswerMs);
         // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
         // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.
         written = answer == 'W';
@@ -72,7 +79,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         received = answer == 'O' || written || notWritten;
         // Nothing answered: the record may have gone in with both its answers lost on the way back, and a
         // copy would go in as the next record. A kernel that can start over from the first record does so.
-        if (!received && restartable && !Aborted())
+        if (!received && plan.Restartable && !Aborted())
             return raUnanswered;
     }
     if (Aborted())
@@ -81,8 +88,8 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         return raNotReceived;
     FLongestAnswerMs = std::max(FLongestAnswerMs, ClockMilliseconds() - firstSentMs);
     if (!written && !notWritten) {
-        const int answer = pEndsWrite ? AwaitRecordAnswer({'W', 'P', 'O'}, RecordAnswerMs)
-                                      : AwaitRecordAnswer({'W', 'O'}, RecordAnswerMs);
+        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'W', 'P', 'O'}, RecordAnswerMs)
+                                           : AwaitRecordAnswer({'W', 'O'}, RecordAnswerMs);
         if (Aborted())
             return raAborted;
         // A second "O": the record went in twice.
@@ -90,6 +97,12 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
             return raLate;
         written = answer == 'W';
     }
+    // A copy went out after silence: the answers counted may have been the first copy's, and the copy's own
+    // are heard here, before anything else goes out.
+    if (sentAgain && AwaitByte({'O', 'W', 'P'}, AnswerSettleMs) >= 0)
+        return raLate;
+    if (Aborted())
+        return raAborted;
     return written ? raWritten : raNotWritten;
 }
 

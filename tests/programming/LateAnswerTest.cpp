@@ -152,6 +152,37 @@ std::string CaseName(const ::testing::TestParamInfo<LateCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, LateAnswerTest, ::testing::ValuesIn(LateCases()), CaseName);
 
+// A record answered past the settle wait, and a later record refused. Counted for the copy sent after the
+// silence, the late answer would leave every later answer counted for the record after its own; the refused
+// record, which the kernel does not answer, would even the count again, and the run would end over an image
+// with the late record twice and the refused one missing.
+void PrintTo(const Writer& writer, std::ostream* out) {
+    *out << writer.Name;
+}
+
+class LateThenRefusedTest : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(LateThenRefusedTest, EndsWithTheLateAnswerMessage) {
+    LateRig rig(GetParam());
+    // Frames: the late record 1, its copy 2, records 2 to 4 as frames 3 to 5.
+    kvsim::InstrumentFaults faults = kvsim::LateAt({1}, false, PastTheSettleMs);
+    faults.NakFrames = {4};
+    rig.Model.SetFaults(faults);
+
+    const RunOutcome outcome = rig.Run();
+
+    EXPECT_FALSE(outcome.Error) << *outcome.Error;
+    EXPECT_FALSE(outcome.Succeeded && !rig.SectionsWritten()) << "success over a wrong image";
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{MessageAnsweredLate});
+    EXPECT_TRUE(rig.Model.Errors().empty()) << rig.Model.Errors().front();
+}
+
+// The writers that send a record again after silence.
+INSTANTIATE_TEST_SUITE_P(Writers, LateThenRefusedTest,
+                         ::testing::ValuesIn(std::vector<Writer>(Writers, Writers + 4)),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // A link slow on every answer, as a busy adapter is: each record's answers and the end record's leave this
 // late, and what the program sends meanwhile is heard after them. Every record goes out more than once, and
 // each answer may be counted for a copy sent before it; the answers to the copies still come after the end
