@@ -38,9 +38,9 @@ TEST_F(ShippedDictionary, HoldsThreeLanguagesAndTheirRows) {
     struct Case {
         int Language, Kept;
     };
-    for (Case C : {Case{0, 0}, Case{1, 237}, Case{2, 208}}) {
+    for (Case C : {Case{0, 0}, Case{1, 238}, Case{2, 209}}) {
         Dict->SetLanguage(C.Language);
-        EXPECT_EQ(Dict->GetTranslationCount(), 349) << C.Language;
+        EXPECT_EQ(Dict->GetTranslationCount(), 350) << C.Language;
         EXPECT_EQ(Dict->TLxCustomDictionary::GetTranslationCount(), C.Kept) << C.Language;
     }
     EXPECT_EQ(Dict->ActiveLanguageData().NativeName, "fran\xE7"
@@ -163,7 +163,7 @@ std::vector<TableText> ReadTableTexts(const char* Path) {
 TEST_F(ShippedDictionary, TranslatesTheWindowsTextsAsTheirTablesGiveThem) {
     std::vector<TableText> Texts =
         ReadTableTexts(KV_SOURCE_DIR "/tests/fixtures/localisation/translated-texts.md");
-    ASSERT_EQ(Texts.size(), 82u) << "every row of the fixture's tables is read";
+    ASSERT_EQ(Texts.size(), 83u) << "every row of the fixture's tables is read";
     for (const TableText& Text : Texts)
         for (int Language : {1, 2}) {
             SCOPED_TRACE(Cp1252ToUtf8(Text.Native) + (Language == 1 ? " in Italian" : " in French"));
@@ -207,7 +207,7 @@ std::multiset<std::string> Placeholders(const AnsiString& Text) {
 
 TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAndAccelerators) {
     std::vector<TLxSourceRow> Rows = SourceRows();
-    ASSERT_EQ(Rows.size(), 349u);
+    ASSERT_EQ(Rows.size(), 350u);
     std::map<AnsiString, std::vector<AnsiString>> ByNative;
     int WithItalian = 0, WithFrench = 0, Untranslated = 0;
     for (const TLxSourceRow& Row : Rows) {
@@ -247,9 +247,9 @@ TEST(ShippedDictionaryContents, EveryTextIsWindows1252WithMatchingPlaceholdersAn
             }
         }
     }
-    EXPECT_EQ(ByNative.size(), 218u);
-    EXPECT_EQ(WithItalian, 237);
-    EXPECT_EQ(WithFrench, 208);
+    EXPECT_EQ(ByNative.size(), 219u);
+    EXPECT_EQ(WithItalian, 238);
+    EXPECT_EQ(WithFrench, 209);
     EXPECT_EQ(Untranslated, 112);
 }
 
@@ -264,7 +264,7 @@ TEST_F(ShippedDictionary, ReadingTheFormStreamCountsTheEmbeddedLists) {
     EXPECT_EQ(Read->CheckLevel(), lxclNone);
     EXPECT_EQ(Read->SubLanguage(), 0);
     EXPECT_EQ(Read->GetLanguageCount(), 3);
-    EXPECT_EQ(Read->GetTranslationCount(), 349);
+    EXPECT_EQ(Read->GetTranslationCount(), 350);
     EXPECT_EQ(Read->GetLocaleCount(), 0);
     delete Main;
 }

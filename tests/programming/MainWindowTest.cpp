@@ -154,10 +154,10 @@ TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReportedOnceOnClose) {
             std::optional<kvtest::FileSizeLimit> Full;
             if (!C.ReadOnly)
                 Full.emplace(Size);
-            EXPECT_EQ(
-                Messages([&] { kvtest::Click(Main, "cmdExit"); }),
-                std::vector<AnsiString>{"The settings could not be saved:\nCannot write the settings file " +
-                                        Store + ": " + C.Reason});
+            EXPECT_EQ(Messages([&] { kvtest::Click(Main, "cmdExit"); }),
+                      std::vector<AnsiString>{
+                          "Impossibile salvare le impostazioni:\nCannot write the settings file " + Store +
+                          ": " + C.Reason});
             EXPECT_FALSE(Main->Visible());
             Main->Show();
             kvtest::Click(Main, "cmdExit"); // a box now would be left unanswered and fail the test
