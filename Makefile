@@ -19,15 +19,16 @@ check: deps
 # The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each, and groups
 # of late answers, of answers lost after a write, of a link turning slow and of faults that meet in one run,
 # counted as the family's "-late", "-answers-lost", "-slow" and "-meet" rows), on the sanitizer build, or on the
-# Release build with CAMPAIGN_BUILD=release.
+# Release build with CAMPAIGN_BUILD=release; GROUPS=meet (a pattern) runs only the groups it names.
 RUNS ?= 250
+GROUPS ?= .
 CAMPAIGN_BUILD ?= check
 campaign: deps
 	@cmake -S . -B build/$(CAMPAIGN_BUILD) $(CMAKE_GEN) \
 		$(if $(filter release,$(CAMPAIGN_BUILD)),$(RELEASE_CONFIG),$(CHECK_CONFIG)) >/dev/null
 	@cmake --build build/$(CAMPAIGN_BUILD) -j $(JOBS) --target programming_campaign_tests programming_fault_tests \
 		programming_cable_tests
-	@scripts/run-campaign build/$(CAMPAIGN_BUILD) $(RUNS) $(JOBS)
+	@scripts/run-campaign build/$(CAMPAIGN_BUILD) $(RUNS) $(JOBS) '$(GROUPS)'
 
 run: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null

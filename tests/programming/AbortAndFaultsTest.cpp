@@ -1,11 +1,12 @@
 // Every family against an instrument that goes silent or answers slowly: after Abort the run asks for no
 // wait that ends later than 150 ms plus the read in progress; and seeded fault campaigns: every run ends with
 // the file in the flash and success, or with a reported failure; never a hang, never success over a wrong
-// image; a group of its own per family answers late, and another has a link that turns slow at one of the
-// last data frames and stays so. KV_CAMPAIGN_RUNS=N runs N seeds in each group of a family and prints the
-// counts.
+// image; a group of its own per family answers late, another has a link that turns slow at one of the
+// last data frames and stays so, and in another faults meet in one run. KV_CAMPAIGN_RUNS=N runs N seeds in
+// each group of a family and prints the counts.
 #include "platform/Clock.h"
 #include "programming/InstrumentRuns.h"
+#include "programming/MeetPlan.h"
 #include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ struct CampaignCounts {
     int Programmed = 0, Reported = 0, WrongButSucceeded = 0, Silent = 0, Hung = 0;
 };
 
-enum class GroupKind { Mixed, Late, Slow };
+enum class GroupKind { Mixed, Late, Slow, Meet };
 
 // A clean run's replies and data frames: the range that late replies and a slow link are chosen from.
 struct CleanRun {
@@ -110,12 +111,19 @@ struct CleanRun {
 
 // One seeded run; counts what it ended in. With late replies: one or two of a clean run's replies leave
 // up to four seconds late, past the protocols' answer waits. With a slow link: from one of the clean run's
-// last few data frames on, every answer leaves three to five seconds late.
+// last few data frames on, every answer leaves three to five seconds late. Where faults meet: two to four
+// of a late answer, a refusal, lost answers, a repeated answer and line noise, at the clean run's frames.
 void CampaignRun(const InstrumentRun& family, std::uint32_t seed, char sectionType, CampaignCounts& counts,
                  GroupKind kind = GroupKind::Mixed, CleanRun clean = {}) {
     EngineRig rig;
     kvsim::InstrumentModel& instrument = family.Prepare(rig, sectionType);
-    if (kind == GroupKind::Slow) {
+    std::string plan;
+    if (kind == GroupKind::Meet) {
+        std::mt19937 random(seed);
+        MeetPlan meet = MakeMeetPlan(random, clean.Frames);
+        instrument.SetFaults(meet.Faults);
+        plan = meet.Text;
+    } else if (kind == GroupKind::Slow) {
         std::mt19937 random(seed);
         instrument.SetFaults(
             kvsim::SlowFrom(std::max(0, clean.Frames - 1 - int(random() % 6)), 3000 + int(random() % 2000)));
@@ -136,10 +144,10 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, char sectionTy
         ++counts.Reported;
     else
         ++counts.Silent;
-    EXPECT_FALSE(outcome.Succeeded && !written)
-        << family.Name << " seed " << seed << " type " << sectionType << ": success over a wrong image";
+    EXPECT_FALSE(outcome.Succeeded && !written) << family.Name << " seed " << seed << " type " << sectionType
+                                                << plan << ": success over a wrong image";
     EXPECT_TRUE(outcome.Succeeded || outcome.Reported())
-        << family.Name << " seed " << seed << " type " << sectionType << ": silent failure";
+        << family.Name << " seed " << seed << " type " << sectionType << plan << ": silent failure";
 }
 
 struct CampaignCase {
@@ -169,6 +177,7 @@ std::vector<CampaignCase> CampaignCases() {
             cases.push_back({family, group});
         cases.push_back({family, Groups, GroupKind::Late});
         cases.push_back({family, Groups + 1, GroupKind::Slow});
+        cases.push_back({family, Groups + 2, GroupKind::Meet});
     }
     return cases;
 }
@@ -179,7 +188,10 @@ void PrintTo(const CampaignCase& c, std::ostream* out) {
 
 // The row a group's counts are printed in.
 std::string RowSuffix(GroupKind kind) {
-    return kind == GroupKind::Late ? "-late" : kind == GroupKind::Slow ? "-slow" : "";
+    return kind == GroupKind::Late   ? "-late"
+           : kind == GroupKind::Slow ? "-slow"
+           : kind == GroupKind::Meet ? "-meet"
+                                     : "";
 }
 
 class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};
@@ -205,9 +217,10 @@ TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
 INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(CampaignCases()),
                          [](const auto& info) {
                              return info.param.Family.Name +
-                                    (info.param.Kind == GroupKind::Late ? std::string("Late")
-                                     : info.param.Kind == GroupKind::Slow
-                                         ? std::string("Slow")
+                                    (info.param.Kind == GroupKind::Late   ? std::string("Late")
+                                     : info.param.Kind == GroupKind::Slow ? std::string("Slow")
+                                     : info.param.Kind == GroupKind::Meet
+                                         ? std::string("Meet")
                                          : "Group" + std::to_string(info.param.Group));
                          });
 
