@@ -40,6 +40,30 @@ int WrappedLines(TCanvas* Canvas, const AnsiString& Text, int Width) {
     return Lines;
 }
 
+// The text's lines as its line breaks give them.
+std::vector<AnsiString> Paragraphs(const AnsiString& Text) {
+    std::vector<AnsiString> Lines;
+    std::istringstream In(Text);
+    for (std::string Line; std::getline(In, Line);)
+        Lines.push_back(Line);
+    return Lines;
+}
+
+// Whether the text shows whole in a room Width wide and Height high: each of its lines, wrapped or not, and
+// all of them one under another when there is more than one.
+bool FitsIn(TCanvas* Canvas, const AnsiString& Text, int Width, int Height, bool Wraps) {
+    int Lines = 0;
+    for (const AnsiString& Line : Paragraphs(Text)) {
+        if (Wraps)
+            Lines += WrappedLines(Canvas, Line, Width);
+        else if (Canvas->TextWidth(Line) > Width)
+            return false;
+        else
+            ++Lines;
+    }
+    return (Lines <= 1 && !Wraps) || Lines * Canvas->TextHeight("Ag") <= Height;
+}
+
 } // namespace
 
 std::vector<std::string> TextsCutOff(TComponent* Form) {
@@ -78,10 +102,7 @@ std::vector<std::string> TextsCutOff(TComponent* Form) {
         } else {
             Room -= 16;
         }
-        const int Lines = Wraps ? WrappedLines(Canvas, Text, Room) : 1;
-        const bool Fits =
-            Wraps ? Lines * Canvas->TextHeight("Ag") <= Control->Height() : Canvas->TextWidth(Text) <= Room;
-        if (!Fits)
+        if (!FitsIn(Canvas, Text, Room, Control->Height(), Wraps))
             Cut.push_back(std::string(Control->Name()) + ": " + std::string(Text));
     }
     return Cut;

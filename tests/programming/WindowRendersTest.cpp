@@ -15,6 +15,7 @@
 #include "framework/StdCtrls.h"
 #include "localisation/LxBinaryDictionary.h"
 #include "personalisation/SceltaMarchio.h"
+#include "platform/SettingsStore.h"
 #include "rtl/Strings.h"
 #include "support/ShippedBrands.h"
 #include "tools/FrmLogo.h"
@@ -28,6 +29,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -112,6 +114,22 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageAndBrand) {
                 });
                 Main->ShowMessageCode(std::uint8_t(Shown.first));
             }
+
+            // The message as the window closes over a settings file it cannot write.
+            const std::string Store = platform::SettingsStore::DefaultPath();
+            Main->Show();
+            std::filesystem::permissions(Store, std::filesystem::perms::owner_read);
+            {
+                const std::string Name = "message-settings" + Suffix;
+                kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
+                    kvtest::RenderToPng(Form, Name);
+                    EXPECT_EQ(TextsCutOff(Form), std::vector<std::string>{}) << Name;
+                    kvtest::Click(Form, "cmdOk");
+                });
+                kvtest::Click(Main, "cmdExit");
+            }
+            std::filesystem::permissions(Store, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
         }
     }
 }
