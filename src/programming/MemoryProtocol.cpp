@@ -37,15 +37,28 @@ constexpr int PollReadMs = 20;
 
 } // namespace
 
-int ProgrammingProcedure::CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms) {
+int ProgrammingProcedure::CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms,
+                                        std::int64_t* firstAtMs) {
     const std::int64_t start = ClockMilliseconds();
     const auto left = [&] {
         return int(std::max<std::int64_t>(0, ms - (ClockMilliseconds() - start)));
     };
     while (!Aborted() && left() > 0)
-        if (CollectBytes(buffer, 1, left()) == 1 && buffer[0] == first)
+        if (CollectBytes(buffer, 1, left()) == 1 && buffer[0] == first) {
+            if (firstAtMs)
+                *firstAtMs = ClockMilliseconds();
             return 1 + CollectBytes(buffer + 1, count - 1, left());
+        }
     return 0;
+}
+
+bool ProgrammingProcedure::MemoryAnswerWaiting() {
+    for (int waiting = frmMain->Comm->InputCount(); waiting > 0; --waiting) {
+        std::uint8_t byte = 0;
+        if (ReadBytes(&byte, 1) == 1 && byte == 0x06)
+            return true;
+    }
+    return false;
 }
 
 bool ProgrammingProcedure::AwaitGreeting(bool report) {
@@ -125,13 +138,23 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     ReadBytes(drop, 10);
     SetReadTotalConstant(PollReadMs);
     std::uint8_t next[MemoryBlock];
+    // A block's answer cannot begin before the block has crossed the line (ten bits a byte at 57600, rounded
+    // down). An answer sooner, or one already waiting, is one more than the blocks sent (an answer the line
+    // repeated, or a late one): counted, it would pass a refused block for written. Nothing that came is
+    // thrown away, so that such an answer shows itself before the next block goes out.
+    constexpr std::int64_t BlockLineMs = (1 + MemoryBlock) * 10 * 1000 / 57600;
     for (int i = 0; i <= length / MemoryBlock; ++i) {
         ReadData(next, MemoryBlock);
         ProcessMessages();
-        ClearPort();
+        if (MemoryAnswerWaiting()) {
+            Report(report, 12);
+            return false;
+        }
+        const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(block, 1 + MemoryBlock);
-        if (CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs) < AnswerLength ||
-            std::memcmp(answer, BlockAnswer, AnswerCompared) != 0) {
+        std::int64_t answerAtMs = 0;
+        if (CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs, &answerAtMs) < AnswerLength ||
+            std::memcmp(answer, BlockAnswer, AnswerCompared) != 0 || answerAtMs < sentMs + BlockLineMs) {
             Report(report, 12);
             return false;
         }
@@ -139,8 +162,12 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         SetProgress(std::uint8_t(
             length > 0 ? std::min<std::int64_t>(100, std::int64_t(i) * MemoryBlock * 100 / length) : 0));
     }
-    // The image is whole: the device is told so even when Abort comes now.
+    // The image is whole unless one more answer came: the device is told so even when Abort comes now.
     WaitMilliseconds(100);
+    if (MemoryAnswerWaiting()) {
+        Report(report, 12);
+        return false;
+    }
     WriteByte('E');
     SetProgress(100);
     WaitMilliseconds(2000);

@@ -246,8 +246,13 @@ private:
     bool FinishThenBoot(int kernelSection);
     // Up to count bytes of the answer, collected within ms; the count that came.
     int CollectBytes(std::uint8_t* buffer, int count, int ms);
-    // The same for an answer that begins with first: the bytes before it are line noise.
-    int CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms);
+    // The same for an answer that begins with first: the bytes before it are line noise. firstAtMs, when
+    // given, gets the moment the first byte was read.
+    int CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms,
+                      std::int64_t* firstAtMs = nullptr);
+    // Whether an answer of the memory protocol is already waiting (the bytes before it are dropped as noise):
+    // it answers no block that was sent.
+    bool MemoryAnswerWaiting();
     // "Dati supplement.", the name field, the big-endian length and the logo file's bytes; false when the
     // file does not yield as many bytes as it holds.
     bool LogoRecord(std::vector<std::uint8_t>& record);

@@ -115,6 +115,34 @@ TEST_F(MemoryProtocolTest, ASlowBlockAnswerIsAwaited) {
     EXPECT_TRUE(device.Ended());
 }
 
+// The blocks carry no number: an answer the line's adapter repeats is one more than the blocks sent, and
+// counted for the next block it would pass that block for written when the device refused it.
+TEST_F(MemoryProtocolTest, AnAnswerTheLineRepeatsEndsTheRunAsNotProgrammed) {
+    const struct {
+        const char* Name;
+        std::set<int> Repeated, Refused;
+    } Cases[] = {
+        {"the next block refused", {1}, {2}},
+        {"the last block refused", {3}, {4}},
+        {"alone", {2}, {}},
+        {"the last answer", {4}, {}},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EngineRig rig;
+        auto& device = rig.Serve(std::make_unique<kvsim::MemoryInstrument>());
+        kvsim::InstrumentFaults faults;
+        faults.RepeatedFrames = c.Repeated;
+        faults.NakFrames = c.Refused;
+        device.SetFaults(faults);
+        rig.UseFirmware({{"vuxlEMA-640", SeededBytes(2048, 8)}});
+        const RunOutcome outcome = rig.Run();
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{12});
+        EXPECT_FALSE(device.Ended()) << "the device is not told that the image is whole";
+    }
+}
+
 // Abort once the last block is answered: the device holds the whole image and is told so.
 TEST_F(MemoryProtocolTest, AnAbortAfterTheLastBlockStillEndsTheImage) {
     auto& device = Start();
