@@ -66,6 +66,8 @@ public:
     // length with its status (KernelFailed for a wrong echo or an unknown status).
     static int KernelAnswerLength(const std::uint8_t* bytes, int count, int capacity, std::uint8_t command,
                                   std::uint8_t& status);
+    // Reads and drops whatever comes within ms: answers owed to copies sent before.
+    void DiscardKernelAnswers(int ms);
     std::uint8_t KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
                                TKernelBuffer& buffer);
     std::uint8_t PollKernelStatus(TKernelBuffer& buffer, int timeoutMs);
