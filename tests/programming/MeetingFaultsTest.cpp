@@ -16,6 +16,8 @@ const FaultyFamily Families[] = {
     // The first image is written with its report off: its failure is the run's plain one.
     {"JX4600", [] { return JX4600(10); }, {6}},
     {"Region", [] { return RegionBlocks(10); }, {12}},
+    // A region through the kernel frames, whose answers name the command but not the block.
+    {"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}},
 };
 
 kvsim::InstrumentFaults Late(kvsim::InstrumentFaults faults, std::set<int> frames) {
@@ -66,6 +68,17 @@ const MeetFaults FaultSets[] = {
      [] {
          kvsim::InstrumentFaults faults = Late(kvsim::RepeatAt({5}), {2});
          faults.NakFrames = {6};
+         return faults;
+     }(),
+     false},
+    // An answer just past the kernel's answer wait answers the copy sent on silence; the copy's own answer
+    // then comes after the next frame went out, and that frame is refused, twice.
+    {"JustLateRepeatedRefused",
+     [] {
+         kvsim::InstrumentFaults faults = kvsim::RepeatAt({3});
+         faults.LateFrames = {1};
+         faults.LateMs = 2997;
+         faults.NakFrames = {3};
          return faults;
      }(),
      false},
