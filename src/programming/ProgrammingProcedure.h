@@ -66,8 +66,6 @@ public:
     // length with its status (KernelFailed for a wrong echo or an unknown status).
     static int KernelAnswerLength(const std::uint8_t* bytes, int count, int capacity, std::uint8_t command,
                                   std::uint8_t& status);
-    // Reads and drops whatever comes within ms: answers owed to copies sent before.
-    void DiscardKernelAnswers(int ms);
     std::uint8_t KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
                                TKernelBuffer& buffer);
     std::uint8_t PollKernelStatus(TKernelBuffer& buffer, int timeoutMs);
@@ -123,6 +121,8 @@ public:
     IBluetooth* Adapter = nullptr;
 
 private:
+    // Reads and drops whatever comes within ms: answers owed to copies sent before.
+    void DiscardKernelAnswers(int ms);
     // Shows the code under the reporting rule.
     void Report(bool report, std::uint8_t code);
     bool Aborted() const { return frmMain->AbortRequested; }
