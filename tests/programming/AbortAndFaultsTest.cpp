@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "programming/InstrumentRuns.h"
 #include "programming/MeetPlan.h"
+#include "programming/ScaledClock.h"
 #include "utilfunctions/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,7 @@ CleanRun RunWithoutFaults(const InstrumentRun& family) {
 
 // Seeded runs per group; KV_CAMPAIGN_RUNS sets another count (make campaign).
 constexpr int RunsPerGroup = 6;
+constexpr int ClockFactor = 4;
 constexpr int Groups = 4;
 
 std::vector<CampaignCase> CampaignCases() {
@@ -203,6 +205,9 @@ std::string RowSuffix(GroupKind kind) {
 class FaultCampaignTest : public ::testing::TestWithParam<CampaignCase> {};
 
 TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
+    // The waits of a run shrink while nothing is on the line; the instruments answer at their own speed.
+    ScaledClock fast(ClockFactor);
+    platform::ScopedClock installed(fast);
     CampaignCounts counts;
     const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
     const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
