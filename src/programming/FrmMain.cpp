@@ -340,7 +340,7 @@ void TfrmMain::FormClose(TObject*, TCloseAction&) {
     if (Reason.empty() || SettingsFailureShown || CloseAfterRun)
         return;
     SettingsFailureShown = true;
-    TfrmMessage::ShowText(TLxDictionary::Translate(lxDict, "The settings could not be saved") + ":\n" +
+    TfrmMessage::ShowText(TLxDictionary::Translate(lxDict, "The settings could not be saved:") + "\n" +
                           Reason);
 }
 
