@@ -164,7 +164,7 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     // The device reads a block no faster than its line's rate: an answer begun sooner answers an older one.
     const int deviceRate =
         BaudRateValue(TBaudRate(frmMain->FixedBaud57600 ? br57600 : BaudOfItem(frmMain->BaudItemIndex())));
-    const std::int64_t frameLineMs = std::int64_t(frame.size()) * 10 * 1000 / deviceRate;
+    const std::int64_t frameLineMs = ShortestCrossingMs(std::int64_t(frame.size()), deviceRate);
     TAnswerLedger answers;
     for (int position = 0; position < ImageLength; position += BlockSize) {
         ProcessMessages();

@@ -138,11 +138,11 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     ReadBytes(drop, 10);
     SetReadTotalConstant(PollReadMs);
     std::uint8_t next[MemoryBlock];
-    // A block's answer cannot begin before the block has crossed the line (ten bits a byte at 57600, rounded
-    // down). An answer sooner, or one already waiting, is one more than the blocks sent (an answer the line
-    // repeated, or a late one): counted, it would pass a refused block for written. Nothing that came is
-    // thrown away, so that such an answer shows itself before the next block goes out.
-    constexpr std::int64_t BlockLineMs = (1 + MemoryBlock) * 10 * 1000 / 57600;
+    // A block's answer cannot begin before the block has crossed the line. An answer sooner, or one already
+    // waiting, is one more than the blocks sent (an answer the line repeated, or a late one): counted, it
+    // would pass a refused block for written. Nothing that came is thrown away, so that such an answer shows
+    // itself before the next block goes out.
+    const std::int64_t blockLineMs = ShortestCrossingMs(1 + MemoryBlock, 57600);
     for (int i = 0; i <= length / MemoryBlock; ++i) {
         ReadData(next, MemoryBlock);
         ProcessMessages();
@@ -154,7 +154,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         WriteBytes(block, 1 + MemoryBlock);
         std::int64_t answerAtMs = 0;
         if (CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs, &answerAtMs) < AnswerLength ||
-            std::memcmp(answer, BlockAnswer, AnswerCompared) != 0 || answerAtMs < sentMs + BlockLineMs) {
+            std::memcmp(answer, BlockAnswer, AnswerCompared) != 0 || answerAtMs < sentMs + blockLineMs) {
             Report(report, 12);
             return false;
         }

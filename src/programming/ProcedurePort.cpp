@@ -37,6 +37,10 @@ void ProgrammingProcedure::WriteByte(std::uint8_t byte) {
     WriteBytes(&byte, 1);
 }
 
+std::int64_t ProgrammingProcedure::ShortestCrossingMs(std::int64_t bytes, int rate) {
+    return bytes * 10 * 1000 * 95 / 100 / rate;
+}
+
 int ProgrammingProcedure::BaudOfItem(int item) {
     switch (item) {
     case 1:

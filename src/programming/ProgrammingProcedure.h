@@ -133,6 +133,9 @@ private:
     void SetBaud(int baudIndex);
     // The port's rate index of a baud group item: 0 9600, 1 19200, 2 38400, 3 57600, 4 115200, others 9600.
     static int BaudOfItem(int item);
+    // The least time that bytes take to cross a line of that rate: ten bits a byte, with room for an adapter
+    // whose rate is a few percent fast. An answer begun sooner answers something sent before them.
+    static std::int64_t ShortestCrossingMs(std::int64_t bytes, int rate);
     // A kernel command's 4-byte big-endian address at the start of its data.
     static void PutAddress(TKernelBuffer& buffer, std::uint32_t address);
     // Up to attempts connect commands (16), pumping messages after each; false when none was answered or

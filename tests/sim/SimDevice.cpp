@@ -125,7 +125,7 @@ void SimDevice::Serve() {
         if (FPort.Paced()) {
             FReplyFrom = std::max(FReplyFrom, FHeardUntil) +
                          std::chrono::duration_cast<SimPort::LineClock::duration>(
-                             std::chrono::duration<double>(double(n) * FPort.Line().CharSeconds()));
+                             std::chrono::duration<double>(double(n) * FPort.CharSeconds()));
             FHeardUntil = FReplyFrom;
             SimPort::SleepUntilOnTime(FReplyFrom);
         }

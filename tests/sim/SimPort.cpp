@@ -127,6 +127,10 @@ LineSettings SimPort::Line() const {
     return line;
 }
 
+double SimPort::CharSeconds() const {
+    return Line().CharSeconds() / (1.0 + FRateOffset);
+}
+
 void SimPort::Write(const std::string& bytes, LineClock::time_point from) {
     if (FMaster < 0)
         return;
@@ -143,7 +147,7 @@ void SimPort::Write(const std::string& bytes, LineClock::time_point from) {
     // Deadlines on the line's own time line: a sleep that ends late delays no later byte.
     std::lock_guard lock(FWriteMutex);
     const auto perChar =
-        std::chrono::duration_cast<LineClock::duration>(std::chrono::duration<double>(Line().CharSeconds()));
+        std::chrono::duration_cast<LineClock::duration>(std::chrono::duration<double>(CharSeconds()));
     auto due = std::max(from, FToProgramFreeAt);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         due += perChar;

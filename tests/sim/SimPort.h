@@ -44,6 +44,11 @@ public:
     using LineClock = std::chrono::steady_clock;
     void SetPacing(bool pace) { FPacing = pace; }
     bool Paced() const { return FPacing; }
+    // An adapter whose rate is off by this fraction of the rate set (0.03: three percent fast): a paced
+    // line's characters cross it that much sooner.
+    void SetRateOffset(double fraction) { FRateOffset = fraction; }
+    // Time one character takes on this line.
+    double CharSeconds() const;
     void Write(const std::string& bytes, LineClock::time_point from = LineClock::now());
     // Sleeps end 60-100 us late on a busy machine: the moments that the program reacts to (a reply's last
     // byte, the end of the program's bytes on the line) are met by spinning the last stretch.
@@ -91,6 +96,7 @@ private:
     int FClient = -1;
     int FWake = -1;
     std::atomic<bool> FPacing{false};
+    std::atomic<double> FRateOffset{0.0};
     std::mutex FWriteMutex;
     LineClock::time_point FToProgramFreeAt{};
     std::thread FChannelThread;

@@ -1,0 +1,57 @@
+// A line whose adapter sends a few percent faster than the rate set, as cheap adapters do: the program times
+// answers against the rate to tell an older block's answer from the block's own, and a device that answers
+// as soon as the block has crossed such a line must still be programmed.
+#include "programming/BlockSubjects.h"
+#include "programming/EngineRig.h"
+#include "sim/MemoryInstrument.h"
+
+#include <gtest/gtest.h>
+
+namespace kvtest {
+namespace {
+
+constexpr double FourPercentFast = 0.04;
+
+TEST(FastAdapter, BlockImagesAreWrittenWhole) {
+    const struct {
+        const char* Name;
+        std::function<Subject()> Make;
+    } Cases[] = {
+        {"block image",
+         [] {
+             return BlockImage(4);
+         }},
+        {"block image, kernel section and image",
+         [] {
+             return JX4600(3);
+         }},
+        {"region in block mode",
+         [] {
+             return RegionBlocks(4);
+         }},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        Subject subject = c.Make();
+        subject.Rig().Line().SetRateOffset(FourPercentFast);
+        const RunOutcome outcome = subject.Routine ? subject.Rig().Run(subject.Routine) : subject.Rig().Run();
+        EXPECT_TRUE(outcome.Succeeded);
+        EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+        EXPECT_TRUE(subject.Written());
+    }
+}
+
+TEST(FastAdapter, AMemoryImageIsWrittenWhole) {
+    EngineRig rig;
+    auto& device = rig.Serve(std::make_unique<kvsim::MemoryInstrument>());
+    rig.Line().SetRateOffset(FourPercentFast);
+    rig.UseFirmware({{"vuxlEMA-640", SeededBytes(2048, 9)}});
+    const RunOutcome outcome = rig.Run();
+    EXPECT_TRUE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+    EXPECT_TRUE(device.Ended());
+    EXPECT_TRUE(Slice(device.Flash(), 0, 2048) == rig.SectionData(0));
+}
+
+} // namespace
+} // namespace kvtest
