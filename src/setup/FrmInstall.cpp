@@ -228,7 +228,7 @@ void TfrmInstall::ConnectEngine() {
     FEngine->OnProgressStep = [this] {
         ProgressBar->SetPosition(ProgressBar->Position() + 1);
     };
-    FEngine->OnRetryQuestion = [this](const AnsiString& Question) {
+    FEngine->OnRetryQuestion = [](const AnsiString& Question) {
         return MessageDlg(Question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
     };
     FEngine->OnEnable = [this](bool Enabled) {
