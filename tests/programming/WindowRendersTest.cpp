@@ -25,11 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -60,6 +62,15 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageAndBrand) {
             Main->ShowStatus(7);
             Main->SetProgressPosition(42);
             Look(Main, "main-loaded" + Suffix);
+            // A rate chosen with an arrow: the focus frame on it.
+            Main->LoadProFile(kvtest::ProFixtures + "device-3185.pro");
+            Main->Show();
+            QApplication::setActiveWindow(Main->Widget());
+            ASSERT_TRUE(kvtest::WaitUntil([this] { return Main->Active(); }));
+            kvtest::Click(Main->rdgrpBaudRate->Buttons(1));
+            kvtest::PressKeyAtFocus(Main, VK_DOWN);
+            ASSERT_EQ(Main->rdgrpBaudRate->ItemIndex(), 2);
+            Look(Main, "main-rate-focus" + Suffix);
 
             TPopUp1 PopUp(nullptr);
             PopUp.Steps[0].Text = Translate("Connect the serial cable between the device to the PC");
@@ -104,30 +115,25 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageAndBrand) {
 
             frmMessage->SetCaption("Kestrovane");
             pers->Colora(frmMessage);
-            // The longest message, and the one that asks to program the device again.
-            for (const auto& Shown : {std::pair{7, "message"}, std::pair{26, "message-late"}}) {
-                const std::string Name = Shown.second + Suffix;
+            // The message box that Action shows, answered.
+            const auto LookAtMessage = [](const std::string& Name, const std::function<void()>& Action) {
                 kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
                     kvtest::RenderToPng(Form, Name);
                     EXPECT_EQ(TextsCutOff(Form), std::vector<std::string>{}) << Name;
                     kvtest::Click(Form, "cmdOk");
                 });
-                Main->ShowMessageCode(std::uint8_t(Shown.first));
-            }
+                Action();
+            };
+            // The longest message, and the one that asks to program the device again.
+            for (const auto& Shown : {std::pair{7, "message"}, std::pair{26, "message-late"}})
+                LookAtMessage(Shown.second + Suffix,
+                              [&] { Main->ShowMessageCode(std::uint8_t(Shown.first)); });
 
             // The message as the window closes over a settings file it cannot write.
             const std::string Store = platform::SettingsStore::DefaultPath();
             Main->Show();
             std::filesystem::permissions(Store, std::filesystem::perms::owner_read);
-            {
-                const std::string Name = "message-settings" + Suffix;
-                kvtest::ModalAnswer Answer("TfrmMessage", [&](TCustomForm* Form) {
-                    kvtest::RenderToPng(Form, Name);
-                    EXPECT_EQ(TextsCutOff(Form), std::vector<std::string>{}) << Name;
-                    kvtest::Click(Form, "cmdOk");
-                });
-                kvtest::Click(Main, "cmdExit");
-            }
+            LookAtMessage("message-settings" + Suffix, [&] { kvtest::Click(Main, "cmdExit"); });
             std::filesystem::permissions(Store, std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write);
         }
