@@ -136,8 +136,9 @@ bool TBTDriver::WaitReply(int TimeoutMs) {
 }
 
 bool TBTDriver::AwaitReply(int TimeoutMs) {
-    ProcessMessages();
+    // Cleared before the first look at the events: a refusal (or the operator's abort) handled in it counts.
     FAbort = false;
+    ProcessMessages();
     WaitForCondition([this] { return FReplyComplete; }, [this] { return Stopping(); }, TimeoutMs);
     return FReplyComplete && !FAbort;
 }

@@ -3,12 +3,16 @@
 #include "ComFunWin/SerialeDriver.h"
 #include "ServedModel.h"
 #include "framework/ExtCtrls.h"
+#include "framework/GuiThread.h"
 #include "sim/Free2MoveModule.h"
 #include "sim/ServiceDataInstrument.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -137,6 +141,29 @@ TEST_F(Free2MoveAdapter, InquiryEntryWithABadStatusFailsTheScan) {
     EXPECT_FALSE(Adapter->Scan());
     EXPECT_TRUE(Adapter->GetAbort());
     EXPECT_EQ(Adapter->GetDeviceCount(), 0);
+}
+
+// A module may refuse before the program first looks at its events: the refusal still ends the scan at once.
+TEST_F(Free2MoveAdapter, ARefusalHandledInTheFirstLookEndsTheScan) {
+    Free2MoveSetup s;
+    s.InRange.push_back({{1, 2, 3, 4, 5, 6}, "X"});
+    s.BadInquiryStatus = 2;
+    Configure(s);
+    Open();
+    kvtest::FastClock clock;
+    // Runs in the driver's first look at its events, once the command went out; it hands the module's answer
+    // to the driver there and then.
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            WaitServingCalls([&] { return Adapter->GetAbort(); },
+                             TMonotonicClock::now() + std::chrono::seconds(30));
+        },
+        Qt::QueuedConnection);
+    const int64_t startMs = clock.Clock().NowMs();
+    EXPECT_FALSE(Adapter->Scan());
+    EXPECT_TRUE(Adapter->GetAbort());
+    EXPECT_LT(clock.Clock().NowMs() - startMs, TBTFree2Move::LongTimeout);
 }
 
 TEST_F(Free2MoveAdapter, RemoteAddressIsWrittenOnlyWhenValid) {
