@@ -147,7 +147,8 @@ void AnswerOnlyThePings(kvsim::SimDevice& Device) {
 // The operator's Abort on the window's own clock: the clock moves only while the window waits, each wait
 // step lasting a few real milliseconds (enough for a module's bytes), and Abort is clicked inside a wait once
 // Ready has held for DelayMs of that clock. An abort honoured at the next wait point starts no wait after it,
-// however busy the machine is.
+// however busy the machine is. The wait the click came in may take more steps to end (the clock stands while
+// bytes are on their way), but it ends when it would have: a step that ends later belongs to a new wait.
 class WirelessAbort : public kvtest::WirelessTest {
 protected:
     using Steady = std::chrono::steady_clock;
@@ -163,9 +164,10 @@ protected:
     void AbortWhen(TColorBitBtn* Button, std::function<bool()> Ready, std::int64_t DelayMs) {
         ReadySince.reset();
         PressedAt.reset();
+        PressedWaitEndMs = 0;
         WaitsAfterPress = 0;
         SetMessagePump([this, Button, Ready, DelayMs](std::int64_t MaxWaitMs) {
-            if (PressedAt && MaxWaitMs > 0)
+            if (PressedAt && MaxWaitMs > 0 && Clock.NowMs() + MaxWaitMs > PressedWaitEndMs)
                 ++WaitsAfterPress;
             Application->HandleMessage(static_cast<unsigned>(std::min<std::int64_t>(MaxWaitMs, 5)));
             if (!PressedAt && MaxWaitMs > 0 && Ready()) {
@@ -173,6 +175,7 @@ protected:
                     ReadySince = Clock.NowMs();
                 if (Clock.NowMs() - *ReadySince >= DelayMs) {
                     PressedAt = Steady::now();
+                    PressedWaitEndMs = Clock.NowMs() + MaxWaitMs;
                     kvtest::Click(Button);
                 }
             }
@@ -200,6 +203,7 @@ protected:
     platform::ScopedClock Scoped{Clock};
     std::optional<std::int64_t> ReadySince;
     std::optional<Steady::time_point> PressedAt;
+    std::int64_t PressedWaitEndMs = 0;
     int WaitsAfterPress = 0;
 };
 
