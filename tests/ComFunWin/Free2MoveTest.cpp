@@ -31,6 +31,13 @@ protected:
     void Open() { ASSERT_TRUE(Adapter->Open_Vuxl()); }
     void Configure(const Free2MoveSetup& setup) { Module.Served->Preset(setup); }
     Free2MoveSetup Seen() const { return Module.Served->Setup(); }
+    // The module's inquiry answer carries an entry whose status refuses the scan.
+    void ConfigureARefusingInquiry() {
+        Free2MoveSetup s;
+        s.InRange.push_back({{1, 2, 3, 4, 5, 6}, "X"});
+        s.BadInquiryStatus = 2;
+        Configure(s);
+    }
     static bool Sent(const Free2MoveSetup& s, int code) {
         return std::count(s.Commands.begin(), s.Commands.end(), std::uint8_t(code)) > 0;
     }
@@ -133,10 +140,7 @@ TEST_F(Free2MoveAdapter, ScanListsAndKeepsAtMostFiveModules) {
 }
 
 TEST_F(Free2MoveAdapter, InquiryEntryWithABadStatusFailsTheScan) {
-    Free2MoveSetup s;
-    s.InRange.push_back({{1, 2, 3, 4, 5, 6}, "X"});
-    s.BadInquiryStatus = 2;
-    Configure(s);
+    ConfigureARefusingInquiry();
     Open();
     EXPECT_FALSE(Adapter->Scan());
     EXPECT_TRUE(Adapter->GetAbort());
@@ -145,10 +149,7 @@ TEST_F(Free2MoveAdapter, InquiryEntryWithABadStatusFailsTheScan) {
 
 // A module may refuse before the program first looks at its events: the refusal still ends the scan at once.
 TEST_F(Free2MoveAdapter, ARefusalHandledInTheFirstLookEndsTheScan) {
-    Free2MoveSetup s;
-    s.InRange.push_back({{1, 2, 3, 4, 5, 6}, "X"});
-    s.BadInquiryStatus = 2;
-    Configure(s);
+    ConfigureARefusingInquiry();
     Open();
     kvtest::FastClock clock;
     // Runs in the driver's first look at its events, once the command went out; it hands the module's answer
