@@ -118,6 +118,9 @@ function(kv_add_test name)
     target_precompile_headers(${name} REUSE_FROM kvtest_environment)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  # Each case runs in a process of its own: a position-independent test binary spends a third of its start
+  # relocating itself (over a million relocations in the sanitizer build), one at a fixed address none.
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
