@@ -72,18 +72,6 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
     }
 }
 
-void ProgrammingProcedure::DiscardKernelAnswers(int ms) {
-    const std::int64_t start = ClockMilliseconds();
-    std::array<std::uint8_t, 1000> bytes{};
-    while (ClockMilliseconds() - start < ms) {
-        ProcessMessages();
-        if (Aborted())
-            return;
-        if (ReadBytes(bytes.data(), int(bytes.size())) <= 0)
-            WaitForMessages(2);
-    }
-}
-
 std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
                                                  TKernelBuffer& buffer) {
     if (length > MaxCommandData)
@@ -101,8 +89,8 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
             if (ReceiveKernelFrame(command, buffer, timeoutMs) == 0) {
                 // The answer to a copy may have been the one of the attempt before, late or repeated: the
                 // copy's own then follows, and would be taken for the next command's.
-                if (attempt > 0)
-                    DiscardKernelAnswers(AnswerSettleMs);
+                if (attempt > 0 && Pause(AnswerSettleMs))
+                    ClearPort();
                 return 0;
             }
         }

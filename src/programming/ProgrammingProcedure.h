@@ -121,8 +121,6 @@ public:
     IBluetooth* Adapter = nullptr;
 
 private:
-    // Reads and drops whatever comes within ms: answers owed to copies sent before.
-    void DiscardKernelAnswers(int ms);
     // Shows the code under the reporting rule.
     void Report(bool report, std::uint8_t code);
     bool Aborted() const { return frmMain->AbortRequested; }
@@ -232,7 +230,7 @@ private:
     bool WaitForKernelPrompt(int page);
     bool AwaitCard(int type, bool report, TKernelBuffer& buffer);
 
-    // Block and memory protocols, logo record.
+    // Block and memory protocols, logo record; kernel frames after a copy's answer.
     void ClearPort();
     // passes of {pause, Abort check, read one byte}: true once the first count bytes kept equal answer; false
     // when they differ, the passes run out or Abort came.
