@@ -15,6 +15,10 @@ public:
     std::int64_t NowMs() const { return NowUs() / 1000; }
     // Waits the given time; nothing for zero or less.
     virtual void Sleep(std::int64_t ms) = 0;
+    // A clock that simulates time moves itself on while a thread waits on it (RunUntil): to the first moment
+    // at which something is due, at most to untilUs. Other clocks leave the waiting to the caller.
+    virtual bool Simulates() const { return false; }
+    virtual void RunUntil(std::int64_t untilUs) { (void)untilUs; }
 };
 
 // CLOCK_MONOTONIC.

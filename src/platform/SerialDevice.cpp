@@ -43,7 +43,7 @@ LiveDevices& Live() {
 
 SerialDevice::SerialDevice(std::unique_ptr<SerialBackend> backend, platform::IClock& clock)
     : FBackend(std::move(backend)), FClock(clock), FTestClock(dynamic_cast<platform::TestClock*>(&clock)),
-      FInputCapacity(MinimumInputQueue) {
+      FSimulatedClock(clock.Simulates()), FInputCapacity(MinimumInputQueue) {
     FBackend->Attach(*this);
     std::lock_guard lock(Live().Lock);
     Live().Devices.insert(this);
@@ -188,6 +188,14 @@ std::size_t SerialDevice::Wait(SerialTransfer& transfer) {
 }
 
 void SerialDevice::WaitUntil(std::unique_lock<std::mutex>& lock, std::uint64_t deadline, std::uint64_t now) {
+    // Simulated time runs on this thread: what is due meanwhile (bytes arriving) calls back into the device.
+    if (FSimulatedClock) {
+        lock.unlock();
+        FClock.RunUntil(deadline == NoDeadline ? std::numeric_limits<std::int64_t>::max()
+                                               : std::int64_t(deadline));
+        lock.lock();
+        return;
+    }
     if (deadline == NoDeadline)
         FChanged.wait(lock);
     else if (FTestClock)

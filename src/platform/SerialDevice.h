@@ -229,6 +229,7 @@ private:
 
     platform::IClock& FClock;
     bool FTestClock;
+    bool FSimulatedClock;
 
     mutable std::mutex FMutex;
     std::condition_variable FChanged;

@@ -21,8 +21,6 @@ const std::uint8_t ConnectFrame[] = {Stx, '0', Etx};
 const std::uint8_t ConnectAnswer[] = {Stx, '0', 0x00, 0x00, Etx};
 const std::uint8_t BaudAnswer[] = {Stx, '3', 0x00, 0x00, Etx};
 const std::uint8_t BlockAnswer[] = {Stx, '1', 0x00, 0x00, Etx};
-// An answer that has not come this long after its block counts as a failed attempt.
-constexpr int BlockAnswerBoundMs = 1000;
 
 } // namespace
 
@@ -95,25 +93,6 @@ ProgrammingProcedure::TAnswerAt ProgrammingProcedure::AwaitBlockAnswer(int waitM
     return {std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused, firstMs};
 }
 
-ProgrammingProcedure::TAnswerHeard ProgrammingProcedure::HearBlockAnswers(TAnswerLedger& answers,
-                                                                          int waitMs) {
-    const std::int64_t startMs = ClockMilliseconds();
-    for (;;) {
-        const int leftMs = int(std::max<std::int64_t>(0, waitMs - (ClockMilliseconds() - startMs)));
-        const TAnswerAt answer = AwaitBlockAnswer(leftMs);
-        if (answer.Heard == ahNone)
-            return ahNone;
-        switch (answers.Heard(answer.Heard == ahTaken, answer.AtMs)) {
-        case TAnswerLedger::hForFrame:
-            return answer.Heard;
-        case TAnswerLedger::hTooMany:
-            return ahStray;
-        case TAnswerLedger::hForOlder:
-            break;
-        }
-    }
-}
-
 bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     if (!skipHandshake) {
         SetStatusCode(2);
@@ -160,96 +139,9 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     // A short image goes out as erased flash beyond its data.
     if (ImageData.size() < std::size_t(ImageLength))
         ImageData.resize(std::size_t(ImageLength), 0xFF);
-    std::array<std::uint8_t, BlockSize + 8> frame{};
-    // The device reads a block no faster than its line's rate: an answer begun sooner answers an older one.
-    const int deviceRate =
-        BaudRateValue(TBaudRate(frmMain->FixedBaud57600 ? br57600 : BaudOfItem(frmMain->BaudItemIndex())));
-    const std::int64_t frameLineMs = ShortestCrossingMs(std::int64_t(frame.size()), deviceRate);
-    TAnswerLedger answers;
-    for (int position = 0; position < ImageLength; position += BlockSize) {
-        ProcessMessages();
-        if (Aborted())
-            return false;
-        const int block = position / BlockSize;
-        const std::uint8_t* data = ImageData.data() + position;
-        if (std::all_of(data, data + BlockSize, [](std::uint8_t b) { return b == 0xFF; }))
-            continue;
-        frame[0] = Stx;
-        frame[1] = '1';
-        frame[2] = std::uint8_t(block >> 8);
-        frame[3] = std::uint8_t(block);
-        frame[4] = std::uint8_t(~frame[2]);
-        frame[5] = std::uint8_t(~frame[3]);
-        std::uint8_t sum = 0;
-        for (int i = 0; i < BlockSize; ++i)
-            sum = std::uint8_t(sum + (frame[6 + i] = data[i]));
-        frame[6 + BlockSize] = sum;
-        frame[7 + BlockSize] = Etx;
-        TAnswerHeard heard = ahNone;
-        bool gaveUp = false;
-        const std::int64_t firstSentMs = ClockMilliseconds();
-        for (int attempt = 0; attempt < 10 && heard != ahTaken; ++attempt) {
-            ProcessMessages();
-            if (Aborted())
-                return false;
-            // Nothing that came is thrown away: every answer counts against the blocks sent, and one already
-            // waiting answers a block sent before.
-            if (HearBlockAnswers(answers, 0) == ahStray)
-                break;
-            const std::int64_t sentMs = ClockMilliseconds();
-            WriteBytes(frame.data(), int(frame.size()));
-            answers.Sent(block, sentMs + frameLineMs);
-            ProcessMessages();
-            // An answer that has not come after its wait may still be late: a copy sent at once would be
-            // answered by it.
-            heard = HearBlockAnswers(answers, BlockAnswerBoundMs);
-            if (heard == ahNone && !Aborted())
-                heard = HearBlockAnswers(answers, AnswerSettleMs);
-            if (Aborted())
-                return false;
-            if (heard == ahStray)
-                break;
-            if (heard == ahNone) {
-                answers.GaveUp();
-                gaveUp = true;
-            }
-        }
-        // The answer that came after a copy went out on silence may have been the late one of the copy
-        // before: the copy's own then follows it, and is heard here, before anything else goes out.
-        if (heard == ahTaken && gaveUp)
-            heard = HearBlockAnswers(answers, AnswerSettleMs) == ahStray ? ahStray : ahTaken;
-        if (Aborted())
-            return false;
-        if (heard != ahTaken) {
-            Report(report, 12);
-            return false;
-        }
-        answers.Waited(ClockMilliseconds() - firstSentMs);
-        SetProgress(std::uint8_t(block * 100 / 512));
-    }
-    // An answer counted after a copy may have been the late one of the copy before; the device is then still
-    // writing blocks, and the restart would cut it short. After a copy given up or an answer that came late,
-    // every answer still on its way is heard first; otherwise the wait before the restart is long enough for
-    // a repeated last answer. The image counts only when each answer's block is certain.
-    const bool doubtful = answers.AnyGivenUp() || answers.AnyOlder();
-    bool settled;
-    if (doubtful) {
-        settled = AnswersSettle(answers, [this](int ms) { return AwaitBlockAnswer(ms); });
-        if (Aborted())
-            return false;
-    } else {
-        // The image is whole unless more answers came: the device is restarted into it even when Abort
-        // comes now.
-        WaitMilliseconds(500);
-        settled = HearBlockAnswers(answers, 0) != ahStray;
-    }
-    if (!settled || !answers.EveryFrameTaken()) {
-        Report(report, 12);
+    if (!WriteImageBlocks(report))
         return false;
-    }
     SetProgress(100);
-    if (doubtful)
-        WaitMilliseconds(500);
     WriteBytes(StartFrame, 3);
     WaitMilliseconds(2000);
     return true;

@@ -57,7 +57,10 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
         if (Aborted())
             return KernelFailed;
         const int room = int(received.size()) - count;
+        const bool first = count == 0;
         count += ReadBytes(received.data() + count, std::min(1000, room));
+        if (first && count > 0)
+            FKernelAnswerAtMs = ClockMilliseconds();
         std::uint8_t status = KernelFailed;
         const int length = KernelAnswerLength(received.data(), count, int(received.size()), command, status);
         if (length < 0)
@@ -79,14 +82,25 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
     // The answers land in the same buffer; every attempt sends the first attempt's data.
     std::array<std::uint8_t, MaxCommandData> data{};
     std::copy_n(buffer.begin(), length, data.begin());
+    // The device reads a frame no faster than the line's rate: an answer begun sooner answers an older one.
+    const std::int64_t crossingMs = ShortestCrossingMs(length + 6, BaudRateValue(frmMain->Comm->BaudRate()));
+    const std::int64_t firstSentMs = ClockMilliseconds();
     try {
         for (int attempt = 0; attempt < 3; ++attempt) {
+            // Sending clears the input: an answer waiting answers a command sent before.
+            FKernelDoubt |= attempt > 0 || frmMain->Comm->InputCount() > 0;
+            const std::int64_t sentMs = ClockMilliseconds();
             SendKernelFrame(command, length, data.data());
+            // A port whose write returns only once the bytes have left hides when an answer came meanwhile.
+            FKernelDoubt |= frmMain->Comm->InputCount() > 0;
             WaitForMessages(2);
             ProcessMessages();
             if (Aborted())
                 return KernelFailed;
             if (ReceiveKernelFrame(command, buffer, timeoutMs) == 0) {
+                FKernelDoubt |= FKernelAnswerAtMs < sentMs + crossingMs;
+                FKernelLongestMs = std::max(FKernelLongestMs, FKernelAnswerAtMs - firstSentMs);
+                FKernelPassLongestMs = std::max(FKernelPassLongestMs, FKernelAnswerAtMs - sentMs);
                 // The answer to a copy may have been the one of the attempt before, late or repeated: the
                 // copy's own then follows, and would be taken for the next command's.
                 if (attempt > 0 && Pause(AnswerSettleMs))

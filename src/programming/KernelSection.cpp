@@ -18,7 +18,6 @@ enum TKernelCommand : std::uint8_t {
     kcEnd = 19,
     kcBaud = 20,
     kcErase = 22,
-    kcWrite = 23,
     kcCardCheck = 26,
 };
 
@@ -117,30 +116,24 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
         return false;
     const std::int32_t length = frmMain->SectionLength[section];
     // A length that is a whole number of blocks still sends one block more, as the kernels expect.
-    for (std::int32_t i = 0; i <= length / KernelBlock; ++i) {
-        ProcessMessages();
-        if (Aborted())
-            return false;
-        PutAddress(buffer, std::uint32_t(i) * KernelBlock);
-        ReadData(buffer.data() + 4, KernelBlock);
-        if (KernelCommand(kcWrite, 4 + KernelBlock, 3000, buffer) != 0) {
-            Report(report, 12);
-            return false;
-        }
-        if (i % 10 == 0 && length > 0)
-            SetProgress(std::uint8_t(double(i) * KernelBlock / length * 100));
+    std::vector<TKernelBuffer> blocks(std::size_t(length / KernelBlock + 1));
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        PutAddress(blocks[i], std::uint32_t(i) * KernelBlock);
+        ReadData(blocks[i].data() + 4, KernelBlock);
     }
     if (WithTrailer(type)) {
         if (!SeekSection(section + 1, report))
             return false;
-        buffer.fill(0);
-        PutAddress(buffer, TrailerAddress);
-        ReadData(buffer.data() + 4 + KernelBlock - TrailerTail, TrailerTail);
-        if (KernelCommand(kcWrite, 4 + KernelBlock, 3000, buffer) != 0) {
-            Report(report, 12);
-            return false;
-        }
+        TKernelBuffer& trailer = blocks.emplace_back();
+        PutAddress(trailer, TrailerAddress);
+        ReadData(trailer.data() + 4 + KernelBlock - TrailerTail, TrailerTail);
     }
+    const auto progress = [&](int i) {
+        if (i % 10 == 0 && length > 0 && i <= length / KernelBlock)
+            SetProgress(std::uint8_t(double(i) * KernelBlock / length * 100));
+    };
+    if (!WriteKernelBlocks(blocks, report, progress))
+        return false;
     if (KernelCommand(kcEnd, 0, 3000, buffer) != 0) {
         Report(report, 12);
         return false;

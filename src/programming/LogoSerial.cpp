@@ -66,19 +66,13 @@ bool ProgrammingProcedure::ProgramLogoSerial(bool report) {
     const int blocks = int(record.size()) / BlockSize + 1;
     // The last block's bytes beyond the record go out as erased flash.
     record.resize(std::size_t(blocks) * BlockSize, 0xFF);
-    for (int block = 0; block < blocks; ++block) {
-        ProcessMessages();
-        if (Aborted())
-            return false;
-        const std::uint32_t address = LogoAddress + std::uint32_t(block * BlockSize);
-        PutAddress(buffer, address);
-        std::memcpy(buffer.data() + 4, record.data() + std::size_t(block) * BlockSize, BlockSize);
-        if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0) {
-            Report(report, 12);
-            return false;
-        }
+    std::vector<TKernelBuffer> frames(std::size_t(blocks), TKernelBuffer{});
+    for (std::size_t block = 0; block < frames.size(); ++block) {
+        PutAddress(frames[block], LogoAddress + std::uint32_t(block * BlockSize));
+        std::memcpy(frames[block].data() + 4, record.data() + block * BlockSize, BlockSize);
+    }
+    return WriteKernelBlocks(frames, report, [&](int block) {
         if (logoLength > 0)
             SetProgress(std::uint8_t(std::min(100, block * 102400 / logoLength)));
-    }
-    return true;
+    });
 }

@@ -28,6 +28,8 @@ class IBluetooth;
 using TKernelBuffer = std::array<std::uint8_t, 1100>;
 // The kernel layer's answer for a missing, malformed or unexpected answer (and for Abort).
 constexpr std::uint8_t KernelFailed = 113;
+// Passes over the blocks of an image whose answers carry no block number, until one goes without doubt.
+constexpr int MostWritePasses = 4;
 // The device answered a record late after it had been sent again: it must be programmed once more.
 constexpr std::uint8_t MessageAnsweredLate = 26;
 
@@ -238,9 +240,23 @@ private:
     // The 5-byte answer to a block, begun within waitMs (an answer begun, within the settle wait); bytes
     // before its first byte (0x02) are line noise.
     TAnswerAt AwaitBlockAnswer(int waitMs);
-    // The answers to blocks that come within waitMs (0: those waiting), into the ledger, until the answer to
-    // the copy waited for comes (ahTaken, ahRefused); ahStray on one too many, ahNone when the time is up.
-    TAnswerHeard HearBlockAnswers(TAnswerLedger& answers, int waitMs);
+    // The image's blocks, in passes until one goes without doubt; false when none did (message 12 under the
+    // reporting rule) or Abort came.
+    bool WriteImageBlocks(bool report);
+    // One pass over every block, each sent up to ten times; longestMs gets the latest answer seen, from a
+    // block's first copy. bpFailed: a block was never taken (reported) or Abort came.
+    enum TBlockPass { bpClean, bpDoubtful, bpFailed };
+    TBlockPass WriteBlockPass(bool report, std::int64_t& longestMs);
+    // Waits until nothing came for quietMs (dropping what came); false when the line never went quiet or
+    // Abort came.
+    bool AwaitQuietLine(std::int64_t quietMs);
+    // After a pass without doubt: whether anything more came within the last answer's listen.
+    bool LastAnswerHeard(std::int64_t passLongestMs);
+    // The blocks of a kernel write (address and data each), through command 23 in passes until one goes
+    // without doubt; progress(i) after block i. False when a block failed or no pass went without doubt
+    // (message 12 under the reporting rule), or Abort came.
+    bool WriteKernelBlocks(const std::vector<TKernelBuffer>& blocks, bool report,
+                           const std::function<void(int)>& progress);
     // The region of a section that its first 1024 data bytes name: offsets at 76 and 92, or 92 and 108.
     bool ReadRegionBounds(int section, bool upper, std::int32_t& start, std::int32_t& end, bool report);
     bool SendRegionKernel(int section, int type, bool report);
@@ -272,6 +288,14 @@ private:
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
+    // Kernel commands since the last pass began: a copy went out, an answer came that was not the command's
+    // own (waiting before it, or sooner than it could cross the line); the latest answer, from a command's
+    // first copy, and the latest from the copy it answered.
+    bool FKernelDoubt = false;
+    std::int64_t FKernelLongestMs = 0;
+    std::int64_t FKernelPassLongestMs = 0;
+    // When the first byte of the last kernel answer received was read.
+    std::int64_t FKernelAnswerAtMs = 0;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.
     std::int64_t FLongestAnswerMs = 0;
     // The read position in frmMain->ProData. Every routine sets it (SeekData, SeekSection) before it reads,

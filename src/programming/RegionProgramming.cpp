@@ -82,24 +82,23 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
     SetStatusCode(6);
     if (!Pause(1000))
         return false;
-    for (int block = 0; block <= length / BlockSize; ++block) {
-        ProcessMessages();
-        if (Aborted())
-            return false;
-        PutAddress(buffer, std::uint32_t(block * BlockSize));
-        std::memcpy(buffer.data() + 4, region.data() + std::size_t(block) * BlockSize, BlockSize);
-        if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0) {
-            Report(report, 12);
-            return false;
-        }
-        SetProgress(std::uint8_t(
-            length > 0 ? std::min<std::int64_t>(100, std::int64_t(block) * 102400 / length) : 0));
+    std::vector<TKernelBuffer> blocks(std::size_t(length / BlockSize + 2));
+    for (std::size_t block = 0; block + 1 < blocks.size(); ++block) {
+        PutAddress(blocks[block], std::uint32_t(block * BlockSize));
+        std::memcpy(blocks[block].data() + 4, region.data() + block * BlockSize, BlockSize);
     }
-    buffer.fill(0);
-    PutAddress(buffer, TrailerAddress);
+    // The trailer: the next section's first bytes at the end of a block of zeros.
+    PutAddress(blocks.back(), TrailerAddress);
     SeekData(SectionDataOffset(section + 1));
-    ReadData(buffer.data() + 4 + 960, 64);
-    if (KernelCommand(23, 4 + BlockSize, 3000, buffer) != 0 || KernelCommand(19, 0, 3000, buffer) != 0) {
+    ReadData(blocks.back().data() + 4 + 960, 64);
+    const auto progress = [&](int block) {
+        if (block <= length / BlockSize)
+            SetProgress(std::uint8_t(
+                length > 0 ? std::min<std::int64_t>(100, std::int64_t(block) * 102400 / length) : 0));
+    };
+    if (!WriteKernelBlocks(blocks, report, progress))
+        return false;
+    if (KernelCommand(19, 0, 3000, buffer) != 0) {
         Report(report, 12);
         return false;
     }

@@ -1,0 +1,44 @@
+// Blocks written through the kernel's command 23. An answer names the command, not the block's address: after
+// a copy sent on silence, or an answer repeated or late, the device may stay one answer behind for as long as
+// a link stalls, every write answered by the answer of the one before, until a refused or lost answer evens
+// the count over a region with a block missing. A block carries its address, and one written twice is
+// harmless: so the blocks count only after a pass over all of them without doubt, and another pass follows
+// any other, once the line has been quiet longer than the latest answer seen.
+#include "programming/ProgrammingProcedure.h"
+
+#include "utilfunctions/MessagePump.h"
+
+namespace {
+
+constexpr int BlockFrameLength = 4 + 1024;
+constexpr int WriteAnswerMs = 3000;
+
+} // namespace
+
+bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& blocks, bool report,
+                                             const std::function<void(int)>& progress) {
+    FKernelLongestMs = WriteAnswerMs;
+    for (int pass = 0; pass < MostWritePasses; ++pass) {
+        if (pass > 0 && !AwaitQuietLine(FKernelLongestMs + AnswerSettleMs))
+            break;
+        FKernelDoubt = false;
+        FKernelPassLongestMs = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            ProcessMessages();
+            if (Aborted())
+                return false;
+            TKernelBuffer buffer = blocks[i];
+            if (KernelCommand(23, BlockFrameLength, WriteAnswerMs, buffer) != 0) {
+                Report(report, 12);
+                return false;
+            }
+            progress(int(i));
+        }
+        if (!FKernelDoubt && !LastAnswerHeard(FKernelPassLongestMs))
+            return true;
+        if (Aborted())
+            return false;
+    }
+    Report(report, 12);
+    return false;
+}

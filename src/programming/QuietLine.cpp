@@ -1,0 +1,40 @@
+// The waits that write passes keep between them and after the last: the line quiet for a time, and the
+// listen for an answer still on its way.
+#include "programming/ProgrammingProcedure.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/Waits.h"
+
+#include <algorithm>
+
+namespace {
+
+// The line is quiet before another pass: if it never is, the device is not programmed.
+constexpr int MostQuietTimes = 10;
+// How often the quiet line is looked at.
+constexpr int QuietPollMs = 10;
+// After a pass without doubt, the answer of a device one answer behind would come within this listen, or
+// within twice the pass's longest answer.
+constexpr int LastAnswerListenMs = 500;
+
+} // namespace
+
+bool ProgrammingProcedure::AwaitQuietLine(std::int64_t quietMs) {
+    const std::int64_t giveUpMs = ClockMilliseconds() + MostQuietTimes * quietMs;
+    std::int64_t quietSinceMs = ClockMilliseconds();
+    while (ClockMilliseconds() - quietSinceMs < quietMs) {
+        if (ClockMilliseconds() > giveUpMs || !Pause(QuietPollMs))
+            return false;
+        if (frmMain->Comm->InputCount() > 0) {
+            ClearPort();
+            quietSinceMs = ClockMilliseconds();
+        }
+    }
+    return true;
+}
+
+bool ProgrammingProcedure::LastAnswerHeard(std::int64_t passLongestMs) {
+    // Not cut short by Abort: a pass without doubt is worth the device's restart into it.
+    WaitMilliseconds(std::uint32_t(std::max<std::int64_t>(LastAnswerListenMs, 2 * passLongestMs)));
+    return frmMain->Comm->InputCount() > 0;
+}

@@ -1,0 +1,29 @@
+// A device whose running firmware takes a new image through the block protocol: the start frame, enquiries,
+// connect, the baud frame, numbered 1032-byte blocks and the start frame again, which runs the new image.
+#pragma once
+
+#include "simtime/SimInstrument.h"
+
+#include <vector>
+
+namespace kvsimtime {
+
+class BlockFirmwareDevice : public SimInstrument {
+public:
+    BlockFirmwareDevice(std::vector<std::uint8_t> expected, FaultSet faults);
+    void Heard(const std::string& bytes, std::uint32_t rate) override;
+    bool ImageRight() const override;
+
+private:
+    // Handles the frame at the start of FUnheard; the bytes it took, 0 when more must come first.
+    std::size_t TakeFrame();
+    void TakeBlock(const std::string& frame);
+
+    std::vector<std::uint8_t> FExpected;
+    std::vector<std::uint8_t> FFlash;
+    std::string FUnheard;
+    bool FBlocksCame = false;
+    bool FRunsNewImage = false;
+};
+
+} // namespace kvsimtime

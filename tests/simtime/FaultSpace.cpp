@@ -1,0 +1,72 @@
+#include "simtime/FaultSpace.h"
+
+#include <random>
+
+namespace kvsimtime {
+
+namespace {
+
+constexpr FaultKind PlainKinds[] = {FaultKind::LostOnWay, FaultKind::Refused,      FaultKind::AnswerLost,
+                                    FaultKind::Altered,   FaultKind::RepeatAtOnce, FaultKind::Stray};
+
+void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultSet& chosen,
+             std::int64_t& index, std::int64_t stride, std::int64_t offset,
+             const std::function<void(const FaultSet&)>& visit, std::int64_t& visited) {
+    if (index++ % stride == offset) {
+        visit(chosen);
+        ++visited;
+    }
+    if (left == 0)
+        return;
+    for (std::size_t i = from; i < items.size(); ++i) {
+        chosen.push_back(items[i]);
+        Combine(items, i + 1, left - 1, chosen, index, stride, offset, visit, visited);
+        chosen.pop_back();
+    }
+}
+
+} // namespace
+
+std::vector<Fault> SingleFaults(const FaultGrid& grid) {
+    std::vector<Fault> faults;
+    for (int frame = 0; frame < grid.Frames; ++frame) {
+        for (const FaultKind kind : PlainKinds)
+            faults.push_back({frame, kind, 0});
+        for (const int ms : grid.HeldMs)
+            faults.push_back({frame, FaultKind::Held, ms});
+        for (const int ms : grid.RepeatLateMs)
+            faults.push_back({frame, FaultKind::RepeatLate, ms});
+    }
+    return faults;
+}
+
+std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
+                                std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
+    FaultSet chosen;
+    std::int64_t index = 0, visited = 0;
+    Combine(items, 0, most, chosen, index, stride, offset, visit, visited);
+    return visited;
+}
+
+FaultSet DeepFaults(std::uint32_t seed, const FaultGrid& grid, int frames) {
+    std::mt19937 random(seed);
+    const auto pick = [&random](int n) {
+        return int(random() % std::uint32_t(n));
+    };
+    FaultSet faults;
+    const int stalls = 1 + pick(2);
+    for (int stall = 0; stall < stalls; ++stall) {
+        const int first = pick(frames);
+        const int length = 2 + pick(2);
+        const int ms = 2000 + pick(4001);
+        for (int frame = first; frame < first + length; ++frame)
+            faults.push_back({frame, FaultKind::Held, ms});
+    }
+    const std::vector<Fault> singles = SingleFaults({frames, grid.HeldMs, grid.RepeatLateMs});
+    const int more = 1 + pick(2);
+    for (int i = 0; i < more; ++i)
+        faults.push_back(singles[std::size_t(pick(int(singles.size())))]);
+    return faults;
+}
+
+} // namespace kvsimtime

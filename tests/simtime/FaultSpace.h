@@ -1,0 +1,33 @@
+// The fault space of a routine: every single fault on each of the first frames, with answers held for each
+// time of a grid that sits just before and just after the routine's waits and line crossings; every
+// combination of a few of them; and seeded deeper combinations with stalls across frames in a row.
+#pragma once
+
+#include "simtime/LineFaults.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kvsimtime {
+
+struct FaultGrid {
+    int Frames = 8;
+    // How late a held answer leaves, and a repeated one comes again.
+    std::vector<int> HeldMs;
+    std::vector<int> RepeatLateMs;
+};
+
+// Every single fault of the grid.
+std::vector<Fault> SingleFaults(const FaultGrid& grid);
+
+// Visits the empty set and every set of up to most distinct faults of items, in a fixed order; a visit of
+// index i % stride != offset is skipped. Returns the number of sets visited.
+std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
+                                std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
+
+// Four to six faults over the first frames of a longer transfer, among them stalls: two or three frames in
+// a row whose answers are all held, then one or two faults of any kind. The same seed gives the same set.
+FaultSet DeepFaults(std::uint32_t seed, const FaultGrid& grid, int frames);
+
+} // namespace kvsimtime

@@ -1,0 +1,103 @@
+#include "simtime/KernelFrameDevice.h"
+
+#include <numeric>
+
+namespace kvsimtime {
+
+namespace {
+
+constexpr std::uint8_t Done = 0, Failed = 251;
+constexpr std::int64_t CommandUs = 2'000;
+constexpr std::int64_t BlockWriteUs = 15'000;
+constexpr std::int64_t EraseUs = 400'000;
+
+std::string KernelReply(std::uint8_t command, std::uint8_t status, const std::string& data = {}) {
+    std::string reply{'\0', '\0', char(command), char(status), char(data.size() >> 8), char(data.size())};
+    return reply + data + '\0';
+}
+
+} // namespace
+
+KernelFrameDevice::KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected,
+                                     std::uint32_t rate, FaultSet faults)
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)) {
+    Rate = rate;
+}
+
+bool KernelFrameDevice::ImageRight() const {
+    return FEnded && FFlash == FExpected;
+}
+
+void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
+    if (rate != Rate)
+        return;
+    FUnheard += bytes;
+    for (;;) {
+        const std::size_t start = FUnheard.find("\x02\x7F");
+        if (start == std::string::npos) {
+            FUnheard.erase(0, FUnheard.empty() ? 0 : FUnheard.size() - 1);
+            return;
+        }
+        FUnheard.erase(0, start);
+        if (FUnheard.size() < 6)
+            return;
+        const std::size_t length = std::size_t(std::uint8_t(FUnheard[3])) << 8 | std::uint8_t(FUnheard[4]);
+        if (FUnheard.size() < length + 6)
+            return;
+        const std::string frame = FUnheard.substr(0, length + 6);
+        FUnheard.erase(0, length + 6);
+        const auto sum =
+            std::accumulate(frame.begin() + 1, frame.end() - 1, 0u,
+                            [](unsigned total, char byte) { return total + std::uint8_t(byte); });
+        if (std::uint8_t(sum) != std::uint8_t(frame.back()))
+            continue;
+        TakeCommand(std::uint8_t(frame[2]), frame.substr(5, length));
+    }
+}
+
+void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& data) {
+    switch (command) {
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+    case 22: {
+        if (command == 22)
+            FErased = true;
+        if (command == 19)
+            FEnded = FErased;
+        Reply(KernelReply(command, Done, std::string(9, '\0')), command == 22 ? EraseUs : CommandUs);
+        if (command == 20) {
+            const std::uint32_t rate = std::uint8_t(data.empty() ? 0 : data[0]) == 4 ? 57600 : 9600;
+            Time().At(Line().ToProgramFreeUs(), [this, rate] { Rate = rate; });
+        }
+        return;
+    }
+    case 26:
+        Reply(KernelReply(command, Done, std::string(1, '\x01')), CommandUs);
+        return;
+    case 80:
+        Reply(KernelReply(command, Done, std::string(2, '\0')), CommandUs);
+        return;
+    case 23: {
+        const FrameFate fate = NextFrame();
+        if (fate.LostOnWay)
+            return;
+        if (fate.Refused || data.size() != 1028 || !FErased) {
+            Answer(KernelReply(command, Failed), CommandUs, fate);
+            return;
+        }
+        std::uint32_t address = 0;
+        for (int i = 0; i < 4; ++i)
+            address = address << 8 | std::uint8_t(data[std::size_t(i)]);
+        FFlash[address].assign(data.begin() + 4, data.end());
+        FEnded = false;
+        Answer(KernelReply(command, Done), BlockWriteUs, fate);
+        return;
+    }
+    default:
+        Reply(KernelReply(command, Failed), CommandUs);
+    }
+}
+
+} // namespace kvsimtime

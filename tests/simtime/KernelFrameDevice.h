@@ -1,0 +1,31 @@
+// A programming kernel that speaks the command frames: connect, baud, open, card check, erase with status
+// polls, 1024-byte writes at an address, end. It answers every frame it takes with the command's echo and a
+// status; a write it refuses answers the error status and writes nothing.
+#pragma once
+
+#include "simtime/SimInstrument.h"
+
+#include <map>
+#include <vector>
+
+namespace kvsimtime {
+
+class KernelFrameDevice : public SimInstrument {
+public:
+    // expected: the flash the run is to leave, by 1024-byte block address.
+    KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected, std::uint32_t rate,
+                      FaultSet faults);
+    void Heard(const std::string& bytes, std::uint32_t rate) override;
+    bool ImageRight() const override;
+
+private:
+    void TakeCommand(std::uint8_t command, const std::string& data);
+
+    std::map<std::uint32_t, std::vector<std::uint8_t>> FExpected;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> FFlash;
+    std::string FUnheard;
+    bool FErased = false;
+    bool FEnded = false;
+};
+
+} // namespace kvsimtime

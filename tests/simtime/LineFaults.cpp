@@ -1,0 +1,90 @@
+#include "simtime/LineFaults.h"
+
+#include <algorithm>
+
+namespace kvsimtime {
+
+namespace {
+
+const char* Name(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::LostOnWay:
+        return "lost on the way";
+    case FaultKind::Refused:
+        return "refused";
+    case FaultKind::AnswerLost:
+        return "answer lost";
+    case FaultKind::Altered:
+        return "answer altered";
+    case FaultKind::Held:
+        return "held";
+    case FaultKind::RepeatAtOnce:
+        return "repeated at once";
+    case FaultKind::RepeatLate:
+        return "repeated";
+    case FaultKind::Stray:
+        return "stray byte";
+    case FaultKind::DepartsAt:
+        return "answered at";
+    }
+    return "?";
+}
+
+} // namespace
+
+std::string Describe(const FaultSet& faults) {
+    if (faults.empty())
+        return "no fault";
+    std::string text;
+    for (const Fault& fault : faults) {
+        if (!text.empty())
+            text += ", ";
+        text += "frame " + std::to_string(fault.Frame) + " " + Name(fault.Kind);
+        if (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::RepeatLate)
+            text += " " + std::to_string(fault.Ms) + " ms";
+        if (fault.Kind == FaultKind::DepartsAt)
+            text += " " + std::to_string(fault.AtUs) + " us";
+    }
+    return text;
+}
+
+FrameFate FrameFates::Next() {
+    const int frame = FHeard++;
+    FrameFate fate;
+    for (const Fault& fault : FFaults) {
+        if (fault.Frame != frame)
+            continue;
+        switch (fault.Kind) {
+        case FaultKind::LostOnWay:
+            fate.LostOnWay = true;
+            break;
+        case FaultKind::Refused:
+            fate.Refused = true;
+            break;
+        case FaultKind::AnswerLost:
+            fate.AnswerLost = true;
+            break;
+        case FaultKind::Altered:
+            fate.Altered = true;
+            break;
+        case FaultKind::Held:
+            fate.HeldMs = std::max(fate.HeldMs, fault.Ms);
+            break;
+        case FaultKind::RepeatAtOnce:
+            fate.RepeatAtOnce = true;
+            break;
+        case FaultKind::RepeatLate:
+            fate.RepeatLateMs = fault.Ms;
+            break;
+        case FaultKind::Stray:
+            fate.Stray = true;
+            break;
+        case FaultKind::DepartsAt:
+            fate.DepartsAtUs = fault.AtUs;
+            break;
+        }
+    }
+    return fate;
+}
+
+} // namespace kvsimtime

@@ -1,0 +1,58 @@
+// What goes wrong in one simulated run, frame by frame: the data frames (blocks, records, write commands)
+// are counted as the instrument hears them, copies included, and each fault names the frame it strikes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvsimtime {
+
+enum class FaultKind {
+    LostOnWay,    // the frame never reaches the instrument
+    Refused,      // the instrument does not take it and says so
+    AnswerLost,   // the instrument took it; its answers are lost on the way back
+    Altered,      // a byte of its answer is changed on the way back
+    Held,         // its answers leave Ms late, and everything after them waits behind them
+    RepeatAtOnce, // the adapter sends its answer twice
+    RepeatLate,   // the adapter sends its answer again Ms later
+    Stray,        // a byte of noise just before its answer
+    DepartsAt,    // its answer leaves at the moment AtUs (a twin run's late answer, to the microsecond)
+};
+
+struct Fault {
+    int Frame = 0;
+    FaultKind Kind = FaultKind::Held;
+    int Ms = 0;
+    std::int64_t AtUs = 0;
+};
+
+using FaultSet = std::vector<Fault>;
+
+std::string Describe(const FaultSet& faults);
+
+// The faults of one frame, for the instrument that heard it.
+struct FrameFate {
+    bool LostOnWay = false;
+    bool Refused = false;
+    bool AnswerLost = false;
+    bool Altered = false;
+    bool Stray = false;
+    int HeldMs = 0;
+    bool RepeatAtOnce = false;
+    int RepeatLateMs = -1;
+    std::int64_t DepartsAtUs = 0;
+};
+
+// Counts the data frames an instrument hears and tells the fate of each.
+class FrameFates {
+public:
+    explicit FrameFates(FaultSet faults) : FFaults(std::move(faults)) {}
+    FrameFate Next();
+    int Heard() const { return FHeard; }
+
+private:
+    FaultSet FFaults;
+    int FHeard = 0;
+};
+
+} // namespace kvsimtime

@@ -1,0 +1,193 @@
+#include "simtime/RoutineCases.h"
+
+#include "programming/FirmwareFixture.h"
+#include "simtime/BlockFirmwareDevice.h"
+#include "simtime/KernelFrameDevice.h"
+
+#include <algorithm>
+
+namespace kvsimtime {
+
+namespace {
+
+constexpr int BlockImageSize = 524288;
+
+// A short image: a few blocks of data at the start, the rest erased (not sent).
+std::vector<std::uint8_t> ShortBlockImage(int blocks) {
+    std::vector<std::uint8_t> image(BlockImageSize, 0xFF);
+    for (int i = 0; i < blocks * 1024; ++i)
+        image[std::size_t(i)] = std::uint8_t(i * 7 + i / 1024);
+    return image;
+}
+
+RoutineCase BlockImageCase() {
+    const auto image = ShortBlockImage(10);
+    RoutineCase routine;
+    routine.Name = "BlockImage";
+    routine.MakeInstrument = [image](const FaultSet& faults) {
+        return std::make_unique<BlockFirmwareDevice>(image, faults);
+    };
+    routine.Setup = [](kvtest::TestHost& host) {
+        host.BaudItem = 3;
+    };
+    routine.Run = [image](ProgrammingProcedure& procedure) {
+        procedure.ImageData = image;
+        procedure.ImageLength = BlockImageSize;
+        return procedure.WriteBlockImage(true, false);
+    };
+    // Around the block's crossing (180 ms at 57600), the answer bound (1000 ms), the settle wait after it
+    // (1500 ms) and the two together, and well past them.
+    routine.Grid = {8,
+                    {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
+                    {100, 1200, 2600, 3500, 6000}};
+    routine.LateWithinSettleMs = 2300;
+    routine.NumberedFrames = true;
+    return routine;
+}
+
+// A section written through the kernel frames in 1024-byte blocks, the last one past the data: what a
+// faultless run leaves in the flash, block by block, erased flash beyond the file.
+RoutineCase KernelSectionCase() {
+    const auto data = kvtest::SeededBytes(10 * 1024 - 100, 11);
+    const auto file = kvtest::FirmwareBytes({{"JX-4600", data}});
+    constexpr std::size_t HeaderSize = 27;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> expected;
+    for (std::size_t block = 0; block <= data.size() / 1024; ++block) {
+        std::vector<std::uint8_t>& bytes = expected[std::uint32_t(block * 1024)];
+        bytes.assign(1024, 0xFF);
+        for (std::size_t i = 0; i < 1024 && HeaderSize + block * 1024 + i < file.size(); ++i)
+            bytes[i] = file[HeaderSize + block * 1024 + i];
+    }
+    RoutineCase routine;
+    routine.Name = "KernelSection";
+    routine.MakeInstrument = [expected](const FaultSet& faults) {
+        return std::make_unique<KernelFrameDevice>(expected, 9600, faults);
+    };
+    routine.Setup = [file, length = std::int32_t(data.size())](kvtest::TestHost& host) {
+        host.DeviceCode = "JX-4600";
+        host.ProData = file;
+        host.SectionCount = 1;
+        host.SectionLength[0] = length;
+        host.SectionOffset[0] = 0;
+    };
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.ProgramKernelSection(true, 0, 1);
+    };
+    // Around the write's crossing (180 ms at 57600), the settle wait after a copy (1500 ms) and the answer
+    // wait (3000 ms), and well past them.
+    routine.Grid = {8,
+                    {100, 170, 190, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
+                    {100, 1200, 3100, 3500, 6000}};
+    routine.LateWithinSettleMs = 2800;
+    routine.NumberedFrames = true;
+    return routine;
+}
+
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
+    if (faults.size() != 1)
+        return false;
+    const Fault& fault = faults.front();
+    switch (fault.Kind) {
+    case FaultKind::Refused:
+    case FaultKind::Altered:
+    case FaultKind::LostOnWay:
+        return true;
+    case FaultKind::AnswerLost:
+        return routine.NumberedFrames;
+    case FaultKind::Held:
+        return fault.Ms <= routine.LateWithinSettleMs;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<RoutineCase> RoutineCases() {
+    return {BlockImageCase(), KernelSectionCase()};
+}
+
+RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes) {
+    const auto instrument = routine.MakeInstrument(faults);
+    return RunSimulated(*instrument, writes, routine.Setup, routine.Run);
+}
+
+namespace {
+
+// The runs that could look alike to the program: the same faults but for those on a few frames, and at most
+// one other fault on one frame: lost on the way, refused, altered, its answer lost (where the frames carry
+// their number), or its answer leaving at a moment at which the first run sent an answer, within the
+// routine's answer and settle waits. Fewer faults changed first.
+std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet& faults,
+                                     const RunResult& result) {
+    std::vector<int> faulted;
+    for (const Fault& fault : faults)
+        if (std::find(faulted.begin(), faulted.end(), fault.Frame) == faulted.end())
+            faulted.push_back(fault.Frame);
+    const auto without = [&faults](const std::vector<int>& frames) {
+        FaultSet kept;
+        for (const Fault& fault : faults)
+            if (std::find(frames.begin(), frames.end(), fault.Frame) == frames.end())
+                kept.push_back(fault);
+        return kept;
+    };
+    std::vector<FaultSet> candidates;
+    for (std::uint32_t dropped = 0; dropped < (1u << faulted.size()); ++dropped) {
+        std::vector<int> frames;
+        for (std::size_t i = 0; i < faulted.size(); ++i)
+            if (dropped & (1u << i))
+                frames.push_back(faulted[i]);
+        candidates.push_back(without(frames));
+        for (int frame = 0; frame < result.FramesHeard; ++frame) {
+            std::vector<int> changed = frames;
+            changed.push_back(frame);
+            const FaultSet base = without(changed);
+            const auto add = [&](Fault fault) {
+                FaultSet twin = base;
+                twin.push_back(fault);
+                candidates.push_back(std::move(twin));
+            };
+            for (const FaultKind kind : {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered})
+                add({frame, kind});
+            if (routine.NumberedFrames)
+                add({frame, FaultKind::AnswerLost});
+            const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
+            for (const SimulatedLine::Departure& departure : result.Departures)
+                if (departure.AtUs > heardUs &&
+                    departure.AtUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
+                    add({frame, FaultKind::DepartsAt, 0, departure.AtUs});
+        }
+    }
+    return candidates;
+}
+
+std::string FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                     const RunResult& result) {
+    for (const FaultSet& twin : TwinCandidates(routine, faults, result)) {
+        const RunResult other = RunCase(routine, twin, writes);
+        if (other.Arrivals == result.Arrivals && other.Succeeded && other.ImageRight)
+            return Describe(twin);
+    }
+    return {};
+}
+
+} // namespace
+
+Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+              const RunResult& result) {
+    if (result.Stuck)
+        return {false, "did not end: " + result.Why, {}};
+    if (result.Succeeded && !result.ImageRight) {
+        const std::string twin = FindTwin(routine, faults, writes, result);
+        if (twin.empty())
+            return {false, "success over a wrong image", {}};
+        return {true, "success over a wrong image", twin};
+    }
+    if (!result.Succeeded && (faults.empty() || OneRetryAlone(routine, faults)))
+        return {false, "failed although the line's faults are one the routine retries", {}};
+    if (!result.Succeeded && result.Messages.empty())
+        return {false, "failed without a message", {}};
+    return {};
+}
+
+} // namespace kvsimtime

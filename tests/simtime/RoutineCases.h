@@ -1,0 +1,45 @@
+// The routines whose answers carry no frame number, each with the instrument that takes its frames, the
+// host it runs in and the limits of its single retries; and the property every simulated run must keep.
+#pragma once
+
+#include "simtime/FaultSpace.h"
+#include "simtime/SimulatedRun.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvsimtime {
+
+struct RoutineCase {
+    std::string Name;
+    std::function<std::unique_ptr<SimInstrument>(const FaultSet&)> MakeInstrument;
+    HostSetup Setup;
+    Routine Run;
+    FaultGrid Grid;
+    // A held answer that still comes within the routine's answer wait and settle wait is one retry.
+    int LateWithinSettleMs = 0;
+    // Frames that carry their number or address: one lost answer is one retry, too.
+    bool NumberedFrames = false;
+};
+
+std::vector<RoutineCase> RoutineCases();
+
+// Runs the case under the faults in one kind of port.
+RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes);
+
+// What a run must end in: never success over a wrong image, and success with no fault or one retry alone.
+// A success over a wrong image is a limit no program can pass when a twin run, with no fault or one the
+// routine retries, brings the program exactly the same bytes at the same moments and ends over the right
+// image: the program cannot tell the two apart, and must succeed in the twin.
+struct Verdict {
+    bool Ok = true;
+    std::string Why;
+    // The twin's faults, for a wrong image that is such a limit.
+    std::string Twin;
+};
+Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+              const RunResult& result);
+
+} // namespace kvsimtime

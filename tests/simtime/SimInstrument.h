@@ -1,0 +1,47 @@
+// The instrument's end of a simulated line: it hears the program's bytes at the rate it listens at, answers
+// after its own processing time, and sends every answer to a data frame through that frame's fate.
+#pragma once
+
+#include "simtime/LineFaults.h"
+#include "simtime/SimulatedLine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvsimtime {
+
+class SimInstrument : public LineListener {
+public:
+    explicit SimInstrument(FaultSet faults) : FFates(std::move(faults)) {}
+    void Attach(SimulatedLine& line) {
+        FLine = &line;
+        line.Listen(this);
+    }
+    // Whether the flash holds exactly the image the run was to write, and the instrument was left to run it.
+    virtual bool ImageRight() const = 0;
+    int FramesHeard() const { return FFates.Heard(); }
+    // When each data frame was heard whole (lost on the way or not).
+    const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
+
+protected:
+    // A reply that is no answer to a data frame, leaving afterUs from now at the instrument's rate.
+    void Reply(const std::string& bytes, std::int64_t afterUs);
+    // The answer to a data frame, through its fate.
+    void Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate);
+    FrameFate NextFrame() {
+        FFrameHeardUs.push_back(Time().NowUs());
+        return FFates.Next();
+    }
+    SimulatedTime& Time() { return FLine->Time(); }
+    SimulatedLine& Line() { return *FLine; }
+
+    std::uint32_t Rate = 9600;
+
+private:
+    FrameFates FFates;
+    std::vector<std::int64_t> FFrameHeardUs;
+    SimulatedLine* FLine = nullptr;
+};
+
+} // namespace kvsimtime

@@ -1,0 +1,73 @@
+// A serial line between the program's port and a simulated instrument, in simulated time: every byte takes
+// a character time at the rate its sender set (start, data, parity and stop bits), bytes keep their order in
+// each direction, and a byte sent at a rate the other end does not listen at is noise to it. The program's
+// writes either return at once (a driver with room for everything) or once their bytes are on the wire but
+// for the last few in the UART's buffer.
+#pragma once
+
+#include "platform/SerialDevice.h"
+#include "simtime/SimulatedTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvsimtime {
+
+enum class WriteReturns { AtOnce, WhenSent };
+
+// The far end of the line.
+class LineListener {
+public:
+    virtual ~LineListener() = default;
+    // The program's bytes of one write, once the last of them has crossed the line, sent at rate.
+    virtual void Heard(const std::string& bytes, std::uint32_t rate) = 0;
+};
+
+class SimulatedLine {
+public:
+    SimulatedLine(SimulatedTime& time, WriteReturns writes);
+    ~SimulatedLine();
+
+    // The program's end: a serial device on this line, on the simulated clock.
+    std::unique_ptr<SerialDevice> OpenDevice();
+    void Listen(LineListener* listener) { FListener = listener; }
+
+    // Bytes towards the program at rate, leaving after every byte sent before them and no sooner than
+    // fromUs. Bytes that arrive while the program's port is set to another rate reach it as noise.
+    void SendToProgram(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate);
+    // When the last byte sent towards the program will have arrived.
+    std::int64_t ToProgramFreeUs() const { return FToProgramFreeUs; }
+    std::uint32_t ProgramRate() const { return FProgramBlock.BaudRate; }
+    // One character's time at the program's framing and the rate given.
+    std::int64_t CharUs(std::uint32_t rate) const;
+
+    SimulatedTime& Time() { return FTime; }
+
+    // What the program was sent: each reply with the moment it left, and each byte with the moment it came.
+    struct Departure {
+        std::int64_t AtUs;
+        std::string Bytes;
+    };
+    const std::vector<Departure>& Departures() const { return FDepartures; }
+    const std::vector<std::pair<std::int64_t, std::uint8_t>>& Arrivals() const { return FArrivals; }
+
+private:
+    class Backend;
+    friend class Backend;
+    void Arrive(std::uint8_t byte, std::uint32_t rate);
+
+    SimulatedTime& FTime;
+    const WriteReturns FWrites;
+    LineListener* FListener = nullptr;
+    SerialDevice* FDevice = nullptr;
+    SerialControlBlock FProgramBlock;
+    std::int64_t FToDeviceFreeUs = 0;
+    std::int64_t FToProgramFreeUs = 0;
+    std::vector<Departure> FDepartures;
+    std::vector<std::pair<std::int64_t, std::uint8_t>> FArrivals;
+};
+
+} // namespace kvsimtime

@@ -1,0 +1,76 @@
+#include "simtime/SimulatedRun.h"
+
+#include "ComFunWin/SerialPort.h"
+#include "utilfunctions/MessagePump.h"
+
+namespace kvsimtime {
+
+namespace {
+
+// Longer than any run on any line: a run still going then never ends.
+constexpr std::int64_t LimitUs = 4LL * 3600 * 1'000'000;
+
+class SimulatedPort : public TSerialPort {
+public:
+    // The routines read the port themselves: no event thread, which would wait on simulated time of its own.
+    explicit SimulatedPort(SimulatedLine& line) : TSerialPort(nullptr), FLine(line) { SetEvents({}); }
+
+protected:
+    void CreateHandle() override { AttachHandle(FLine.OpenDevice()); }
+
+private:
+    SimulatedLine& FLine;
+};
+
+// The program's waits for events move simulated time on; a look without a wait counts towards spinning.
+class ScopedPump {
+public:
+    explicit ScopedPump(SimulatedTime& time) {
+        SetMessagePump([&time](int64_t ms) {
+            if (ms > 0)
+                time.Sleep(ms);
+            else
+                time.Looked();
+        });
+    }
+    ~ScopedPump() { SetMessagePump(nullptr); }
+    ScopedPump(const ScopedPump&) = delete;
+    ScopedPump& operator=(const ScopedPump&) = delete;
+};
+
+} // namespace
+
+RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const HostSetup& setup,
+                       const Routine& routine) {
+    SimulatedTime time(LimitUs);
+    platform::ScopedClock clock(time);
+    ScopedPump pump(time);
+    SimulatedLine line(time, writes);
+    instrument.Attach(line);
+    kvtest::TestHost host;
+    host.Port = std::make_unique<SimulatedPort>(line);
+    host.Comm = host.Port.get();
+    kvtest::ScopedHost installed(host);
+    if (setup)
+        setup(host);
+    RunResult result;
+    try {
+        host.Comm->Open();
+        ProgrammingProcedure procedure(true);
+        result.Succeeded = routine(procedure);
+    } catch (const SimulationStuck& stuck) {
+        result.Stuck = true;
+        result.Why = stuck.what();
+    }
+    result.Ms = time.NowMs();
+    host.Comm->Close();
+    result.ImageRight = instrument.ImageRight();
+    result.Messages = host.Messages;
+    result.FramesHeard = instrument.FramesHeard();
+    result.FrameHeardUs = instrument.FrameHeardUs();
+    result.Arrivals = line.Arrivals();
+    result.Departures = line.Departures();
+    return result;
+}
+
+} // namespace kvsimtime

@@ -1,0 +1,40 @@
+// One programming routine run against a simulated instrument on a simulated line, in simulated time: the
+// program's own port component, serial device and routine, with the clock, the message pump and the line
+// replaced. Nothing waits for real, so a run of minutes of line time takes milliseconds.
+#pragma once
+
+#include "programming/ProgrammingProcedure.h"
+#include "programming/TestHost.h"
+#include "simtime/SimInstrument.h"
+#include "simtime/SimulatedLine.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kvsimtime {
+
+struct RunResult {
+    bool Succeeded = false;
+    bool ImageRight = false;
+    // The run did not end: it waited for ever, spun, or went past the time limit.
+    bool Stuck = false;
+    std::string Why;
+    std::int64_t Ms = 0;
+    std::vector<std::uint8_t> Messages;
+    int FramesHeard = 0;
+    std::vector<std::int64_t> FrameHeardUs;
+    // What the program heard, byte by byte: two runs alike here are alike to the program.
+    std::vector<std::pair<std::int64_t, std::uint8_t>> Arrivals;
+    std::vector<SimulatedLine::Departure> Departures;
+};
+
+// The host's part of a run: the firmware, the baud item, what the routine reads of the main window.
+using HostSetup = std::function<void(kvtest::TestHost&)>;
+using Routine = std::function<bool(ProgrammingProcedure&)>;
+
+RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const HostSetup& setup,
+                       const Routine& routine);
+
+} // namespace kvsimtime
