@@ -19,16 +19,20 @@ check: deps
 # The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each, and groups
 # of late answers, of answers lost after a write, of a link turning slow and of faults that meet in one run,
 # counted as the family's "-late", "-answers-lost", "-slow" and "-meet" rows), on the sanitizer build, or on the
-# Release build with CAMPAIGN_BUILD=release; GROUPS=meet (a pattern) runs only the groups it names.
+# Release build with CAMPAIGN_BUILD=release; GROUPS=meet (a pattern) runs only the groups it names. Then the
+# routines in simulated time: every combination of up to three faults on their first frames and DEEP seeded
+# deeper ones, for the routines GROUPS names.
 RUNS ?= 250
+DEEP ?= 2000
 GROUPS ?= .
 CAMPAIGN_BUILD ?= check
 campaign: deps
 	@cmake -S . -B build/$(CAMPAIGN_BUILD) $(CMAKE_GEN) \
 		$(if $(filter release,$(CAMPAIGN_BUILD)),$(RELEASE_CONFIG),$(CHECK_CONFIG)) >/dev/null
 	@cmake --build build/$(CAMPAIGN_BUILD) -j $(JOBS) --target programming_campaign_tests programming_fault_tests \
-		programming_cable_tests
+		programming_cable_tests kv-simtime-campaign
 	@scripts/run-campaign build/$(CAMPAIGN_BUILD) $(RUNS) $(JOBS) '$(GROUPS)'
+	@scripts/run-simulation build/$(CAMPAIGN_BUILD) $(JOBS) '$(GROUPS)' $(DEEP)
 
 run: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null

@@ -20,6 +20,8 @@ namespace {
 constexpr int BlockSize = 1024;
 // An answer that has not come this long after its block counts as a failed attempt.
 constexpr int BlockAnswerBoundMs = 1000;
+// The device restarts into its image no sooner than this after the last block's answer.
+constexpr int BlockLastListenMs = 500;
 
 } // namespace
 
@@ -81,7 +83,7 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(bool repor
             doubtful |= !taken || attempt > 0 || answer.AtMs - sentMs > BlockAnswerBoundMs;
             if (answer.Heard != ahNone) {
                 longestMs = std::max(longestMs, answer.AtMs - firstSentMs);
-                passLongestMs = std::max(passLongestMs, answer.AtMs - sentMs);
+                passLongestMs = std::max(passLongestMs, answer.AtMs - sentMs - frameLineMs);
             }
         }
         if (!taken) {
@@ -90,7 +92,7 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(bool repor
         }
         SetProgress(std::uint8_t(block * 100 / 512));
     }
-    if (doubtful || LastAnswerHeard(passLongestMs))
+    if (doubtful || LastAnswerHeard(passLongestMs, BlockLastListenMs))
         return bpDoubtful;
     return bpClean;
 }

@@ -34,7 +34,7 @@ bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& b
             }
             progress(int(i));
         }
-        if (!FKernelDoubt && !LastAnswerHeard(FKernelPassLongestMs))
+        if (!FKernelDoubt && !LastAnswerHeard(FKernelPassLongestMs, 0))
             return true;
         if (Aborted())
             return false;

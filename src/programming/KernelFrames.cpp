@@ -100,7 +100,7 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
             if (ReceiveKernelFrame(command, buffer, timeoutMs) == 0) {
                 FKernelDoubt |= FKernelAnswerAtMs < sentMs + crossingMs;
                 FKernelLongestMs = std::max(FKernelLongestMs, FKernelAnswerAtMs - firstSentMs);
-                FKernelPassLongestMs = std::max(FKernelPassLongestMs, FKernelAnswerAtMs - sentMs);
+                FKernelPassLongestMs = std::max(FKernelPassLongestMs, FKernelAnswerAtMs - sentMs - crossingMs);
                 // The answer to a copy may have been the one of the attempt before, late or repeated: the
                 // copy's own then follows, and would be taken for the next command's.
                 if (attempt > 0 && Pause(AnswerSettleMs))

@@ -250,8 +250,9 @@ private:
     // Waits until nothing came for quietMs (dropping what came); false when the line never went quiet or
     // Abort came.
     bool AwaitQuietLine(std::int64_t quietMs);
-    // After a pass without doubt: whether anything more came within the last answer's listen.
-    bool LastAnswerHeard(std::int64_t passLongestMs);
+    // After a pass without doubt: whether anything more came within the last answer's listen, which lasts at
+    // least leastMs and twice the longest an answer of the pass took beyond its frame's crossing.
+    bool LastAnswerHeard(std::int64_t passLongestMs, int leastMs);
     // The blocks of a kernel write (address and data each), through command 23 in passes until one goes
     // without doubt; progress(i) after block i. False when a block failed or no pass went without doubt
     // (message 12 under the reporting rule), or Abort came.
@@ -290,7 +291,7 @@ private:
     bool FRecordsSentAgain = false;
     // Kernel commands since the last pass began: a copy went out, an answer came that was not the command's
     // own (waiting before it, or sooner than it could cross the line); the latest answer, from a command's
-    // first copy, and the latest from the copy it answered.
+    // first copy, and the latest beyond its frame's crossing from the copy it answered.
     bool FKernelDoubt = false;
     std::int64_t FKernelLongestMs = 0;
     std::int64_t FKernelPassLongestMs = 0;

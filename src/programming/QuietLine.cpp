@@ -13,9 +13,9 @@ namespace {
 constexpr int MostQuietTimes = 10;
 // How often the quiet line is looked at.
 constexpr int QuietPollMs = 10;
-// After a pass without doubt, the answer of a device one answer behind would come within this listen, or
-// within twice the pass's longest answer.
-constexpr int LastAnswerListenMs = 500;
+// After a pass without doubt, the answer of a device one answer behind comes within twice the longest that an
+// answer of the pass took beyond its frame's crossing, and this much more.
+constexpr int LastAnswerMarginMs = 100;
 
 } // namespace
 
@@ -33,8 +33,8 @@ bool ProgrammingProcedure::AwaitQuietLine(std::int64_t quietMs) {
     return true;
 }
 
-bool ProgrammingProcedure::LastAnswerHeard(std::int64_t passLongestMs) {
+bool ProgrammingProcedure::LastAnswerHeard(std::int64_t passLongestMs, int leastMs) {
     // Not cut short by Abort: a pass without doubt is worth the device's restart into it.
-    WaitMilliseconds(std::uint32_t(std::max<std::int64_t>(LastAnswerListenMs, 2 * passLongestMs)));
+    WaitMilliseconds(std::uint32_t(std::max<std::int64_t>(leastMs, 2 * passLongestMs + LastAnswerMarginMs)));
     return frmMain->Comm->InputCount() > 0;
 }

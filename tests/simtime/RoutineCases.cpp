@@ -107,9 +107,10 @@ std::vector<RoutineCase> RoutineCases() {
     return {BlockImageCase(), KernelSectionCase()};
 }
 
-RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes) {
+RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                  const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected) {
     const auto instrument = routine.MakeInstrument(faults);
-    return RunSimulated(*instrument, writes, routine.Setup, routine.Run);
+    return RunSimulated(*instrument, writes, routine.Setup, routine.Run, expected);
 }
 
 namespace {
@@ -164,8 +165,8 @@ std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet&
 std::string FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                      const RunResult& result) {
     for (const FaultSet& twin : TwinCandidates(routine, faults, result)) {
-        const RunResult other = RunCase(routine, twin, writes);
-        if (other.Arrivals == result.Arrivals && other.Succeeded && other.ImageRight)
+        const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
+        if (!other.Diverged && other.Arrivals == result.Arrivals && other.Succeeded && other.ImageRight)
             return Describe(twin);
     }
     return {};

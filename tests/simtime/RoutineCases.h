@@ -26,8 +26,10 @@ struct RoutineCase {
 
 std::vector<RoutineCase> RoutineCases();
 
-// Runs the case under the faults in one kind of port.
-RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes);
+// Runs the case under the faults in one kind of port; with expected arrivals, only as long as the program
+// hears them.
+RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                  const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected = nullptr);
 
 // What a run must end in: never success over a wrong image, and success with no fault or one retry alone.
 // A success over a wrong image is a limit no program can pass when a twin run, with no fault or one the

@@ -90,6 +90,9 @@ void SimulatedLine::Arrive(std::uint8_t byte, std::uint32_t rate) {
     // At another rate the program's UART reads something, but not the byte sent.
     const std::uint8_t heard = rate == ProgramRate() ? byte : std::uint8_t(0xF0);
     FArrivals.emplace_back(FTime.NowUs(), heard);
+    if (FExpected &&
+        (FArrivals.size() > FExpected->size() || (*FExpected)[FArrivals.size() - 1] != FArrivals.back()))
+        throw RunDiverged("the program heard something else");
     FDevice->Received(&heard, 1);
 }
 

@@ -53,6 +53,9 @@ public:
     };
     const std::vector<Departure>& Departures() const { return FDepartures; }
     const std::vector<std::pair<std::int64_t, std::uint8_t>>& Arrivals() const { return FArrivals; }
+    // A run that is to bring the program exactly these bytes at these moments ends (RunDiverged) at the
+    // first that differs.
+    void Expect(const std::vector<std::pair<std::int64_t, std::uint8_t>>* arrivals) { FExpected = arrivals; }
 
 private:
     class Backend;
@@ -68,6 +71,7 @@ private:
     std::int64_t FToProgramFreeUs = 0;
     std::vector<Departure> FDepartures;
     std::vector<std::pair<std::int64_t, std::uint8_t>> FArrivals;
+    const std::vector<std::pair<std::int64_t, std::uint8_t>>* FExpected = nullptr;
 };
 
 } // namespace kvsimtime

@@ -11,6 +11,9 @@ namespace kvsimtime {
 namespace {
 
 constexpr WriteReturns BothPorts[] = {WriteReturns::AtOnce, WriteReturns::WhenSent};
+// A few seconds of the campaign's runs per routine: one combination in this many, and this many deeper ones.
+constexpr std::int64_t SliceStride = 19997;
+constexpr std::uint32_t DeepSeeds = 12;
 
 class SimulatedRoutines : public ::testing::TestWithParam<RoutineCase> {};
 
@@ -32,16 +35,33 @@ TEST_P(SimulatedRoutines, NoCombinationOfFaultsEndsInAWrongImage) {
     const std::vector<Fault> singles = SingleFaults(routine.Grid);
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
-        ForEachCombination(
-            singles, 3, 997, writes == WriteReturns::AtOnce ? 0 : 500, [&](const FaultSet& faults) {
-                const RunResult result = RunCase(routine, faults, writes);
-                const Verdict verdict = Judge(routine, faults, writes, result);
-                if (!verdict.Ok && ++failures <= 10)
-                    ADD_FAILURE() << Port(writes) << ", " << Describe(faults) << ": " << verdict.Why;
-                if (!verdict.Twin.empty())
-                    std::cout << "limit: " << Port(writes) << ", " << Describe(faults) << " looks like "
-                              << verdict.Twin << "\n";
-            });
+        ForEachCombination(singles, 3, SliceStride, writes == WriteReturns::AtOnce ? 0 : SliceStride / 2,
+                           [&](const FaultSet& faults) {
+                               const RunResult result = RunCase(routine, faults, writes);
+                               const Verdict verdict = Judge(routine, faults, writes, result);
+                               if (!verdict.Ok && ++failures <= 10)
+                                   ADD_FAILURE()
+                                       << Port(writes) << ", " << Describe(faults) << ": " << verdict.Why;
+                               if (!verdict.Twin.empty())
+                                   std::cout << "limit: " << Port(writes) << ", " << Describe(faults)
+                                             << " looks like " << verdict.Twin << "\n";
+                           });
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// A few of the campaign's seeded deeper combinations: stalls over frames in a row, then more faults.
+TEST_P(SimulatedRoutines, NoStallWithFurtherFaultsEndsInAWrongImage) {
+    const RoutineCase& routine = GetParam();
+    int failures = 0;
+    for (const WriteReturns writes : BothPorts) {
+        for (std::uint32_t seed = 0; seed < DeepSeeds; ++seed) {
+            const FaultSet faults = DeepFaults(seed, routine.Grid, routine.Grid.Frames + 2);
+            const Verdict verdict = Judge(routine, faults, writes, RunCase(routine, faults, writes));
+            if (!verdict.Ok && ++failures <= 10)
+                ADD_FAILURE() << Port(writes) << ", seed " << seed << ", " << Describe(faults) << ": "
+                              << verdict.Why;
+        }
     }
     EXPECT_EQ(failures, 0);
 }

@@ -41,11 +41,13 @@ public:
 } // namespace
 
 RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const HostSetup& setup,
-                       const Routine& routine) {
+                       const Routine& routine,
+                       const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected) {
     SimulatedTime time(LimitUs);
     platform::ScopedClock clock(time);
     ScopedPump pump(time);
     SimulatedLine line(time, writes);
+    line.Expect(expected);
     instrument.Attach(line);
     kvtest::TestHost host;
     host.Port = std::make_unique<SimulatedPort>(line);
@@ -61,6 +63,8 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Hos
     } catch (const SimulationStuck& stuck) {
         result.Stuck = true;
         result.Why = stuck.what();
+    } catch (const RunDiverged&) {
+        result.Diverged = true;
     }
     result.Ms = time.NowMs();
     host.Comm->Close();

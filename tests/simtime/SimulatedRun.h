@@ -20,6 +20,7 @@ struct RunResult {
     bool ImageRight = false;
     // The run did not end: it waited for ever, spun, or went past the time limit.
     bool Stuck = false;
+    bool Diverged = false;
     std::string Why;
     std::int64_t Ms = 0;
     std::vector<std::uint8_t> Messages;
@@ -34,7 +35,9 @@ struct RunResult {
 using HostSetup = std::function<void(kvtest::TestHost&)>;
 using Routine = std::function<bool(ProgrammingProcedure&)>;
 
+// With expected arrivals, the run ends (Diverged) as soon as the program hears something else.
 RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const HostSetup& setup,
-                       const Routine& routine);
+                       const Routine& routine,
+                       const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected = nullptr);
 
 } // namespace kvsimtime

@@ -21,6 +21,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A run that was to bring the program the same bytes as another brought something else.
+class RunDiverged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class SimulatedTime : public platform::IClock {
 public:
     using Action = std::function<void()>;

@@ -1,0 +1,104 @@
+// The long run of the simulation: every combination of up to a few faults on the first frames of every
+// routine, on both kinds of port, then seeded deeper combinations; one slice of them per process. Prints the
+// counts per routine and port, every run that broke the rules, and the limits with their twins.
+//   kv-simtime-campaign [--routine REGEX] [--faults N] [--every N] [--deep SEEDS] [--slice K/S]
+// --every N runs one combination in N (and one deeper seed in N).
+#include "simtime/RoutineCases.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <regex>
+#include <string>
+
+using namespace kvsimtime;
+
+namespace {
+
+struct Counts {
+    std::int64_t Runs = 0, Programmed = 0, Reported = 0, Limits = 0, Broken = 0;
+};
+
+struct Options {
+    std::regex Routine{"."};
+    int Faults = 3;
+    std::int64_t DeepSeeds = 0;
+    std::int64_t Every = 1;
+    std::int64_t Slice = 0, Slices = 1;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i], value = argv[i + 1];
+        if (name == "--routine")
+            options.Routine = std::regex(value, std::regex::icase);
+        else if (name == "--faults")
+            options.Faults = std::stoi(value);
+        else if (name == "--every")
+            options.Every = std::max<std::int64_t>(1, std::stoll(value));
+        else if (name == "--deep")
+            options.DeepSeeds = std::stoll(value);
+        else if (name == "--slice" && value.find('/') != std::string::npos) {
+            options.Slice = std::stoll(value.substr(0, value.find('/')));
+            options.Slices = std::max<std::int64_t>(1, std::stoll(value.substr(value.find('/') + 1)));
+        } else {
+            std::cerr
+                << "usage: kv-simtime-campaign [--routine REGEX] [--faults N] [--every N] [--deep SEEDS] "
+                   "[--slice K/S]\n";
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+void Count(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes, const std::string& port,
+           Counts& counts) {
+    const RunResult result = RunCase(routine, faults, writes);
+    const Verdict verdict = Judge(routine, faults, writes, result);
+    ++counts.Runs;
+    counts.Programmed += result.Succeeded;
+    counts.Reported += !result.Succeeded;
+    if (!verdict.Twin.empty()) {
+        ++counts.Limits;
+        std::cout << "  limit " << routine.Name << " " << port << ": " << Describe(faults) << " looks like "
+                  << verdict.Twin << "\n";
+    }
+    if (!verdict.Ok) {
+        ++counts.Broken;
+        std::cout << "  BROKEN " << routine.Name << " " << port << ": " << Describe(faults) << ": "
+                  << verdict.Why << "\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    bool broken = false;
+    for (const RoutineCase& routine : RoutineCases()) {
+        if (!std::regex_search(routine.Name, options.Routine))
+            continue;
+        for (const WriteReturns writes : {WriteReturns::AtOnce, WriteReturns::WhenSent}) {
+            const std::string port = writes == WriteReturns::AtOnce ? "writes-at-once" : "writes-when-sent";
+            const auto start = std::chrono::steady_clock::now();
+            Counts counts;
+            const std::int64_t stride = options.Slices * options.Every;
+            ForEachCombination(SingleFaults(routine.Grid), options.Faults, stride, options.Slice,
+                               [&](const FaultSet& faults) { Count(routine, faults, writes, port, counts); });
+            for (std::int64_t seed = options.Slice; seed < options.DeepSeeds; seed += stride)
+                Count(routine, DeepFaults(std::uint32_t(seed), routine.Grid, routine.Grid.Frames + 2), writes,
+                      port, counts);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf(
+                "%s %s: %lld runs, %lld programmed, %lld reported, %lld limits, %lld broken; %.1f s\n",
+                routine.Name.c_str(), port.c_str(), (long long)counts.Runs, (long long)counts.Programmed,
+                (long long)counts.Reported, (long long)counts.Limits, (long long)counts.Broken, seconds);
+            std::fflush(stdout);
+            broken |= counts.Broken > 0;
+        }
+    }
+    return broken ? 1 : 0;
+}
