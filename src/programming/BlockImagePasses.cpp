@@ -5,7 +5,7 @@
 // written twice is harmless: so an image counts only when one pass over all its blocks went without doubt,
 // every block taken at its first copy by one answer that came in its own wait, after the block could have
 // crossed the line, and nothing else came. A pass with anything else is followed, once the line has been
-// quiet longer than the latest answer seen, by another pass over every block.
+// quiet longer than the latest answer seen, by another pass over every block, in a new session.
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -25,18 +25,17 @@ constexpr int BlockLastListenMs = 500;
 
 } // namespace
 
-ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(bool report, std::int64_t& longestMs) {
+ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64_t& lastSentMs) {
     std::array<std::uint8_t, BlockSize + 8> frame{};
     // The device reads a block no faster than its line's rate: an answer begun sooner answers an older one.
     const int deviceRate =
         BaudRateValue(TBaudRate(frmMain->FixedBaud57600 ? br57600 : BaudOfItem(frmMain->BaudItemIndex())));
     const std::int64_t frameLineMs = ShortestCrossingMs(std::int64_t(frame.size()), deviceRate);
-    bool doubtful = false;
     std::int64_t passLongestMs = 0;
     for (int position = 0; position < ImageLength; position += BlockSize) {
         ProcessMessages();
         if (Aborted())
-            return bpFailed;
+            return bpAborted;
         const int block = position / BlockSize;
         const std::uint8_t* data = ImageData.data() + position;
         if (std::all_of(data, data + BlockSize, [](std::uint8_t b) { return b == 0xFF; }))
@@ -52,60 +51,42 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(bool repor
             sum = std::uint8_t(sum + (frame[6 + i] = data[i]));
         frame[6 + BlockSize] = sum;
         frame[7 + BlockSize] = 0x03;
-        const std::int64_t firstSentMs = ClockMilliseconds();
-        bool taken = false;
-        for (int attempt = 0; attempt < 10 && !taken; ++attempt) {
-            ProcessMessages();
-            if (Aborted())
-                return bpFailed;
-            // An answer already waiting answers a block sent before.
-            while (AwaitBlockAnswer(0).Heard != ahNone)
-                doubtful = true;
-            const std::int64_t sentMs = ClockMilliseconds();
-            WriteBytes(frame.data(), int(frame.size()));
-            // A port whose write returns only once the bytes have left hides when an answer came meanwhile:
-            // one already there cannot be this block's, which the device answers only once it has it whole.
-            doubtful |= frmMain->Comm->InputCount() > 0;
-            ProcessMessages();
-            TAnswerAt answer = AwaitBlockAnswer(BlockAnswerBoundMs);
-            // Begun before the block can have crossed the line: it answers a block sent before.
-            while (answer.Heard != ahNone && answer.AtMs < sentMs + frameLineMs) {
-                doubtful = true;
-                answer = AwaitBlockAnswer(
-                    int(std::max<std::int64_t>(0, sentMs + BlockAnswerBoundMs - ClockMilliseconds())));
-            }
-            // An answer later than its wait may still come: a copy sent at once would be answered by it.
-            if (answer.Heard == ahNone && !Aborted())
-                answer = AwaitBlockAnswer(AnswerSettleMs);
-            if (Aborted())
-                return bpFailed;
-            taken = answer.Heard == ahTaken;
-            doubtful |= !taken || attempt > 0 || answer.AtMs - sentMs > BlockAnswerBoundMs;
-            if (answer.Heard != ahNone) {
-                longestMs = std::max(longestMs, answer.AtMs - firstSentMs);
-                passLongestMs = std::max(passLongestMs, answer.AtMs - sentMs - frameLineMs);
-            }
-        }
-        if (!taken) {
-            Report(report, 12);
-            return bpFailed;
-        }
+        // An answer already waiting answers a block sent before.
+        if (frmMain->Comm->InputCount() > 0)
+            return bpDoubtful;
+        lastSentMs = ClockMilliseconds();
+        WriteBytes(frame.data(), int(frame.size()));
+        // A port whose write returns only once the bytes have left hides when an answer came meanwhile: one
+        // already there cannot be this block's, which the device answers only once it has it whole.
+        if (frmMain->Comm->InputCount() > 0)
+            return bpDoubtful;
+        ProcessMessages();
+        const TAnswerAt answer = AwaitBlockAnswer(BlockAnswerBoundMs);
+        if (Aborted())
+            return bpAborted;
+        // Nothing, a refusal, or an answer begun before the block can have crossed the line (it answers one
+        // sent before): this pass does not count.
+        if (answer.Heard != ahTaken || answer.AtMs < lastSentMs + frameLineMs)
+            return bpDoubtful;
+        passLongestMs = std::max(passLongestMs, answer.AtMs - lastSentMs - frameLineMs);
         SetProgress(std::uint8_t(block * 100 / 512));
     }
-    if (doubtful || LastAnswerHeard(passLongestMs, BlockLastListenMs))
-        return bpDoubtful;
-    return bpClean;
+    // The device is restarted into a whole image even when Abort comes now.
+    WaitMilliseconds(std::uint32_t(LastAnswerListenMs(passLongestMs, BlockLastListenMs)));
+    return frmMain->Comm->InputCount() > 0 ? bpDoubtful : bpClean;
 }
 
 bool ProgrammingProcedure::WriteImageBlocks(bool report) {
-    std::int64_t longestMs = BlockAnswerBoundMs;
+    std::int64_t lastSentMs = ClockMilliseconds();
     for (int pass = 0; pass < MostWritePasses; ++pass) {
-        if (pass > 0 && !AwaitQuietLine(longestMs + AnswerSettleMs))
+        // Every pass is a session of its own: a device may take a session's blocks only in order.
+        if (pass > 0 &&
+            (!AwaitQuietLine(BlockAnswerBoundMs + AnswerSettleMs, lastSentMs) || !ConnectBlockSession()))
             break;
-        switch (WriteBlockPass(report, longestMs)) {
+        switch (WriteBlockPass(lastSentMs)) {
         case bpClean:
             return true;
-        case bpFailed:
+        case bpAborted:
             return false;
         case bpDoubtful:
             break;

@@ -93,6 +93,13 @@ ProgrammingProcedure::TAnswerAt ProgrammingProcedure::AwaitBlockAnswer(int waitM
     return {std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused, firstMs};
 }
 
+bool ProgrammingProcedure::ConnectBlockSession() {
+    // Answers still on their way are not part of the connect answer.
+    ClearPort();
+    WriteBytes(ConnectFrame, 3);
+    return AwaitAnswer(ConnectAnswer, 5, 70, 100);
+}
+
 bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     if (!skipHandshake) {
         SetStatusCode(2);
@@ -107,10 +114,7 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
             return false;
     }
     SetStatusCode(4);
-    // Answers to enquiries that were still on their way are not part of the connect answer.
-    ClearPort();
-    WriteBytes(ConnectFrame, 3);
-    if (!AwaitAnswer(ConnectAnswer, 5, 70, 100)) {
+    if (!ConnectBlockSession()) {
         Report(report, 11);
         return false;
     }

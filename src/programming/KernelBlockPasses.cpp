@@ -6,6 +6,7 @@
 // any other, once the line has been quiet longer than the latest answer seen.
 #include "programming/ProgrammingProcedure.h"
 
+#include "ComFunWin/SerialPort.h"
 #include "utilfunctions/MessagePump.h"
 
 namespace {
@@ -17,13 +18,13 @@ constexpr int WriteAnswerMs = 3000;
 
 bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& blocks, bool report,
                                              const std::function<void(int)>& progress) {
-    FKernelLongestMs = WriteAnswerMs;
     for (int pass = 0; pass < MostWritePasses; ++pass) {
-        if (pass > 0 && !AwaitQuietLine(FKernelLongestMs + AnswerSettleMs))
+        if (pass > 0 && !AwaitQuietLine(WriteAnswerMs + AnswerSettleMs, FKernelSentMs))
             break;
         FKernelDoubt = false;
         FKernelPassLongestMs = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
+        // Once anything but a write's own answer came, the pass does not count: the next starts sooner.
+        for (std::size_t i = 0; i < blocks.size() && !FKernelDoubt; ++i) {
             ProcessMessages();
             if (Aborted())
                 return false;
@@ -34,8 +35,12 @@ bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& b
             }
             progress(int(i));
         }
-        if (!FKernelDoubt && !LastAnswerHeard(FKernelPassLongestMs, 0))
-            return true;
+        if (!FKernelDoubt) {
+            if (!Pause(int(LastAnswerListenMs(FKernelPassLongestMs, 0))))
+                return false;
+            if (frmMain->Comm->InputCount() == 0)
+                return true;
+        }
         if (Aborted())
             return false;
     }

@@ -84,12 +84,11 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
     std::copy_n(buffer.begin(), length, data.begin());
     // The device reads a frame no faster than the line's rate: an answer begun sooner answers an older one.
     const std::int64_t crossingMs = ShortestCrossingMs(length + 6, BaudRateValue(frmMain->Comm->BaudRate()));
-    const std::int64_t firstSentMs = ClockMilliseconds();
     try {
         for (int attempt = 0; attempt < 3; ++attempt) {
             // Sending clears the input: an answer waiting answers a command sent before.
             FKernelDoubt |= attempt > 0 || frmMain->Comm->InputCount() > 0;
-            const std::int64_t sentMs = ClockMilliseconds();
+            const std::int64_t sentMs = FKernelSentMs = ClockMilliseconds();
             SendKernelFrame(command, length, data.data());
             // A port whose write returns only once the bytes have left hides when an answer came meanwhile.
             FKernelDoubt |= frmMain->Comm->InputCount() > 0;
@@ -99,8 +98,8 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
                 return KernelFailed;
             if (ReceiveKernelFrame(command, buffer, timeoutMs) == 0) {
                 FKernelDoubt |= FKernelAnswerAtMs < sentMs + crossingMs;
-                FKernelLongestMs = std::max(FKernelLongestMs, FKernelAnswerAtMs - firstSentMs);
-                FKernelPassLongestMs = std::max(FKernelPassLongestMs, FKernelAnswerAtMs - sentMs - crossingMs);
+                FKernelPassLongestMs =
+                    std::max(FKernelPassLongestMs, FKernelAnswerAtMs - sentMs - crossingMs);
                 // The answer to a copy may have been the one of the attempt before, late or repeated: the
                 // copy's own then follows, and would be taken for the next command's.
                 if (attempt > 0 && Pause(AnswerSettleMs))

@@ -240,19 +240,22 @@ private:
     // The 5-byte answer to a block, begun within waitMs (an answer begun, within the settle wait); bytes
     // before its first byte (0x02) are line noise.
     TAnswerAt AwaitBlockAnswer(int waitMs);
+    // The connect frame and its answer, which open a session of blocks.
+    bool ConnectBlockSession();
     // The image's blocks, in passes until one goes without doubt; false when none did (message 12 under the
     // reporting rule) or Abort came.
     bool WriteImageBlocks(bool report);
-    // One pass over every block, each sent up to ten times; longestMs gets the latest answer seen, from a
-    // block's first copy. bpFailed: a block was never taken (reported) or Abort came.
-    enum TBlockPass { bpClean, bpDoubtful, bpFailed };
-    TBlockPass WriteBlockPass(bool report, std::int64_t& longestMs);
-    // Waits until nothing came for quietMs (dropping what came); false when the line never went quiet or
-    // Abort came.
-    bool AwaitQuietLine(std::int64_t quietMs);
-    // After a pass without doubt: whether anything more came within the last answer's listen, which lasts at
-    // least leastMs and twice the longest an answer of the pass took beyond its frame's crossing.
-    bool LastAnswerHeard(std::int64_t passLongestMs, int leastMs);
+    // One pass over every block, each sent once, until anything but its own answer in its own wait comes
+    // (bpDoubtful); lastSentMs gets when the last block went out.
+    enum TBlockPass { bpClean, bpDoubtful, bpAborted };
+    TBlockPass WriteBlockPass(std::int64_t& lastSentMs);
+    // Waits until nothing came for quietMs, dropping what came; an answer that came this late after the
+    // frame sent at sentMs makes the line wait as long again, with the settle wait. False when the line never
+    // went quiet or Abort came.
+    bool AwaitQuietLine(std::int64_t quietMs, std::int64_t sentMs);
+    // After a pass without doubt, the listen for one more answer: at least leastMs, and twice the longest an
+    // answer of the pass took beyond its frame's crossing.
+    static std::int64_t LastAnswerListenMs(std::int64_t passLongestMs, int leastMs);
     // The blocks of a kernel write (address and data each), through command 23 in passes until one goes
     // without doubt; progress(i) after block i. False when a block failed or no pass went without doubt
     // (message 12 under the reporting rule), or Abort came.
@@ -289,12 +292,12 @@ private:
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
-    // Kernel commands since the last pass began: a copy went out, an answer came that was not the command's
-    // own (waiting before it, or sooner than it could cross the line); the latest answer, from a command's
-    // first copy, and the latest beyond its frame's crossing from the copy it answered.
+    // Kernel commands since the last pass began: a copy went out, or an answer came that was not the
+    // command's own (waiting before it, or sooner than it could cross the line); the longest an answer took
+    // beyond its frame's crossing; when the last command went out.
     bool FKernelDoubt = false;
-    std::int64_t FKernelLongestMs = 0;
     std::int64_t FKernelPassLongestMs = 0;
+    std::int64_t FKernelSentMs = 0;
     // When the first byte of the last kernel answer received was read.
     std::int64_t FKernelAnswerAtMs = 0;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.

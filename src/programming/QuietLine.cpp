@@ -19,7 +19,7 @@ constexpr int LastAnswerMarginMs = 100;
 
 } // namespace
 
-bool ProgrammingProcedure::AwaitQuietLine(std::int64_t quietMs) {
+bool ProgrammingProcedure::AwaitQuietLine(std::int64_t quietMs, std::int64_t sentMs) {
     const std::int64_t giveUpMs = ClockMilliseconds() + MostQuietTimes * quietMs;
     std::int64_t quietSinceMs = ClockMilliseconds();
     while (ClockMilliseconds() - quietSinceMs < quietMs) {
@@ -28,13 +28,13 @@ bool ProgrammingProcedure::AwaitQuietLine(std::int64_t quietMs) {
         if (frmMain->Comm->InputCount() > 0) {
             ClearPort();
             quietSinceMs = ClockMilliseconds();
+            // A link that held this answer so long may hold the next as long.
+            quietMs = std::max(quietMs, quietSinceMs - sentMs + AnswerSettleMs);
         }
     }
     return true;
 }
 
-bool ProgrammingProcedure::LastAnswerHeard(std::int64_t passLongestMs, int leastMs) {
-    // Not cut short by Abort: a pass without doubt is worth the device's restart into it.
-    WaitMilliseconds(std::uint32_t(std::max<std::int64_t>(leastMs, 2 * passLongestMs + LastAnswerMarginMs)));
-    return frmMain->Comm->InputCount() > 0;
+std::int64_t ProgrammingProcedure::LastAnswerListenMs(std::int64_t passLongestMs, int leastMs) {
+    return std::max<std::int64_t>(leastMs, 2 * passLongestMs + LastAnswerMarginMs);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SerialPorts.h"
+#include "sim/KernelFrameModel.h"
 
 namespace kvtest {
 
@@ -13,6 +14,12 @@ std::string NextPortName() {
 }
 
 } // namespace
+
+bool EngineRig::KeepsLineRate(const kvsim::DeviceModel& model) {
+    return dynamic_cast<const kvsim::FirmwareInstrument*>(&model) ||
+           dynamic_cast<const kvsim::MemoryInstrument*>(&model) ||
+           dynamic_cast<const kvsim::KernelFrameModel*>(&model);
+}
 
 EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {
     const std::string name = NextPortName();

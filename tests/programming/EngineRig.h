@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 namespace kvtest {
 
@@ -41,16 +40,17 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
-        // The instruments that take block images keep their line's rate: the program times their answers
-        // against it, and a device hears a frame only once it has crossed the line.
-        FPort.SetPacing(std::is_base_of_v<kvsim::FirmwareInstrument, Model> ||
-                        std::is_base_of_v<kvsim::MemoryInstrument, Model>);
+        // The instruments that take block images or kernel writes keep their line's rate: the program times
+        // their answers against it, and a device hears a frame only once it has crossed the line.
+        FPort.SetPacing(KeepsLineRate(served));
         // One device on the line at a time.
         FDevice.reset();
         FDevice = std::make_unique<kvsim::SimDevice>(FPort, std::move(model));
         return served;
     }
     kvsim::SimDevice& Device() { return *FDevice; }
+    // Whatever type it is served as.
+    static bool KeepsLineRate(const kvsim::DeviceModel& model);
     kvsim::SimPort& Line() { return FPort; }
 
     // Writes the firmware file and loads it into the host; the sections' data are kept for comparing.

@@ -77,12 +77,10 @@ TEST_F(FirmwareProtocolTest, AnAbortAfterTheLastBlockStillRestartsTheDevice) {
     EXPECT_TRUE(device.Images()[0] == Rig.SectionData(0));
 }
 
+// A pass with a refused block does not count: every block goes again, in a session of its own.
 TEST_F(FirmwareProtocolTest, RefusedBlocksAreSentAgain) {
     auto& device = Start();
-    kvsim::ReplyFaultPlan plan;
-    plan.Seed = 5;
-    plan.Nak = 0.2;
-    device.SetFaults(plan);
+    device.SetFaults(kvsim::NakAt({1, 5}));
     Rig.UseFirmware({{"3860", BlockImage(4)}});
     ExpectClean(Rig.Run());
     ASSERT_EQ(device.Images().size(), 1u);

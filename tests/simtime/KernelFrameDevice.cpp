@@ -33,6 +33,12 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         return;
     FUnheard += bytes;
     for (;;) {
+        // The sync byte of a kernel waiting to be found, outside any frame.
+        if (!FUnheard.empty() && FUnheard[0] == '\x08') {
+            FUnheard.erase(0, 1);
+            Reply("\x08", CommandUs);
+            continue;
+        }
         const std::size_t start = FUnheard.find("\x02\x7F");
         if (start == std::string::npos) {
             FUnheard.erase(0, FUnheard.empty() ? 0 : FUnheard.size() - 1);
@@ -57,8 +63,9 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
 
 void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& data) {
     switch (command) {
+    case 11:
+    case 12:
     case 16:
-    case 18:
     case 19:
     case 20:
     case 22: {
@@ -73,6 +80,9 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         }
         return;
     }
+    case 18:
+        Reply(KernelReply(command, Done, "YQ2452-01-X"), CommandUs);
+        return;
     case 26:
         Reply(KernelReply(command, Done, std::string(1, '\x01')), CommandUs);
         return;

@@ -83,6 +83,47 @@ RoutineCase KernelSectionCase() {
     return routine;
 }
 
+// A region of a section, named by the offsets in its first kilobyte, written through the kernel frames at
+// 115200 baud, then the trailer block that carries the next section's first 64 bytes.
+RoutineCase KernelRegionCase() {
+    constexpr std::uint32_t Start = 2048, End = Start + 9 * 1024 + 300;
+    const auto data = kvtest::RegionSection(21, 0, Start, End, End + 500);
+    const auto next = kvtest::SeededBytes(200, 22);
+    const auto file = kvtest::FirmwareBytes({{"JX3500", data}, {"JX3500", next}});
+    std::map<std::uint32_t, std::vector<std::uint8_t>> expected;
+    for (std::uint32_t block = 0; block <= (End - Start) / 1024; ++block) {
+        std::vector<std::uint8_t>& bytes = expected[block * 1024];
+        bytes.assign(1024, 0xFF);
+        for (std::uint32_t i = 0; i < 1024 && block * 1024 + i < End - Start; ++i)
+            bytes[i] = data[Start + block * 1024 + i];
+    }
+    std::vector<std::uint8_t>& trailer = expected[0x003F9C00];
+    trailer.assign(1024, 0x00);
+    std::copy_n(next.begin(), 64, trailer.begin() + 960);
+    RoutineCase routine;
+    routine.Name = "KernelRegion";
+    routine.MakeInstrument = [expected](const FaultSet& faults) {
+        return std::make_unique<KernelFrameDevice>(expected, 115200, faults);
+    };
+    routine.Setup = [file, first = std::int32_t(data.size()), second = std::int32_t(next.size())](
+                        kvtest::TestHost& host) {
+        host.DeviceCode = "ZAVNE9400";
+        host.ProData = file;
+        host.SectionCount = 2;
+        host.SectionLength[0] = first;
+        host.SectionOffset[0] = 0;
+        host.SectionLength[1] = second;
+        host.SectionOffset[1] = 27 + first + 2;
+    };
+    routine.Run = [](ProgrammingProcedure& procedure) { return procedure.ProgramRegion(true, 0, 13); };
+    // Around the write's crossing (90 ms at 115200), the settle wait after a copy and the answer wait.
+    routine.Grid = {8, {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
+                    {100, 1200, 3100, 3500, 6000}};
+    routine.LateWithinSettleMs = 2800;
+    routine.NumberedFrames = true;
+    return routine;
+}
+
 bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
     if (faults.size() != 1)
         return false;
@@ -104,7 +145,7 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
 } // namespace
 
 std::vector<RoutineCase> RoutineCases() {
-    return {BlockImageCase(), KernelSectionCase()};
+    return {BlockImageCase(), KernelSectionCase(), KernelRegionCase()};
 }
 
 RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
