@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -303,19 +304,15 @@ void TCustomForm::ApplyWindowFlags() {
             }
         }
     }
-    const bool WasVisible = Widget()->isVisible();
-    const bool WasActive = Widget()->isActiveWindow();
-    Widget()->setWindowFlags(Flags);
-    if (WasVisible) {
-        Widget()->show();
+    QWindow* Shown = Widget()->isVisible() ? Widget()->windowHandle() : nullptr;
+    if (Shown == nullptr) {
+        Widget()->setWindowFlags(Flags);
+        return;
     }
-    if (WasVisible && WasActive) {
-        // New flags hide the window for a moment, which leaves the application without an active window,
-        // while the window system still gives this one the keyboard: nothing would take a key or a click's
-        // focus until another window had been active.
-        QApplication::setActiveWindow(Widget());
-        Widget()->activateWindow();
-    }
+    // A shown window takes its new frame where it stands. Made anew, it would be mapped again and the window
+    // manager would hand it the keyboard, from another program or from the window in front of it.
+    Widget()->overrideWindowFlags(Flags);
+    Shown->setFlags(Flags);
 }
 
 void TCustomForm::SetWindowState(TWindowState Value) {

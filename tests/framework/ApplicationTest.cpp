@@ -245,7 +245,7 @@ TEST_F(ApplicationTest, EveryWindowCarriesTheApplicationTitleAsItsIconName) {
     std::vector<std::unique_ptr<TForm>> Forms;
     for (const TFormBorderStyle Border : {bsSizeable, bsDialog, bsToolWindow, bsNone})
         Forms.push_back(ShownForm(Border));
-    Forms.front()->SetBorderStyle(bsSingle); // Qt makes the shown window's native window anew
+    Forms.front()->SetBorderStyle(bsSingle); // its frame changes while it is shown
     for (const auto& Form : Forms)
         EXPECT_EQ(Form->Widget()->windowIconText(), "Kestrovane") << int(Form->BorderStyle());
     EXPECT_EQ(IconNameOfABox(), "Kestrovane");

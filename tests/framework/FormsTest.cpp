@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,28 +132,39 @@ TEST_F(FormsTest, OnlyButtonsOnTheShownPageAnswerTheDialogKeys) {
     }
 }
 
-// A splash without a frame that then takes one, as Setup's choice window does, stays the window at work: a
-// click gives its control the focus and the keys reach it.
-TEST_F(FormsTest, AnActiveWindowKeepsTheKeyboardWhenItsFrameChanges) {
+// A frame change never moves the activation. A splash without a frame that then takes one, as Setup's choice
+// window does, stays the window at work; a window behind whose frame changes leaves the one in front active,
+// with the focus where it was, and the keys go on reaching it.
+TEST_F(FormsTest, AFrameChangeNeverMovesTheActivation) {
     const struct {
         TFormBorderStyle From, To;
-    } Cases[] = {{bsNone, bsSingle}, {bsSingle, bsNone}, {bsSizeable, bsDialog}};
+        bool Behind; // the window whose frame changes stands behind the one at work
+    } Cases[] = {{bsNone, bsSingle, false}, {bsSingle, bsNone, false}, {bsSizeable, bsDialog, false},
+                 {bsNone, bsSingle, true},  {bsSingle, bsNone, true},  {bsSizeable, bsToolWindow, true}};
     for (const auto& C : Cases) {
-        TfrmDialog Form(nullptr);
-        Form.SetBorderStyle(C.From);
+        SCOPED_TRACE(testing::Message() << C.From << " to " << C.To << (C.Behind ? " behind" : ""));
+        TfrmDialog Changed(nullptr);
+        Changed.SetBorderStyle(C.From);
+        Changed.Show();
+        std::unique_ptr<TfrmDialog> Front;
+        if (C.Behind) {
+            Front = std::make_unique<TfrmDialog>(nullptr);
+            Front->Show();
+        }
+        TfrmDialog& AtWork = C.Behind ? *Front : Changed;
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return AtWork.Active(); }));
+        kvtest::Click(&AtWork, "edtValue");
         int Presses = 0;
-        Form.cmdOk->OnClick = [&](TObject*) {
+        AtWork.cmdOk->OnClick = [&](TObject*) {
             ++Presses;
         };
-        Form.Show();
-        ASSERT_TRUE(kvtest::WaitUntil([&] { return Form.Active(); }));
-        Form.SetBorderStyle(C.To);
+
+        Changed.SetBorderStyle(C.To);
         kvtest::Settle();
-        EXPECT_TRUE(Form.Active()) << C.From << " to " << C.To;
-        kvtest::Click(&Form, "edtValue");
-        EXPECT_TRUE(Form.edtValue->Focused()) << C.From << " to " << C.To;
-        kvtest::PressKeyAtFocus(&Form, VK_RETURN);
-        EXPECT_EQ(Presses, 1) << C.From << " to " << C.To;
+        EXPECT_TRUE(AtWork.Active());
+        EXPECT_TRUE(AtWork.edtValue->Focused());
+        kvtest::PressKeyAtFocus(&AtWork, VK_RETURN);
+        EXPECT_EQ(Presses, 1);
     }
 }
 

@@ -25,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
 #include <QPalette>
 #include <QWidget>
@@ -64,8 +63,14 @@ TEST_F(WindowRenders, EveryWindowInEachLanguageAndBrand) {
             Look(Main, "main-loaded" + Suffix);
             // A rate chosen with an arrow: the focus frame on it.
             Main->LoadProFile(kvtest::ProFixtures + "device-3185.pro");
+            {
+                // The offscreen window system keeps a hidden window active: another window takes the keyboard
+                // before the main window shows again, as on a desktop.
+                QWidget Between;
+                Between.show();
+                ASSERT_TRUE(kvtest::WaitUntil([&Between] { return Between.isActiveWindow(); }));
+            }
             Main->Show();
-            QApplication::setActiveWindow(Main->Widget());
             ASSERT_TRUE(kvtest::WaitUntil([this] { return Main->Active(); }));
             kvtest::Click(Main->rdgrpBaudRate->Buttons(1));
             kvtest::PressKeyAtFocus(Main, VK_DOWN);
