@@ -5,6 +5,7 @@
 #include "framework/CursorTable.h"
 #include "framework/Dispatch.h"
 #include "framework/DragDrop.h"
+#include "framework/Foreground.h"
 #include "framework/Forms.h"
 #include "framework/GuiThread.h"
 #include "framework/Menus.h"
@@ -927,7 +928,9 @@ void TWinControl::SetFocus() {
     if (!CanFocus()) {
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     }
-    Widget()->activateWindow();
+    if (!ForegroundElsewhere()) { // else the window has the focus ready for when it is chosen
+        Widget()->activateWindow();
+    }
     Widget()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/Dialogs.h"
 
 #include "framework/Application.h"
+#include "framework/Foreground.h"
 #include "framework/Forms.h"
 #include "framework/QtApplication.h"
 #include "framework/QtText.h"
@@ -148,6 +149,7 @@ int ShowBox(QMessageBox::Icon Icon, const AnsiString& Caption, const AnsiString&
     }
     Box.setDefaultButton(Buttons[std::min(DefaultIndex, Buttons.size() - 1)]);
     Box.setEscapeButton(Buttons[Escape >= 0 ? static_cast<std::size_t>(Escape) : 0]);
+    Box.setAttribute(Qt::WA_ShowWithoutActivating, ForegroundElsewhere());
     Box.exec();
     for (std::size_t i = 0; i < Buttons.size(); ++i) {
         if (Box.clickedButton() == Buttons[i]) {

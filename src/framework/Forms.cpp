@@ -3,10 +3,12 @@
 #include "framework/ControlWidgets.h"
 #include "framework/CursorTable.h"
 #include "framework/Dispatch.h"
+#include "framework/Foreground.h"
 #include "framework/GuiThread.h"
 #include "framework/QtApplication.h"
 #include "framework/QtText.h"
 #include "framework/StdCtrls.h"
+#include "framework/WaitingModality.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <unordered_map>
 
 TScreen* Screen = nullptr;
@@ -422,9 +425,18 @@ void TCustomForm::SetVisible(bool Value) {
         if (OnShow) {
             OnShow(this);
         }
+        // A window that appears while the technician works in another program waits there to be chosen.
+        const bool Quietly = ForegroundElsewhere();
+        Widget()->setAttribute(Qt::WA_ShowWithoutActivating, Quietly);
+        if (QWindow* Native = Widget()->windowHandle()) {
+            // The window system reads the wish from the native window, which takes it only as it is made.
+            Native->setProperty("_q_showWithoutActivating", Quietly);
+        }
         Widget()->show();
-        Widget()->raise();
-        Widget()->activateWindow();
+        if (!Quietly) {
+            Widget()->raise();
+            Widget()->activateWindow();
+        }
         if (FActiveControl != nullptr && FActiveControl->CanFocus()) {
             FActiveControl->SetFocus();
         }
@@ -438,7 +450,9 @@ void TCustomForm::SetVisible(bool Value) {
 
 void TCustomForm::Show() {
     SetVisible(true);
-    Widget()->raise();
+    if (!ForegroundElsewhere()) {
+        Widget()->raise();
+    }
 }
 
 bool TCustomForm::CloseQuery() {
@@ -524,7 +538,12 @@ TModalResult TCustomForm::ShowModal() {
     TFormDispatchScope KeepAlive(this);
     FModal = true;
     FModalResult = mrNone;
-    Widget()->setWindowModality(Qt::ApplicationModal);
+    std::optional<TWaitingModality> Waiting;
+    if (ForegroundElsewhere()) {
+        Waiting.emplace(Widget());
+    } else {
+        Widget()->setWindowModality(Qt::ApplicationModal);
+    }
     TModalResult Result = mrCancel;
     try {
         Show();

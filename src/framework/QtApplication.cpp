@@ -1,5 +1,6 @@
 #include "framework/QtApplication.h"
 
+#include "framework/Foreground.h"
 #include "framework/GuiThread.h"
 
 #include <QAbstractEventDispatcher>
@@ -45,7 +46,9 @@ std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv) {
     ScopedEnvironment NoGlib("QT_NO_GLIB", "1");
     // Forms are laid out in 96-DPI units; a whole scale factor keeps every line one pixel wide, scaled.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    return std::make_unique<QApplication>(Argc, Argv);
+    auto App = std::make_unique<QApplication>(Argc, Argv);
+    WatchForeground(*App);
+    return App;
 }
 
 void EnsureQtApplication() {
