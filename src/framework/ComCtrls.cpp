@@ -102,7 +102,21 @@ void TCustomTabControl::PaintControl() {
 
 void TCustomTabControl::SetTabBarVisible(bool Value) {
     FTabBar->setVisible(Value);
+    TakeFocusOnlyWithTabs();
     BoundsChanged();
+}
+
+void TCustomTabControl::SetTabStop(bool Value) {
+    TWinControl::SetTabStop(Value);
+    TakeFocusOnlyWithTabs();
+}
+
+void TCustomTabControl::TakeFocusOnlyWithTabs() {
+    if (FTabBar->isHidden()) {
+        Widget()->setFocusPolicy(Qt::NoFocus);
+    } else {
+        Widget()->setFocusPolicy(TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

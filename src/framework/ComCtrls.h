@@ -23,6 +23,7 @@ public:
 
     TTabStyle Style() const { return FStyle; }
     void SetStyle(TTabStyle Value);
+    void SetTabStop(bool Value) override;
     // The area below the tabs, in the control's coordinates.
     TRect DisplayRect() const;
 
@@ -43,6 +44,9 @@ protected:
     void PaintControl() override;
 
 private:
+    // With no tab to show there is nothing to focus: neither Tab nor a click on the empty page stops here.
+    void TakeFocusOnlyWithTabs();
+
     QTabBar* FTabBar;
     TTabStyle FStyle = tsTabs;
     bool FSelecting = false;

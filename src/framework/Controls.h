@@ -374,7 +374,7 @@ public:
     int TabOrder() const;
     void SetTabOrder(int Value);
     bool TabStop() const { return FTabStop; }
-    void SetTabStop(bool Value);
+    virtual void SetTabStop(bool Value);
     bool CanFocus() const;
     virtual void SetFocus();
     bool Focused() const;

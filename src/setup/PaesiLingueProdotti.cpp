@@ -24,8 +24,6 @@ TPageControl* NewPageControl(TComponent* Owner, TWinControl* Parent, const char*
     PageControl->SetName(Name);
     PageControl->SetParent(Parent);
     PageControl->SetStyle(tsButtons);
-    // Its pages show no tabs, so Tab would stop on nothing a technician sees.
-    PageControl->SetTabStop(false);
     return PageControl;
 }
 

@@ -570,6 +570,38 @@ TEST_F(InstallWindow, ReturnGoesOnFromEveryPageAndEscDoesNothing) {
     EXPECT_EQ(Form->EndLabel->Caption(), "OK");
 }
 
+// Tab goes round the buttons a technician sees on the page and nothing else, and a click on an empty part of
+// the window leaves the focus where it was, so that Return still goes on.
+TEST_F(InstallWindow, TabStopsOnlyOnWhatShowsAndAClickOnNothingKeepsTheFocus) {
+    const struct {
+        TTabSheet* Shown;
+        TColorBitBtn* Forward;
+        TTabSheet* Next;
+    } Pages[] = {{Form->TabDir, Form->cmdDirOK, Form->TabConfirm},
+                 {Form->TabConfirm, Form->cmdConfirmNEXT, Form->TabEnd}};
+    for (const auto& P : Pages) {
+        SCOPED_TRACE(P.Shown->Name());
+        kvtest::Settle();
+        ASSERT_EQ(Page(), P.Shown);
+        ASSERT_TRUE(P.Forward->Focused());
+        int Stops = 0;
+        do {
+            kvtest::PressKeyAtFocus(Form.get(), VK_TAB);
+            const TWinControl* At = Form->ActiveControl();
+            ASSERT_NE(At, nullptr);
+            EXPECT_NE(dynamic_cast<const TColorBitBtn*>(At), nullptr) << At->Name();
+            EXPECT_TRUE(At->Showing()) << At->Name();
+        } while (!P.Forward->Focused() && ++Stops < 8);
+        EXPECT_EQ(Stops, 2) << "the page's three buttons";
+
+        kvtest::ClickAt(P.Shown, 10, 240);
+        EXPECT_TRUE(P.Forward->Focused());
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        kvtest::Settle();
+        EXPECT_EQ(Page(), P.Next);
+    }
+}
+
 // The pointer's own events and the window's own timer.
 TEST_F(InstallWindow, ConfirmationPicturesFollowThePointer) {
     kvtest::Click(Form->cmdDirOK);
