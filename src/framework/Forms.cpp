@@ -668,7 +668,9 @@ namespace {
 
 QScrollArea* NewScrollArea() {
     auto* Area = new QScrollArea;
-    Area->setWidgetResizable(false);
+    // The content fills the view and grows past it only as far as its controls reach, so that a scroll bar
+    // shows only where they do not fit beside the other one.
+    Area->setWidgetResizable(true);
     Area->setFrameShape(QFrame::StyledPanel);
     Area->setWidget(new ControlWidget);
     return Area;
@@ -694,14 +696,9 @@ int TScrollBox::ClientHeight() const {
     return std::max(Height() - 4, 0);
 }
 
-void TScrollBox::BoundsChanged() {
-    TWinControl::BoundsChanged();
-    ChildBoundsChanged();
-}
-
 void TScrollBox::ChildBoundsChanged() {
-    int Right = ClientWidth();
-    int Bottom = ClientHeight();
+    int Right = 0;
+    int Bottom = 0;
     for (int i = 0; i < ControlCount(); ++i) {
         const TControl* Child = Controls(i);
         if (Child->Visible()) {
@@ -709,7 +706,7 @@ void TScrollBox::ChildBoundsChanged() {
             Bottom = std::max(Bottom, Child->Top() + Child->Height());
         }
     }
-    FContent->resize(Right, Bottom);
+    FContent->setMinimumSize(Right, Bottom);
 }
 
 void TScrollBox::ColorChanged() {

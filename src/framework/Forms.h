@@ -187,7 +187,6 @@ public:
     int ClientHeight() const override;
 
 protected:
-    void BoundsChanged() override;
     void ColorChanged() override;
     void ChildBoundsChanged() override;
 

@@ -17,6 +17,7 @@ constexpr unsigned WellcomeInterval = 4000;
 constexpr int MapWidth = 610;
 constexpr int MapHeight = 550;
 constexpr int RightPanelLeft = 622;
+constexpr int ManualsTop = 80;
 constexpr TColor VersionBlue = 0xFF0000;
 
 TPageControl* NewPageControl(TComponent* Owner, TWinControl* Parent, const char* Name) {
@@ -291,8 +292,11 @@ void TfrmPaesiLingueProdotti::CreateManualiPage() {
     LoadCarriedPicture(PdfImage->Picture(), "ICON_PDF", true);
     ManualiProgressBar =
         PlaceControl<TProgressBar>(this, ManualiProdottiPanel, "ManualiProgressBar", 90, 30, 310, 20);
-    ManualiProdottiScroll =
-        PlaceControl<TScrollBox>(this, ManualiProdottiPanel, "ManualiProdottiScroll", 0, 80, 420, 520);
+    // Below the flag, to the panel's edges, framed or not.
+    ManualiProdottiScroll = PlaceControl<TScrollBox>(this, ManualiProdottiPanel, "ManualiProdottiScroll", 0,
+                                                     ManualsTop, ManualiProdottiPanel->ClientWidth(),
+                                                     ManualiProdottiPanel->ClientHeight() - ManualsTop);
+    ManualiProdottiScroll->SetAnchors({akLeft, akTop, akRight, akBottom});
     ManualiProdottiScroll->SetTag(2);
 }
 

@@ -61,6 +61,11 @@ TEST_P(ChoiceRender, EveryPage) {
         return;
     if (Form->PageControl->ActivePage() == Form->TabManuali) {
         kvtest::RenderToPng(Form.get(), Name + "-countries");
+        // Each country's manuals, in its language.
+        for (size_t i = 0; i < Form->ManualCountryButtons().size(); ++i) {
+            kvtest::Click(Form->ManualCountryButtons()[i]);
+            kvtest::RenderToPng(Form.get(), Name + "-manuals-" + Pers->PaeseSel->Codice);
+        }
         kvtest::Click(Form->ManualCountryButtons()[1]);
         RenderTwoMoments(Form.get(), Form->ManualiBandiera, Name + "-manuals");
         return;
@@ -104,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
             "cd-tavrosyn-it", {"CD", {"Tavrosyn"}, false, true}, "Tavrosyn", "cmdPaesiLingueItalia", 1, true},
         RenderCase{"cd-gqz-fr", {"CD", {"GQZ"}, false, true}, "GQZ", "cmdPaesiLingueFrancia", 2, true},
         RenderCase{"manuals-tavrosyn", {"Manuali", {"Tavrosyn"}, false, true}, "Tavrosyn", "", 1, false},
+        RenderCase{"manuals-gqz", {"Manuali", {"GQZ"}, false, true}, "GQZ", "", 1, false},
+        RenderCase{"manuals-darvek", {"Manuali", {"DARVEK"}, false, true}, "DARVEK", "", 1, false},
+        RenderCase{"manuals-kestrovan", {"Manuali", {"KESTROVAN"}, false, true}, "KESTROVAN", "", 1, false},
         RenderCase{"downloads-tavrosyn-gb",
                    {"Downloads", {"Tavrosyn"}, false, true},
                    "Tavrosyn",

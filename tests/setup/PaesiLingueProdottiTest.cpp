@@ -12,6 +12,8 @@
 #include "support/TestFiles.h"
 #include "utilfunctions/FrmMessage.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -408,6 +410,66 @@ TEST_F(ChoiceWindowTest, TheWheelScrollsAListOverItsItems) {
             EXPECT_EQ(ScreenTop(Item), Shown);
         }
         EXPECT_GE(Items, 2);
+    }
+}
+
+// Each list lies inside the client area of the window's part that holds it, framed as the window is after
+// the welcome; and a list longer than its box scrolls up and down only, with its last row whole at the end,
+// however far the wheel turns.
+TEST_F(ChoiceWindowTest, EachListFitsItsPartOfTheWindowAndScrollsOnlyUpAndDown) {
+    using TWindow = TfrmPaesiLingueProdotti;
+    const struct {
+        const char* List;
+        ChoiceData Data;
+        void (*Reach)(TWindow& Window); // from the page after the welcome
+        TScrollBox* TWindow::*Box;
+    } Cases[] = {
+        {"products",
+         {"CD", {"Tavrosyn"}, false, true},
+         [](TWindow& Window) {
+             kvtest::Click(&Window, "cmdPaesiLingueItalia");
+             kvtest::Click(&Window, "cmdPaesiLingueNext");
+         },
+         &TWindow::ProdottiScroll},
+        {"manuals' countries",
+         {"Manuali", {"Tavrosyn"}, false, true},
+         [](TWindow&) {},
+         &TWindow::ManualiPaesiScroll},
+        {"manuals",
+         {"Manuali", {"Tavrosyn"}, false, true},
+         [](TWindow& Window) { kvtest::Click(Window.ManualCountryButtons()[1]); },
+         &TWindow::ManualiProdottiScroll},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.List);
+        Open(C.Data, "Tavrosyn");
+        LeaveWelcome();
+        ASSERT_EQ(Form->BorderStyle(), bsSingle);
+        C.Reach(*Form);
+        TScrollBox* Box = (*Form).*C.Box;
+        const TWinControl* Holder = Box->Parent();
+        EXPECT_GE(Box->Left(), 0);
+        EXPECT_LE(Box->Left() + Box->Width(), Holder->ClientWidth());
+        EXPECT_LE(Box->Top() + Box->Height(), Holder->ClientHeight());
+
+        // More rows than the box shows, as a longer list would have.
+        Box->SetAlign(alNone);
+        Box->SetHeight(100);
+        kvtest::Settle();
+        const auto* Area = static_cast<const QAbstractScrollArea*>(Box->Widget());
+        EXPECT_TRUE(Area->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(Area->horizontalScrollBar()->isVisible());
+        const QScrollBar* Bar = Area->verticalScrollBar();
+        for (int Notch = 0; Notch < 40 && Bar->value() < Bar->maximum(); ++Notch)
+            kvtest::SendPointer(Box, kvtest::Pointer::WheelTowards);
+        EXPECT_EQ(Bar->value(), Bar->maximum());
+        TControl* Last = Box->Controls(0);
+        for (int i = 0; i < Box->ControlCount(); ++i)
+            if (TControl* Item = Box->Controls(i);
+                Item->Top() + Item->Height() > Last->Top() + Last->Height())
+                Last = Item; // a row's button, label or flag
+        const QRect Shown(Last->Widget()->mapTo(Area->viewport(), QPoint()), Last->Widget()->size());
+        EXPECT_TRUE(Area->viewport()->rect().contains(Shown)) << Last->ClassName();
     }
 }
 
