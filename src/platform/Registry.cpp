@@ -214,6 +214,20 @@ void TRegistry::WriteBinaryData(const AnsiString& name, const void* buffer, int 
     Write(std::move(data));
 }
 
+bool TRegistry::WriteValues(const AnsiString& key, const std::vector<RegValue>& values) {
+    const auto path = Resolve(key);
+    if (!path) {
+        FLastErrorMsg.clear();
+        return false;
+    }
+    return TryChange([&](RegistryDocument& document) {
+        document.CreateKey(*path);
+        for (const auto& value : values)
+            document.SetValue(*path, value);
+        return true;
+    });
+}
+
 std::vector<std::pair<std::string, std::string>> ReadMachineStrings(const AnsiString& key) {
     std::vector<std::pair<std::string, std::string>> values;
     try {

@@ -62,6 +62,11 @@ public:
     void WriteInteger(const AnsiString& name, int value);
     void WriteBinaryData(const AnsiString& name, const void* buffer, int bufferSize);
 
+    // Sets the values in the key, creating the key when it is missing, in one write of the store: all of them
+    // are kept, or none when the store refuses. False then, with the store's reason in LastErrorMsg (which is
+    // empty when the key path is not valid).
+    bool WriteValues(const AnsiString& key, const std::vector<platform::RegValue>& values);
+
     // The store's reason for refusing the last change asked of it ("" when it made that change): what a
     // failed OpenKey for creation or a "Failed to set data" does not say.
     const AnsiString& LastErrorMsg() const { return FLastErrorMsg; }

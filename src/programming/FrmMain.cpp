@@ -32,6 +32,7 @@
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/Version.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -214,16 +215,23 @@ void TfrmMain::ReadSettings() {
 }
 
 AnsiString TfrmMain::WriteSettings() {
+    using platform::RegValue;
+    using platform::RegValueKind;
     TRegistry Registry;
     Registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    RegValue Language;
+    Language.Name = "Language";
+    Language.Kind = RegValueKind::DWord;
+    Language.DWord = static_cast<std::uint32_t>(LanguageIndex);
+    RegValue Port;
+    Port.Name = "Port";
+    Port.Text = cmbxCOMPortSelection->Text();
     try {
-        if (Registry.OpenKey(ProgramSettingsKey, true)) {
-            Registry.WriteInteger("Language", LanguageIndex);
-            Registry.WriteString("Port", cmbxCOMPortSelection->Text());
-        }
+        // One write: a store that refuses keeps none of the choices, so that the report of the failure is
+        // true.
+        Registry.WriteValues(ProgramSettingsKey, {Language, Port});
     } catch (const Exception& Error) {
-        // A refused write names only its value; the store says why.
-        return Registry.LastErrorMsg().empty() ? Error.Message : Registry.LastErrorMsg();
+        return Error.Message; // a damaged store
     }
     return Registry.LastErrorMsg();
 }

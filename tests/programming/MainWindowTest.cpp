@@ -17,6 +17,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/PointerInput.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -129,31 +130,35 @@ TEST_F(MainWindow, SettingsAreReadAtStartAndWrittenOnClose) {
 }
 
 // Settings that cannot be kept are reported as the window closes, once a run, with the store's reason; an
-// unattended run closes without waiting for anyone.
+// unattended run closes without waiting for anyone. The choices are written together: a store that refuses
+// keeps none of them, also when the new language alone would fit where the old one stood.
 TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReportedOnceOnClose) {
-    WriteSettings({{"Port", "COM1"}});
     const std::string Store = platform::SettingsStore::DefaultPath();
-    const auto Size = std::filesystem::file_size(Store);
     const struct {
         const char* Name;
         bool ReadOnly; // else the disk is full
         const char* Reason;
+        int StoredLanguage; // -1: none stored, so that the language too makes the file longer
     } Cases[] = {
-        {"a read-only file", true, "Permission denied"},
-        {"a full disk", false, "File too large"},
+        {"a read-only file", true, "Permission denied", -1},
+        {"a full disk", false, "File too large", -1},
+        {"a full disk with room for the language alone", false, "File too large", 0},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
+        WriteSettings({{"Port", "COM1"}}, C.StoredLanguage);
+        const std::string Before = kvtest::ReadFile(Store);
         NewMainWindow();
         Main->Show();
         kvtest::Click(Main, "cmdITLanguageSelect");
+        kvtest::ChooseItem(Main, "cmbxCOMPortSelection", 11); // COM12, longer than what is stored
         if (C.ReadOnly)
             std::filesystem::permissions(Store, std::filesystem::perms::owner_read);
         {
             // No longer than the file is now: the choices make it longer.
             std::optional<kvtest::FileSizeLimit> Full;
             if (!C.ReadOnly)
-                Full.emplace(Size);
+                Full.emplace(Before.size());
             EXPECT_EQ(Messages([&] { kvtest::Click(Main, "cmdExit"); }),
                       std::vector<AnsiString>{
                           "Impossibile salvare le impostazioni:\nCannot write the settings file " + Store +
@@ -171,7 +176,7 @@ TEST_F(MainWindow, SettingsThatCannotBeWrittenAreReportedOnceOnClose) {
         }
         std::filesystem::permissions(Store, std::filesystem::perms::owner_read |
                                                 std::filesystem::perms::owner_write);
-        EXPECT_EQ(std::filesystem::file_size(Store), Size) << "the file as it was";
+        EXPECT_EQ(kvtest::ReadFile(Store), Before) << "the file as it was";
     }
 }
 
