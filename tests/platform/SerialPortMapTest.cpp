@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -73,18 +78,35 @@ TEST_F(SerialMapStore, PortsOpenThroughTheMap) {
 }
 
 // The message box only says that a port would not open; the standard error stream says, in one line, which
-// device the name stood for and why, as a technician needs it to put things right.
+// device the name stood for and why, as a technician needs it to put things right. Joining the device's group
+// is advised only where the group may read and write it; else the line says who may use the device.
 TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
-    kvsim::SimPort held, locked;
+    kvsim::SimPort held, dialout, uucp, groupReads, nobodys;
     SetSerialMapEntry(held.Path(), "COM2");
-    SetSerialMapEntry(locked.Path(), "COM3");
     SetSerialMapEntry(Folder.Path("unplugged"), "COM4");
     SetSerialMapEntry("/dev/null", "COM5");
     int error = 0;
     const auto holder = OpenSerialPort("COM2", error);
     ASSERT_NE(holder, nullptr);
-    namespace fs = std::filesystem;
-    fs::permissions(locked.Path(), fs::perms::none); // as a device of a group the user is not in
+    // Devices of another user, as a serial adapter is root's, with the group and mode of each case.
+    const struct {
+        kvsim::SimPort& Device;
+        const char* Port;
+        const char* Group;
+        mode_t Mode;
+    } refused[] = {
+        {dialout, "COM3", "dialout", 0660},
+        {uucp, "COM6", "uucp", 0660},
+        {groupReads, "COM7", "dialout", 0640},
+        {nobodys, "COM8", "tty", 0},
+    };
+    const uid_t nobody = ::getpwnam("nobody")->pw_uid;
+    for (const auto& r : refused) {
+        SetSerialMapEntry(r.Device.Path(), r.Port);
+        ASSERT_EQ(::chown(r.Device.Path().c_str(), nobody, ::getgrnam(r.Group)->gr_gid), 0) << r.Port;
+        ASSERT_EQ(::chmod(r.Device.Path().c_str(), r.Mode), 0) << r.Port;
+    }
+    const std::string join = "permission denied: the user must be in the ";
 
     const struct {
         const char* Port;
@@ -98,9 +120,17 @@ TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
          "cannot open com4 (" + Folder.Path("unplugged") + "): no such device (is the adapter plugged in?)"},
         {"COM2", EBUSY, "cannot open COM2 (" + held.Path() + "): busy: another program holds the port"},
         {"COM3", EACCES,
-         "cannot open COM3 (" + locked.Path() +
-             "): permission denied: the user must be in the dialout group (sudo adduser $USER dialout, then "
-             "log in again)"},
+         "cannot open COM3 (" + dialout.Path() + "): " + join +
+             "dialout group (sudo adduser $USER dialout, then log in again)"},
+        {"COM6", EACCES,
+         "cannot open COM6 (" + uucp.Path() + "): " + join +
+             "uucp group (sudo adduser $USER uucp, then log in again)"},
+        {"COM7", EACCES,
+         "cannot open COM7 (" + groupReads.Path() +
+             "): permission denied: the device belongs to nobody, group dialout, mode crw-r-----"},
+        {"COM8", EACCES,
+         "cannot open COM8 (" + nobodys.Path() +
+             "): permission denied: the device belongs to nobody, group tty, mode c---------"},
         {"COM5", ENOTTY, "cannot open COM5 (/dev/null): not a serial device"},
     };
     for (const auto& c : cases) {
@@ -113,7 +143,7 @@ TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
         EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + c.Line + "\n");
     }
     // An open that succeeds says nothing.
-    fs::permissions(locked.Path(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(::chown(dialout.Path().c_str(), ::getuid(), ::getgid()), 0);
     EXPECT_EQ(kvtest::CapturedStderr([&] { EXPECT_NE(OpenSerialPort("COM3", error), nullptr); }), "");
 }
 
