@@ -458,6 +458,8 @@ void TControl::ApplyPalette() {
         Palette.setColor(Role, Fore);
         if (GreyedWhenDisabled()) {
             Palette.setColor(QPalette::Disabled, Role, Style.color(QPalette::Disabled, Role));
+        } else if (GreysTextAsLabelsDo()) {
+            Palette.setColor(QPalette::Disabled, Role, ToQColor(clGrayText));
         }
     }
     FWidget->setPalette(Palette);

@@ -274,6 +274,8 @@ protected:
     // Whether the control takes the style's greyed text while disabled (edits and lists), where others keep
     // their font colour.
     virtual bool GreyedWhenDisabled() const { return false; }
+    // Whether the control's text turns clGrayText while disabled, as a label's and a group's caption do.
+    virtual bool GreysTextAsLabelsDo() const { return false; }
     // Whether the control paints itself through Paint.
     virtual bool PaintsItself() const { return false; }
     virtual void PaintControl() {}

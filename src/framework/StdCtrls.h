@@ -210,6 +210,7 @@ public:
 protected:
     void TextChanged() override;
     bool ClicksOnMouseUp() const override { return false; }
+    bool GreysTextAsLabelsDo() const override { return true; }
     // The arrows step through the group's items: Down and Right to the next, Up and Left to the one before.
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
 

@@ -291,6 +291,35 @@ TEST_F(ControlsTest, ArrowsGoRoundARadioGroupInItsOrder) {
         Form, Group, [&] { Clicks = 0; }, [&](uint16_t Key) { EXPECT_EQ(Clicks, 5) << "key " << Key; });
 }
 
+// A disabled group looks disabled throughout: its items' texts take the grey of its caption, as a disabled
+// label's text does, and a click changes nothing; enabled again, the texts are in their font colour and a
+// click chooses.
+TEST_F(ControlsTest, ADisabledRadioGroupGreysItsItemsTexts) {
+    auto* Group = Make<TRadioGroup>("rdgrpBaudRate");
+    Group->SetBounds(10, 10, 250, 96);
+    Group->SetColumns(3);
+    Group->Font()->SetStyle({fsBold});
+    for (const char* Rate : {"9600", "19200", "38400", "57600", "115200"}) {
+        Group->Items()->Add(Rate);
+    }
+    Group->SetItemIndex(4);
+    Form->Show();
+    for (const bool Enabled : {false, true}) {
+        SCOPED_TRACE(Enabled ? "enabled" : "disabled");
+        static_cast<TControl*>(Group)->SetEnabled(Enabled);
+        kvtest::ClickAt(Group->Buttons(1), 30, 8); // on its text
+        EXPECT_EQ(Group->ItemIndex(), Enabled ? 1 : 4);
+        for (int i = 0; i < Group->Items()->Count(); ++i) {
+            const kvtest::Image Item = kvtest::RenderToPng(
+                Group->Buttons(i), "radio-item-" + std::to_string(i) + (Enabled ? "-enabled" : "-disabled"));
+            EXPECT_EQ(Item.Count(clBlack) > 0, Enabled) << i;
+            if (!Enabled) {
+                EXPECT_GT(Item.Count(ColorToRGB(clGrayText)), 0) << i;
+            }
+        }
+    }
+}
+
 // Radio buttons on one parent are a group of their own: the arrows pass over hidden and disabled items and
 // leave the other controls beside them alone.
 TEST_F(ControlsTest, ArrowsPassOverRadioButtonsThatCannotTakeTheFocus) {
