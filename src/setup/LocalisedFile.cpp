@@ -5,8 +5,13 @@
 #include "rtl/SysUtils.h"
 #include "utilfunctions/FolderUtils.h"
 
+#include <algorithm>
+
 AnsiString SelectedProductFile(const TPersonalizzazione& Pers) {
-    return IncludeTrailingPathDelimiter(FromSystemFileName(platform::ProgramFolder())) + Pers.GetCDFile();
+    // The data separates folders with "\"; the technician reads the path as this system writes it.
+    AnsiString Name = Pers.GetCDFile();
+    std::replace(Name.begin(), Name.end(), '\\', PathDelim);
+    return IncludeTrailingPathDelimiter(FromSystemFileName(platform::ProgramFolder())) + Name;
 }
 
 AnsiString ResolveForChoice(const TPersonalizzazione& Pers, const AnsiString& File) {

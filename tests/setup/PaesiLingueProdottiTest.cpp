@@ -4,6 +4,8 @@
 
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
+#include "platform/ProgramFolder.h"
+#include "rtl/FileUtils.h"
 #include "setup/PaesiLingueProdotti.h"
 #include "setup/ProductRows.h"
 #include "support/GuiHarness.h"
@@ -327,8 +329,10 @@ TEST_F(ChoiceWindowTest, ProductThatCannotBeOpenedIsReported) {
     kvtest::Click(Form->ProductButtons().back());
     delete frmMessage;
     frmMessage = nullptr;
-    EXPECT_TRUE(Shown.starts_with("ERROR: unable to open file ")) << Shown;
-    EXPECT_NE(Shown.find("missing.txt"), AnsiString::npos) << Shown;
+    // The data's "cd\missing.txt", named as this system names it.
+    EXPECT_EQ(Shown, "ERROR: unable to open file " +
+                         IncludeTrailingPathDelimiter(FromSystemFileName(platform::ProgramFolder())) +
+                         "cd/missing.txt");
     EXPECT_EQ(Pers->ProdottoMarchioSel->Nome, "WKZ-380");
 }
 
