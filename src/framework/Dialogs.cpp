@@ -7,8 +7,10 @@
 #include "framework/QtText.h"
 #include "framework/ResStrings.h"
 #include "framework/TitleBar.h"
+#include "framework/WaitingModality.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,8 +151,18 @@ int ShowBox(QMessageBox::Icon Icon, const AnsiString& Caption, const AnsiString&
     }
     Box.setDefaultButton(Buttons[std::min(DefaultIndex, Buttons.size() - 1)]);
     Box.setEscapeButton(Buttons[Escape >= 0 ? static_cast<std::size_t>(Escape) : 0]);
-    Box.setAttribute(Qt::WA_ShowWithoutActivating, ForegroundElsewhere());
-    Box.exec();
+    if (ForegroundElsewhere()) {
+        // The window system hands a modal box the keyboard as it maps it: while the technician works in
+        // another program, the box waits there to be chosen, the program's windows taking no input meanwhile.
+        const TWaitingModality Waiting(&Box);
+        Box.setAttribute(Qt::WA_ShowWithoutActivating, true);
+        QEventLoop Loop;
+        QObject::connect(&Box, &QDialog::finished, &Loop, &QEventLoop::quit);
+        Box.show();
+        Loop.exec();
+    } else {
+        Box.exec();
+    }
     for (std::size_t i = 0; i < Buttons.size(); ++i) {
         if (Box.clickedButton() == Buttons[i]) {
             return Choices[i].Answer;

@@ -3,11 +3,15 @@
 // through its own frame change. Each case starts its own server, window manager and "other program" (an
 // xmessage window), moves the pointer and clicks with xdotool, and reads the window manager's answer from
 // the root window's properties: nothing here waits for a time, only for what the server says.
+#include "framework/Dialogs.h"
 #include "framework/Foreground.h"
 #include "framework/Forms.h"
 #include "support/GuiHarness.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -134,14 +138,26 @@ std::string IdOf(const TCustomForm& Form) {
     return std::to_string(Form.Widget()->winId());
 }
 
-// Whether the window manager has put the frame of that style around the form: with a title bar or
+// Whether the window manager has put the frame of that style around the window: with a title bar or
 // without, as its extents say once it has dealt with the window.
-bool Framed(const TCustomForm& Form, bool TitleBar) {
-    const std::string Extents = Output("xprop -id " + IdOf(Form) + " _NET_FRAME_EXTENTS");
+bool Framed(const QWidget* Window, bool TitleBar) {
+    const std::string Extents =
+        Output("xprop -id " + std::to_string(Window->winId()) + " _NET_FRAME_EXTENTS");
     if (Extents.find(" = ") == std::string::npos)
         return false;
     const int Top = std::atoi(Extents.substr(Extents.rfind(',', Extents.rfind(',') - 1) + 1).c_str());
     return (Top > 0) == TitleBar;
+}
+
+bool Framed(const TCustomForm& Form, bool TitleBar) {
+    return Framed(Form.Widget(), TitleBar);
+}
+
+QMessageBox* ShownBox() {
+    for (QWidget* Window : QApplication::topLevelWidgets())
+        if (auto* Box = qobject_cast<QMessageBox*>(Window); Box != nullptr && Box->isVisible())
+            return Box;
+    return nullptr;
 }
 
 // Clicks the left button at the centre of a window, as the technician's pointer does.
@@ -201,6 +217,16 @@ TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
                                  });
     EXPECT_EQ(Dialog.ShowModal(), mrOk);
     EXPECT_EQ(ActiveWhileUp, Screen.Other()) << "while a modal window is up";
+
+    // And a message box.
+    std::string ActiveWhileBoxUp;
+    const kvtest::ActWhen Press([] { return ShownBox() != nullptr && Framed(ShownBox(), true); },
+                                [&] {
+                                    ActiveWhileBoxUp = ActiveWindow();
+                                    ShownBox()->buttons().front()->click();
+                                });
+    EXPECT_EQ(MessageBox("Port?", "Error", MB_OK), IDOK);
+    EXPECT_EQ(ActiveWhileBoxUp, Screen.Other()) << "while a message box is up";
 
     // Chosen, it is at work, and keeps the keyboard through its own frame change.
     ClickOn(IdOf(Next));
