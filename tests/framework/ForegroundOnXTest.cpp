@@ -237,6 +237,15 @@ TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
     kvtest::Settle();
     EXPECT_EQ(ActiveWindow(), IdOf(Next)) << "after its own frame change";
     EXPECT_TRUE(Next.Active());
+
+    // Nor does a window behind take it from the one at work as its frame changes. The pointer rests on the
+    // empty desktop: jwm gives the keyboard to the window under the pointer.
+    std::system("xdotool mousemove 1000 20");
+    Splash.SetBorderStyle(bsNone);
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Framed(Splash, false); }));
+    kvtest::Settle();
+    EXPECT_EQ(ActiveWindow(), IdOf(Next)) << "after the frame change of a window behind";
+    EXPECT_TRUE(Next.Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ForegroundOnX, testing::Values("openbox", "jwm"));
