@@ -40,6 +40,8 @@ public:
     void SendToProgram(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate);
     // When the last byte sent towards the program will have arrived.
     std::int64_t ToProgramFreeUs() const { return FToProgramFreeUs; }
+    // When the last byte the program wrote will have reached the far end.
+    std::int64_t ToDeviceFreeUs() const { return FToDeviceFreeUs; }
     std::uint32_t ProgramRate() const { return FProgramBlock.BaudRate; }
     // One character's time at the program's framing and the rate given.
     std::int64_t CharUs(std::uint32_t rate) const;

@@ -67,6 +67,9 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Hos
         result.Diverged = true;
     }
     result.Ms = time.NowMs();
+    // What the program wrote is on its way: it reaches the instrument even once the program has ended.
+    if (!result.Stuck)
+        time.RunThrough(line.ToDeviceFreeUs());
     host.Comm->Close();
     result.ImageRight = instrument.ImageRight();
     result.Messages = host.Messages;
