@@ -15,8 +15,9 @@ constexpr char EndRecordText[] = "EOP - Do Sign orVORTSEK aabbccdd";
 static_assert(sizeof EndRecordText - 1 == 32);
 
 constexpr std::int32_t MaxRecordSection = 0x40000;
-// The staged kernel starts over this often at most after a record nobody answered.
-constexpr int StagedSilenceRestarts = 3;
+// The staged kernel starts over this often at most after a record nobody answered, or one whose answers left
+// doubt.
+constexpr int StagedDoubtRestarts = 3;
 
 } // namespace
 
@@ -95,6 +96,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     SetBaud(plan.RecordBaud);
     SetStatusCode(6);
     FRecordsSentAgain = run == trRestarted;
+    FCopySentOnSilence = false;
     // Answers to records sent before a restart may still come.
     if (run != trRestarted)
         FLongestAnswerMs = 0;
@@ -108,9 +110,8 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
         const TRecordAnswer answer = SendRecord(record, plan);
         if (answer == raNotReceived)
             Report(report, 14);
-        ReportLateAnswer(answer);
         if (answer != raWritten)
-            return answer == raNotWritten || answer == raUnanswered ? answer : raFailed;
+            return answer == raNotWritten || answer == raUnanswered || answer == raLate ? answer : raFailed;
         SetProgress(
             std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + plan.RecordSize) * 100 / length)));
     }
@@ -118,7 +119,8 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     std::memcpy(record.data(), EndRecordText, 32);
     if (plan.RecordSize > 32)
         record[32] = 0x00;
-    const TRecordAnswer end = SendEndRecord(record);
+    // Nothing starts over once the end record went out: the kernel has ended.
+    const TRecordAnswer end = SendEndRecord(record, plan.RecordBaud);
     ReportLateAnswer(end);
     return end == raWritten ? raWritten : raFailed;
 }
@@ -144,6 +146,7 @@ bool ProgrammingProcedure::ProgramBootRecords(bool report, int section,
     const TRecordAnswer answer = TransferRecords({32, false, br38400, false}, report, section, image);
     if (answer == raNotWritten)
         Report(report, 12);
+    ReportLateAnswer(answer);
     return answer == raWritten;
 }
 
@@ -168,6 +171,7 @@ bool ProgrammingProcedure::ProgramBootRecordsTyped(bool report, int section, int
     }
     if (answer == raNotWritten)
         Report(report, 12);
+    ReportLateAnswer(answer);
     return answer == raWritten;
 }
 
@@ -216,17 +220,17 @@ bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, in
         return false;
     const TRecordPlan plan{128, true, br38400, true};
     // The kernel starts over from the first record after a record that was not written, once, and after
-    // one that nothing answered, a few times: sent again, that record would go in twice if only its answers
-    // had been lost. So no record is ever sent twice in a pass.
+    // one that nothing answered or whose answers left doubt, a few times: sent again, that record would go
+    // in twice if only its answers had been lost or late. So no record is ever sent twice in a pass.
     bool writeRestarted = false;
-    int silenceRestarts = 0;
+    int doubtRestarts = 0;
     TRecordAnswer answer = TransferRecords(plan, report, section, image);
     auto mayRestart = [&] {
         if (Aborted())
             return false;
         if (answer == raNotWritten)
             return !std::exchange(writeRestarted, true);
-        return answer == raUnanswered && silenceRestarts++ < StagedSilenceRestarts;
+        return (answer == raUnanswered || answer == raLate) && doubtRestarts++ < StagedDoubtRestarts;
     };
     while (mayRestart()) {
         if (!StartStagedKernel(report, true))
@@ -237,5 +241,6 @@ bool ProgrammingProcedure::ProgramBootRecordsStaged(bool report, int section, in
         Report(report, 12);
     if (answer == raUnanswered)
         Report(report, 14);
+    ReportLateAnswer(answer);
     return answer == raWritten;
 }

@@ -143,6 +143,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
     const TRecordAnswer records = TransferRecords({32, false, br38400, false}, report, section, nullptr);
     if (records == raNotWritten)
         Report(report, 12);
+    ReportLateAnswer(records);
     if (records != raWritten)
         return false;
     // The records are written: the bench is named even when Abort comes now; only the extra section that a

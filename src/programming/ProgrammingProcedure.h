@@ -12,7 +12,6 @@
 #pragma once
 
 #include "framework/Thread.h"
-#include "programming/AnswerLedger.h"
 #include "programming/ProgrammingHost.h"
 
 #include <array>
@@ -181,7 +180,9 @@ private:
     bool BootDownload(bool report, bool staged);
     // restart: the kernel may be inside a record that lost a byte on the way.
     bool StartStagedKernel(bool report, bool restart);
-    // raLate: an answer came that answers no record sent; the device holds records more often than sent.
+    // raLate: an answer came that answers no record sent, or one that cannot be told from such an answer; the
+    // device may hold records more often than sent. raNotReceived: a record was not answered, or a second
+    // record of the pass needed a copy after silence.
     // raUnanswered: nothing answered a record's first copy, in a transfer that starts over rather than send
     // it again.
     enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate, raUnanswered };
@@ -199,13 +200,14 @@ private:
     // one that cannot be told from such an answer. A restartable plan's record that nobody answered is not
     // sent again (raUnanswered).
     TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan);
-    TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record);
+    TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record, int recordBaud);
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
     // An answer already on the line before a record goes out: it answers none that was sent.
     bool AnswerWithoutRecord();
     void ReportLateAnswer(TRecordAnswer answer);
     // The section's records and the end record, from the first record (again, when restarted); raNotWritten
-    // when a record's "W" did not come.
+    // when a record's "W" did not come, raLate (left to the caller to report or start over from) when a data
+    // record's answers left doubt. Doubt at the end record is reported here: nothing starts over after it.
     TRecordAnswer TransferRecords(const TRecordPlan& plan, bool report, int section,
                                   const std::vector<std::uint8_t>* image, TTransferRun run = trOnce);
     // What a wait for the answer to a frame without a number heard: the answer that the frame was taken, one
@@ -218,11 +220,6 @@ private:
     };
     // Answers as late as this after their wait still come before anything is sent again.
     static constexpr int AnswerSettleMs = 1500;
-    // Before a written image is counted, or anything changes the line: listens for answers still on their
-    // way, each time as long as the slowest answer counted plus the settle wait, until none comes. next(ms)
-    // is the next answer within ms. False when an answer came that no frame sent is owed: the device and the
-    // program disagree on where the image stands.
-    bool AnswersSettle(TAnswerLedger& ledger, const std::function<TAnswerAt(int)>& next);
     // The acknowledged blocks of the 9400 family.
     bool AckedExchange(const std::uint8_t* bytes, int count, std::uint8_t expect, int pauseMs, bool required);
     // The next answer byte, past line noise; false when none came.
@@ -292,6 +289,8 @@ private:
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
+    // A record of the pass went out again after its answer wait and settle wait passed in silence.
+    bool FCopySentOnSilence = false;
     // Kernel commands since the last pass began: a copy went out, or an answer came that was not the
     // command's own (waiting before it, or sooner than it could cross the line); the longest an answer took
     // beyond its frame's crossing; when the last command went out.

@@ -1,31 +1,36 @@
-// The record kernels' answers. A record carries no number: when the first copy of a record sent again was
-// only answered late, the kernel takes the copy as the next record and the image shifts. So an answer wait
-// that expires is followed by a settle wait for a late answer before the record goes out again, and every
-// "O", "W" and "P" must answer the record waiting for it; one that answers none means that the kernel and
-// the program disagree on where the image stands, and the run fails.
-//
-// Once a copy went out after silence, the answer that came may have been the first copy's, late; the copy's
-// own then follows it (the kernel took the copy as a record of its own), so a settle wait after the record's
-// answers hears it. Without it, a late answer counted for the copy leaves every later answer counted for the
-// record after its own, and a refused record (which is not answered) evens the count again: the run would
-// end over an image with one record twice and another missing.
+// The record kernels' answers. A record carries no number: a copy the kernel takes becomes the next record.
+// The kernel answers every record it takes, in order, and the line keeps that order; but after a copy sent on
+// silence the kernel may stay one answer behind for as long as a link stalls, each answer coming in the next
+// record's wait and looking like its own, until a refused record or a lost answer evens the count over an
+// image with one record twice and another missing. So every "O", "W" and "P" must answer the record waiting
+// for it, and the run fails at the first that cannot:
+// - an answer already waiting before a record goes out, or one begun before the record can have crossed the
+//   line, answers an older record;
+// - after a copy sent on silence, the answers counted may have been the first copy's, late: the copy's own
+//   then come as late after the copy, and a listen that long hears them before anything else goes out;
+// - a pass sends a copy on silence for one record only: each is a record written twice if the first copy's
+//   answers were lost on the way back, which no answer shows.
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
+#include "ComFunWin/SerialTypes.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
 constexpr int RecordAnswerMs = 500;
 constexpr int EndAnswerMs = 100;
 constexpr int Attempts = 10;
+// A kernel that starts over announces itself again: the records before are gone.
+constexpr std::uint8_t KernelStarted = 0xAA;
 
 bool IsAnswer(std::uint8_t byte) {
-    return byte == 'O' || byte == 'W' || byte == 'P';
+    return byte == 'O' || byte == 'W' || byte == 'P' || byte == KernelStarted;
 }
 
 std::vector<std::uint8_t> RecordFrame(const std::vector<std::uint8_t>& record) {
@@ -61,17 +66,32 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
     if (AnswerWithoutRecord())
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
+    // The kernel answers a record only once it has it whole: an answer begun sooner answers an older one.
+    const std::int64_t crossingMs =
+        ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(plan.RecordBaud)));
     const std::int64_t firstSentMs = ClockMilliseconds();
+    std::int64_t answerAtMs = 0;
     bool received = false, written = false, notWritten = false, sentAgain = false;
     for (int attempt = 0; attempt < Attempts && !received; ++attempt) {
         ProcessMessages();
         if (Aborted())
             return raAborted;
         sentAgain = attempt > 0;
+        // Each copy sent on silence is a record written twice if the first copy's answers were lost: a pass
+        // takes that risk once, for one record lost on the way.
+        if (sentAgain && std::exchange(FCopySentOnSilence, true))
+            return raNotReceived;
         FRecordsSentAgain |= sentAgain;
+        const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
-        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P'}, RecordAnswerMs)
-                                           : AwaitRecordAnswer({'O', 'W'}, RecordAnswerMs);
+        // A port whose write returns only once the bytes have left hides when an answer came meanwhile.
+        if (frmMain->Comm->InputCount() > 0)
+            return raLate;
+        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, RecordAnswerMs)
+                                           : AwaitRecordAnswer({'O', 'W', KernelStarted}, RecordAnswerMs);
+        answerAtMs = ClockMilliseconds();
+        if (answer == KernelStarted || (answer >= 0 && answerAtMs < sentMs + crossingMs))
+            return raLate;
         // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
         // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.
         written = answer == 'W';
@@ -86,20 +106,22 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         return raAborted;
     if (!received)
         return raNotReceived;
-    FLongestAnswerMs = std::max(FLongestAnswerMs, ClockMilliseconds() - firstSentMs);
+    FLongestAnswerMs = std::max(FLongestAnswerMs, answerAtMs - firstSentMs);
     if (!written && !notWritten) {
-        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'W', 'P', 'O'}, RecordAnswerMs)
-                                           : AwaitRecordAnswer({'W', 'O'}, RecordAnswerMs);
+        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'W', 'P', 'O', KernelStarted}, RecordAnswerMs)
+                                           : AwaitRecordAnswer({'W', 'O', KernelStarted}, RecordAnswerMs);
         if (Aborted())
             return raAborted;
         // A second "O": the record went in twice.
-        if (answer == 'O')
+        if (answer == 'O' || answer == KernelStarted)
             return raLate;
         written = answer == 'W';
     }
-    // A copy went out after silence: the answers counted may have been the first copy's, and the copy's own
-    // are heard here, before anything else goes out.
-    if (sentAgain && AwaitByte({'O', 'W', 'P'}, AnswerSettleMs) >= 0)
+    // A copy went out after silence: the answers counted may have been the first copy's, late, and the copy's
+    // own then come as late after the copy as those came after the first; they are heard here, before
+    // anything else goes out.
+    if (sentAgain &&
+        AwaitByte({'O', 'W', 'P', KernelStarted}, int(answerAtMs - firstSentMs) + AnswerSettleMs) >= 0)
         return raLate;
     if (Aborted())
         return raAborted;
@@ -107,10 +129,12 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
 }
 
 ProgrammingProcedure::TRecordAnswer
-ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record) {
+ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int recordBaud) {
     if (AnswerWithoutRecord())
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
+    const std::int64_t crossingMs =
+        ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
     // Its answer is not needed (every data record is written already), but a "W" or "P" in its place
     // answers a data record that went in once more than it was sent. A copy of the end record cannot move
     // the image: only its first answer wait gets the settle wait, so that a kernel that never answers it
@@ -118,34 +142,30 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record) {
     int sent = 0;
     bool answered = false;
     while (sent < Attempts && !answered && !Aborted()) {
+        const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
-        const int answer = sent++ == 0 ? AwaitRecordAnswer({'O', 'W', 'P'}, EndAnswerMs)
-                                       : AwaitByte({'O', 'W', 'P'}, EndAnswerMs);
+        const int answer = sent++ == 0 ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, EndAnswerMs)
+                                       : AwaitByte({'O', 'W', 'P', KernelStarted}, EndAnswerMs);
+        // Begun before the end record can have crossed the line, an "O" answers a record sent before.
+        const bool early = ClockMilliseconds() < sentMs + crossingMs;
         ProcessMessages();
-        if (answer == 'W' || answer == 'P')
+        if (answer == 'W' || answer == 'P' || answer == KernelStarted || (answer == 'O' && early))
             return raLate;
         answered = answer == 'O';
     }
     if (Aborted())
         return raAborted;
-    // Once anything went out again, answers to it may still be on their way: each end record sent may be
-    // answered once, a data record not at all. A link that was slow on every answer may still be answering
-    // copies as late as the slowest answer this run waited for.
+    // Once anything went out again, answers to it may still come, as late as the slowest answer this run
+    // waited for: each end record sent may be answered once, a data record not at all.
     if (FRecordsSentAgain || sent > 1) {
-        TAnswerLedger endRecords;
-        for (int copy = 0; copy < sent; ++copy)
-            endRecords.Sent(0);
-        if (answered)
-            endRecords.Heard(true, ClockMilliseconds());
-        endRecords.Waited(FLongestAnswerMs);
-        const bool settled = AnswersSettle(endRecords, [this](int ms) {
-            const int answer = AwaitByte({'O', 'W', 'P'}, ms);
-            return TAnswerAt{answer < 0 ? ahNone : answer == 'O' ? ahTaken : ahStray, ClockMilliseconds()};
-        });
+        int answersOwed = sent - (answered ? 1 : 0);
+        const int listenMs = int(FLongestAnswerMs) + AnswerSettleMs;
+        for (int answer = AwaitByte({'O', 'W', 'P', KernelStarted}, listenMs); answer >= 0;
+             answer = AwaitByte({'O', 'W', 'P', KernelStarted}, listenMs))
+            if (answer != 'O' || answersOwed-- == 0)
+                return raLate;
         if (Aborted())
             return raAborted;
-        if (!settled)
-            return raLate;
     }
     return raWritten;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SerialPorts.h"
+#include "sim/BootDevice.h"
 #include "sim/KernelFrameModel.h"
 
 namespace kvtest {
@@ -18,7 +19,8 @@ std::string NextPortName() {
 bool EngineRig::KeepsLineRate(const kvsim::DeviceModel& model) {
     return dynamic_cast<const kvsim::FirmwareInstrument*>(&model) ||
            dynamic_cast<const kvsim::MemoryInstrument*>(&model) ||
-           dynamic_cast<const kvsim::KernelFrameModel*>(&model);
+           dynamic_cast<const kvsim::KernelFrameModel*>(&model) ||
+           dynamic_cast<const kvsim::BootDevice*>(&model);
 }
 
 EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {

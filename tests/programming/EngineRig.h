@@ -40,8 +40,9 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
-        // The instruments that take block images or kernel writes keep their line's rate: the program times
-        // their answers against it, and a device hears a frame only once it has crossed the line.
+        // The instruments that take block images, kernel writes or records keep their line's rate: the
+        // program times their answers against it, and a device hears a frame only once it has crossed the
+        // line.
         FPort.SetPacing(KeepsLineRate(served));
         // One device on the line at a time.
         FDevice.reset();

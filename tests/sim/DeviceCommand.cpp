@@ -140,9 +140,10 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     instrument->SetFaults(faults);
     const InstrumentModel& served = *instrument;
     SimPort port;
-    // The block image times its answers against the line's rate: these instruments always keep it.
+    // The block image and the records time their answers against the line's rate: these instruments always
+    // keep it.
     port.SetPacing(pace || family == "block" || family == "region" || family == "logo" ||
-                   family == "memory" || family == "dual");
+                   family == "memory" || family == "dual" || family == "gasbench");
     SimDevice device(port, std::move(instrument));
     if (!ServeUntilSignalled(port, options["port"], signals))
         return 1;
