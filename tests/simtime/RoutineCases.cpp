@@ -130,6 +130,7 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
     const Fault& fault = faults.front();
     switch (fault.Kind) {
     case FaultKind::Refused:
+        return routine.RefusalRetried;
     case FaultKind::Altered:
     case FaultKind::LostOnWay:
         return true;
@@ -145,7 +146,10 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
 } // namespace
 
 std::vector<RoutineCase> RoutineCases() {
-    return {BlockImageCase(), KernelSectionCase(), KernelRegionCase()};
+    std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase()};
+    for (RoutineCase& routine : RecordRoutineCases())
+        cases.push_back(std::move(routine));
+    return cases;
 }
 
 RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,

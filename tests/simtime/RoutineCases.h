@@ -22,9 +22,13 @@ struct RoutineCase {
     int LateWithinSettleMs = 0;
     // Frames that carry their number or address: one lost answer is one retry, too.
     bool NumberedFrames = false;
+    // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
+    bool RefusalRetried = true;
 };
 
 std::vector<RoutineCase> RoutineCases();
+// The boot-mode record writers, among the cases.
+std::vector<RoutineCase> RecordRoutineCases();
 
 // Runs the case under the faults in one kind of port; with expected arrivals, only as long as the program
 // hears them.

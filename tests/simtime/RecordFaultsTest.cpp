@@ -1,0 +1,73 @@
+// The record writers under the combinations of faults that once ended in success over a wrong image: a record
+// carries no number, so a copy the kernel takes becomes the next record. Each run must end with the image
+// written or the device reported not programmed.
+#include "simtime/RoutineCases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kvsimtime {
+namespace {
+
+struct RecordFaultCase {
+    const char* Name;
+    const char* Routine;
+    WriteReturns Writes;
+    FaultSet Faults;
+};
+
+void PrintTo(const RecordFaultCase& c, std::ostream* out) {
+    *out << c.Routine << ": " << Describe(c.Faults);
+}
+
+const RecordFaultCase Cases[] = {
+    // A stall across a record and the copy sent after its silence: the kernel stays one answer behind
+    // until a refused record evens the count, over an image with a record twice and another missing.
+    {"StallAcrossACopyThenARefusal",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::Held, 2264},
+      {2, FaultKind::Held, 2264},
+      {9, FaultKind::Refused},
+      {14, FaultKind::Held, 5},
+      {19, FaultKind::Held, 5720},
+      {20, FaultKind::Held, 5720}}},
+    // Two records whose answers were lost: each copy went in as a record of its own.
+    {"TwoAnswersLost",
+     "PlainRecords",
+     WriteReturns::WhenSent,
+     {{1, FaultKind::AnswerLost}, {3, FaultKind::Refused}, {4, FaultKind::AnswerLost}}},
+    // Answers late past the settle wait, then one lost: the late ones were counted for the records after.
+    {"LateThenLost",
+     "TypedRecords6",
+     WriteReturns::WhenSent,
+     {{3, FaultKind::Held, 2050}, {4, FaultKind::Held, 1600}, {7, FaultKind::AnswerLost}}},
+    // A failed write whose answers were lost: the kernel started over, and took the copy as its first record.
+    {"FailedWriteUnheard",
+     "TypedRecords10",
+     WriteReturns::WhenSent,
+     {{5, FaultKind::Refused}, {5, FaultKind::AnswerLost}}},
+};
+
+class RecordFaultsTest : public ::testing::TestWithParam<RecordFaultCase> {};
+
+TEST_P(RecordFaultsTest, EndInTheImageOrNotProgrammed) {
+    const RecordFaultCase& c = GetParam();
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto routine = std::find_if(routines.begin(), routines.end(),
+                                      [&c](const RoutineCase& r) { return r.Name == c.Routine; });
+    ASSERT_NE(routine, routines.end());
+
+    const RunResult result = RunCase(*routine, c.Faults, c.Writes);
+
+    EXPECT_FALSE(result.Succeeded && !result.ImageRight) << "success over a wrong image";
+    const Verdict verdict = Judge(*routine, c.Faults, c.Writes, result);
+    EXPECT_TRUE(verdict.Ok) << verdict.Why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, RecordFaultsTest, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace kvsimtime

@@ -1,0 +1,185 @@
+#include "simtime/RecordKernelDevice.h"
+
+#include <cstring>
+#include <numeric>
+
+namespace kvsimtime {
+
+namespace {
+
+constexpr char EndRecordText[] = "EOP - Do Sign orVORTSEK aabbccdd";
+constexpr std::int64_t EchoUs = 100;
+constexpr std::int64_t KernelStartUs = 2'000;
+constexpr std::int64_t ProbeNameUs = 50'000;
+constexpr std::int64_t TakenUs = 200;
+// The flash write of a record, by its size.
+constexpr std::int64_t WriteUsPerByte = 60;
+const std::string ToLoader{'\x02', char(99), '\0', char(99), '\x03'};
+
+} // namespace
+
+RecordKernelDevice::RecordKernelDevice(RecordKernelConfig config, std::vector<std::uint8_t> expected,
+                                       FaultSet faults)
+    : SimInstrument(std::move(faults)), FConfig(std::move(config)), FExpected(std::move(expected)),
+      FPhase(FConfig.Staged ? Phase::Firmware : Phase::Sync) {
+    Rate = FConfig.BootRate;
+}
+
+bool RecordKernelDevice::ImageRight() const {
+    return FEnded && FFlashAtEnd == FExpected;
+}
+
+void RecordKernelDevice::Enter(Phase phase, std::uint32_t rate) {
+    FPhase = phase;
+    Rate = rate;
+}
+
+void RecordKernelDevice::Heard(const std::string& bytes, std::uint32_t rate) {
+    // At another rate the device hears noise, which none of its phases takes.
+    if (rate != Rate)
+        return;
+    for (const char byte : bytes) {
+        switch (FPhase) {
+        case Phase::Firmware:
+            FirmwareByte(byte);
+            break;
+        case Phase::Sync:
+        case Phase::Length:
+        case Phase::Body:
+            LoaderByte(byte);
+            break;
+        case Phase::AwaitStart:
+        case Phase::Records:
+            RecordByte(byte);
+            break;
+        }
+    }
+}
+
+void RecordKernelDevice::FirmwareByte(char byte) {
+    FFrame += byte;
+    if (FFrame.size() > ToLoader.size())
+        FFrame.erase(0, 1);
+    if (FFrame == ToLoader) {
+        FFrame.clear();
+        Enter(Phase::Sync, FConfig.BootRate);
+    }
+}
+
+void RecordKernelDevice::LoaderByte(char byte) {
+    switch (FPhase) {
+    case Phase::Sync:
+        if (byte == '\0')
+            Reply(std::string(1, '\0'), EchoUs);
+        if (byte == '\x55') {
+            Reply("\xAA", EchoUs);
+            FKernelSize = 0;
+            FLengthBytes = 0;
+            FBody.clear();
+            FPhase = Phase::Length;
+        }
+        return;
+    case Phase::Length:
+        Reply(std::string(1, byte), EchoUs);
+        FKernelSize = FKernelSize << 8 | std::uint8_t(byte);
+        if (++FLengthBytes == 2)
+            FPhase = Phase::Body;
+        return;
+    default:
+        Reply(std::string(1, byte), EchoUs);
+        FBody += byte;
+        if (FBody.size() == FKernelSize)
+            KernelStarted();
+    }
+}
+
+void RecordKernelDevice::KernelStarted() {
+    Reply("\xAA", KernelStartUs);
+    if (!FConfig.ProbeKernel.empty() && FBody == FConfig.ProbeKernel) {
+        // The probe names the processor at the record rate, then hands back to the loader.
+        FPhase = Phase::AwaitStart;
+        Time().At(Line().ToProgramFreeUs(), [this] {
+            Rate = FConfig.RecordRate;
+            Reply(FConfig.ProcessorName, ProbeNameUs);
+            Time().At(Line().ToProgramFreeUs(), [this] { Enter(Phase::Sync, FConfig.BootRate); });
+        });
+        return;
+    }
+    if (FBody != FConfig.Kernel) {
+        FPhase = Phase::AwaitStart; // a kernel it was not given: nothing runs
+        return;
+    }
+    const Phase next = FConfig.Staged ? Phase::AwaitStart : Phase::Records;
+    FPhase = Phase::AwaitStart;
+    Time().At(Line().ToProgramFreeUs(), [this, next] {
+        Enter(next, FConfig.RecordRate);
+        StartRecords();
+    });
+}
+
+void RecordKernelDevice::StartRecords() {
+    FFlash.clear();
+    FFrame.clear();
+}
+
+void RecordKernelDevice::RecordByte(char byte) {
+    if (FFrame.empty()) {
+        if (byte == '\x55' && FConfig.Staged) {
+            Reply("\xAA", EchoUs);
+            FPhase = Phase::Records;
+            StartRecords();
+            return;
+        }
+        // Noise between records.
+        if (byte != 'S' || FPhase != Phase::Records)
+            return;
+    }
+    FFrame += byte;
+    if (FFrame.size() == FConfig.RecordSize + 2) {
+        TakeRecord();
+        FFrame.clear();
+    }
+}
+
+void RecordKernelDevice::TakeRecord() {
+    const std::string data = FFrame.substr(1, FConfig.RecordSize);
+    const auto sum = std::accumulate(data.begin(), data.end(), 0u,
+                                     [](unsigned total, char byte) { return total + std::uint8_t(byte); });
+    // A wrong sum: the record is dropped without a word.
+    if (std::uint8_t(sum) != std::uint8_t(FFrame.back()))
+        return;
+    if (data.compare(0, 32, EndRecordText) == 0) {
+        if (!FEnded)
+            FFlashAtEnd = FFlash;
+        FEnded = true;
+        Reply("O", TakenUs);
+        // The staged device runs its firmware again.
+        if (FConfig.Staged)
+            Enter(Phase::Firmware, FConfig.BootRate);
+        return;
+    }
+    const FrameFate fate = NextFrame();
+    if (fate.LostOnWay || FEnded)
+        return;
+    // Only the first answer is altered, repeated or follows a stray byte.
+    FrameFate written = fate;
+    written.Altered = written.Stray = written.RepeatAtOnce = false;
+    written.RepeatLateMs = -1;
+    const std::int64_t writeUs = TakenUs + std::int64_t(FConfig.RecordSize) * WriteUsPerByte;
+    if (fate.Refused) {
+        if (!FConfig.ReportsFailedWrite)
+            return;
+        Answer("O", TakenUs, fate);
+        Answer("P", writeUs, written);
+        if (FConfig.RestartsAfterFailedWrite) {
+            Reply("\xAA", writeUs);
+            StartRecords();
+        }
+        return;
+    }
+    FFlash.insert(FFlash.end(), data.begin(), data.end());
+    Answer("O", TakenUs, fate);
+    Answer("W", writeUs, written);
+}
+
+} // namespace kvsimtime

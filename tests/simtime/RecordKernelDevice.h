@@ -1,0 +1,65 @@
+// A processor programmed through its boot loader and a record kernel: the loader echoes the sync byte 0x00,
+// answers 0x55 with 0xAA and takes a kernel's 16-bit length and bytes, echoing each; the kernel announces
+// itself with 0xAA and takes records ("S", the data, their sum), answering "O" once a record is taken and
+// "W" once it is written, until the end record. A record carries no number: each record taken is written
+// after the one before. Variants:
+//  - a kernel that reports a write it could not make ("O", then "P"); one that then starts over from the
+//    first record and announces itself again; the others drop a record they cannot take without a word;
+//  - staged: the device runs its firmware until frame 99 sends it to the loader, and the kernel waits for
+//    0x55 at its record rate before the first record; 0x55 between records starts it over;
+//  - probe: a second kernel that names the processor and hands back to the loader.
+#pragma once
+
+#include "simtime/SimInstrument.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvsimtime {
+
+struct RecordKernelConfig {
+    std::uint32_t BootRate = 9600;
+    std::uint32_t RecordRate = 38400;
+    std::size_t RecordSize = 32;
+    std::string Kernel;
+    // A refused record is a write that failed ("O", "P"); otherwise a record dropped without a word.
+    bool ReportsFailedWrite = false;
+    // After a failed write the kernel announces itself again and takes records from the first.
+    bool RestartsAfterFailedWrite = false;
+    bool Staged = false;
+    std::string ProbeKernel;
+    std::string ProcessorName;
+};
+
+class RecordKernelDevice : public SimInstrument {
+public:
+    // expected: the records' data the run is to leave in the flash, from its start.
+    RecordKernelDevice(RecordKernelConfig config, std::vector<std::uint8_t> expected, FaultSet faults);
+    void Heard(const std::string& bytes, std::uint32_t rate) override;
+    bool ImageRight() const override;
+
+private:
+    enum class Phase { Firmware, Sync, Length, Body, AwaitStart, Records };
+    void FirmwareByte(char byte);
+    void LoaderByte(char byte);
+    void KernelStarted();
+    void RecordByte(char byte);
+    void TakeRecord();
+    // The kernel takes records from the first again.
+    void StartRecords();
+    void Enter(Phase phase, std::uint32_t rate);
+
+    RecordKernelConfig FConfig;
+    std::vector<std::uint8_t> FExpected;
+    Phase FPhase;
+    std::size_t FKernelSize = 0;
+    int FLengthBytes = 0;
+    std::string FBody;
+    std::string FFrame;
+    std::vector<std::uint8_t> FFlash;
+    bool FEnded = false;
+    std::vector<std::uint8_t> FFlashAtEnd;
+};
+
+} // namespace kvsimtime
