@@ -4,6 +4,7 @@
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
+#include "platform/Clock.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
@@ -38,17 +39,21 @@ constexpr int PollReadMs = 20;
 } // namespace
 
 int ProgrammingProcedure::CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms,
-                                        std::int64_t* firstAtMs) {
+                                        std::int64_t* firstAtUs) {
     const std::int64_t start = ClockMilliseconds();
     const auto left = [&] {
         return int(std::max<std::int64_t>(0, ms - (ClockMilliseconds() - start)));
     };
-    while (!Aborted() && left() > 0)
-        if (CollectBytes(buffer, 1, left()) == 1 && buffer[0] == first) {
-            if (firstAtMs)
-                *firstAtMs = ClockMilliseconds();
+    // Each read waits for the next byte without a pause between reads, so that the moment the first byte
+    // came is known to within the reader's own delay.
+    while (!Aborted() && left() > 0) {
+        ProcessMessages();
+        if (ReadBytes(buffer, 1) == 1 && buffer[0] == first) {
+            if (firstAtUs)
+                *firstAtUs = platform::Clock().NowUs();
             return 1 + CollectBytes(buffer + 1, count - 1, left());
         }
+    }
     return 0;
 }
 
@@ -141,8 +146,12 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     // A block's answer cannot begin before the block has crossed the line. An answer sooner, or one already
     // waiting, is one more than the blocks sent (an answer the line repeated, or a late one): counted, it
     // would pass a refused block for written. Nothing that came is thrown away, so that such an answer shows
-    // itself before the next block goes out.
-    const std::int64_t blockLineMs = ShortestCrossingMs(1 + MemoryBlock, 57600);
+    // itself before the next block goes out. An adapter that sends a little fast brings the answer of a
+    // device that answers at once before the block's time at the rate set; the first block's answer, which
+    // nothing can have come before, shows whether this line's does.
+    const std::int64_t blockLineUs = std::int64_t(1 + MemoryBlock) * 10 * 1'000'000 / 57600;
+    const std::int64_t fastLineUs = ShortestCrossingUs(1 + MemoryBlock, 57600);
+    bool lineRunsFast = false;
     for (int i = 0; i <= length / MemoryBlock; ++i) {
         ReadData(next, MemoryBlock);
         ProcessMessages();
@@ -150,11 +159,22 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
             Report(report, 12);
             return false;
         }
-        const std::int64_t sentMs = ClockMilliseconds();
+        const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(block, 1 + MemoryBlock);
-        std::int64_t answerAtMs = 0;
-        if (CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs, &answerAtMs) < AnswerLength ||
-            std::memcmp(answer, BlockAnswer, AnswerCompared) != 0 || answerAtMs < sentMs + blockLineMs) {
+        // A port whose write returns only once the bytes have left hides when an answer came meanwhile: one
+        // already there cannot be this block's.
+        if (MemoryAnswerWaiting()) {
+            Report(report, 12);
+            return false;
+        }
+        std::int64_t answerAtUs = 0;
+        const bool answered =
+            CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs, &answerAtUs) == AnswerLength &&
+            std::memcmp(answer, BlockAnswer, AnswerCompared) == 0;
+        const std::int64_t afterUs = answerAtUs - sentUs;
+        if (i == 0)
+            lineRunsFast = afterUs < blockLineUs;
+        if (!answered || afterUs < fastLineUs || (afterUs < blockLineUs && !lineRunsFast)) {
             Report(report, 12);
             return false;
         }

@@ -38,7 +38,11 @@ void ProgrammingProcedure::WriteByte(std::uint8_t byte) {
 }
 
 std::int64_t ProgrammingProcedure::ShortestCrossingMs(std::int64_t bytes, int rate) {
-    return bytes * 10 * 1000 * 95 / 100 / rate;
+    return ShortestCrossingUs(bytes, rate) / 1000;
+}
+
+std::int64_t ProgrammingProcedure::ShortestCrossingUs(std::int64_t bytes, int rate) {
+    return bytes * 10 * 1'000'000 * 95 / 100 / rate;
 }
 
 int ProgrammingProcedure::BaudOfItem(int item) {

@@ -135,6 +135,7 @@ private:
     // The least time that bytes take to cross a line of that rate: ten bits a byte, with room for an adapter
     // whose rate is a few percent fast. An answer begun sooner answers something sent before them.
     static std::int64_t ShortestCrossingMs(std::int64_t bytes, int rate);
+    static std::int64_t ShortestCrossingUs(std::int64_t bytes, int rate);
     // A kernel command's 4-byte big-endian address at the start of its data.
     static void PutAddress(TKernelBuffer& buffer, std::uint32_t address);
     // Up to attempts connect commands (16), pumping messages after each; false when none was answered or
@@ -266,10 +267,10 @@ private:
     bool FinishThenBoot(int kernelSection);
     // Up to count bytes of the answer, collected within ms; the count that came.
     int CollectBytes(std::uint8_t* buffer, int count, int ms);
-    // The same for an answer that begins with first: the bytes before it are line noise. firstAtMs, when
+    // The same for an answer that begins with first: the bytes before it are line noise. firstAtUs, when
     // given, gets the moment the first byte was read.
     int CollectAnswer(std::uint8_t first, std::uint8_t* buffer, int count, int ms,
-                      std::int64_t* firstAtMs = nullptr);
+                      std::int64_t* firstAtUs = nullptr);
     // Whether an answer of the memory protocol is already waiting (the bytes before it are dropped as noise):
     // it answers no block that was sent.
     bool MemoryAnswerWaiting();

@@ -32,6 +32,8 @@ std::vector<Fault> SingleFaults(const FaultGrid& grid) {
     for (int frame = 0; frame < grid.Frames; ++frame) {
         for (const FaultKind kind : PlainKinds)
             faults.push_back({frame, kind, 0});
+        if (grid.StrayLead)
+            faults.push_back({frame, FaultKind::StrayLead, 0});
         for (const int ms : grid.HeldMs)
             faults.push_back({frame, FaultKind::Held, ms});
         for (const int ms : grid.RepeatLateMs)
@@ -62,7 +64,9 @@ FaultSet DeepFaults(std::uint32_t seed, const FaultGrid& grid, int frames) {
         for (int frame = first; frame < first + length; ++frame)
             faults.push_back({frame, FaultKind::Held, ms});
     }
-    const std::vector<Fault> singles = SingleFaults({frames, grid.HeldMs, grid.RepeatLateMs});
+    FaultGrid deeper = grid;
+    deeper.Frames = frames;
+    const std::vector<Fault> singles = SingleFaults(deeper);
     const int more = 1 + pick(2);
     for (int i = 0; i < more; ++i)
         faults.push_back(singles[std::size_t(pick(int(singles.size())))]);

@@ -16,6 +16,8 @@ struct FaultGrid {
     // How late a held answer leaves, and a repeated one comes again.
     std::vector<int> HeldMs;
     std::vector<int> RepeatLateMs;
+    // Noise equal to an answer's first byte, for protocols that find an answer by that byte.
+    bool StrayLead = false;
 };
 
 // Every single fault of the grid.

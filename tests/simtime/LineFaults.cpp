@@ -24,6 +24,8 @@ const char* Name(FaultKind kind) {
         return "repeated";
     case FaultKind::Stray:
         return "stray byte";
+    case FaultKind::StrayLead:
+        return "stray answer byte";
     case FaultKind::DepartsAt:
         return "answered at";
     }
@@ -79,8 +81,12 @@ FrameFate FrameFates::Next() {
         case FaultKind::Stray:
             fate.Stray = true;
             break;
+        case FaultKind::StrayLead:
+            fate.StrayLead = true;
+            break;
         case FaultKind::DepartsAt:
             fate.DepartsAtUs = fault.AtUs;
+            fate.DepartsAs = fault.Bytes;
             break;
         }
     }

@@ -16,7 +16,10 @@ enum class FaultKind {
     RepeatAtOnce, // the adapter sends its answer twice
     RepeatLate,   // the adapter sends its answer again Ms later
     Stray,        // a byte of noise just before its answer
-    DepartsAt,    // its answer leaves at the moment AtUs (a twin run's late answer, to the microsecond)
+    StrayLead,    // a byte of noise just before its answer, equal to the answer's first byte
+    DepartsAt,    // its answer leaves at the moment AtUs, sooner or later than the instrument's own time
+                  // but not before the frame is whole, as Bytes when given (a twin run's answer, to the
+                  // microsecond and the byte)
 };
 
 struct Fault {
@@ -24,6 +27,8 @@ struct Fault {
     FaultKind Kind = FaultKind::Held;
     int Ms = 0;
     std::int64_t AtUs = 0;
+    // The answer that leaves at AtUs, when not the instrument's own.
+    std::string Bytes = {};
 };
 
 using FaultSet = std::vector<Fault>;
@@ -37,10 +42,12 @@ struct FrameFate {
     bool AnswerLost = false;
     bool Altered = false;
     bool Stray = false;
+    bool StrayLead = false;
     int HeldMs = 0;
     bool RepeatAtOnce = false;
     int RepeatLateMs = -1;
     std::int64_t DepartsAtUs = 0;
+    std::string DepartsAs;
 };
 
 // Counts the data frames an instrument hears and tells the fate of each.

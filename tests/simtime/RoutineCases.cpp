@@ -3,6 +3,7 @@
 #include "programming/FirmwareFixture.h"
 #include "simtime/BlockFirmwareDevice.h"
 #include "simtime/KernelFrameDevice.h"
+#include "simtime/MemoryDevice.h"
 
 #include <algorithm>
 
@@ -124,6 +125,41 @@ RoutineCase KernelRegionCase() {
     return routine;
 }
 
+// The memory protocol: 513-byte blocks at 57600 without an address, each answered with 12 bytes; a block
+// that is not answered right ends the run, none goes again.
+RoutineCase MemoryImageCase() {
+    const auto data = kvtest::SeededBytes(10 * 512 - 100, 13);
+    const auto file = kvtest::FirmwareBytes({{"vuxlEMA-640", data}});
+    constexpr std::size_t HeaderSize = 27;
+    std::vector<std::uint8_t> expected((data.size() / 512 + 1) * 512, 0xFF);
+    for (std::size_t i = 0; i < expected.size() && HeaderSize + i < file.size(); ++i)
+        expected[i] = file[HeaderSize + i];
+    RoutineCase routine;
+    routine.Name = "MemoryImage";
+    routine.MakeInstrument = [expected](const FaultSet& faults) {
+        return std::make_unique<MemoryDevice>(expected, faults);
+    };
+    routine.Setup = [file, length = std::int32_t(data.size())](kvtest::TestHost& host) {
+        host.DeviceCode = "vuxlEMA-640";
+        host.ProData = file;
+        host.SectionCount = 1;
+        host.SectionLength[0] = length;
+        host.SectionOffset[0] = 0;
+    };
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.WriteMemoryImage(true, false);
+    };
+    // Around the block's crossing (89 ms at 57600) and its answer (105 ms), the answer wait (2000 ms), and
+    // well past it.
+    routine.Grid = {
+        8, {80, 100, 150, 1000, 1850, 1950, 2050, 3000, 6000, 10000}, {90, 100, 110, 1000, 3000}, true};
+    // One answer late within its wait.
+    routine.LateWithinSettleMs = 1850;
+    routine.SendsAgain = false;
+    routine.RefusalRetried = false;
+    return routine;
+}
+
 bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
     if (faults.size() != 1)
         return false;
@@ -133,7 +169,7 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
         return routine.RefusalRetried;
     case FaultKind::Altered:
     case FaultKind::LostOnWay:
-        return true;
+        return routine.SendsAgain;
     case FaultKind::AnswerLost:
         return routine.NumberedFrames;
     case FaultKind::Held:
@@ -146,7 +182,7 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
 } // namespace
 
 std::vector<RoutineCase> RoutineCases() {
-    std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase()};
+    std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase(), MemoryImageCase()};
     for (RoutineCase& routine : RecordRoutineCases())
         cases.push_back(std::move(routine));
     return cases;
@@ -160,37 +196,27 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
 
 namespace {
 
-// The runs that could look alike to the program: the same faults but for those on a few frames, and at most
-// one other fault on one frame: lost on the way, refused, altered, its answer lost (where the frames carry
-// their number), or its answer leaving at a moment at which the first run sent an answer, within the
-// routine's answer and settle waits. Fewer faults changed first.
+// The runs that could look alike to the program: the same faults but for a few of them, and at most one
+// other fault on one frame in place of that frame's: lost on the way, refused, altered, its answer lost
+// (where the frames carry their number), or its answer leaving at a moment at which the first run sent an
+// answer, within the routine's answer and settle waits, as the bytes sent then. Fewer faults changed first.
 std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet& faults,
                                      const RunResult& result) {
-    std::vector<int> faulted;
-    for (const Fault& fault : faults)
-        if (std::find(faulted.begin(), faulted.end(), fault.Frame) == faulted.end())
-            faulted.push_back(fault.Frame);
-    const auto without = [&faults](const std::vector<int>& frames) {
-        FaultSet kept;
-        for (const Fault& fault : faults)
-            if (std::find(frames.begin(), frames.end(), fault.Frame) == frames.end())
-                kept.push_back(fault);
-        return kept;
-    };
     std::vector<FaultSet> candidates;
-    for (std::uint32_t dropped = 0; dropped < (1u << faulted.size()); ++dropped) {
-        std::vector<int> frames;
-        for (std::size_t i = 0; i < faulted.size(); ++i)
-            if (dropped & (1u << i))
-                frames.push_back(faulted[i]);
-        candidates.push_back(without(frames));
+    for (std::uint32_t dropped = 0; dropped < (1u << faults.size()); ++dropped) {
+        const auto kept = [&](int otherThan) {
+            FaultSet set;
+            for (std::size_t i = 0; i < faults.size(); ++i)
+                if (!(dropped & (1u << i)) && faults[i].Frame != otherThan)
+                    set.push_back(faults[i]);
+            return set;
+        };
+        candidates.push_back(kept(-1));
         for (int frame = 0; frame < result.FramesHeard; ++frame) {
-            std::vector<int> changed = frames;
-            changed.push_back(frame);
-            const FaultSet base = without(changed);
+            const FaultSet base = kept(frame);
             const auto add = [&](Fault fault) {
                 FaultSet twin = base;
-                twin.push_back(fault);
+                twin.push_back(std::move(fault));
                 candidates.push_back(std::move(twin));
             };
             for (const FaultKind kind : {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered})
@@ -201,7 +227,7 @@ std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet&
             for (const SimulatedLine::Departure& departure : result.Departures)
                 if (departure.AtUs > heardUs &&
                     departure.AtUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
-                    add({frame, FaultKind::DepartsAt, 0, departure.AtUs});
+                    add({frame, FaultKind::DepartsAt, 0, departure.AtUs, departure.Bytes});
         }
     }
     return candidates;

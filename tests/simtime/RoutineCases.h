@@ -24,6 +24,8 @@ struct RoutineCase {
     bool NumberedFrames = false;
     // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
     bool RefusalRetried = true;
+    // A frame altered or lost on the way goes again: one of them alone is one retry.
+    bool SendsAgain = true;
 };
 
 std::vector<RoutineCase> RoutineCases();

@@ -18,13 +18,18 @@ void SimInstrument::Reply(const std::string& bytes, std::int64_t afterUs) {
 void SimInstrument::Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate) {
     if (fate.AnswerLost)
         return;
-    std::string answer = bytes;
+    std::string answer = fate.DepartsAs.empty() ? bytes : fate.DepartsAs;
     if (fate.Altered && !answer.empty())
         answer[answer.size() / 2] = char(answer[answer.size() / 2] ^ 0x21);
+    if (fate.StrayLead && !answer.empty())
+        answer.insert(answer.begin(), answer.front());
     if (fate.Stray)
         answer.insert(answer.begin(), NoiseByte);
-    const std::int64_t fromUs =
-        std::max(Time().NowUs() + afterUs + std::int64_t(fate.HeldMs) * 1000, fate.DepartsAtUs);
+    // A device takes longer over some frames than over others: a twin's answer may leave sooner than this
+    // instrument's own time, once the frame is whole.
+    const std::int64_t fromUs = fate.DepartsAtUs > 0
+                                    ? std::max(Time().NowUs(), fate.DepartsAtUs)
+                                    : Time().NowUs() + afterUs + std::int64_t(fate.HeldMs) * 1000;
     const std::uint32_t rate = Rate;
     FLine->SendToProgram(answer, fromUs, rate);
     if (fate.RepeatAtOnce)

@@ -17,6 +17,7 @@ public:
     void Attach(SimulatedLine& line) {
         FLine = &line;
         line.Listen(this);
+        SwitchedOn();
     }
     // Whether the flash holds exactly the image the run was to write, and the instrument was left to run it.
     virtual bool ImageRight() const = 0;
@@ -25,6 +26,8 @@ public:
     const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
 
 protected:
+    // The instrument is on the line and switched on: one that speaks first does so from here.
+    virtual void SwitchedOn() {}
     // A reply that is no answer to a data frame, leaving afterUs from now at the instrument's rate.
     void Reply(const std::string& bytes, std::int64_t afterUs);
     // The answer to a data frame, through its fate.

@@ -1,0 +1,99 @@
+#include "simtime/MemoryDevice.h"
+
+namespace kvsimtime {
+
+namespace {
+
+constexpr std::uint32_t MemoryRate = 57600;
+constexpr std::size_t BlockSize = 512;
+const std::string ProgrammingText = "PROGRAMMAZIONE MEMORY ";
+constexpr std::int64_t GreetingUs = 300'000;
+constexpr std::int64_t CommandUs = 2'000;
+constexpr std::int64_t EraseChatterUs = 300'000;
+// The device writes a block into its flash before it answers.
+constexpr std::int64_t BlockWriteUs = 15'000;
+
+std::string Answer12(const char* code) {
+    return std::string("\x06"
+                       "90\x03",
+                       4) +
+           code + "\x03" + "abc";
+}
+
+} // namespace
+
+MemoryDevice::MemoryDevice(std::vector<std::uint8_t> expected, FaultSet faults)
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)) {
+    Rate = MemoryRate;
+}
+
+void MemoryDevice::SwitchedOn() {
+    Reply(std::string("\x06"
+                      "90\x03",
+                      4) +
+              "900>PROGRAMMA SU VE640<wxyz",
+          GreetingUs);
+}
+
+bool MemoryDevice::ImageRight() const {
+    return FEnded && FFlash == FExpected;
+}
+
+void MemoryDevice::Heard(const std::string& bytes, std::uint32_t rate) {
+    if (rate != Rate)
+        return;
+    for (const char byte : bytes)
+        Take(byte);
+}
+
+void MemoryDevice::Take(char byte) {
+    switch (FState) {
+    case State::Text:
+        if (byte == 'C' && (FHeard.empty() || FHeard == ProgrammingText)) {
+            FHeard.clear();
+            Reply(Answer12("400A"), CommandUs);
+            FState = State::Prepare;
+            return;
+        }
+        FHeard += byte;
+        if (ProgrammingText.compare(0, FHeard.size(), FHeard) != 0)
+            FHeard.clear();
+        return;
+    case State::Prepare:
+        FHeard += byte;
+        if (FHeard.size() < 3)
+            return;
+        FHeard.clear();
+        // The erase reports its progress; the program reads that chatter away before the first block.
+        Reply(std::string(20, '.'), EraseChatterUs);
+        FState = State::Commands;
+        return;
+    case State::Commands:
+        // A device that ran the image takes nothing more.
+        if (byte == 'E' && !FEnded)
+            FEnded = true;
+        else if (byte == 'D' && !FEnded)
+            FState = State::Block;
+        return;
+    case State::Block: {
+        FHeard += byte;
+        if (FHeard.size() < BlockSize)
+            return;
+        FState = State::Commands;
+        const std::string block = std::move(FHeard);
+        FHeard.clear();
+        const FrameFate fate = NextFrame();
+        if (fate.LostOnWay)
+            return;
+        if (fate.Refused) {
+            Answer(Answer12("500N"), CommandUs, fate);
+            return;
+        }
+        FFlash.insert(FFlash.end(), block.begin(), block.end());
+        Answer(Answer12("500D"), BlockWriteUs, fate);
+        return;
+    }
+    }
+}
+
+} // namespace kvsimtime
