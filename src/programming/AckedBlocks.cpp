@@ -2,7 +2,9 @@
 // closed with its checksum.
 #include "programming/ProgrammingProcedure.h"
 
+#include "ComFunWin/SerialPort.h"
 #include "ComFunWin/SerialTypes.h"
+#include "platform/Clock.h"
 
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
@@ -32,14 +34,18 @@ std::vector<std::uint8_t> BankHeader(std::int32_t bank) {
             0x00};
 }
 
+// The kernel answers 0x06, 0x11 or its refusal 0x15: any other byte is line noise.
+bool IsAnswer(std::uint8_t byte) {
+    return byte == 0x06 || byte == 0x11 || byte == 0x15;
+}
+
 } // namespace
 
 bool ProgrammingProcedure::ReadAckedAnswer(std::uint8_t& answer) {
-    // The kernel answers 0x06, 0x11 or its refusal 0x15: any other byte is line noise.
     do {
         if (!ReadByte(answer))
             return false;
-    } while (answer != 0x06 && answer != 0x11 && answer != 0x15);
+    } while (!IsAnswer(answer));
     return true;
 }
 
@@ -92,6 +98,24 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
         return std::array<std::uint8_t, 2>{0x11, std::uint8_t(0xFF - bankSum)};
     };
     std::uint8_t block[1 + BlockSize] = {0x11};
+    // A block's answer names no block, and the bank's sum cannot show a block missing whose bytes sum to
+    // nothing (a stretch of zeros). So a kernel that answers blocks must answer each, at its own time: one
+    // met by silence may not have reached it, and an answer that was waiting, or came before the block can
+    // have crossed the line, answers an older block (repeated by the line), and the next answer counted
+    // would hide a block missing. An adapter that sends a little fast brings the answer of a kernel that
+    // answers at once before the block's time at the rate set; the first block's answer, which nothing can
+    // have come before, shows whether this line's does.
+    const std::int64_t blockLineUs = std::int64_t(sizeof block) * 10 * 1'000'000 / 115200;
+    const std::int64_t fastLineUs = ShortestCrossingUs(sizeof block, 115200);
+    bool lineRunsFast = false, anyAnswered = false, anySilent = false;
+    const auto answerWaiting = [this] {
+        for (int waiting = frmMain->Comm->InputCount(); waiting > 0; --waiting) {
+            std::uint8_t byte = 0;
+            if (ReadByte(byte) && IsAnswer(byte))
+                return true;
+        }
+        return false;
+    };
     for (std::int32_t offset = 0; offset < length; offset += BlockSize) {
         if (offset % BankSize == 0 && offset > 0 && offset / BankSize < HeadedBanks) {
             const std::vector<std::uint8_t> header = BankHeader(offset / BankSize);
@@ -108,7 +132,19 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
             return false;
         ReadData(block + 1, BlockSize);
         bankSum = std::uint8_t(std::accumulate(block + 1, block + 1 + BlockSize, unsigned(bankSum)));
-        if (!AckedExchange(block, sizeof block, 0x11, 0, false))
+        if (answerWaiting())
+            return false;
+        const std::int64_t sentUs = platform::Clock().NowUs();
+        WriteBytes(block, sizeof block);
+        std::uint8_t answer = 0;
+        const bool answered = ReadAckedAnswer(answer);
+        const std::int64_t afterUs = platform::Clock().NowUs() - sentUs;
+        if (offset == 0)
+            lineRunsFast = afterUs < blockLineUs;
+        if (answered && (answer != 0x11 || afterUs < fastLineUs || (afterUs < blockLineUs && !lineRunsFast)))
+            return false;
+        (answered ? anyAnswered : anySilent) = true;
+        if (anyAnswered && anySilent)
             return false;
         SetProgress(
             std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + BlockSize) * 100 / length)));

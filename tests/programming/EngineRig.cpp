@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SerialPorts.h"
+#include "sim/AckedBlockModel.h"
 #include "sim/BootDevice.h"
 #include "sim/KernelFrameModel.h"
 
@@ -20,7 +21,8 @@ bool EngineRig::KeepsLineRate(const kvsim::DeviceModel& model) {
     return dynamic_cast<const kvsim::FirmwareInstrument*>(&model) ||
            dynamic_cast<const kvsim::MemoryInstrument*>(&model) ||
            dynamic_cast<const kvsim::KernelFrameModel*>(&model) ||
-           dynamic_cast<const kvsim::BootDevice*>(&model);
+           dynamic_cast<const kvsim::BootDevice*>(&model) ||
+           dynamic_cast<const kvsim::AckedBlockModel*>(&model);
 }
 
 EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {

@@ -6,6 +6,7 @@
 #include "programming/FirmwareFixture.h"
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
+#include "sim/AckedBlockModel.h"
 #include "sim/DeviceModel.h"
 #include "sim/FirmwareInstrument.h"
 #include "sim/MemoryInstrument.h"
@@ -40,9 +41,9 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
-        // The instruments that take block images, kernel writes or records keep their line's rate: the
-        // program times their answers against it, and a device hears a frame only once it has crossed the
-        // line.
+        // The instruments that take block images, kernel writes, acknowledged blocks or records keep their
+        // line's rate: the program times their answers against it, and a device hears a frame only once it
+        // has crossed the line.
         FPort.SetPacing(KeepsLineRate(served));
         // One device on the line at a time.
         FDevice.reset();

@@ -1,11 +1,13 @@
 #include "simtime/RoutineCases.h"
 
 #include "programming/FirmwareFixture.h"
+#include "simtime/AckedBlockDevice.h"
 #include "simtime/BlockFirmwareDevice.h"
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/MemoryDevice.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kvsimtime {
 
@@ -106,8 +108,8 @@ RoutineCase KernelRegionCase() {
     routine.MakeInstrument = [expected](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(expected, 115200, faults);
     };
-    routine.Setup = [file, first = std::int32_t(data.size()), second = std::int32_t(next.size())](
-                        kvtest::TestHost& host) {
+    routine.Setup = [file, first = std::int32_t(data.size()),
+                     second = std::int32_t(next.size())](kvtest::TestHost& host) {
         host.DeviceCode = "ZAVNE9400";
         host.ProData = file;
         host.SectionCount = 2;
@@ -116,9 +118,12 @@ RoutineCase KernelRegionCase() {
         host.SectionLength[1] = second;
         host.SectionOffset[1] = 27 + first + 2;
     };
-    routine.Run = [](ProgrammingProcedure& procedure) { return procedure.ProgramRegion(true, 0, 13); };
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.ProgramRegion(true, 0, 13);
+    };
     // Around the write's crossing (90 ms at 115200), the settle wait after a copy and the answer wait.
-    routine.Grid = {8, {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
+    routine.Grid = {8,
+                    {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
                     {100, 1200, 3100, 3500, 6000}};
     routine.LateWithinSettleMs = 2800;
     routine.NumberedFrames = true;
@@ -160,6 +165,52 @@ RoutineCase MemoryImageCase() {
     return routine;
 }
 
+// The 9400 family: 65-byte blocks at 115200 without a number, each answered 0x11 or not at all, and the
+// bank's end answered 0x06 when its sum matches the blocks the kernel took. One block of the section is
+// erased to zeros, as in any image: its sum is zero.
+RoutineCase AckedBlocksCase() {
+    constexpr std::size_t BlockSize = 64;
+    auto data = kvtest::SeededBytes(12 * BlockSize - 20, 17);
+    std::fill_n(data.begin() + 3 * BlockSize, BlockSize, 0);
+    const auto file = kvtest::FirmwareBytes({{"9400", data}});
+    const auto kernel = kvtest::SeededBytes(16, 19);
+    constexpr std::size_t HeaderSize = 27;
+    std::vector<std::uint8_t> expected((data.size() + BlockSize - 1) / BlockSize * BlockSize, 0xFF);
+    for (std::size_t i = 0; i < expected.size() && HeaderSize + i < file.size(); ++i)
+        expected[i] = file[HeaderSize + i];
+    RoutineCase routine;
+    routine.Name = "AckedBlocks";
+    routine.MakeInstrument = [expected, size = kernel.size()](const FaultSet& faults) {
+        return std::make_unique<AckedBlockDevice>(expected, size, faults);
+    };
+    routine.Setup = [file, kernel, length = std::int32_t(data.size())](kvtest::TestHost& host) {
+        host.DeviceCode = "9400";
+        host.ProData = file;
+        host.SectionCount = 1;
+        host.SectionLength[0] = length;
+        host.SectionOffset[0] = 0;
+        host.Section0Length = length;
+        host.KernelFile = std::tmpfile();
+        std::fwrite(kernel.data(), 1, kernel.size(), host.KernelFile);
+        std::rewind(host.KernelFile);
+        host.KernelSize = std::int32_t(kernel.size());
+    };
+    // The run as the main window starts it: the family's block failures are silent, the run's message is
+    // its own.
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        procedure.Execute();
+        return procedure.Succeeded;
+    };
+    // Around the block's crossing (5.6 ms at 115200) and its answer (6.6 ms), the answer wait (200 ms), the
+    // bank end's pause and wait (300 ms), the last answer's wait (1000 ms), and well past them.
+    routine.Grid = {
+        8, {3, 8, 150, 190, 210, 290, 310, 990, 1010, 3000, 10000}, {3, 6, 10, 100, 250, 1000}, true};
+    // One answer late within its wait.
+    routine.LateWithinSettleMs = 150;
+    routine.SendsAgain = false;
+    return routine;
+}
+
 bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
     if (faults.size() != 1)
         return false;
@@ -182,7 +233,8 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
 } // namespace
 
 std::vector<RoutineCase> RoutineCases() {
-    std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase(), MemoryImageCase()};
+    std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase(),
+                                   MemoryImageCase(), AckedBlocksCase()};
     for (RoutineCase& routine : RecordRoutineCases())
         cases.push_back(std::move(routine));
     return cases;
