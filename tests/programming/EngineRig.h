@@ -6,7 +6,6 @@
 #include "programming/FirmwareFixture.h"
 #include "programming/ProgrammingProcedure.h"
 #include "programming/TestHost.h"
-#include "sim/AckedBlockModel.h"
 #include "sim/DeviceModel.h"
 #include "sim/FirmwareInstrument.h"
 #include "sim/MemoryInstrument.h"

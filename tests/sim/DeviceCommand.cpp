@@ -143,7 +143,7 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     // The block image and the records time their answers against the line's rate: these instruments always
     // keep it.
     port.SetPacing(pace || family == "block" || family == "region" || family == "logo" ||
-                   family == "memory" || family == "dual" || family == "gasbench");
+                   family == "memory" || family == "dual" || family == "gasbench" || family == "acked");
     SimDevice device(port, std::move(instrument));
     if (!ServeUntilSignalled(port, options["port"], signals))
         return 1;
