@@ -359,17 +359,18 @@ TEST_F(ChoiceWindowTest, ManualsPageListsEachCountrysManuals) {
     EXPECT_EQ(Form->ProductButtons().size(), 2u);
 }
 
-// The wheel over an item of a list longer than its box scrolls the box, as it does over the gaps between the
-// items: a button, a label or a flag has no use for the wheel. Each box is cut shorter than its list, as
-// a list with more products or countries than the fixture's would overflow it.
-TEST_F(ChoiceWindowTest, TheWheelScrollsAListOverItsItems) {
+// The window's scrolling lists: the data that shows each, how it is reached from the page after the welcome,
+// and its box.
+struct ScrollingList {
+    const char* List;
+    ChoiceData Data;
+    void (*Reach)(TfrmPaesiLingueProdotti& Window);
+    TScrollBox* TfrmPaesiLingueProdotti::*Box;
+};
+
+std::vector<ScrollingList> ScrollingLists() {
     using TWindow = TfrmPaesiLingueProdotti;
-    const struct {
-        const char* List;
-        ChoiceData Data;
-        void (*Reach)(TWindow& Window); // from the page after the welcome
-        TScrollBox* TWindow::*Box;
-    } Cases[] = {
+    return {
         {"products",
          {"CD", {"Tavrosyn"}, false, true},
          [](TWindow& Window) {
@@ -386,10 +387,16 @@ TEST_F(ChoiceWindowTest, TheWheelScrollsAListOverItsItems) {
          [](TWindow& Window) { kvtest::Click(Window.ManualCountryButtons()[1]); },
          &TWindow::ManualiProdottiScroll},
     };
+}
+
+// The wheel over an item of a list longer than its box scrolls the box, as it does over the gaps between the
+// items: a button, a label or a flag has no use for the wheel. Each box is cut shorter than its list, as
+// a list with more products or countries than the fixture's would overflow it.
+TEST_F(ChoiceWindowTest, TheWheelScrollsAListOverItsItems) {
     const auto ScreenTop = [](const TControl* Control) {
         return Control->Widget()->mapToGlobal(QPoint());
     };
-    for (const auto& C : Cases) {
+    for (const auto& C : ScrollingLists()) {
         SCOPED_TRACE(C.List);
         Open(C.Data, "Tavrosyn");
         LeaveWelcome();
@@ -421,30 +428,7 @@ TEST_F(ChoiceWindowTest, TheWheelScrollsAListOverItsItems) {
 // the welcome; and a list longer than its box scrolls up and down only, with its last row whole at the end,
 // however far the wheel turns.
 TEST_F(ChoiceWindowTest, EachListFitsItsPartOfTheWindowAndScrollsOnlyUpAndDown) {
-    using TWindow = TfrmPaesiLingueProdotti;
-    const struct {
-        const char* List;
-        ChoiceData Data;
-        void (*Reach)(TWindow& Window); // from the page after the welcome
-        TScrollBox* TWindow::*Box;
-    } Cases[] = {
-        {"products",
-         {"CD", {"Tavrosyn"}, false, true},
-         [](TWindow& Window) {
-             kvtest::Click(&Window, "cmdPaesiLingueItalia");
-             kvtest::Click(&Window, "cmdPaesiLingueNext");
-         },
-         &TWindow::ProdottiScroll},
-        {"manuals' countries",
-         {"Manuali", {"Tavrosyn"}, false, true},
-         [](TWindow&) {},
-         &TWindow::ManualiPaesiScroll},
-        {"manuals",
-         {"Manuali", {"Tavrosyn"}, false, true},
-         [](TWindow& Window) { kvtest::Click(Window.ManualCountryButtons()[1]); },
-         &TWindow::ManualiProdottiScroll},
-    };
-    for (const auto& C : Cases) {
+    for (const auto& C : ScrollingLists()) {
         SCOPED_TRACE(C.List);
         Open(C.Data, "Tavrosyn");
         LeaveWelcome();
