@@ -3,9 +3,9 @@
 // stalls, each answer coming in the next block's wait and looking like its own, until a refusal or a lost
 // answer evens the count. No rule about single answers can tell. But a block carries its number, and a block
 // written twice is harmless: so an image counts only when one pass over all its blocks went without doubt,
-// every block taken at its first copy by one answer that came in its own wait, after the block could have
-// crossed the line, and nothing else came. A pass with anything else is followed, once the line has been
-// quiet longer than the latest answer seen, by another pass over every block, in a new session.
+// every block sent once and taken by one answer that came in its own wait, after the block could have crossed
+// the line, and nothing else came. A pass ends at anything else, and another pass over every block follows in
+// a new session, once the line has been quiet longer than the latest answer seen.
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int BlockSize = 1024;
-// An answer that has not come this long after its block counts as a failed attempt.
+// An answer that has not come this long after its block ends the pass.
 constexpr int BlockAnswerBoundMs = 1000;
 // The device restarts into its image no sooner than this after the last block's answer.
 constexpr int BlockLastListenMs = 500;

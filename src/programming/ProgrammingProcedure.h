@@ -211,9 +211,9 @@ private:
     // record's answers left doubt. Doubt at the end record is reported here: nothing starts over after it.
     TRecordAnswer TransferRecords(const TRecordPlan& plan, bool report, int section,
                                   const std::vector<std::uint8_t>* image, TTransferRun run = trOnce);
-    // What a wait for the answer to a frame without a number heard: the answer that the frame was taken, one
-    // that it was not (refused, garbled, cut short), or one that answers no frame of its kind.
-    enum TAnswerHeard { ahNone, ahTaken, ahRefused, ahStray };
+    // What a wait for the answer to a block heard: the answer that the block was taken, or one that it was
+    // not (refused, garbled, cut short).
+    enum TAnswerHeard { ahNone, ahTaken, ahRefused };
     // An answer and the moment its first byte was seen.
     struct TAnswerAt {
         TAnswerHeard Heard = ahNone;

@@ -2,9 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SerialPorts.h"
-#include "sim/AckedBlockModel.h"
-#include "sim/BootDevice.h"
-#include "sim/KernelFrameModel.h"
+#include "sim/InstrumentModel.h"
 
 namespace kvtest {
 
@@ -18,11 +16,7 @@ std::string NextPortName() {
 } // namespace
 
 bool EngineRig::KeepsLineRate(const kvsim::DeviceModel& model) {
-    return dynamic_cast<const kvsim::FirmwareInstrument*>(&model) ||
-           dynamic_cast<const kvsim::MemoryInstrument*>(&model) ||
-           dynamic_cast<const kvsim::KernelFrameModel*>(&model) ||
-           dynamic_cast<const kvsim::BootDevice*>(&model) ||
-           dynamic_cast<const kvsim::AckedBlockModel*>(&model);
+    return dynamic_cast<const kvsim::InstrumentModel*>(&model) != nullptr;
 }
 
 EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {

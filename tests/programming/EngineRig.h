@@ -40,9 +40,8 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
-        // The instruments that take block images, kernel writes, acknowledged blocks or records keep their
-        // line's rate: the program times their answers against it, and a device hears a frame only once it
-        // has crossed the line.
+        // Instruments keep their line's rate: the program times their answers against it, and a device hears
+        // a frame only once it has crossed the line.
         FPort.SetPacing(KeepsLineRate(served));
         // One device on the line at a time.
         FDevice.reset();
@@ -50,7 +49,7 @@ public:
         return served;
     }
     kvsim::SimDevice& Device() { return *FDevice; }
-    // Whatever type it is served as.
+    // An instrument, whatever type it is served as.
     static bool KeepsLineRate(const kvsim::DeviceModel& model);
     kvsim::SimPort& Line() { return FPort; }
 

@@ -1,6 +1,6 @@
 #include "programming/ToolWindowFixture.h"
 
-#include "sim/AckedBlockModel.h"
+#include "sim/InstrumentModel.h"
 
 #include "framework/StdCtrls.h"
 #include "personalisation/Personalizzazione.h"
@@ -20,8 +20,8 @@ void ToolWindowTest::TearDown() {
 void ToolWindowTest::ServeModel(std::unique_ptr<kvsim::DeviceModel> Model) {
     FDevice.reset();
     FLine = std::make_unique<kvsim::SimPort>(false);
-    // The 9400 family's blocks are timed against the line's rate: its instrument keeps it.
-    FLine->SetPacing(dynamic_cast<const kvsim::AckedBlockModel*>(Model.get()) != nullptr);
+    // Instruments keep their line's rate: the program times their answers against it.
+    FLine->SetPacing(dynamic_cast<const kvsim::InstrumentModel*>(Model.get()) != nullptr);
     SetSerialMapEntry(FLine->Path(), "COM7");
     FDevice = std::make_unique<kvsim::SimDevice>(*FLine, std::move(Model));
     Main->cmbxCOMPortSelection->SetItemIndex(Main->cmbxCOMPortSelection->Items()->IndexOf("COM7"));

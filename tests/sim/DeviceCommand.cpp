@@ -62,7 +62,7 @@ bool ServeUntilSignalled(SimPort& port, const std::string& portName, const sigse
 
 int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     std::map<std::string, std::string> options;
-    bool pace = false, kernelMode = false;
+    bool kernelMode = false;
     InstrumentFaults faults;
     std::string family;
     for (int i = 1; i < argc; ++i) {
@@ -72,7 +72,7 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
         } else if (arg == "device" && family.empty() && i + 1 < argc) {
             family = argv[++i];
         } else if (arg == "--pace") {
-            pace = true;
+            // An instrument always keeps its line's rate.
         } else if (arg == "--kernel-mode") {
             kernelMode = true;
         } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
@@ -140,10 +140,8 @@ int RunDeviceCommand(int argc, char** argv, const sigset_t& signals) {
     instrument->SetFaults(faults);
     const InstrumentModel& served = *instrument;
     SimPort port;
-    // The block image and the records time their answers against the line's rate: these instruments always
-    // keep it.
-    port.SetPacing(pace || family == "block" || family == "region" || family == "logo" ||
-                   family == "memory" || family == "dual" || family == "gasbench" || family == "acked");
+    // Every instrument keeps its line's rate: the programs time their answers against it.
+    port.SetPacing(true);
     SimDevice device(port, std::move(instrument));
     if (!ServeUntilSignalled(port, options["port"], signals))
         return 1;

@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     kvsim::SimPort port(lines);
-    port.SetPacing(pace);
+    // An instrument always keeps its line's rate: the program times its answers against it.
+    port.SetPacing(pace || instrument);
     kvsim::SimDevice device(port, std::move(model));
     device.SetFaults(faults);
     if (!kvsim::ServeUntilSignalled(port, portName, signals, vanishAfterMs))
