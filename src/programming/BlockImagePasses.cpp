@@ -56,9 +56,7 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
             return bpDoubtful;
         lastSentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
-        // A port whose write returns only once the bytes have left hides when an answer came meanwhile: one
-        // already there cannot be this block's, which the device answers only once it has it whole.
-        if (frmMain->Comm->InputCount() > 0)
+        if (AnsweredBeforeCrossing(lastSentMs, frameLineMs))
             return bpDoubtful;
         ProcessMessages();
         const TAnswerAt answer = AwaitBlockAnswer(BlockAnswerBoundMs);

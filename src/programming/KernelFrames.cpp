@@ -90,8 +90,7 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
             FKernelDoubt |= attempt > 0 || frmMain->Comm->InputCount() > 0;
             const std::int64_t sentMs = FKernelSentMs = ClockMilliseconds();
             SendKernelFrame(command, length, data.data());
-            // A port whose write returns only once the bytes have left hides when an answer came meanwhile.
-            FKernelDoubt |= frmMain->Comm->InputCount() > 0;
+            FKernelDoubt |= AnsweredBeforeCrossing(sentMs, crossingMs);
             WaitForMessages(2);
             ProcessMessages();
             if (Aborted())

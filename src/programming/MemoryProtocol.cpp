@@ -162,8 +162,8 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(block, 1 + MemoryBlock);
         // A port whose write returns only once the bytes have left hides when an answer came meanwhile: one
-        // already there cannot be this block's.
-        if (MemoryAnswerWaiting()) {
+        // already there before the block can have crossed cannot be its own.
+        if (platform::Clock().NowUs() < sentUs + fastLineUs && MemoryAnswerWaiting()) {
             Report(report, 12);
             return false;
         }

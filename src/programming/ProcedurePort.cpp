@@ -3,6 +3,7 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "utilfunctions/MessagePump.h"
+#include "utilfunctions/Waits.h"
 
 void ProgrammingProcedure::SetDefaultTimeouts() {
     TSerialTimeouts* timeouts = frmMain->Comm->Timeouts();
@@ -35,6 +36,10 @@ void ProgrammingProcedure::WriteBytes(const std::uint8_t* bytes, int count) {
 
 void ProgrammingProcedure::WriteByte(std::uint8_t byte) {
     WriteBytes(&byte, 1);
+}
+
+bool ProgrammingProcedure::AnsweredBeforeCrossing(std::int64_t sentMs, std::int64_t crossingMs) {
+    return frmMain->Comm->InputCount() > 0 && ClockMilliseconds() < sentMs + crossingMs;
 }
 
 std::int64_t ProgrammingProcedure::ShortestCrossingMs(std::int64_t bytes, int rate) {

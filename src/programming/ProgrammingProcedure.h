@@ -135,6 +135,10 @@ private:
     // The least time that bytes take to cross a line of that rate: ten bits a byte, with room for an adapter
     // whose rate is a few percent fast. An answer begun sooner answers something sent before them.
     static std::int64_t ShortestCrossingMs(std::int64_t bytes, int rate);
+    // Input already there while a frame sent at sentMs cannot have crossed the line yet: it answers something
+    // sent before. A port whose write returns only once the bytes have left hides when it came; one looked
+    // at only after the crossing (a write that returned late, a busy machine) may be the frame's own.
+    bool AnsweredBeforeCrossing(std::int64_t sentMs, std::int64_t crossingMs);
     static std::int64_t ShortestCrossingUs(std::int64_t bytes, int rate);
     // A kernel command's 4-byte big-endian address at the start of its data.
     static void PutAddress(TKernelBuffer& buffer, std::uint32_t address);

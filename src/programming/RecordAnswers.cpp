@@ -84,8 +84,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         FRecordsSentAgain |= sentAgain;
         const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
-        // A port whose write returns only once the bytes have left hides when an answer came meanwhile.
-        if (frmMain->Comm->InputCount() > 0)
+        if (AnsweredBeforeCrossing(sentMs, crossingMs))
             return raLate;
         const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, RecordAnswerMs)
                                            : AwaitRecordAnswer({'O', 'W', KernelStarted}, RecordAnswerMs);

@@ -2,10 +2,9 @@
 #include "programming/FirmwareFixture.h"
 #include "simtime/RecordKernelDevice.h"
 #include "simtime/RoutineCases.h"
+#include "support/TempDir.h"
 
-#include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace kvsimtime {
 
@@ -21,24 +20,14 @@ std::string Text(const kvtest::Bytes& bytes) {
 const std::string Kernel = Text(kvtest::SeededBytes(12, 99));
 const std::string ProbeKernel = Text(kvtest::SeededBytes(10, 98));
 
-// The kernels, as files of a folder the run opens them from; removed when the tests end.
-class KernelFolder {
+// The kernels, as files of a folder of this process's own that the runs open them from.
+class KernelFolder : public kvtest::TempDir {
 public:
-    KernelFolder()
-        : FPath(std::filesystem::temp_directory_path() / ("kvsimtime-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(FPath);
+    KernelFolder() {
         for (const auto& [name, bytes] : {std::pair{"kernel.bin", Kernel}, std::pair{"ZELBK380.dll", Kernel},
                                           std::pair{"probe.bin", ProbeKernel}})
-            std::ofstream(FPath / name, std::ios::binary) << bytes;
+            std::ofstream(Path(name), std::ios::binary) << bytes;
     }
-    ~KernelFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    std::string Path() const { return FPath.string(); }
-
-private:
-    std::filesystem::path FPath;
 };
 
 const KernelFolder& Folder() {
@@ -74,7 +63,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
         host.SectionCount = 1;
         host.SectionLength[0] = length;
         host.SectionOffset[0] = 0;
-        host.KernelFolder = Folder().Path();
+        host.KernelFolder = Folder().Root();
         host.OpenKernelFile(kernel, false);
     };
     routine.Run = writer.Run;
