@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t BlockImageSize = 524288;
-constexpr int BlockSize = 1024;
 constexpr std::uint8_t Stx = 0x02, Etx = 0x03;
 const std::uint8_t StartFrame[] = {Stx, '2', Etx};
 const std::uint8_t ConnectFrame[] = {Stx, '0', Etx};
