@@ -48,19 +48,28 @@ RoutineCase BlockImageCase() {
     return routine;
 }
 
+// What the kernel's 1024-byte writes leave in the flash, by address: count blocks of the length bytes of
+// source from from on, erased flash beyond them.
+std::map<std::uint32_t, std::vector<std::uint8_t>> KernelBlocks(const std::vector<std::uint8_t>& source,
+                                                                std::size_t from, std::size_t length,
+                                                                std::size_t count) {
+    std::map<std::uint32_t, std::vector<std::uint8_t>> blocks;
+    for (std::size_t block = 0; block < count; ++block) {
+        std::vector<std::uint8_t>& bytes = blocks[std::uint32_t(block * 1024)];
+        bytes.assign(1024, 0xFF);
+        for (std::size_t i = 0; i < 1024 && block * 1024 + i < length; ++i)
+            bytes[i] = source[from + block * 1024 + i];
+    }
+    return blocks;
+}
+
 // A section written through the kernel frames in 1024-byte blocks, the last one past the data: what a
 // faultless run leaves in the flash, block by block, erased flash beyond the file.
 RoutineCase KernelSectionCase() {
     const auto data = kvtest::SeededBytes(10 * 1024 - 100, 11);
     const auto file = kvtest::FirmwareBytes({{"JX-4600", data}});
     constexpr std::size_t HeaderSize = 27;
-    std::map<std::uint32_t, std::vector<std::uint8_t>> expected;
-    for (std::size_t block = 0; block <= data.size() / 1024; ++block) {
-        std::vector<std::uint8_t>& bytes = expected[std::uint32_t(block * 1024)];
-        bytes.assign(1024, 0xFF);
-        for (std::size_t i = 0; i < 1024 && HeaderSize + block * 1024 + i < file.size(); ++i)
-            bytes[i] = file[HeaderSize + block * 1024 + i];
-    }
+    auto expected = KernelBlocks(file, HeaderSize, file.size() - HeaderSize, data.size() / 1024 + 1);
     RoutineCase routine;
     routine.Name = "KernelSection";
     routine.MakeInstrument = [expected](const FaultSet& faults) {
@@ -93,13 +102,7 @@ RoutineCase KernelRegionCase() {
     const auto data = kvtest::RegionSection(21, 0, Start, End, End + 500);
     const auto next = kvtest::SeededBytes(200, 22);
     const auto file = kvtest::FirmwareBytes({{"JX3500", data}, {"JX3500", next}});
-    std::map<std::uint32_t, std::vector<std::uint8_t>> expected;
-    for (std::uint32_t block = 0; block <= (End - Start) / 1024; ++block) {
-        std::vector<std::uint8_t>& bytes = expected[block * 1024];
-        bytes.assign(1024, 0xFF);
-        for (std::uint32_t i = 0; i < 1024 && block * 1024 + i < End - Start; ++i)
-            bytes[i] = data[Start + block * 1024 + i];
-    }
+    auto expected = KernelBlocks(data, Start, End - Start, (End - Start) / 1024 + 1);
     std::vector<std::uint8_t>& trailer = expected[0x003F9C00];
     trailer.assign(1024, 0x00);
     std::copy_n(next.begin(), 64, trailer.begin() + 960);
