@@ -67,15 +67,17 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Hos
         result.Diverged = true;
     }
     result.Ms = time.NowMs();
+    // What the program heard; what comes after its end is no part of a twin's likeness.
+    result.Arrivals = line.Arrivals();
+    line.Expect(nullptr);
     // What the program wrote is on its way: it reaches the instrument even once the program has ended.
-    if (!result.Stuck)
+    if (!result.Stuck && !result.Diverged)
         time.RunThrough(line.ToDeviceFreeUs());
     host.Comm->Close();
     result.ImageRight = instrument.ImageRight();
     result.Messages = host.Messages;
     result.FramesHeard = instrument.FramesHeard();
     result.FrameHeardUs = instrument.FrameHeardUs();
-    result.Arrivals = line.Arrivals();
     result.Departures = line.Departures();
     return result;
 }
