@@ -147,11 +147,9 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     // waiting, is one more than the blocks sent (an answer the line repeated, or a late one): counted, it
     // would pass a refused block for written. Nothing that came is thrown away, so that such an answer shows
     // itself before the next block goes out. An adapter that sends a little fast brings the answer of a
-    // device that answers at once before the block's time at the rate set; the first block's answer, which
-    // nothing can have come before, shows whether this line's does.
-    const std::int64_t blockLineUs = std::int64_t(1 + MemoryBlock) * 10 * 1'000'000 / 57600;
+    // device that answers at once a little before the block's time at the rate set. Later is never too late
+    // within the wait: a busy machine may look at any answer late.
     const std::int64_t fastLineUs = ShortestCrossingUs(1 + MemoryBlock, 57600);
-    bool lineRunsFast = false;
     for (int i = 0; i <= length / MemoryBlock; ++i) {
         ReadData(next, MemoryBlock);
         ProcessMessages();
@@ -171,10 +169,7 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         const bool answered =
             CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs, &answerAtUs) == AnswerLength &&
             std::memcmp(answer, BlockAnswer, AnswerCompared) == 0;
-        const std::int64_t afterUs = answerAtUs - sentUs;
-        if (i == 0)
-            lineRunsFast = afterUs < blockLineUs;
-        if (!answered || afterUs < fastLineUs || (afterUs < blockLineUs && !lineRunsFast)) {
+        if (!answered || answerAtUs - sentUs < fastLineUs) {
             Report(report, 12);
             return false;
         }

@@ -41,16 +41,29 @@ TEST(FastAdapter, BlockImagesAreWrittenWhole) {
     }
 }
 
+// The first block's answer seen late (as a busy machine may look at it) says nothing of the adapter: the
+// later blocks' answers, each as soon as its block has crossed the fast line, are still the blocks' own.
 TEST(FastAdapter, AMemoryImageIsWrittenWhole) {
-    EngineRig rig;
-    auto& device = rig.Serve(std::make_unique<kvsim::MemoryInstrument>());
-    rig.Line().SetRateOffset(FourPercentFast);
-    rig.UseFirmware({{"vuxlEMA-640", SeededBytes(2048, 9)}});
-    const RunOutcome outcome = rig.Run();
-    EXPECT_TRUE(outcome.Succeeded);
-    EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
-    EXPECT_TRUE(device.Ended());
-    EXPECT_TRUE(Slice(device.Flash(), 0, 2048) == rig.SectionData(0));
+    const struct {
+        const char* Name;
+        kvsim::InstrumentFaults Faults;
+    } Cases[] = {
+        {"every answer at once", {}},
+        {"the first answer seen late", kvsim::LateAt({0}, false, 10)},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EngineRig rig;
+        auto& device = rig.Serve(std::make_unique<kvsim::MemoryInstrument>());
+        device.SetFaults(c.Faults);
+        rig.Line().SetRateOffset(FourPercentFast);
+        rig.UseFirmware({{"vuxlEMA-640", SeededBytes(2048, 9)}});
+        const RunOutcome outcome = rig.Run();
+        EXPECT_TRUE(outcome.Succeeded);
+        EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
+        EXPECT_TRUE(device.Ended());
+        EXPECT_TRUE(Slice(device.Flash(), 0, 2048) == rig.SectionData(0));
+    }
 }
 
 } // namespace

@@ -252,9 +252,9 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
 namespace {
 
 // The runs that could look alike to the program: the same faults but for a few of them, and at most one
-// other fault on one frame in place of that frame's: lost on the way, refused, altered, its answer lost
-// (where the frames carry their number), or its answer leaving at a moment at which the first run sent an
-// answer, within the routine's answer and settle waits, as the bytes sent then. Fewer faults changed first.
+// other fault on one frame in place of that frame's: lost on the way, refused, altered, its answer lost, or
+// its answer leaving at a moment at which the first run sent an answer, within the routine's answer and
+// settle waits, as the bytes sent then. Fewer faults changed first.
 std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet& faults,
                                      const RunResult& result) {
     std::vector<FaultSet> candidates;
@@ -274,10 +274,9 @@ std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet&
                 twin.push_back(std::move(fault));
                 candidates.push_back(std::move(twin));
             };
-            for (const FaultKind kind : {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered})
+            for (const FaultKind kind :
+                 {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
                 add({frame, kind});
-            if (routine.NumberedFrames)
-                add({frame, FaultKind::AnswerLost});
             const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
             for (const SimulatedLine::Departure& departure : result.Departures)
                 if (departure.AtUs > heardUs &&
