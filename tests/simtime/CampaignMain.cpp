@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 #include <regex>
 #include <string>
 
@@ -75,6 +76,10 @@ void Count(const RoutineCase& routine, const FaultSet& faults, WriteReturns writ
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every run allocates and frees images of half a megabyte; mapped and unmapped each time, their pages
+    // cost the campaign ten times the runs' own work.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const Options options = ParseOptions(argc, argv);
     bool broken = false;
     for (const RoutineCase& routine : RoutineCases()) {
