@@ -1,5 +1,6 @@
 #include "simtime/RecordKernelDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -12,9 +13,13 @@ constexpr std::int64_t EchoUs = 100;
 constexpr std::int64_t KernelStartUs = 2'000;
 constexpr std::int64_t ProbeNameUs = 50'000;
 constexpr std::int64_t TakenUs = 200;
+// The kernel names the layout once the program has had time to listen at the record rate.
+constexpr std::int64_t LayoutAnswerUs = 30'000;
 // The flash write of a record, by its size.
 constexpr std::int64_t WriteUsPerByte = 60;
 const std::string ToLoader{'\x02', char(99), '\0', char(99), '\x03'};
+const std::string Connect{'\x02', '\x7F', char(16), '\0', '\0', char(0x8F)};
+const std::string Connected{'\x02', '\x7F', char(16), '\0', '\0', '\0', '\0'};
 
 } // namespace
 
@@ -26,6 +31,10 @@ RecordKernelDevice::RecordKernelDevice(RecordKernelConfig config, std::vector<st
 }
 
 bool RecordKernelDevice::ImageRight() const {
+    return RecordsRight();
+}
+
+bool RecordKernelDevice::RecordsRight() const {
     return FEnded && FFlashAtEnd == FExpected;
 }
 
@@ -58,12 +67,25 @@ void RecordKernelDevice::Heard(const std::string& bytes, std::uint32_t rate) {
 
 void RecordKernelDevice::FirmwareByte(char byte) {
     FFrame += byte;
-    if (FFrame.size() > ToLoader.size())
+    if (FFrame.size() > std::max(ToLoader.size(), Connect.size()))
         FFrame.erase(0, 1);
-    if (FFrame == ToLoader) {
+    const auto ends = [this](const std::string& frame) {
+        return FFrame.size() >= frame.size() &&
+               FFrame.compare(FFrame.size() - frame.size(), frame.size(), frame) == 0;
+    };
+    if (ends(ToLoader)) {
         FFrame.clear();
         Enter(Phase::Sync, FConfig.BootRate);
+    } else if (FConfig.AnswersConnect && ends(Connect)) {
+        FFrame.clear();
+        Reply(Connected, EchoUs);
     }
+}
+
+void RecordKernelDevice::RecordsEnded() {
+    // The staged device runs its firmware again.
+    if (FConfig.Staged)
+        Enter(Phase::Firmware, FConfig.BootRate);
 }
 
 void RecordKernelDevice::LoaderByte(char byte) {
@@ -114,6 +136,8 @@ void RecordKernelDevice::KernelStarted() {
     Time().At(Line().ToProgramFreeUs(), [this, next] {
         Enter(next, FConfig.RecordRate);
         StartRecords();
+        if (FConfig.LayoutAnswer)
+            Reply(std::string(1, FConfig.LayoutAnswer), LayoutAnswerUs);
     });
 }
 
@@ -153,9 +177,7 @@ void RecordKernelDevice::TakeRecord() {
             FFlashAtEnd = FFlash;
         FEnded = true;
         Reply("O", TakenUs);
-        // The staged device runs its firmware again.
-        if (FConfig.Staged)
-            Enter(Phase::Firmware, FConfig.BootRate);
+        RecordsEnded();
         return;
     }
     const FrameFate fate = NextFrame();
