@@ -16,6 +16,9 @@ constexpr int BenchAnswerMax = 100;
 constexpr int PrepareWaitMs = 4000;
 // A prepare answered later than its wait is still given this long to come.
 constexpr int PrepareSettleMs = 4000;
+// Only the first prepare's answers are surely its own: a refusal heard after a second one may be the first's,
+// repeated or late, while the bench took the second. So a prepare goes again once, after a refusal.
+constexpr int PrepareAttempts = 2;
 // What the started kernel says of its bench. Silence and any other byte are taken like "I": the bench must
 // then name itself before the run counts as done.
 enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
@@ -169,7 +172,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
                 return false;
             started = Accepted(text, "SM");
         }
-        for (int attempt = 0; attempt < 5 && started && !prepared; ++attempt) {
+        for (int attempt = 0; attempt < PrepareAttempts && started && !prepared; ++attempt) {
             if (!BenchExchange("SP", 'F', PrepareWaitMs, text))
                 return false;
             // A prepared bench takes whatever follows as the section: a prepare sent again while the answer
