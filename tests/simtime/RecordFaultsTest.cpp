@@ -55,6 +55,17 @@ const RecordFaultCase Cases[] = {
      "GasBenchExtra",
      WriteReturns::AtOnce,
      {{5, FaultKind::Refused}, {5, FaultKind::RepeatLate, 4090}, {6, FaultKind::Held, 6000}}},
+    // The last record answered past its settle wait and its copy later still: the copy's answers came after
+    // the records' last listen, with the bench still to be named.
+    {"LastRecordsCopyAnsweredAfterTheRecords",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::Held, 2050}, {3, FaultKind::Held, 10000}}},
+    // A stall that grows over the records: the last answers came at the bench's rate, during its exchanges.
+    {"LastRecordAnsweredDuringTheBenchExchanges",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::Held, 2050}, {2, FaultKind::Held, 3950}, {3, FaultKind::Held, 10000}}},
 };
 
 class RecordFaultsTest : public ::testing::TestWithParam<RecordFaultCase> {};
