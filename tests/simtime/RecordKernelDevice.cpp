@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace kvsimtime {
 
@@ -144,6 +145,7 @@ void RecordKernelDevice::KernelStarted() {
 void RecordKernelDevice::StartRecords() {
     FFlash.clear();
     FFrame.clear();
+    FCut.reset();
 }
 
 void RecordKernelDevice::RecordByte(char byte) {
@@ -158,6 +160,11 @@ void RecordKernelDevice::RecordByte(char byte) {
         if (byte != 'S' || FPhase != Phase::Records)
             return;
     }
+    if (FFrame.size() == FConfig.RecordSize + 1 && !FCut && FFrame.compare(1, 32, EndRecordText) != 0 &&
+        NextFrameLosesLastByte()) {
+        FCut = NextFrame();
+        return;
+    }
     FFrame += byte;
     if (FFrame.size() == FConfig.RecordSize + 2) {
         TakeRecord();
@@ -166,6 +173,7 @@ void RecordKernelDevice::RecordByte(char byte) {
 }
 
 void RecordKernelDevice::TakeRecord() {
+    const std::optional<FrameFate> cut = std::exchange(FCut, std::nullopt);
     const std::string data = FFrame.substr(1, FConfig.RecordSize);
     const auto sum = std::accumulate(data.begin(), data.end(), 0u,
                                      [](unsigned total, char byte) { return total + std::uint8_t(byte); });
@@ -180,7 +188,7 @@ void RecordKernelDevice::TakeRecord() {
         RecordsEnded();
         return;
     }
-    const FrameFate fate = NextFrame();
+    const FrameFate fate = cut ? *cut : NextFrame();
     if (fate.LostOnWay || FEnded)
         return;
     // Only the first answer is altered, repeated or follows a stray byte.

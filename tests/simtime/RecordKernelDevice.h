@@ -9,12 +9,15 @@
 //    0x55 at its record rate before the first record; 0x55 between records starts it over; the firmware
 //    may answer the kernel command that connects to it;
 //  - a kernel that names the bench's layout with one byte at its record rate before the first record;
+// A record that loses its last byte on the way takes the next byte the kernel hears in its place: the kernel
+// is one byte behind, and skips what follows until a byte "S" starts a record for it.
 //  - probe: a second kernel that names the processor and hands back to the loader.
 #pragma once
 
 #include "simtime/SimInstrument.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,8 @@ private:
     int FLengthBytes = 0;
     std::string FBody;
     std::string FFrame;
+    // The fate of a record whose last byte was lost, taken when the byte went missing.
+    std::optional<FrameFate> FCut;
     std::vector<std::uint8_t> FFlash;
     bool FEnded = false;
     std::vector<std::uint8_t> FFlashAtEnd;
