@@ -161,10 +161,10 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
     // The records are written: the bench is named even when Abort comes now; only the extra section that a
     // bench may still need ends on Abort.
     WaitMilliseconds(2000);
-    // An answer now answers a record sent again later than the records' last listen: the kernel may have
-    // taken that copy as a record of its own. Later, at the bench's rate, such an answer is noise to the
-    // bench exchanges.
-    if (AnswerWithoutRecord()) {
+    // Once a record went out again, an answer now answers it later than the records' last listen: the kernel
+    // may have taken that copy as a record of its own. Later, at the bench's rate, such an answer is noise to
+    // the bench exchanges.
+    if (FRecordsSentAgain && AnswerWithoutRecord()) {
         ReportLateAnswer(raLate);
         return false;
     }
