@@ -16,6 +16,9 @@ constexpr int BenchAnswerMax = 100;
 constexpr int PrepareWaitMs = 4000;
 // A prepare answered later than its wait is still given this long to come.
 constexpr int PrepareSettleMs = 4000;
+// Only the first prepare's answers are surely its own: a refusal heard after a second one may be the first's,
+// repeated or late, while the bench took the second. So a prepare goes again once, after a refusal.
+constexpr int PrepareAttempts = 2;
 // What the started kernel says of its bench. Silence and any other byte are taken like "I": the bench must
 // then name itself before the run counts as done.
 enum : int { AnswerS = 0, AnswerI = 1, NoAnswer = 4, DownloadFailed = 5 };
@@ -42,6 +45,11 @@ bool Accepted(const std::string& text, const char* command) {
     return !answer.empty() && answer.front() == 0x06;
 }
 
+// A bench answer is 0x06 or 0x15, text, 0x03: any other byte is line noise, or an answer at another rate.
+bool NoBenchAnswerByte(char byte) {
+    return (byte < 0x20 || byte > 0x7E) && byte != 0x06 && byte != 0x15 && byte != 0x03;
+}
+
 bool Contains(const std::string& answer, const char* name) {
     return answer.find(name) != std::string::npos;
 }
@@ -61,6 +69,8 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", sum & 0xFF);
     const std::string frame = "\x02" + body + digits + "\x03";
+    const std::string stale = WaitingBytes();
+    FBenchNoise |= std::any_of(stale.begin(), stale.end(), NoBenchAnswerByte);
     ClearPort();
     WriteBytes(reinterpret_cast<const std::uint8_t*>(frame.data()), int(frame.size()));
     if (closing)
@@ -73,7 +83,9 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
 
 std::string ProgrammingProcedure::ReadBenchAnswer() {
     std::uint8_t bytes[BenchAnswerMax];
-    return std::string(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
+    const std::string answer(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
+    FBenchNoise |= std::any_of(answer.begin(), answer.end(), NoBenchAnswerByte);
+    return answer;
 }
 
 int ProgrammingProcedure::DownloadBenchKernel(bool report) {
@@ -149,6 +161,14 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
     // The records are written: the bench is named even when Abort comes now; only the extra section that a
     // bench may still need ends on Abort.
     WaitMilliseconds(2000);
+    // Once a record went out again, an answer now answers it later than the records' last listen: the kernel
+    // may have taken that copy as a record of its own. Later, at the bench's rate, such an answer is noise to
+    // the bench exchanges.
+    if (FRecordsSentAgain && AnswerWithoutRecord()) {
+        ReportLateAnswer(raLate);
+        return false;
+    }
+    FBenchNoise = false;
     SetBaud(br9600);
     frmMain->Comm->SetStopBits(sbTwoStopBits);
     std::string text;
@@ -169,7 +189,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
                 return false;
             started = Accepted(text, "SM");
         }
-        for (int attempt = 0; attempt < 5 && started && !prepared; ++attempt) {
+        for (int attempt = 0; attempt < PrepareAttempts && started && !prepared; ++attempt) {
             if (!BenchExchange("SP", 'F', PrepareWaitMs, text))
                 return false;
             // A prepared bench takes whatever follows as the section: a prepare sent again while the answer
@@ -218,5 +238,9 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
     SetProgress(100);
     if (!programmed)
         Report(report, 6);
+    else if (FRecordsSentAgain && FBenchNoise) {
+        ReportLateAnswer(raLate);
+        return false;
+    }
     return programmed;
 }

@@ -5,6 +5,9 @@
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
+#include <algorithm>
+#include <string>
+
 void ProgrammingProcedure::SetDefaultTimeouts() {
     TSerialTimeouts* timeouts = frmMain->Comm->Timeouts();
     timeouts->SetReadInterval(-1);
@@ -24,6 +27,18 @@ void ProgrammingProcedure::SetBaud(int baudIndex) {
 
 int ProgrammingProcedure::ReadBytes(std::uint8_t* buffer, int count) {
     return frmMain->Comm->Read(buffer, count);
+}
+
+std::string ProgrammingProcedure::WaitingBytes() {
+    std::string bytes;
+    for (int waiting = frmMain->Comm->InputCount(); waiting > 0; waiting = frmMain->Comm->InputCount()) {
+        std::uint8_t chunk[64];
+        const int got = ReadBytes(chunk, std::min<int>(waiting, sizeof chunk));
+        if (got <= 0)
+            break;
+        bytes.append(chunk, chunk + got);
+    }
+    return bytes;
 }
 
 bool ProgrammingProcedure::ReadByte(std::uint8_t& byte) {

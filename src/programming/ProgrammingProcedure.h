@@ -289,11 +289,15 @@ private:
                        bool closing = false);
     // What the bench has said since the last exchange.
     std::string ReadBenchAnswer();
+    // The bytes waiting at the port, read without waiting for more.
+    std::string WaitingBytes();
 
     bool FReported = false;
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
+    // The bench exchanges heard a byte that no bench answer carries.
+    bool FBenchNoise = false;
     // A record of the pass went out again after its answer wait and settle wait passed in silence.
     bool FCopySentOnSilence = false;
     // Kernel commands since the last pass began: a copy went out, or an answer came that was not the

@@ -50,15 +50,9 @@ int ProgrammingProcedure::AwaitRecordAnswer(std::initializer_list<std::uint8_t> 
 }
 
 bool ProgrammingProcedure::AnswerWithoutRecord() {
-    for (int waiting = frmMain->Comm->InputCount(); waiting > 0; waiting = frmMain->Comm->InputCount()) {
-        std::uint8_t bytes[64];
-        const int got = ReadBytes(bytes, std::min<int>(waiting, sizeof bytes));
-        if (std::any_of(bytes, bytes + std::max(got, 0), IsAnswer))
-            return true;
-        if (got <= 0)
-            break;
-    }
-    return false;
+    const std::string waiting = WaitingBytes();
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [](char byte) { return IsAnswer(std::uint8_t(byte)); });
 }
 
 ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::vector<std::uint8_t>& record,

@@ -34,6 +34,8 @@ std::vector<Fault> SingleFaults(const FaultGrid& grid) {
             faults.push_back({frame, kind, 0});
         if (grid.StrayLead)
             faults.push_back({frame, FaultKind::StrayLead, 0});
+        if (grid.LastByteLost)
+            faults.push_back({frame, FaultKind::LastByteLost, 0});
         for (const int ms : grid.HeldMs)
             faults.push_back({frame, FaultKind::Held, ms});
         for (const int ms : grid.RepeatLateMs)

@@ -18,6 +18,8 @@ struct FaultGrid {
     std::vector<int> RepeatLateMs;
     // Noise equal to an answer's first byte, for protocols that find an answer by that byte.
     bool StrayLead = false;
+    // A frame's last byte lost on the way, for instruments that find a frame's end by counting its bytes.
+    bool LastByteLost = false;
 };
 
 // Every single fault of the grid.

@@ -26,6 +26,8 @@ const char* Name(FaultKind kind) {
         return "stray byte";
     case FaultKind::StrayLead:
         return "stray answer byte";
+    case FaultKind::LastByteLost:
+        return "last byte lost";
     case FaultKind::DepartsAt:
         return "answered at";
     }
@@ -48,6 +50,12 @@ std::string Describe(const FaultSet& faults) {
             text += " " + std::to_string(fault.AtUs) + " us";
     }
     return text;
+}
+
+bool FrameFates::NextLosesLastByte() const {
+    return std::any_of(FFaults.begin(), FFaults.end(), [this](const Fault& fault) {
+        return fault.Frame == FHeard && fault.Kind == FaultKind::LastByteLost;
+    });
 }
 
 FrameFate FrameFates::Next() {
@@ -83,6 +91,8 @@ FrameFate FrameFates::Next() {
             break;
         case FaultKind::StrayLead:
             fate.StrayLead = true;
+            break;
+        case FaultKind::LastByteLost:
             break;
         case FaultKind::DepartsAt:
             fate.DepartsAtUs = fault.AtUs;

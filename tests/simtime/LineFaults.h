@@ -17,6 +17,7 @@ enum class FaultKind {
     RepeatLate,   // the adapter sends its answer again Ms later
     Stray,        // a byte of noise just before its answer
     StrayLead,    // a byte of noise just before its answer, equal to the answer's first byte
+    LastByteLost, // its last byte never reaches the instrument, which takes the next byte it hears for it
     DepartsAt,    // its answer leaves at the moment AtUs, sooner or later than the instrument's own time
                   // but not before the frame is whole, as Bytes when given (a twin run's answer, to the
                   // microsecond and the byte)
@@ -56,6 +57,8 @@ public:
     explicit FrameFates(FaultSet faults) : FFaults(std::move(faults)) {}
     FrameFate Next();
     int Heard() const { return FHeard; }
+    // Whether the next frame's last byte is lost on the way: the instrument must know before the frame ends.
+    bool NextLosesLastByte() const;
 
 private:
     FaultSet FFaults;

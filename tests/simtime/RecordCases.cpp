@@ -1,10 +1,11 @@
 // The record writers: the boot download of a kernel, then the section in records that carry no number.
 #include "programming/FirmwareFixture.h"
+#include "simtime/GasBenchDevice.h"
 #include "simtime/RecordKernelDevice.h"
+#include "simtime/RecordKernels.h"
 #include "simtime/RoutineCases.h"
-#include "support/TempDir.h"
 
-#include <fstream>
+#include <array>
 
 namespace kvsimtime {
 
@@ -13,26 +14,14 @@ namespace {
 constexpr int Records = 10;
 constexpr std::size_t HeaderSize = 27;
 
-std::string Text(const kvtest::Bytes& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
-
-const std::string Kernel = Text(kvtest::SeededBytes(12, 99));
-const std::string ProbeKernel = Text(kvtest::SeededBytes(10, 98));
-
-// The kernels, as files of a folder of this process's own that the runs open them from.
-class KernelFolder : public kvtest::TempDir {
-public:
-    KernelFolder() {
-        for (const auto& [name, bytes] : {std::pair{"kernel.bin", Kernel}, std::pair{"ZELBK380.dll", Kernel},
-                                          std::pair{"probe.bin", ProbeKernel}})
-            std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-};
-
-const KernelFolder& Folder() {
-    static const KernelFolder folder;
-    return folder;
+// What count records of size bytes from the file's from on leave in the flash: the last record carries the
+// bytes that follow the data in the file, then erased flash.
+std::vector<std::uint8_t> RecordFlash(const kvtest::Bytes& file, std::size_t from, std::size_t count,
+                                      std::size_t size) {
+    std::vector<std::uint8_t> flash(count * size, 0xFF);
+    std::copy(file.begin() + std::ptrdiff_t(from),
+              file.begin() + std::ptrdiff_t(std::min(file.size(), from + flash.size())), flash.begin());
+    return flash;
 }
 
 struct RecordWriter {
@@ -49,9 +38,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     const std::size_t size = writer.Config.RecordSize;
     const kvtest::Bytes data = kvtest::SeededBytes(Records * size - 7, 5);
     const kvtest::Bytes file = kvtest::FirmwareBytes({{"records", data}});
-    // The last record carries the bytes that follow the data in the file, then erased flash.
-    std::vector<std::uint8_t> expected(Records * size, 0xFF);
-    std::copy(file.begin() + HeaderSize, file.end(), expected.begin());
+    const std::vector<std::uint8_t> expected = RecordFlash(file, HeaderSize, Records, size);
     RoutineCase routine;
     routine.Name = writer.Name;
     routine.MakeInstrument = [config = writer.Config, expected](const FaultSet& faults) {
@@ -63,7 +50,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
         host.SectionCount = 1;
         host.SectionLength[0] = length;
         host.SectionOffset[0] = 0;
-        host.KernelFolder = Folder().Root();
+        host.KernelFolder = KernelFolder();
         host.OpenKernelFile(kernel, false);
     };
     routine.Run = writer.Run;
@@ -79,22 +66,27 @@ RecordKernelConfig Config(std::size_t recordSize, std::uint32_t bootRate = 9600,
     config.BootRate = bootRate;
     config.RecordRate = recordRate;
     config.RecordSize = recordSize;
-    config.Kernel = Kernel;
+    config.Kernel = RecordKernel();
     return config;
 }
 
 // Around a record's crossing (9 ms for 32 bytes, 34 ms for 128, at 38400), the end record's answer wait
 // (100 ms), the answer wait (500 ms), the settle wait after it (1500 ms) and the two together, the settle
-// after a copy's answers, and well past them.
+// after a copy's answers, and well past them. A kernel finds a record's end by counting its bytes: one lost
+// on the way leaves it a byte behind.
 const FaultGrid FastGrid{
     8,
     {5, 40, 90, 110, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
-    {5, 100, 1200, 2100, 3500}};
+    {5, 100, 1200, 2100, 3500},
+    false,
+    true};
 // At 9600 a 128-byte record takes 135 ms to cross.
 const FaultGrid SlowGrid{
     8,
     {5, 90, 130, 140, 450, 550, 1400, 1600, 1800, 1900, 2300, 3000, 3600, 4500, 6000, 10000},
-    {5, 100, 1200, 2100, 3500}};
+    {5, 100, 1200, 2100, 3500},
+    false,
+    true};
 
 Routine Typed(int type) {
     return [type](ProgrammingProcedure& procedure) {
@@ -109,13 +101,90 @@ RecordKernelConfig Reporting(RecordKernelConfig config, bool restarts = false, b
     return config;
 }
 
+Routine Staged(int type) {
+    return [type](ProgrammingProcedure& procedure) {
+        return procedure.ProgramBootRecordsStaged(true, 0, type, nullptr);
+    };
+}
+
+RecordKernelConfig Connecting(RecordKernelConfig config) {
+    config.AnswersConnect = true;
+    return config;
+}
+
 RecordKernelConfig Probing(RecordKernelConfig config) {
-    config.ProbeKernel = ProbeKernel;
+    config.ProbeKernel = ProbeKernel();
     config.ProcessorName = "3337";
     return config;
 }
 
+// The bench protocol's frames take 8 ms to cross at 9600 with two stop bits: around an exchange's 400 ms
+// wait and its five attempts, the prepare's 4000 ms wait and the 4000 ms given to a late answer to it, the
+// records' waits, and well past them.
+const FaultGrid BenchGrid{
+    8,
+    {5, 40, 90, 110, 370, 395, 420, 550, 1400, 1600, 1950, 2050, 3000, 3950, 4050, 6000, 7950, 8050, 10000},
+    {5, 100, 420, 1200, 2100, 3500, 4500},
+    true,
+    true};
+
+// A gas bench programmed without a probe: its records are those of the section its kernel's layout names,
+// and a bench that needs the extra section takes it after the records (section 2).
+RoutineCase GasBenchCase(const std::string& name, char layout, int records, std::size_t extraSize,
+                         const FaultGrid& grid) {
+    const std::size_t shortSize = 10 * 32 - 7, longSize = std::size_t(records) * 32 - 7;
+    const kvtest::Bytes file = kvtest::FirmwareBytes({{"short", kvtest::SeededBytes(shortSize, 31)},
+                                                      {"long", kvtest::SeededBytes(longSize, 32)},
+                                                      {"extra", kvtest::SeededBytes(extraSize, 33)}});
+    const std::int32_t offsets[] = {0, std::int32_t(HeaderSize + shortSize + 2),
+                                    std::int32_t(2 * HeaderSize + shortSize + longSize + 4)};
+    const bool extra = layout == 'I';
+    const int section = extra ? 1 : 0;
+    const std::size_t recordCount = extra ? std::size_t(records) : 10;
+    const std::vector<std::uint8_t> expectedRecords =
+        RecordFlash(file, std::size_t(offsets[section]) + HeaderSize, recordCount, 32);
+    const auto extraBegin = file.begin() + offsets[2] + std::ptrdiff_t(HeaderSize);
+    const std::vector<std::uint8_t> expectedExtra =
+        extra ? std::vector<std::uint8_t>(extraBegin, extraBegin + std::ptrdiff_t(extraSize))
+              : std::vector<std::uint8_t>{};
+    RecordKernelConfig config = Config(32);
+    config.LayoutAnswer = layout;
+    RoutineCase routine;
+    routine.Name = name;
+    routine.MakeInstrument = [config, expectedRecords, expectedExtra](const FaultSet& faults) {
+        return std::make_unique<GasBenchDevice>(config, expectedRecords, expectedExtra, faults);
+    };
+    routine.Setup = [file, offsets,
+                     lengths = std::array{std::int32_t(shortSize), std::int32_t(longSize),
+                                          std::int32_t(extraSize)}](kvtest::TestHost& host) {
+        host.DeviceCode = "ZAQ_270";
+        host.ProData = file;
+        host.SectionCount = 3;
+        for (int i = 0; i < 3; ++i) {
+            host.SectionLength[i] = lengths[std::size_t(i)];
+            host.SectionOffset[i] = offsets[i];
+        }
+        host.KernelFolder = KernelFolder();
+    };
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.ProgramGasBench(false, true);
+    };
+    routine.Grid = grid;
+    routine.LateWithinSettleMs = 1950;
+    // A prepared bench takes whatever follows as the section: a prepare whose answer was lost or altered is
+    // not sent again.
+    if (extra)
+        routine.FramesNotSentAgain = {records + 2};
+    return routine;
+}
+
 } // namespace
+
+std::vector<RoutineCase> GasBenchCases() {
+    // Records 0 to 2, then the bench frames: identify, set mode start, prepare, set mode end, identify.
+    return {GasBenchCase("GasBench", 'S', 10, 0, FastGrid),
+            GasBenchCase("GasBenchExtra", 'I', 3, 64, BenchGrid)};
+}
 
 std::vector<RoutineCase> RecordRoutineCases() {
     const RecordWriter writers[] = {
@@ -126,10 +195,10 @@ std::vector<RoutineCase> RecordRoutineCases() {
         {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, 1950, false},
         {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, 1800, false},
         {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, 1950, true},
-        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin",
-         [](ProgrammingProcedure& procedure) {
-             return procedure.ProgramBootRecordsStaged(true, 0, 11, nullptr);
-         },
+        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, 1950,
+         true},
+        // Connects to the running firmware first.
+        {"StagedRecords12", Connecting(Reporting(Config(128), false, true)), "kernel.bin", Staged(12),
          FastGrid, 1950, true},
         {"ProbedRecords", Probing(Config(32)), "probe.bin",
          [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, FastGrid, 1950, true},

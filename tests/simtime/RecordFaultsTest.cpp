@@ -1,5 +1,6 @@
 // The record writers under the combinations of faults that once ended in success over a wrong image: a record
-// carries no number, so a copy the kernel takes becomes the next record. Each run must end with the image
+// carries no number, so a copy the kernel takes becomes the next record; neither does a gas bench's prepare,
+// and a copy a prepared bench takes becomes the start of its section. Each run must end with the image
 // written or the device reported not programmed.
 #include "simtime/RoutineCases.h"
 
@@ -48,6 +49,23 @@ const RecordFaultCase Cases[] = {
      "TypedRecords10",
      WriteReturns::WhenSent,
      {{5, FaultKind::Refused}, {5, FaultKind::AnswerLost}}},
+    // The first prepare refused and its refusal repeated as the second went out; the second's own acceptance
+    // late: a third prepare went in as the start of the section.
+    {"StaleRefusalOfAPrepare",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{5, FaultKind::Refused}, {5, FaultKind::RepeatLate, 4090}, {6, FaultKind::Held, 6000}}},
+    // The last record answered past its settle wait and its copy later still: the copy's answers came after
+    // the records' last listen, with the bench still to be named.
+    {"LastRecordsCopyAnsweredAfterTheRecords",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::Held, 2050}, {3, FaultKind::Held, 10000}}},
+    // A stall that grows over the records: the last answers came at the bench's rate, during its exchanges.
+    {"LastRecordAnsweredDuringTheBenchExchanges",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::Held, 2050}, {2, FaultKind::Held, 3950}, {3, FaultKind::Held, 10000}}},
 };
 
 class RecordFaultsTest : public ::testing::TestWithParam<RecordFaultCase> {};

@@ -1,7 +1,9 @@
 #include "simtime/RecordKernelDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace kvsimtime {
 
@@ -12,9 +14,13 @@ constexpr std::int64_t EchoUs = 100;
 constexpr std::int64_t KernelStartUs = 2'000;
 constexpr std::int64_t ProbeNameUs = 50'000;
 constexpr std::int64_t TakenUs = 200;
+// The kernel names the layout once the program has had time to listen at the record rate.
+constexpr std::int64_t LayoutAnswerUs = 30'000;
 // The flash write of a record, by its size.
 constexpr std::int64_t WriteUsPerByte = 60;
 const std::string ToLoader{'\x02', char(99), '\0', char(99), '\x03'};
+const std::string Connect{'\x02', '\x7F', char(16), '\0', '\0', char(0x8F)};
+const std::string Connected{'\x02', '\x7F', char(16), '\0', '\0', '\0', '\0'};
 
 } // namespace
 
@@ -26,6 +32,10 @@ RecordKernelDevice::RecordKernelDevice(RecordKernelConfig config, std::vector<st
 }
 
 bool RecordKernelDevice::ImageRight() const {
+    return RecordsRight();
+}
+
+bool RecordKernelDevice::RecordsRight() const {
     return FEnded && FFlashAtEnd == FExpected;
 }
 
@@ -58,12 +68,25 @@ void RecordKernelDevice::Heard(const std::string& bytes, std::uint32_t rate) {
 
 void RecordKernelDevice::FirmwareByte(char byte) {
     FFrame += byte;
-    if (FFrame.size() > ToLoader.size())
+    if (FFrame.size() > std::max(ToLoader.size(), Connect.size()))
         FFrame.erase(0, 1);
-    if (FFrame == ToLoader) {
+    const auto ends = [this](const std::string& frame) {
+        return FFrame.size() >= frame.size() &&
+               FFrame.compare(FFrame.size() - frame.size(), frame.size(), frame) == 0;
+    };
+    if (ends(ToLoader)) {
         FFrame.clear();
         Enter(Phase::Sync, FConfig.BootRate);
+    } else if (FConfig.AnswersConnect && ends(Connect)) {
+        FFrame.clear();
+        Reply(Connected, EchoUs);
     }
+}
+
+void RecordKernelDevice::RecordsEnded() {
+    // The staged device runs its firmware again.
+    if (FConfig.Staged)
+        Enter(Phase::Firmware, FConfig.BootRate);
 }
 
 void RecordKernelDevice::LoaderByte(char byte) {
@@ -114,12 +137,15 @@ void RecordKernelDevice::KernelStarted() {
     Time().At(Line().ToProgramFreeUs(), [this, next] {
         Enter(next, FConfig.RecordRate);
         StartRecords();
+        if (FConfig.LayoutAnswer)
+            Reply(std::string(1, FConfig.LayoutAnswer), LayoutAnswerUs);
     });
 }
 
 void RecordKernelDevice::StartRecords() {
     FFlash.clear();
     FFrame.clear();
+    FCut.reset();
 }
 
 void RecordKernelDevice::RecordByte(char byte) {
@@ -134,6 +160,11 @@ void RecordKernelDevice::RecordByte(char byte) {
         if (byte != 'S' || FPhase != Phase::Records)
             return;
     }
+    if (FFrame.size() == FConfig.RecordSize + 1 && !FCut && FFrame.compare(1, 32, EndRecordText) != 0 &&
+        NextFrameLosesLastByte()) {
+        FCut = NextFrame();
+        return;
+    }
     FFrame += byte;
     if (FFrame.size() == FConfig.RecordSize + 2) {
         TakeRecord();
@@ -142,6 +173,7 @@ void RecordKernelDevice::RecordByte(char byte) {
 }
 
 void RecordKernelDevice::TakeRecord() {
+    const std::optional<FrameFate> cut = std::exchange(FCut, std::nullopt);
     const std::string data = FFrame.substr(1, FConfig.RecordSize);
     const auto sum = std::accumulate(data.begin(), data.end(), 0u,
                                      [](unsigned total, char byte) { return total + std::uint8_t(byte); });
@@ -153,12 +185,10 @@ void RecordKernelDevice::TakeRecord() {
             FFlashAtEnd = FFlash;
         FEnded = true;
         Reply("O", TakenUs);
-        // The staged device runs its firmware again.
-        if (FConfig.Staged)
-            Enter(Phase::Firmware, FConfig.BootRate);
+        RecordsEnded();
         return;
     }
-    const FrameFate fate = NextFrame();
+    const FrameFate fate = cut ? *cut : NextFrame();
     if (fate.LostOnWay || FEnded)
         return;
     // Only the first answer is altered, repeated or follows a stray byte.

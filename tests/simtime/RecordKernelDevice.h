@@ -6,13 +6,18 @@
 //  - a kernel that reports a write it could not make ("O", then "P"); one that then starts over from the
 //    first record and announces itself again; the others drop a record they cannot take without a word;
 //  - staged: the device runs its firmware until frame 99 sends it to the loader, and the kernel waits for
-//    0x55 at its record rate before the first record; 0x55 between records starts it over;
+//    0x55 at its record rate before the first record; 0x55 between records starts it over; the firmware
+//    may answer the kernel command that connects to it;
+//  - a kernel that names the bench's layout with one byte at its record rate before the first record;
+// A record that loses its last byte on the way takes the next byte the kernel hears in its place: the kernel
+// is one byte behind, and skips what follows until a byte "S" starts a record for it.
 //  - probe: a second kernel that names the processor and hands back to the loader.
 #pragma once
 
 #include "simtime/SimInstrument.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,10 @@ struct RecordKernelConfig {
     // After a failed write the kernel announces itself again and takes records from the first.
     bool RestartsAfterFailedWrite = false;
     bool Staged = false;
+    // The staged device's firmware answers the connect command (kernel command 16).
+    bool AnswersConnect = false;
+    // The byte the started kernel sends at its record rate before it takes records; 0 for none.
+    char LayoutAnswer = 0;
     std::string ProbeKernel;
     std::string ProcessorName;
 };
@@ -39,16 +48,21 @@ public:
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
 
-private:
+protected:
     enum class Phase { Firmware, Sync, Length, Body, AwaitStart, Records };
-    void FirmwareByte(char byte);
+    // The device runs its firmware: after the end record, or before the loader for a staged one.
+    virtual void FirmwareByte(char byte);
+    virtual void RecordsEnded();
+    void Enter(Phase phase, std::uint32_t rate);
+    bool RecordsRight() const;
+
+private:
     void LoaderByte(char byte);
     void KernelStarted();
     void RecordByte(char byte);
     void TakeRecord();
     // The kernel takes records from the first again.
     void StartRecords();
-    void Enter(Phase phase, std::uint32_t rate);
 
     RecordKernelConfig FConfig;
     std::vector<std::uint8_t> FExpected;
@@ -57,6 +71,8 @@ private:
     int FLengthBytes = 0;
     std::string FBody;
     std::string FFrame;
+    // The fate of a record whose last byte was lost, taken when the byte went missing.
+    std::optional<FrameFate> FCut;
     std::vector<std::uint8_t> FFlash;
     bool FEnded = false;
     std::vector<std::uint8_t> FFlashAtEnd;

@@ -223,7 +223,9 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
         return routine.RefusalRetried;
     case FaultKind::Altered:
     case FaultKind::LostOnWay:
-        return routine.SendsAgain;
+        return routine.SendsAgain &&
+               std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
+                   routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
         return routine.NumberedFrames;
     case FaultKind::Held:
@@ -239,6 +241,8 @@ std::vector<RoutineCase> RoutineCases() {
     std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase(),
                                    MemoryImageCase(), AckedBlocksCase()};
     for (RoutineCase& routine : RecordRoutineCases())
+        cases.push_back(std::move(routine));
+    for (RoutineCase& routine : GasBenchCases())
         cases.push_back(std::move(routine));
     return cases;
 }

@@ -26,11 +26,16 @@ struct RoutineCase {
     bool RefusalRetried = true;
     // A frame altered or lost on the way goes again: one of them alone is one retry.
     bool SendsAgain = true;
+    // Frames, counted as in a run without faults, whose copy could go in as data: one of them lost on the
+    // way or answered altered ends the run.
+    std::vector<int> FramesNotSentAgain = {};
 };
 
 std::vector<RoutineCase> RoutineCases();
 // The boot-mode record writers, among the cases.
 std::vector<RoutineCase> RecordRoutineCases();
+// The gas bench: records, then for one bench kind the bench protocol and an extra section.
+std::vector<RoutineCase> GasBenchCases();
 
 // Runs the case under the faults in one kind of port; with expected arrivals, only as long as the program
 // hears them.

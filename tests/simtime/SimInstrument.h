@@ -32,6 +32,7 @@ protected:
     void Reply(const std::string& bytes, std::int64_t afterUs);
     // The answer to a data frame, through its fate.
     void Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate);
+    bool NextFrameLosesLastByte() const { return FFates.NextLosesLastByte(); }
     FrameFate NextFrame() {
         FFrameHeardUs.push_back(Time().NowUs());
         return FFates.Next();

@@ -1,0 +1,42 @@
+#include "simtime/RecordKernels.h"
+
+#include "programming/FirmwareFixture.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+
+namespace kvsimtime {
+
+namespace {
+
+std::string Text(const kvtest::Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+class Folder : public kvtest::TempDir {
+public:
+    Folder() {
+        for (const char* name : {"kernel.bin", "ZELBK380.dll", "WOTNK380.dll"})
+            std::ofstream(Path(name), std::ios::binary) << RecordKernel();
+        std::ofstream(Path("probe.bin"), std::ios::binary) << ProbeKernel();
+    }
+};
+
+} // namespace
+
+const std::string& RecordKernel() {
+    static const std::string kernel = Text(kvtest::SeededBytes(12, 99));
+    return kernel;
+}
+
+const std::string& ProbeKernel() {
+    static const std::string kernel = Text(kvtest::SeededBytes(10, 98));
+    return kernel;
+}
+
+const std::string& KernelFolder() {
+    static const Folder folder;
+    return folder.Root();
+}
+
+} // namespace kvsimtime
