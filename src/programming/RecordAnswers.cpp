@@ -9,7 +9,9 @@
 // - after a copy sent on silence, the answers counted may have been the first copy's, late: the copy's own
 //   then come as late after the copy, and a listen that long hears them before anything else goes out;
 // - a pass sends a copy on silence for one record only: each is a record written twice if the first copy's
-//   answers were lost on the way back, which no answer shows.
+//   answers were lost on the way back, which no answer shows;
+// - after such a copy, a later record's answer must come within its answer wait: one that needs the settle
+//   wait may be the copy's own, held longer than the listen after the copy, while that record was lost.
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -64,6 +66,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
     const std::int64_t crossingMs =
         ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(plan.RecordBaud)));
     const std::int64_t firstSentMs = ClockMilliseconds();
+    const bool afterCopyOnSilence = FCopySentOnSilence;
     std::int64_t answerAtMs = 0;
     bool received = false, written = false, notWritten = false, sentAgain = false;
     for (int attempt = 0; attempt < Attempts && !received; ++attempt) {
@@ -83,7 +86,8 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, RecordAnswerMs)
                                            : AwaitRecordAnswer({'O', 'W', KernelStarted}, RecordAnswerMs);
         answerAtMs = ClockMilliseconds();
-        if (answer == KernelStarted || (answer >= 0 && answerAtMs < sentMs + crossingMs))
+        if (answer == KernelStarted || (answer >= 0 && answerAtMs < sentMs + crossingMs) ||
+            (answer >= 0 && afterCopyOnSilence && answerAtMs > sentMs + RecordAnswerMs))
             return raLate;
         // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
         // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.

@@ -66,6 +66,12 @@ const RecordFaultCase Cases[] = {
      "GasBenchExtra",
      WriteReturns::AtOnce,
      {{1, FaultKind::Held, 2050}, {2, FaultKind::Held, 3950}, {3, FaultKind::Held, 10000}}},
+    // A record's answers past its settle wait, and the copy's held longer than the listen after it: the
+    // copy's answers came in the next record's settle wait, and that record was lost.
+    {"CopyAnsweredInTheNextRecordsSettleWait",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::Held, 2300}, {2, FaultKind::Held, 5000}, {3, FaultKind::LostOnWay}}},
 };
 
 class RecordFaultsTest : public ::testing::TestWithParam<RecordFaultCase> {};
@@ -82,6 +88,23 @@ TEST_P(RecordFaultsTest, EndInTheImageOrNotProgrammed) {
     EXPECT_FALSE(result.Succeeded && !result.ImageRight) << "success over a wrong image";
     const Verdict verdict = Judge(*routine, c.Faults, c.Writes, result);
     EXPECT_TRUE(verdict.Ok) << verdict.Why;
+}
+
+// The same, but the copy's answers come within the next record's own answer wait: the program hears exactly
+// what it hears when the copy was lost on the way and that record answered a little late, over the right
+// image. The run may end in success; the simulation proves it a limit by that twin.
+TEST(RecordLimits, ACopyAnsweredInTheNextRecordsWaitLooksLikeTheCopyLost) {
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto routine = std::find_if(routines.begin(), routines.end(),
+                                      [](const RoutineCase& r) { return r.Name == "PlainRecords"; });
+    ASSERT_NE(routine, routines.end());
+    const FaultSet faults{{1, FaultKind::Held, 2300}, {2, FaultKind::Held, 4500}, {3, FaultKind::LostOnWay}};
+
+    const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
+    const Verdict verdict = Judge(*routine, faults, WriteReturns::AtOnce, result);
+
+    EXPECT_TRUE(verdict.Ok) << verdict.Why;
+    EXPECT_NE(verdict.Twin.find("frame 2 lost on the way"), std::string::npos) << verdict.Twin;
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, RecordFaultsTest, ::testing::ValuesIn(Cases),

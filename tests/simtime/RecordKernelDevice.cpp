@@ -196,6 +196,10 @@ void RecordKernelDevice::TakeRecord() {
     written.Altered = written.Stray = written.RepeatAtOnce = false;
     written.RepeatLateMs = -1;
     const std::int64_t writeUs = TakenUs + std::int64_t(FConfig.RecordSize) * WriteUsPerByte;
+    // A twin's first answer leaves at its moment; the second keeps its own time after it.
+    written.DepartsAs.clear();
+    if (fate.DepartsAtUs > 0)
+        written.DepartsAtUs = fate.DepartsAtUs + writeUs - TakenUs;
     if (fate.Refused) {
         if (!FConfig.ReportsFailedWrite)
             return;

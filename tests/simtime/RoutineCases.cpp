@@ -255,50 +255,73 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
 
 namespace {
 
-// The runs that could look alike to the program: the same faults but for a few of them, and at most one
-// other fault on one frame in place of that frame's: lost on the way, refused, altered, its answer lost, or
-// its answer leaving at a moment at which the first run sent an answer, within the routine's answer and
-// settle waits, as the bytes sent then. Fewer faults changed first.
-std::vector<FaultSet> TwinCandidates(const RoutineCase& routine, const FaultSet& faults,
-                                     const RunResult& result) {
-    std::vector<FaultSet> candidates;
+// The faults a twin may have on one frame in place of that frame's: lost on the way, refused, altered, its
+// answer lost, or its answer leaving at a moment at which the first run sent an answer, within the routine's
+// answer and settle waits, as the bytes sent then.
+std::vector<Fault> TwinFaults(const RoutineCase& routine, int frame, const RunResult& result) {
+    std::vector<Fault> twinFaults;
+    for (const FaultKind kind :
+         {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
+        twinFaults.push_back({frame, kind});
+    const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
+    for (const SimulatedLine::Departure& departure : result.Departures)
+        if (departure.AtUs > heardUs && departure.AtUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
+            twinFaults.push_back({frame, FaultKind::DepartsAt, 0, departure.AtUs, departure.Bytes});
+    return twinFaults;
+}
+
+// The runs that could look alike to the program, fewer faults changed first: the same faults but for a few
+// of them, and one other fault on one frame in place of that frame's. Then, wider: a frame lost on the way
+// or its answers lost, and one other fault on another frame (a copy held so long that its answers come in the
+// next record's wait looks like the copy lost and that record answered late). Each is handed to accept, which
+// says whether it is the twin.
+bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result, bool wider,
+             const std::function<bool(const FaultSet&)>& accept) {
     for (std::uint32_t dropped = 0; dropped < (1u << faults.size()); ++dropped) {
-        const auto kept = [&](int otherThan) {
+        const auto kept = [&](int otherThan, int norThan) {
             FaultSet set;
             for (std::size_t i = 0; i < faults.size(); ++i)
-                if (!(dropped & (1u << i)) && faults[i].Frame != otherThan)
+                if (!(dropped & (1u << i)) && faults[i].Frame != otherThan && faults[i].Frame != norThan)
                     set.push_back(faults[i]);
             return set;
         };
-        candidates.push_back(kept(-1));
+        const auto with = [](FaultSet set, std::initializer_list<Fault> more) {
+            set.insert(set.end(), more);
+            return set;
+        };
+        if (!wider && accept(kept(-1, -1)))
+            return true;
         for (int frame = 0; frame < result.FramesHeard; ++frame) {
-            const FaultSet base = kept(frame);
-            const auto add = [&](Fault fault) {
-                FaultSet twin = base;
-                twin.push_back(std::move(fault));
-                candidates.push_back(std::move(twin));
-            };
-            for (const FaultKind kind :
-                 {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
-                add({frame, kind});
-            const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
-            for (const SimulatedLine::Departure& departure : result.Departures)
-                if (departure.AtUs > heardUs &&
-                    departure.AtUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
-                    add({frame, FaultKind::DepartsAt, 0, departure.AtUs, departure.Bytes});
+            for (const Fault& twinFault : TwinFaults(routine, frame, result)) {
+                if (!wider) {
+                    if (accept(with(kept(frame, -1), {twinFault})))
+                        return true;
+                    continue;
+                }
+                for (int lost = 0; lost < result.FramesHeard; ++lost)
+                    for (const FaultKind kind : {FaultKind::LostOnWay, FaultKind::AnswerLost})
+                        if (lost != frame && accept(with(kept(frame, lost), {Fault{lost, kind}, twinFault})))
+                            return true;
+            }
         }
     }
-    return candidates;
+    return false;
 }
 
 std::string FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                      const RunResult& result) {
-    for (const FaultSet& twin : TwinCandidates(routine, faults, result)) {
+    std::string found;
+    const auto isTwin = [&](const FaultSet& twin) {
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
-        if (!other.Diverged && other.Arrivals == result.Arrivals && other.Succeeded && other.ImageRight)
-            return Describe(twin);
-    }
-    return {};
+        if (other.Diverged || other.Arrivals != result.Arrivals || !other.Succeeded || !other.ImageRight)
+            return false;
+        found = Describe(twin);
+        return true;
+    };
+    for (const bool wider : {false, true})
+        if (AnyTwin(routine, faults, result, wider, isTwin))
+            break;
+    return found;
 }
 
 } // namespace
