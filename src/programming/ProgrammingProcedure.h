@@ -110,6 +110,9 @@ public:
 
     // The cable's radio module.
     bool ConnectCableModule(IBluetooth*& adapter, std::uint8_t moduleType);
+    // Once the cable's module has restarted as the instrument's master: the instrument through the link, as
+    // over a wire at 57600 baud. True: the run got under way (its result in Succeeded).
+    bool ProgramOverCableLink();
 
     std::uint8_t MessageCode = 0;
     std::uint8_t StatusCode = 0;

@@ -1,10 +1,8 @@
 // The record writers: the boot download of a kernel, then the section in records that carry no number.
 #include "programming/FirmwareFixture.h"
+#include "simtime/KernelFolder.h"
 #include "simtime/RecordKernelDevice.h"
 #include "simtime/RoutineCases.h"
-#include "support/TempDir.h"
-
-#include <fstream>
 
 namespace kvsimtime {
 
@@ -12,28 +10,6 @@ namespace {
 
 constexpr int Records = 10;
 constexpr std::size_t HeaderSize = 27;
-
-std::string Text(const kvtest::Bytes& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
-
-const std::string Kernel = Text(kvtest::SeededBytes(12, 99));
-const std::string ProbeKernel = Text(kvtest::SeededBytes(10, 98));
-
-// The kernels, as files of a folder of this process's own that the runs open them from.
-class KernelFolder : public kvtest::TempDir {
-public:
-    KernelFolder() {
-        for (const auto& [name, bytes] : {std::pair{"kernel.bin", Kernel}, std::pair{"ZELBK380.dll", Kernel},
-                                          std::pair{"probe.bin", ProbeKernel}})
-            std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-};
-
-const KernelFolder& Folder() {
-    static const KernelFolder folder;
-    return folder;
-}
 
 struct RecordWriter {
     std::string Name;
@@ -63,7 +39,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
         host.SectionCount = 1;
         host.SectionLength[0] = length;
         host.SectionOffset[0] = 0;
-        host.KernelFolder = Folder().Root();
+        host.KernelFolder = KernelFolder();
         host.OpenKernelFile(kernel, false);
     };
     routine.Run = writer.Run;
@@ -79,7 +55,7 @@ RecordKernelConfig Config(std::size_t recordSize, std::uint32_t bootRate = 9600,
     config.BootRate = bootRate;
     config.RecordRate = recordRate;
     config.RecordSize = recordSize;
-    config.Kernel = Kernel;
+    config.Kernel = RecordKernel();
     return config;
 }
 
@@ -110,7 +86,7 @@ RecordKernelConfig Reporting(RecordKernelConfig config, bool restarts = false, b
 }
 
 RecordKernelConfig Probing(RecordKernelConfig config) {
-    config.ProbeKernel = ProbeKernel;
+    config.ProbeKernel = ProbeKernel();
     config.ProcessorName = "3337";
     return config;
 }
