@@ -83,7 +83,13 @@ const FaultGrid BlockKernelGrid{
     8,
     {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 2800, 2900, 3100, 4400, 4600, 6000, 10000},
     {100, 1200, 2600, 3500, 6000}};
-// The block's answer waits, the latest answer that still counts as the retry of one late answer.
+// The block grid, and for the radio's round trip (some 80 ms: a block's last burst, an answer's burst) just
+// before the answer bound, the settle wait and the two together.
+const FaultGrid CableGrid{
+    8,
+    {100, 170, 190, 870, 950, 1050, 1370, 1450, 1550, 2220, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
+    {100, 1200, 2600, 3500, 6000}};
+// A block's answer held this long, alone, costs no more than another pass over the blocks.
 constexpr int BlockLateWithinSettleMs = 2300;
 
 RoutineCase BlockCase(std::string name, FaultGrid grid) {
@@ -209,7 +215,7 @@ RoutineCase RegionThenBootCase() {
 // each 30 ms on the air.
 RoutineCase CableLinkCase() {
     const auto image = ShortBlockImage(ImageBlocks + 2);
-    RoutineCase routine = BlockCase("CableLink", BlockGrid);
+    RoutineCase routine = BlockCase("CableLink", CableGrid);
     routine.Radio = {120, 4'000, 30'000};
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults, 57600);
