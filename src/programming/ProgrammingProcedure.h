@@ -305,6 +305,8 @@ private:
     bool FKernelDoubt = false;
     std::int64_t FKernelPassLongestMs = 0;
     std::int64_t FKernelSentMs = 0;
+    // Input was already waiting when the last command's write returned.
+    bool FKernelInputAfterWrite = false;
     // When the first byte of the last kernel answer received was read.
     std::int64_t FKernelAnswerAtMs = 0;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.

@@ -59,6 +59,11 @@ const FaultRow Cases[] = {
      "DualBlock",
      WriteReturns::WhenSent,
      {{1, FaultKind::RepeatLate, 100}, {3, FaultKind::Refused}, {3, FaultKind::Held, 10000}}},
+    // The same in the kernel's writes that follow a block image.
+    {"CopyThenLastWriteRefusedLate",
+     "BlockThenBoot",
+     WriteReturns::WhenSent,
+     {{5, FaultKind::RepeatLate, 100}, {7, FaultKind::Refused}, {7, FaultKind::Held, 2300}}},
     // The same in the region: the run ends before the refusal comes.
     {"CopyThenLastRefusalAfterTheEnd",
      "BlockRegion",
