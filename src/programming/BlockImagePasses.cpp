@@ -32,13 +32,20 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
         BaudRateValue(TBaudRate(frmMain->FixedBaud57600 ? br57600 : BaudOfItem(frmMain->BaudItemIndex())));
     const std::int64_t frameLineMs = ShortestCrossingMs(std::int64_t(frame.size()), deviceRate);
     std::int64_t passLongestMs = 0;
+    const auto erased = [this](int position) {
+        const std::uint8_t* data = ImageData.data() + position;
+        return std::all_of(data, data + BlockSize, [](std::uint8_t b) { return b == 0xFF; });
+    };
+    int lastPosition = ImageLength - BlockSize;
+    while (lastPosition > 0 && erased(lastPosition))
+        lastPosition -= BlockSize;
     for (int position = 0; position < ImageLength; position += BlockSize) {
         ProcessMessages();
         if (Aborted())
             return bpAborted;
         const int block = position / BlockSize;
         const std::uint8_t* data = ImageData.data() + position;
-        if (std::all_of(data, data + BlockSize, [](std::uint8_t b) { return b == 0xFF; }))
+        if (erased(position))
             continue;
         frame[0] = 0x02;
         frame[1] = '1';
@@ -57,6 +64,11 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
         lastSentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
         if (AnsweredBeforeCrossing(lastSentMs, frameLineMs))
+            return bpDoubtful;
+        // A port whose write returns once the bytes have left hides when an answer came meanwhile: a device
+        // one answer behind answers each block within the next one's write, and still owes the last block's
+        // answer, which may come after any listen. So the last block's answer must come after its write.
+        if (position == lastPosition && frmMain->Comm->InputCount() > 0)
             return bpDoubtful;
         ProcessMessages();
         const TAnswerAt answer = AwaitBlockAnswer(BlockAnswerBoundMs);

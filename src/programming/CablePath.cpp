@@ -125,6 +125,10 @@ bool ProgrammingProcedure::ProgramThroughCable(const AnsiString& port) {
     for (int second = 0; second < RestartSeconds; ++second)
         if (!Pause(1000))
             return true;
+    return ProgramOverCableLink();
+}
+
+bool ProgrammingProcedure::ProgramOverCableLink() {
     SetDefaultTimeouts();
     SetBaud(br57600);
     frmMain->Comm->Open();

@@ -33,6 +33,10 @@ bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& b
                 Report(report, 12);
                 return false;
             }
+            // A port whose write returns once the bytes have left hides when an answer came meanwhile: a
+            // device one answer behind answers each write within the next one's, and still owes the last
+            // write's answer, which may come after any listen.
+            FKernelDoubt |= i + 1 == blocks.size() && FKernelInputAfterWrite;
             progress(int(i));
         }
         if (!FKernelDoubt) {

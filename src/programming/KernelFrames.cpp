@@ -90,6 +90,7 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
             FKernelDoubt |= attempt > 0 || frmMain->Comm->InputCount() > 0;
             const std::int64_t sentMs = FKernelSentMs = ClockMilliseconds();
             SendKernelFrame(command, length, data.data());
+            FKernelInputAfterWrite = frmMain->Comm->InputCount() > 0;
             FKernelDoubt |= AnsweredBeforeCrossing(sentMs, crossingMs);
             WaitForMessages(2);
             ProcessMessages();

@@ -110,6 +110,9 @@ public:
 
     // The cable's radio module.
     bool ConnectCableModule(IBluetooth*& adapter, std::uint8_t moduleType);
+    // Once the cable's module has restarted as the instrument's master: the instrument through the link, as
+    // over a wire at 57600 baud. True: the run got under way (its result in Succeeded).
+    bool ProgramOverCableLink();
 
     std::uint8_t MessageCode = 0;
     std::uint8_t StatusCode = 0;
@@ -306,6 +309,8 @@ private:
     bool FKernelDoubt = false;
     std::int64_t FKernelPassLongestMs = 0;
     std::int64_t FKernelSentMs = 0;
+    // Input was already waiting when the last command's write returned.
+    bool FKernelInputAfterWrite = false;
     // When the first byte of the last kernel answer received was read.
     std::int64_t FKernelAnswerAtMs = 0;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.

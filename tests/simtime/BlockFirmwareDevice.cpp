@@ -34,9 +34,11 @@ std::uint32_t RateOfItem(std::uint8_t item) {
 
 } // namespace
 
-BlockFirmwareDevice::BlockFirmwareDevice(std::vector<std::uint8_t> expected, FaultSet faults)
+BlockFirmwareDevice::BlockFirmwareDevice(std::vector<std::uint8_t> expected, FaultSet faults,
+                                         std::uint32_t rate)
     : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FFlash(ImageSize, 0xFF) {
     FExpected.resize(ImageSize, 0xFF);
+    Rate = rate;
 }
 
 bool BlockFirmwareDevice::ImageRight() const {

@@ -10,9 +10,12 @@ namespace kvsimtime {
 
 class BlockFirmwareDevice : public SimInstrument {
 public:
-    BlockFirmwareDevice(std::vector<std::uint8_t> expected, FaultSet faults);
+    // rate: the firmware's own, until a baud frame sets another.
+    BlockFirmwareDevice(std::vector<std::uint8_t> expected, FaultSet faults, std::uint32_t rate = 9600);
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
+    // Runs the image the blocks wrote.
+    bool HandsOver() const override { return FRunsNewImage; }
 
 private:
     // Handles the frame at the start of FUnheard; the bytes it took, 0 when more must come first.

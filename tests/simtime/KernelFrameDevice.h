@@ -17,6 +17,8 @@ public:
                       FaultSet faults);
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
+    // The end command came after the writes: the device runs what comes next.
+    bool HandsOver() const override { return FEnded; }
 
 private:
     void TakeCommand(std::uint8_t command, const std::string& data);

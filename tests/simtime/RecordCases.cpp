@@ -1,8 +1,8 @@
 // The record writers: the boot download of a kernel, then the section in records that carry no number.
 #include "programming/FirmwareFixture.h"
 #include "simtime/GasBenchDevice.h"
+#include "simtime/KernelFolder.h"
 #include "simtime/RecordKernelDevice.h"
-#include "simtime/RecordKernels.h"
 #include "simtime/RoutineCases.h"
 
 #include <array>

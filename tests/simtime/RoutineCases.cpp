@@ -3,6 +3,7 @@
 #include "programming/FirmwareFixture.h"
 #include "simtime/AckedBlockDevice.h"
 #include "simtime/BlockFirmwareDevice.h"
+#include "simtime/CaseImages.h"
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/MemoryDevice.h"
 
@@ -12,16 +13,6 @@
 namespace kvsimtime {
 
 namespace {
-
-constexpr int BlockImageSize = 524288;
-
-// A short image: a few blocks of data at the start, the rest erased (not sent).
-std::vector<std::uint8_t> ShortBlockImage(int blocks) {
-    std::vector<std::uint8_t> image(BlockImageSize, 0xFF);
-    for (int i = 0; i < blocks * 1024; ++i)
-        image[std::size_t(i)] = std::uint8_t(i * 7 + i / 1024);
-    return image;
-}
 
 RoutineCase BlockImageCase() {
     const auto image = ShortBlockImage(10);
@@ -46,21 +37,6 @@ RoutineCase BlockImageCase() {
     routine.LateWithinSettleMs = 2300;
     routine.NumberedFrames = true;
     return routine;
-}
-
-// What the kernel's 1024-byte writes leave in the flash, by address: count blocks of the length bytes of
-// source from from on, erased flash beyond them.
-std::map<std::uint32_t, std::vector<std::uint8_t>> KernelBlocks(const std::vector<std::uint8_t>& source,
-                                                                std::size_t from, std::size_t length,
-                                                                std::size_t count) {
-    std::map<std::uint32_t, std::vector<std::uint8_t>> blocks;
-    for (std::size_t block = 0; block < count; ++block) {
-        std::vector<std::uint8_t>& bytes = blocks[std::uint32_t(block * 1024)];
-        bytes.assign(1024, 0xFF);
-        for (std::size_t i = 0; i < 1024 && block * 1024 + i < length; ++i)
-            bytes[i] = source[from + block * 1024 + i];
-    }
-    return blocks;
 }
 
 // A section written through the kernel frames in 1024-byte blocks, the last one past the data: what a
@@ -244,13 +220,15 @@ std::vector<RoutineCase> RoutineCases() {
         cases.push_back(std::move(routine));
     for (RoutineCase& routine : GasBenchCases())
         cases.push_back(std::move(routine));
+    for (RoutineCase& routine : BlockRoutineCases())
+        cases.push_back(std::move(routine));
     return cases;
 }
 
 RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                   const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected) {
     const auto instrument = routine.MakeInstrument(faults);
-    return RunSimulated(*instrument, writes, routine.Setup, routine.Run, expected);
+    return RunSimulated(*instrument, writes, routine.Radio, routine.Setup, routine.Run, expected);
 }
 
 namespace {

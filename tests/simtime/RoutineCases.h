@@ -18,6 +18,10 @@ struct RoutineCase {
     HostSetup Setup;
     Routine Run;
     FaultGrid Grid;
+    // A radio link in the line, the program's end to the instrument's.
+    RadioLink Radio;
+    // make check runs one combination of faults in this many; the campaign runs them all.
+    std::int64_t CheckStride = 19997;
     // A held answer that still comes within the routine's answer wait and settle wait is one retry.
     int LateWithinSettleMs = 0;
     // Frames that carry their number or address: one lost answer is one retry, too.
@@ -36,6 +40,8 @@ std::vector<RoutineCase> RoutineCases();
 std::vector<RoutineCase> RecordRoutineCases();
 // The gas bench: records, then for one bench kind the bench protocol and an extra section.
 std::vector<RoutineCase> GasBenchCases();
+// The routines that end in a block image, each through its own handshake, some with more after it.
+std::vector<RoutineCase> BlockRoutineCases();
 
 // Runs the case under the faults in one kind of port; with expected arrivals, only as long as the program
 // hears them.

@@ -19,8 +19,17 @@ public:
         line.Listen(this);
         SwitchedOn();
     }
+    // On the line as one part of a device (its firmware, a kernel it runs): whole hears for it, and counts
+    // its data frames with the others'.
+    void AttachAsPart(SimulatedLine& line, SimInstrument& whole) {
+        FLine = &line;
+        FCounter = &whole;
+        SwitchedOn();
+    }
     // Whether the flash holds exactly the image the run was to write, and the instrument was left to run it.
     virtual bool ImageRight() const = 0;
+    // The part has ended its work and hands the line to what the device runs next.
+    virtual bool HandsOver() const { return false; }
     int FramesHeard() const { return FFates.Heard(); }
     // When each data frame was heard whole (lost on the way or not).
     const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
@@ -34,8 +43,8 @@ protected:
     void Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate);
     bool NextFrameLosesLastByte() const { return FFates.NextLosesLastByte(); }
     FrameFate NextFrame() {
-        FFrameHeardUs.push_back(Time().NowUs());
-        return FFates.Next();
+        FCounter->FFrameHeardUs.push_back(Time().NowUs());
+        return FCounter->FFates.Next();
     }
     SimulatedTime& Time() { return FLine->Time(); }
     SimulatedLine& Line() { return *FLine; }
@@ -46,6 +55,7 @@ private:
     FrameFates FFates;
     std::vector<std::int64_t> FFrameHeardUs;
     SimulatedLine* FLine = nullptr;
+    SimInstrument* FCounter = this;
 };
 
 } // namespace kvsimtime

@@ -9,6 +9,21 @@ namespace {
 // The UART's own buffer: a write that returns when its bytes are sent returns with this many still to go.
 constexpr std::int64_t UartFifoBytes = 16;
 
+// A radio's bursts of count bytes heard by a module at the rate of charUs, the last of them at lastUs: the
+// bytes each burst ends before, and when it reaches the far module.
+std::vector<std::pair<std::size_t, std::int64_t>> Bursts(const RadioLink& radio, std::size_t count,
+                                                         std::int64_t lastUs, std::int64_t charUs) {
+    std::vector<std::pair<std::size_t, std::int64_t>> bursts;
+    for (std::size_t begin = 0; begin < count; begin += radio.BurstBytes) {
+        const std::size_t end = std::min(count, begin + radio.BurstBytes);
+        const std::int64_t heardUs = lastUs - std::int64_t(count - end) * charUs;
+        // A burst that is not full waits for more that does not come.
+        const std::int64_t sentUs = end - begin < radio.BurstBytes ? heardUs + radio.PauseUs : heardUs;
+        bursts.emplace_back(end, sentUs + radio.LatencyUs);
+    }
+    return bursts;
+}
+
 } // namespace
 
 class SimulatedLine::Backend : public SerialBackend {
@@ -32,10 +47,7 @@ public:
         const std::uint32_t rate = FLine.ProgramRate();
         const std::int64_t startUs = std::max(time.NowUs(), FLine.FToDeviceFreeUs);
         FLine.FToDeviceFreeUs = startUs + std::int64_t(count) * FLine.CharUs(rate);
-        time.At(FLine.FToDeviceFreeUs, [this, bytes = std::string(data, data + count), rate] {
-            if (FLine.FListener)
-                FLine.FListener->Heard(bytes, rate);
-        });
+        FLine.CarryToDevice(std::string(data, data + count), FLine.FToDeviceFreeUs, rate);
         return long(count);
     }
     std::size_t OutputQueued() override {
@@ -59,7 +71,8 @@ private:
     SimulatedLine& FLine;
 };
 
-SimulatedLine::SimulatedLine(SimulatedTime& time, WriteReturns writes) : FTime(time), FWrites(writes) {}
+SimulatedLine::SimulatedLine(SimulatedTime& time, WriteReturns writes, RadioLink radio)
+    : FTime(time), FWrites(writes), FRadio(radio) {}
 
 SimulatedLine::~SimulatedLine() = default;
 
@@ -73,15 +86,54 @@ std::int64_t SimulatedLine::CharUs(std::uint32_t rate) const {
     return std::int64_t(bits) * 1'000'000 / std::max<std::uint32_t>(rate, 1);
 }
 
-void SimulatedLine::SendToProgram(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate) {
-    const std::int64_t charUs = CharUs(rate);
-    std::int64_t atUs = std::max({fromUs, FToProgramFreeUs, FTime.NowUs()});
-    FDepartures.push_back({atUs, bytes});
-    for (const char byte : bytes) {
-        atUs += charUs;
-        FTime.At(atUs, [this, byte, rate] { Arrive(std::uint8_t(byte), rate); });
+void SimulatedLine::CarryToDevice(const std::string& bytes, std::int64_t lastUs, std::uint32_t rate) {
+    const auto hear = [this, rate](std::int64_t atUs, std::string part) {
+        FReachesDeviceUs = atUs;
+        FTime.At(atUs, [this, part = std::move(part), rate] {
+            if (FListener)
+                FListener->Heard(part, rate);
+        });
+    };
+    if (FRadio.BurstBytes == 0) {
+        hear(lastUs, bytes);
+        return;
     }
-    FToProgramFreeUs = atUs;
+    const std::int64_t charUs = CharUs(rate);
+    std::size_t begin = 0;
+    for (const auto& [end, reachesUs] : Bursts(FRadio, bytes.size(), lastUs, charUs)) {
+        hear(std::max(reachesUs, FReachesDeviceUs) + std::int64_t(end - begin) * charUs,
+             bytes.substr(begin, end - begin));
+        begin = end;
+    }
+}
+
+std::vector<std::int64_t> SimulatedLine::ArrivalsAtProgram(std::size_t count, std::int64_t lastUs,
+                                                           std::uint32_t rate) {
+    const std::int64_t charUs = CharUs(rate);
+    std::vector<std::int64_t> arrivals;
+    if (FRadio.BurstBytes == 0) {
+        for (std::size_t i = 0; i < count; ++i)
+            arrivals.push_back(lastUs - std::int64_t(count - 1 - i) * charUs);
+        return arrivals;
+    }
+    for (const auto& [end, reachesUs] : Bursts(FRadio, count, lastUs, charUs)) {
+        std::int64_t atUs = std::max(reachesUs, FReachesProgramUs);
+        while (arrivals.size() < end)
+            arrivals.push_back(atUs += charUs);
+        FReachesProgramUs = atUs;
+    }
+    return arrivals;
+}
+
+void SimulatedLine::SendToProgram(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate) {
+    const std::int64_t atUs = std::max({fromUs, FToProgramFreeUs, FTime.NowUs()});
+    FDepartures.push_back({atUs, bytes});
+    FToProgramFreeUs = atUs + std::int64_t(bytes.size()) * CharUs(rate);
+    if (bytes.empty())
+        return;
+    const std::vector<std::int64_t> arrivals = ArrivalsAtProgram(bytes.size(), FToProgramFreeUs, rate);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        FTime.At(arrivals[i], [this, byte = bytes[i], rate] { Arrive(std::uint8_t(byte), rate); });
 }
 
 void SimulatedLine::Arrive(std::uint8_t byte, std::uint32_t rate) {

@@ -18,6 +18,15 @@ namespace kvsimtime {
 
 enum class WriteReturns { AtOnce, WhenSent };
 
+// A radio link in the line, between a module at each end: a module gathers the bytes it hears and sends them
+// over the air in bursts, a burst once it is full or once its sender has paused; a burst reaches the other
+// module a latency later and leaves it at the line's rate. No burst is set: a plain wire.
+struct RadioLink {
+    std::size_t BurstBytes = 0;
+    std::int64_t PauseUs = 0;
+    std::int64_t LatencyUs = 0;
+};
+
 // The far end of the line.
 class LineListener {
 public:
@@ -28,7 +37,7 @@ public:
 
 class SimulatedLine {
 public:
-    SimulatedLine(SimulatedTime& time, WriteReturns writes);
+    SimulatedLine(SimulatedTime& time, WriteReturns writes, RadioLink radio = {});
     ~SimulatedLine();
 
     // The program's end: a serial device on this line, on the simulated clock.
@@ -38,10 +47,10 @@ public:
     // Bytes towards the program at rate, leaving after every byte sent before them and no sooner than
     // fromUs. Bytes that arrive while the program's port is set to another rate reach it as noise.
     void SendToProgram(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate);
-    // When the last byte sent towards the program will have arrived.
+    // When the last byte sent towards the program will have left the instrument's end of the line.
     std::int64_t ToProgramFreeUs() const { return FToProgramFreeUs; }
     // When the last byte the program wrote will have reached the far end.
-    std::int64_t ToDeviceFreeUs() const { return FToDeviceFreeUs; }
+    std::int64_t ToDeviceFreeUs() const { return FReachesDeviceUs; }
     std::uint32_t ProgramRate() const { return FProgramBlock.BaudRate; }
     // One character's time at the program's framing and the rate given.
     std::int64_t CharUs(std::uint32_t rate) const;
@@ -63,14 +72,21 @@ private:
     class Backend;
     friend class Backend;
     void Arrive(std::uint8_t byte, std::uint32_t rate);
+    // The program's bytes of one write, the last of them on the program's end of the line at lastUs.
+    void CarryToDevice(const std::string& bytes, std::int64_t lastUs, std::uint32_t rate);
+    // When each of the bytes that left the instrument, the last of them at lastUs, reaches the program.
+    std::vector<std::int64_t> ArrivalsAtProgram(std::size_t count, std::int64_t lastUs, std::uint32_t rate);
 
     SimulatedTime& FTime;
     const WriteReturns FWrites;
+    const RadioLink FRadio;
     LineListener* FListener = nullptr;
     SerialDevice* FDevice = nullptr;
     SerialControlBlock FProgramBlock;
     std::int64_t FToDeviceFreeUs = 0;
     std::int64_t FToProgramFreeUs = 0;
+    std::int64_t FReachesDeviceUs = 0;
+    std::int64_t FReachesProgramUs = 0;
     std::vector<Departure> FDepartures;
     std::vector<std::pair<std::int64_t, std::uint8_t>> FArrivals;
     const std::vector<std::pair<std::int64_t, std::uint8_t>>* FExpected = nullptr;

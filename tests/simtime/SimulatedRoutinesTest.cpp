@@ -11,8 +11,7 @@ namespace kvsimtime {
 namespace {
 
 constexpr WriteReturns BothPorts[] = {WriteReturns::AtOnce, WriteReturns::WhenSent};
-// A few seconds of the campaign's runs per routine: one combination in this many, and this many deeper ones.
-constexpr std::int64_t SliceStride = 19997;
+// A few seconds of the campaign's runs per routine: a slice of the combinations, and this many deeper ones.
 constexpr std::uint32_t DeepSeeds = 12;
 
 class SimulatedRoutines : public ::testing::TestWithParam<RoutineCase> {};
@@ -33,19 +32,19 @@ TEST_P(SimulatedRoutines, ACleanLineProgramsTheImage) {
 TEST_P(SimulatedRoutines, NoCombinationOfFaultsEndsInAWrongImage) {
     const RoutineCase& routine = GetParam();
     const std::vector<Fault> singles = SingleFaults(routine.Grid);
+    const std::int64_t stride = routine.CheckStride;
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
-        ForEachCombination(singles, 3, SliceStride, writes == WriteReturns::AtOnce ? 0 : SliceStride / 2,
-                           [&](const FaultSet& faults) {
-                               const RunResult result = RunCase(routine, faults, writes);
-                               const Verdict verdict = Judge(routine, faults, writes, result);
-                               if (!verdict.Ok && ++failures <= 10)
-                                   ADD_FAILURE()
-                                       << Port(writes) << ", " << Describe(faults) << ": " << verdict.Why;
-                               if (!verdict.Twin.empty())
-                                   std::cout << "limit: " << Port(writes) << ", " << Describe(faults)
-                                             << " looks like " << verdict.Twin << "\n";
-                           });
+        ForEachCombination(
+            singles, 3, stride, writes == WriteReturns::AtOnce ? 0 : stride / 2, [&](const FaultSet& faults) {
+                const RunResult result = RunCase(routine, faults, writes);
+                const Verdict verdict = Judge(routine, faults, writes, result);
+                if (!verdict.Ok && ++failures <= 10)
+                    ADD_FAILURE() << Port(writes) << ", " << Describe(faults) << ": " << verdict.Why;
+                if (!verdict.Twin.empty())
+                    std::cout << "limit: " << Port(writes) << ", " << Describe(faults) << " looks like "
+                              << verdict.Twin << "\n";
+            });
     }
     EXPECT_EQ(failures, 0);
 }

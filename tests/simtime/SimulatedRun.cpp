@@ -40,13 +40,13 @@ public:
 
 } // namespace
 
-RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const HostSetup& setup,
-                       const Routine& routine,
+RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const RadioLink& radio,
+                       const HostSetup& setup, const Routine& routine,
                        const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected) {
     SimulatedTime time(LimitUs);
     platform::ScopedClock clock(time);
     ScopedPump pump(time);
-    SimulatedLine line(time, writes);
+    SimulatedLine line(time, writes, radio);
     line.Expect(expected);
     instrument.Attach(line);
     kvtest::TestHost host;

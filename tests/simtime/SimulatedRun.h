@@ -36,8 +36,8 @@ using HostSetup = std::function<void(kvtest::TestHost&)>;
 using Routine = std::function<bool(ProgrammingProcedure&)>;
 
 // With expected arrivals, the run ends (Diverged) as soon as the program hears something else.
-RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const HostSetup& setup,
-                       const Routine& routine,
+RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const RadioLink& radio,
+                       const HostSetup& setup, const Routine& routine,
                        const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected = nullptr);
 
 } // namespace kvsimtime

@@ -1,7 +1,7 @@
-// The record writers under the combinations of faults that once ended in success over a wrong image: a record
+// The routines under the combinations of faults that once ended in success over a wrong image: a record
 // carries no number, so a copy the kernel takes becomes the next record; neither does a gas bench's prepare,
-// and a copy a prepared bench takes becomes the start of its section. Each run must end with the image
-// written or the device reported not programmed.
+// and a copy a prepared bench takes becomes the start of its section; a block's answer names no block. Each
+// run must end with the image written or the device reported not programmed.
 #include "simtime/RoutineCases.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,18 @@
 namespace kvsimtime {
 namespace {
 
-struct RecordFaultCase {
+struct FaultRow {
     const char* Name;
     const char* Routine;
     WriteReturns Writes;
     FaultSet Faults;
 };
 
-void PrintTo(const RecordFaultCase& c, std::ostream* out) {
+void PrintTo(const FaultRow& c, std::ostream* out) {
     *out << c.Routine << ": " << Describe(c.Faults);
 }
 
-const RecordFaultCase Cases[] = {
+const FaultRow Cases[] = {
     // A stall across a record and the copy sent after its silence: the kernel stays one answer behind
     // until a refused record evens the count, over an image with a record twice and another missing.
     {"StallAcrossACopyThenARefusal",
@@ -72,12 +72,33 @@ const RecordFaultCase Cases[] = {
      "PlainRecords",
      WriteReturns::AtOnce,
      {{1, FaultKind::Held, 2300}, {2, FaultKind::Held, 5000}, {3, FaultKind::LostOnWay}}},
+    // A copy of an answer came while the next block was being written, on a port whose writes return once
+    // sent: it was taken for that block's answer, every later answer for the block after, and the last
+    // block's refusal came after the last listen, over an image with that block missing.
+    {"CopyThenLastRefusalLate",
+     "DualBlock",
+     WriteReturns::WhenSent,
+     {{0, FaultKind::RepeatAtOnce}, {3, FaultKind::Refused}, {3, FaultKind::Held, 2300}}},
+    {"LateCopyThenLastRefusalLater",
+     "DualBlock",
+     WriteReturns::WhenSent,
+     {{1, FaultKind::RepeatLate, 100}, {3, FaultKind::Refused}, {3, FaultKind::Held, 10000}}},
+    // The same in the kernel's writes that follow a block image.
+    {"CopyThenLastWriteRefusedLate",
+     "BlockThenBoot",
+     WriteReturns::WhenSent,
+     {{5, FaultKind::RepeatLate, 100}, {7, FaultKind::Refused}, {7, FaultKind::Held, 2300}}},
+    // The same in the region: the run ends before the refusal comes.
+    {"CopyThenLastRefusalAfterTheEnd",
+     "BlockRegion",
+     WriteReturns::WhenSent,
+     {{0, FaultKind::RepeatAtOnce}, {5, FaultKind::Refused}, {5, FaultKind::Held, 2300}}},
 };
 
-class RecordFaultsTest : public ::testing::TestWithParam<RecordFaultCase> {};
+class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
 
-TEST_P(RecordFaultsTest, EndInTheImageOrNotProgrammed) {
-    const RecordFaultCase& c = GetParam();
+TEST_P(FaultRowsTest, EndInTheImageOrNotProgrammed) {
+    const FaultRow& c = GetParam();
     const std::vector<RoutineCase> routines = RoutineCases();
     const auto routine = std::find_if(routines.begin(), routines.end(),
                                       [&c](const RoutineCase& r) { return r.Name == c.Routine; });
@@ -107,7 +128,7 @@ TEST(RecordLimits, ACopyAnsweredInTheNextRecordsWaitLooksLikeTheCopyLost) {
     EXPECT_NE(verdict.Twin.find("frame 2 lost on the way"), std::string::npos) << verdict.Twin;
 }
 
-INSTANTIATE_TEST_SUITE_P(Combinations, RecordFaultsTest, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "simtime/RecordKernels.h"
+#include "simtime/KernelFolder.h"
 
 #include "programming/FirmwareFixture.h"
 #include "support/TempDir.h"
@@ -13,9 +13,9 @@ std::string Text(const kvtest::Bytes& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-class Folder : public kvtest::TempDir {
+class KernelFiles : public kvtest::TempDir {
 public:
-    Folder() {
+    KernelFiles() {
         for (const char* name : {"kernel.bin", "ZELBK380.dll", "WOTNK380.dll"})
             std::ofstream(Path(name), std::ios::binary) << RecordKernel();
         std::ofstream(Path("probe.bin"), std::ios::binary) << ProbeKernel();
@@ -35,8 +35,8 @@ const std::string& ProbeKernel() {
 }
 
 const std::string& KernelFolder() {
-    static const Folder folder;
-    return folder.Root();
+    static const KernelFiles files;
+    return files.Root();
 }
 
 } // namespace kvsimtime

@@ -1,0 +1,238 @@
+// The routines that end in a block image, each whole: the region in block mode, the probed writer's firmware
+// branch, the dual protocol's block side with its kernel section, the block image or region followed by the
+// kernel section and the staged boot records, and the cable's radio link.
+#include "programming/FirmwareFixture.h"
+#include "simtime/BlockFirmwareDevice.h"
+#include "simtime/CaseImages.h"
+#include "simtime/FirmwareStages.h"
+#include "simtime/KernelFolder.h"
+#include "simtime/KernelFrameDevice.h"
+#include "simtime/RecordKernelDevice.h"
+#include "simtime/RoutineCases.h"
+
+#include <algorithm>
+
+namespace kvsimtime {
+
+namespace {
+
+constexpr std::size_t HeaderSize = 27;
+constexpr std::size_t RecordSize = 128;
+constexpr int ImageBlocks = 4;
+
+// The sections of a file, as the run's preparation read them.
+HostSetup Sections(const std::vector<kvtest::FirmwareSection>& sections, const std::string& deviceCode) {
+    return [file = kvtest::FirmwareBytes(sections), sections, deviceCode](kvtest::TestHost& host) {
+        host.DeviceCode = deviceCode;
+        host.ProData = file;
+        host.SectionCount = int(sections.size());
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            host.SectionLength[i] = std::int32_t(sections[i].Data.size());
+            host.SectionOffset[i] = std::int32_t(offset);
+            offset += HeaderSize + sections[i].Data.size() + 2;
+        }
+        host.Section0Length = host.SectionLength[0];
+    };
+}
+
+// Where a section's data starts in the file of those sections.
+std::size_t DataOffset(const std::vector<kvtest::FirmwareSection>& sections, std::size_t section) {
+    std::size_t offset = HeaderSize;
+    for (std::size_t i = 0; i < section; ++i)
+        offset += sections[i].Data.size() + 2 + HeaderSize;
+    return offset;
+}
+
+// The flash a kernel section leaves: the section's blocks, the last one past its data.
+std::map<std::uint32_t, std::vector<std::uint8_t>>
+KernelSectionFlash(const std::vector<kvtest::FirmwareSection>& sections, std::size_t section) {
+    const kvtest::Bytes file = kvtest::FirmwareBytes(sections);
+    const std::size_t length = sections[section].Data.size();
+    return KernelBlocks(file, DataOffset(sections, section), file.size() - DataOffset(sections, section),
+                        length / 1024 + 1);
+}
+
+// The records the staged loader's kernel writes from the last section: the bytes that follow it in the file,
+// then erased flash.
+std::vector<std::uint8_t> RecordFlash(const std::vector<kvtest::FirmwareSection>& sections) {
+    const kvtest::Bytes file = kvtest::FirmwareBytes(sections);
+    const std::size_t from = DataOffset(sections, sections.size() - 1);
+    std::vector<std::uint8_t> flash((file.size() - from + RecordSize - 1) / RecordSize * RecordSize, 0xFF);
+    std::copy(file.begin() + std::ptrdiff_t(from), file.end(), flash.begin());
+    return flash;
+}
+
+RecordKernelConfig StagedLoader() {
+    RecordKernelConfig config;
+    config.RecordSize = RecordSize;
+    config.Kernel = RecordKernel();
+    config.ReportsFailedWrite = true;
+    config.Staged = true;
+    return config;
+}
+
+// Around the block's crossing (180 ms at 57600), the answer bound (1000 ms), the settle wait after it
+// (1500 ms) and the two together, and well past them.
+const FaultGrid BlockGrid{8,
+                          {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
+                          {100, 1200, 2600, 3500, 6000}};
+// The block grid and, for the kernel's writes that follow, around their settle wait after a copy (1500 ms)
+// and their answer wait (3000 ms).
+const FaultGrid BlockKernelGrid{
+    8,
+    {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 2800, 2900, 3100, 4400, 4600, 6000, 10000},
+    {100, 1200, 2600, 3500, 6000}};
+// The block grid, and for the radio's round trip (some 80 ms: a block's last burst, an answer's burst) just
+// before the answer bound, the settle wait and the two together.
+const FaultGrid CableGrid{
+    8,
+    {100, 170, 190, 870, 950, 1050, 1370, 1450, 1550, 2220, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
+    {100, 1200, 2600, 3500, 6000}};
+// A block's answer held this long, alone, costs no more than another pass over the blocks.
+constexpr int BlockLateWithinSettleMs = 2300;
+
+RoutineCase BlockCase(std::string name, FaultGrid grid) {
+    RoutineCase routine;
+    routine.Name = std::move(name);
+    routine.Grid = std::move(grid);
+    routine.LateWithinSettleMs = BlockLateWithinSettleMs;
+    routine.NumberedFrames = true;
+    // A whole routine takes several times a block image's time: a sparser slice.
+    routine.CheckStride = 59999;
+    return routine;
+}
+
+// A region of a section, named by the offsets at 76 and 92 of its first kilobyte, in blocks from block 0.
+RoutineCase BlockRegionCase() {
+    constexpr std::uint32_t Start = 1024, End = Start + 5 * 1024 + 300;
+    const auto data = kvtest::RegionSection(31, Start, End, 0, End + 400);
+    std::vector<std::uint8_t> image(data.begin() + Start, data.begin() + End);
+    RoutineCase routine = BlockCase("BlockRegion", BlockGrid);
+    routine.MakeInstrument = [image](const FaultSet& faults) {
+        return std::make_unique<BlockFirmwareDevice>(image, faults);
+    };
+    routine.Setup = [setup = Sections({{"JX4600", data}}, "JX4600")](kvtest::TestHost& host) {
+        setup(host);
+        host.BaudItem = 3;
+    };
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.ProgramRegion(true, 0, 13);
+    };
+    return routine;
+}
+
+// The probed writer whose device's running firmware answers the block protocol: the image of section 2.
+RoutineCase ProbedBlockCase() {
+    const auto image = ShortBlockImage(ImageBlocks + 2);
+    RoutineCase routine = BlockCase("ProbedBlock", BlockGrid);
+    routine.MakeInstrument = [image](const FaultSet& faults) {
+        return std::make_unique<BlockFirmwareDevice>(image, faults);
+    };
+    routine.Setup = Sections({{"KXW_160", kvtest::SeededBytes(300, 41)},
+                              {"KXW_160", kvtest::SeededBytes(300, 42)},
+                              {"KXW_160", image}},
+                             "KXW_160");
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.ProgramProbed(true);
+    };
+    return routine;
+}
+
+// The dual protocol's block side: section 1's image in blocks, then, in the image it runs, section 2
+// through the kernel frames.
+RoutineCase DualBlockCase() {
+    const std::vector<kvtest::FirmwareSection> sections{
+        {"vuxlEMA--590", kvtest::SeededBytes(200, 43)},
+        {"vuxlEMA--590", ShortBlockImage(ImageBlocks)},
+        {"vuxlEMA--590", kvtest::SeededBytes(3 * 1024 - 90, 44)}};
+    RoutineCase routine = BlockCase("DualBlock", BlockKernelGrid);
+    routine.MakeInstrument = [image = sections[1].Data,
+                              kernel = KernelSectionFlash(sections, 2)](const FaultSet& faults) {
+        std::vector<std::unique_ptr<SimInstrument>> parts;
+        parts.push_back(std::make_unique<BlockFirmwareDevice>(image, FaultSet{}));
+        parts.push_back(std::make_unique<KernelFrameDevice>(kernel, 9600, FaultSet{}));
+        return std::make_unique<FirmwareStages>(std::move(parts), faults);
+    };
+    routine.Setup = [setup = Sections(sections, "vuxlEMA--590")](kvtest::TestHost& host) {
+        setup(host);
+        host.BaudItem = 3;
+    };
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        return procedure.ProgramDualProtocol(true);
+    };
+    return routine;
+}
+
+// A block image or a region, then the kernel section and the staged boot records of section 2: a device
+// whose firmware takes the blocks, whose new image takes the kernel's writes, and whose loader the records.
+RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> sections,
+                         std::vector<std::uint8_t> blocks, std::size_t kernelSection, Routine run) {
+    RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
+    routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
+                              records = RecordFlash(sections)](const FaultSet& faults) {
+        std::vector<std::unique_ptr<SimInstrument>> parts;
+        parts.push_back(std::make_unique<BlockFirmwareDevice>(blocks, FaultSet{}));
+        parts.push_back(std::make_unique<KernelFrameDevice>(kernel, 9600, FaultSet{}));
+        parts.push_back(std::make_unique<RecordKernelDevice>(StagedLoader(), records, FaultSet{}));
+        return std::make_unique<FirmwareStages>(std::move(parts), faults);
+    };
+    routine.Setup = [setup = Sections(sections, sections[0].Name)](kvtest::TestHost& host) {
+        setup(host);
+        host.BaudItem = 3;
+        host.KernelFolder = KernelFolder();
+        host.OpenKernelFile("kernel.bin", false);
+    };
+    routine.Run = std::move(run);
+    return routine;
+}
+
+RoutineCase BlockThenBootCase() {
+    // The image and the kernel's writes fill the first eight frames; the records come after them.
+    const auto image = ShortBlockImage(ImageBlocks + 1);
+    return ThenBootCase("BlockThenBoot",
+                        {{"ZAVNE-9400", image},
+                         {"ZAVNE-9400", kvtest::SeededBytes(3 * 1024 - 90, 45)},
+                         {"ZAVNE-9400", kvtest::SeededBytes(4 * RecordSize - 7, 46)}},
+                        image, 1,
+                        [](ProgrammingProcedure& procedure) { return procedure.ProgramBlockThenBoot(); });
+}
+
+// The region in blocks, then the whole section through the kernel.
+RoutineCase RegionThenBootCase() {
+    constexpr std::uint32_t Start = 1024, End = Start + 3 * 1024 + 300;
+    const auto data = kvtest::RegionSection(32, Start, End, 0, End + 100);
+    return ThenBootCase("RegionThenBoot",
+                        {{"ZAVNE9400", data},
+                         {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
+                         {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
+                        {data.begin() + Start, data.begin() + End}, 0,
+                        [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
+}
+
+// Through the cable, once its module links to the instrument's: 57600 baud on both wires, and between the
+// modules a radio that carries bursts of up to 120 bytes, sent once full or 4 ms after the last byte came,
+// each 30 ms on the air.
+RoutineCase CableLinkCase() {
+    const auto image = ShortBlockImage(ImageBlocks + 2);
+    RoutineCase routine = BlockCase("CableLink", CableGrid);
+    routine.Radio = {120, 4'000, 30'000};
+    routine.MakeInstrument = [image](const FaultSet& faults) {
+        return std::make_unique<BlockFirmwareDevice>(image, faults, 57600);
+    };
+    routine.Setup = Sections({{"3185", image}}, "3185");
+    routine.Run = [](ProgrammingProcedure& procedure) {
+        procedure.ProgramOverCableLink();
+        return procedure.Succeeded;
+    };
+    return routine;
+}
+
+} // namespace
+
+std::vector<RoutineCase> BlockRoutineCases() {
+    return {BlockRegionCase(),   ProbedBlockCase(),    DualBlockCase(),
+            BlockThenBootCase(), RegionThenBootCase(), CableLinkCase()};
+}
+
+} // namespace kvsimtime

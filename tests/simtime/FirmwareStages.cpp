@@ -1,0 +1,25 @@
+#include "simtime/FirmwareStages.h"
+
+#include <algorithm>
+
+namespace kvsimtime {
+
+FirmwareStages::FirmwareStages(std::vector<std::unique_ptr<SimInstrument>> parts, FaultSet faults)
+    : SimInstrument(std::move(faults)), FParts(std::move(parts)) {}
+
+void FirmwareStages::SwitchedOn() {
+    for (const auto& part : FParts)
+        part->AttachAsPart(Line(), *this);
+}
+
+void FirmwareStages::Heard(const std::string& bytes, std::uint32_t rate) {
+    FParts[FRunning]->Heard(bytes, rate);
+    if (FParts[FRunning]->HandsOver() && FRunning + 1 < FParts.size())
+        ++FRunning;
+}
+
+bool FirmwareStages::ImageRight() const {
+    return std::all_of(FParts.begin(), FParts.end(), [](const auto& part) { return part->ImageRight(); });
+}
+
+} // namespace kvsimtime
