@@ -103,11 +103,10 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
     // met by silence may not have reached it, and an answer that was waiting, or came before the block can
     // have crossed the line, answers an older block (repeated by the line), and the next answer counted
     // would hide a block missing. An adapter that sends a little fast brings the answer of a kernel that
-    // answers at once before the block's time at the rate set; the first block's answer, which nothing can
-    // have come before, shows whether this line's does.
-    const std::int64_t blockLineUs = std::int64_t(sizeof block) * 10 * 1'000'000 / 115200;
+    // answers at once a little before the block's time at the rate set. Later is never too late within the
+    // wait: a busy machine may look at any answer late.
     const std::int64_t fastLineUs = ShortestCrossingUs(sizeof block, 115200);
-    bool lineRunsFast = false, anyAnswered = false, anySilent = false;
+    bool anyAnswered = false, anySilent = false;
     const auto answerWaiting = [this] {
         for (int waiting = frmMain->Comm->InputCount(); waiting > 0; --waiting) {
             std::uint8_t byte = 0;
@@ -138,10 +137,7 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
         WriteBytes(block, sizeof block);
         std::uint8_t answer = 0;
         const bool answered = ReadAckedAnswer(answer);
-        const std::int64_t afterUs = platform::Clock().NowUs() - sentUs;
-        if (offset == 0)
-            lineRunsFast = afterUs < blockLineUs;
-        if (answered && (answer != 0x11 || afterUs < fastLineUs || (afterUs < blockLineUs && !lineRunsFast)))
+        if (answered && (answer != 0x11 || platform::Clock().NowUs() - sentUs < fastLineUs))
             return false;
         (answered ? anyAnswered : anySilent) = true;
         if (anyAnswered && anySilent)

@@ -186,7 +186,9 @@ RoutineCase AckedBlocksCase() {
         8, {3, 8, 150, 190, 210, 290, 310, 990, 1010, 3000, 10000}, {3, 6, 10, 100, 250, 1000}, true};
     // One answer late within its wait.
     routine.LateWithinSettleMs = 150;
+    // A refused block ends the run, as a lost one does: nothing is sent again.
     routine.SendsAgain = false;
+    routine.RefusalRetried = false;
     return routine;
 }
 
