@@ -64,29 +64,6 @@ TEST(AckedBlocks, ARefusedBlockFailsTheRunWithAMessage) {
     EXPECT_TRUE(rig.Model.Flash().empty());
 }
 
-// On an adapter a few percent fast, a kernel that answers each block once it has crossed answers a little
-// before the block's time at the rate set; the first block's answer seen late (as a busy machine may look at
-// it) says nothing of the adapter.
-TEST(AckedBlocks, AFastAdapterStillProgramsTheSection) {
-    const struct {
-        const char* Name;
-        kvsim::InstrumentFaults Faults;
-    } Cases[] = {
-        {"every answer at once", {}},
-        {"the first answer seen late", kvsim::LateAt({0}, false, 10)},
-    };
-    for (const auto& c : Cases) {
-        SCOPED_TRACE(c.Name);
-        AckedBlockRig rig(4000);
-        rig.Model.SetFaults(c.Faults);
-        rig.Line().SetRateOffset(0.04);
-        const RunOutcome outcome = rig.Run();
-        EXPECT_TRUE(outcome.Succeeded);
-        EXPECT_TRUE(outcome.Messages.empty());
-        EXPECT_TRUE(Slice(rig.Model.Flash(), 0, rig.SectionData(0).size()) == rig.SectionData(0));
-    }
-}
-
 // Abort once the last block is answered: the device holds the whole section, and its last bank is closed.
 TEST(AckedBlocks, AnAbortAfterTheLastBlockStillClosesTheLastBank) {
     AckedBlockRig rig(0x8000 + 640);

@@ -3,6 +3,7 @@
 // as soon as the block has crossed such a line must still be programmed.
 #include "programming/BlockSubjects.h"
 #include "programming/EngineRig.h"
+#include "sim/AckedBlockModel.h"
 #include "sim/MemoryInstrument.h"
 
 #include <gtest/gtest.h>
@@ -41,17 +42,18 @@ TEST(FastAdapter, BlockImagesAreWrittenWhole) {
     }
 }
 
-// The first block's answer seen late (as a busy machine may look at it) says nothing of the adapter: the
-// later blocks' answers, each as soon as its block has crossed the fast line, are still the blocks' own.
+// Each block's answer as soon as the block has crossed the fast line; or the first one seen late, as a busy
+// machine may look at it, which says nothing of the adapter: the later answers are still the blocks' own.
+const struct {
+    const char* Name;
+    kvsim::InstrumentFaults Faults;
+} FirstAnswers[] = {
+    {"every answer at once", {}},
+    {"the first answer seen late", kvsim::LateAt({0}, false, 10)},
+};
+
 TEST(FastAdapter, AMemoryImageIsWrittenWhole) {
-    const struct {
-        const char* Name;
-        kvsim::InstrumentFaults Faults;
-    } Cases[] = {
-        {"every answer at once", {}},
-        {"the first answer seen late", kvsim::LateAt({0}, false, 10)},
-    };
-    for (const auto& c : Cases) {
+    for (const auto& c : FirstAnswers) {
         SCOPED_TRACE(c.Name);
         EngineRig rig;
         auto& device = rig.Serve(std::make_unique<kvsim::MemoryInstrument>());
@@ -63,6 +65,24 @@ TEST(FastAdapter, AMemoryImageIsWrittenWhole) {
         EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
         EXPECT_TRUE(device.Ended());
         EXPECT_TRUE(Slice(device.Flash(), 0, 2048) == rig.SectionData(0));
+    }
+}
+
+TEST(FastAdapter, A9400SectionIsWrittenWhole) {
+    const Bytes kernel = SeededBytes(48, 5);
+    for (const auto& c : FirstAnswers) {
+        SCOPED_TRACE(c.Name);
+        EngineRig rig;
+        auto& model = rig.Serve(std::make_unique<kvsim::AckedBlockModel>(kernel));
+        model.SetFaults(c.Faults);
+        rig.Line().SetRateOffset(FourPercentFast);
+        rig.UseFirmware({{"9400", SeededBytes(4000, 11)}});
+        rig.AddKernel("ZELB9400.dll", kernel);
+        rig.OpenKernel("ZELB9400.dll");
+        const RunOutcome outcome = rig.Run();
+        EXPECT_TRUE(outcome.Succeeded);
+        EXPECT_TRUE(outcome.Messages.empty());
+        EXPECT_TRUE(Slice(model.Flash(), 0, 4000) == rig.SectionData(0));
     }
 }
 

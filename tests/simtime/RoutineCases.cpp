@@ -39,6 +39,16 @@ RoutineCase BlockImageCase() {
     return routine;
 }
 
+// The host holds a file of one section, of the device code given.
+void HoldOneSection(kvtest::TestHost& host, const char* code, const std::vector<std::uint8_t>& file,
+                    std::int32_t length) {
+    host.DeviceCode = code;
+    host.ProData = file;
+    host.SectionCount = 1;
+    host.SectionLength[0] = length;
+    host.SectionOffset[0] = 0;
+}
+
 // A section written through the kernel frames in 1024-byte blocks, the last one past the data: what a
 // faultless run leaves in the flash, block by block, erased flash beyond the file.
 RoutineCase KernelSectionCase() {
@@ -52,11 +62,7 @@ RoutineCase KernelSectionCase() {
         return std::make_unique<KernelFrameDevice>(expected, 9600, faults);
     };
     routine.Setup = [file, length = std::int32_t(data.size())](kvtest::TestHost& host) {
-        host.DeviceCode = "JX-4600";
-        host.ProData = file;
-        host.SectionCount = 1;
-        host.SectionLength[0] = length;
-        host.SectionOffset[0] = 0;
+        HoldOneSection(host, "JX-4600", file, length);
     };
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.ProgramKernelSection(true, 0, 1);
@@ -124,11 +130,7 @@ RoutineCase MemoryImageCase() {
         return std::make_unique<MemoryDevice>(expected, faults);
     };
     routine.Setup = [file, length = std::int32_t(data.size())](kvtest::TestHost& host) {
-        host.DeviceCode = "vuxlEMA-640";
-        host.ProData = file;
-        host.SectionCount = 1;
-        host.SectionLength[0] = length;
-        host.SectionOffset[0] = 0;
+        HoldOneSection(host, "vuxlEMA-640", file, length);
     };
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.WriteMemoryImage(true, false);
@@ -163,11 +165,7 @@ RoutineCase AckedBlocksCase() {
         return std::make_unique<AckedBlockDevice>(expected, size, faults);
     };
     routine.Setup = [file, kernel, length = std::int32_t(data.size())](kvtest::TestHost& host) {
-        host.DeviceCode = "9400";
-        host.ProData = file;
-        host.SectionCount = 1;
-        host.SectionLength[0] = length;
-        host.SectionOffset[0] = 0;
+        HoldOneSection(host, "9400", file, length);
         host.Section0Length = length;
         host.KernelFile = std::tmpfile();
         std::fwrite(kernel.data(), 1, kernel.size(), host.KernelFile);
