@@ -17,8 +17,9 @@ check: deps
 	@cd build/check && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --progress -j $$(($(JOBS) * 2))
 
 # The long fault campaign: RUNS seeded runs per group of every protocol family (four groups each, and groups
-# of late answers, of answers lost after a write, of a link turning slow and of faults that meet in one run,
-# counted as the family's "-late", "-answers-lost", "-slow" and "-meet" rows), on the sanitizer build, or on the
+# of late answers, of answers lost after a write, of a link turning slow, of the device going away and of faults
+# that meet in one run, counted as the family's "-late", "-answers-lost", "-slow", "-gone" and "-meet" rows),
+# and every case of the pseudo-terminal fault tables that `make check` samples, on the sanitizer build, or on the
 # Release build with CAMPAIGN_BUILD=release; GROUPS=meet (a pattern) runs only the groups it names. Then the
 # routines in simulated time: every combination of up to three faults on their first frames and DEEP seeded
 # deeper ones, for the routines GROUPS names.
@@ -30,7 +31,7 @@ campaign: deps
 	@cmake -S . -B build/$(CAMPAIGN_BUILD) $(CMAKE_GEN) \
 		$(if $(filter release,$(CAMPAIGN_BUILD)),$(RELEASE_CONFIG),$(CHECK_CONFIG)) >/dev/null
 	@cmake --build build/$(CAMPAIGN_BUILD) -j $(JOBS) --target programming_campaign_tests programming_fault_tests \
-		programming_cable_tests kv-simtime-campaign
+		programming_boot_tests programming_cable_tests kv-simtime-campaign
 	@scripts/run-campaign build/$(CAMPAIGN_BUILD) $(RUNS) $(JOBS) '$(GROUPS)'
 	@scripts/run-simulation build/$(CAMPAIGN_BUILD) $(JOBS) '$(GROUPS)' $(DEEP)
 

@@ -2,9 +2,12 @@
 // wait that ends later than 150 ms plus the read in progress; and seeded fault campaigns: every run ends with
 // the file in the flash and success, or with a reported failure; never a hang, never success over a wrong
 // image; a group of its own per family answers late, another has a link that turns slow at one of the
-// last data frames and stays so, and in another faults meet in one run. KV_CAMPAIGN_RUNS=N runs N seeds in
-// each group of a family and prints the counts.
+// last data frames and stays so, in another faults meet in one run, and in another the instrument vanishes
+// or falls silent at one of its frames. KV_CAMPAIGN_RUNS=N runs every group, N seeds each, and prints the
+// counts. A regular run keeps, for the families that run in simulated time as well, one run with late answers
+// and the device going away; the family without a simulated routine (the logo) runs every group.
 #include "platform/Clock.h"
+#include "programming/CampaignGroups.h"
 #include "programming/InstrumentRuns.h"
 #include "programming/MeetPlan.h"
 #include "programming/ScaledClock.h"
@@ -103,7 +106,7 @@ struct CampaignCounts {
     int Programmed = 0, Reported = 0, WrongButSucceeded = 0, Silent = 0, Hung = 0;
 };
 
-enum class GroupKind { Mixed, Late, Slow, Meet };
+enum class GroupKind { Mixed, Late, Slow, Meet, Gone };
 
 // A clean run's replies and data frames: the range that late replies and a slow link are chosen from.
 struct CleanRun {
@@ -128,6 +131,10 @@ void CampaignRun(const InstrumentRun& family, std::uint32_t seed, char sectionTy
         instrument.SetFaults(meet.Faults);
         plan = meet.Text;
         withinTheLimit = family.Name == "GasBench" && !meet.Faults.AnswersLostFrames.empty();
+    } else if (kind == GroupKind::Gone) {
+        GonePlan gone = MakeGonePlan(seed, clean.Frames);
+        instrument.SetFaults(gone.Faults);
+        plan = gone.Text;
     } else if (kind == GroupKind::Slow) {
         std::mt19937 random(seed);
         instrument.SetFaults(
@@ -161,6 +168,7 @@ struct CampaignCase {
     InstrumentRun Family;
     int Group;
     GroupKind Kind = GroupKind::Mixed;
+    int RunsInCheck = 6;
 };
 
 CleanRun RunWithoutFaults(const InstrumentRun& family) {
@@ -172,20 +180,23 @@ CleanRun RunWithoutFaults(const InstrumentRun& family) {
     return {instrument.Replies(), instrument.Frames()};
 }
 
-// Seeded runs per group; KV_CAMPAIGN_RUNS sets another count (make campaign).
-constexpr int RunsPerGroup = 6;
 constexpr int ClockFactor = 4;
 constexpr int Groups = 4;
 
 std::vector<CampaignCase> CampaignCases() {
-    // A few dozen seeds per family in the regular run, in groups that run side by side.
     std::vector<CampaignCase> cases;
     for (const auto& family : InstrumentFamilies()) {
-        for (int group = 0; group < Groups; ++group)
-            cases.push_back({family, group});
-        cases.push_back({family, Groups, GroupKind::Late});
-        cases.push_back({family, Groups + 1, GroupKind::Slow});
-        cases.push_back({family, Groups + 2, GroupKind::Meet});
+        // The logo's routine has no simulated twin: its groups keep their seeds in every run.
+        const bool simulated = family.Name != "Logo";
+        if (LongCampaign() || !simulated) {
+            for (int group = 0; group < Groups; ++group)
+                cases.push_back({family, group});
+            cases.push_back({family, Groups + 1, GroupKind::Slow});
+            cases.push_back({family, Groups + 2, GroupKind::Meet});
+        }
+        cases.push_back({family, Groups, GroupKind::Late, simulated ? 1 : 6});
+        // A vanished and a silent device.
+        cases.push_back({family, Groups + 3, GroupKind::Gone, 2});
     }
     return cases;
 }
@@ -199,6 +210,7 @@ std::string RowSuffix(GroupKind kind) {
     return kind == GroupKind::Late   ? "-late"
            : kind == GroupKind::Slow ? "-slow"
            : kind == GroupKind::Meet ? "-meet"
+           : kind == GroupKind::Gone ? "-gone"
                                      : "";
 }
 
@@ -209,8 +221,7 @@ TEST_P(FaultCampaignTest, EveryRunProgramsOrSaysWhyItFailed) {
     ScaledClock fast(ClockFactor);
     platform::ScopedClock installed(fast);
     CampaignCounts counts;
-    const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
-    const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
+    const int runs = CampaignRuns(GetParam().RunsInCheck);
     const GroupKind kind = GetParam().Kind;
     const CleanRun clean = kind == GroupKind::Mixed ? CleanRun{} : RunWithoutFaults(GetParam().Family);
     for (int i = 0; i < runs; ++i) {
@@ -230,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Families, FaultCampaignTest, ::testing::ValuesIn(Campai
                              return info.param.Family.Name +
                                     (info.param.Kind == GroupKind::Late   ? std::string("Late")
                                      : info.param.Kind == GroupKind::Slow ? std::string("Slow")
-                                     : info.param.Kind == GroupKind::Meet
-                                         ? std::string("Meet")
+                                     : info.param.Kind == GroupKind::Meet ? std::string("Meet")
+                                     : info.param.Kind == GroupKind::Gone
+                                         ? std::string("Gone")
                                          : "Group" + std::to_string(info.param.Group));
                          });
 

@@ -4,6 +4,7 @@
 // cable's adapter closed; Abort ends every wait at once.
 #include "platform/SerialPorts.h"
 #include "programming/AbortWhen.h"
+#include "programming/CampaignGroups.h"
 #include "programming/EngineRig.h"
 #include "programming/MeetPlan.h"
 #include "programming/ScaledClock.h"
@@ -265,19 +266,19 @@ TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
 // run must succeed with the file in the flash or fail with a message; never a wrong image, never silence.
 // A second campaign answers late instead, a third over a link that turns slow at one of the last blocks and
 // stays so, a fourth has two to four faults meet in each run (late past the settle wait, refused, answers
-// lost, repeated, line noise). KV_CAMPAIGN_RUNS sets the number of runs (the long campaign) and the counts
-// are printed.
+// lost, repeated, line noise). The radio link's data phase meets those three in simulated time: a regular
+// run keeps the first campaign, whose module and link faults only the real path has. KV_CAMPAIGN_RUNS sets
+// the number of runs and runs all four (the long campaign); the counts are printed.
 enum class CableGroup { Mixed, Late, Slow, Meet };
 
-class CableCampaignTest : public GuiTest {
+class CableCampaignTest : public GuiTest, public ::testing::WithParamInterface<CableGroup> {
 protected:
     // Late: one or two of the instrument's replies up to four seconds late, in place of the seeded mix,
     // chosen among count replies. Slow: every answer three to five seconds late from one of the last few of
     // count blocks on. Meet: faults that meet, at random ones of count blocks.
     void Run(CableGroup group, int count) {
         const bool mixed = group == CableGroup::Mixed;
-        const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
-        const int runs = wanted ? std::atoi(wanted) : 3;
+        const int runs = CampaignRuns(3);
         int succeeded = 0, reported = 0, wrong = 0;
         for (int i = 0; i < runs; ++i) {
             const std::uint32_t seed = std::uint32_t(i + 1);
@@ -337,10 +338,6 @@ protected:
     platform::ScopedClock Installed{Fast};
 };
 
-TEST_F(CableCampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
-    Run(CableGroup::Mixed, 0);
-}
-
 // A run without faults: its replies are the range the late ones are chosen from, its blocks the range the
 // slow link's first is chosen from.
 std::pair<int, int> CleanCableRun() {
@@ -352,17 +349,30 @@ std::pair<int, int> CleanCableRun() {
     return {cable.Instrument().Replies(), cable.Instrument().Frames()};
 }
 
-TEST_F(CableCampaignTest, RunsWithLateAnswersSucceedRightOrReportTheirFailure) {
-    Run(CableGroup::Late, CleanCableRun().first);
+TEST_P(CableCampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
+    switch (GetParam()) {
+    case CableGroup::Mixed:
+        return Run(CableGroup::Mixed, 0);
+    case CableGroup::Late:
+        return Run(CableGroup::Late, CleanCableRun().first);
+    case CableGroup::Slow:
+    case CableGroup::Meet:
+        return Run(GetParam(), CleanCableRun().second);
+    }
 }
 
-TEST_F(CableCampaignTest, RunsOverASlowLinkSucceedRightOrReportTheirFailure) {
-    Run(CableGroup::Slow, CleanCableRun().second);
+std::vector<CableGroup> CableGroups() {
+    if (LongCampaign())
+        return {CableGroup::Mixed, CableGroup::Late, CableGroup::Slow, CableGroup::Meet};
+    return {CableGroup::Mixed};
 }
 
-TEST_F(CableCampaignTest, RunsWhereFaultsMeetSucceedRightOrReportTheirFailure) {
-    Run(CableGroup::Meet, CleanCableRun().second);
+std::string GroupName(const ::testing::TestParamInfo<CableGroup>& info) {
+    static const char* const Names[] = {"Mixed", "LateAnswers", "SlowLink", "FaultsMeet"};
+    return Names[int(info.param)];
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, CableCampaignTest, ::testing::ValuesIn(CableGroups()), GroupName);
 
 } // namespace
 } // namespace kvtest

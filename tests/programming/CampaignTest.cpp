@@ -14,8 +14,11 @@
 // instrument goes on taking frames in order. In the group of meeting faults per family, two to four faults
 // meet in one run: answers later than the settle wait, refusals, lost answers, answers the line's adapter
 // repeats and bytes of line noise; its wrong images count, not fail, only where a lost answer meets a family
-// that cannot tell one. KV_CAMPAIGN_RUNS sets the runs per family (the long campaign), and the counts are
-// printed.
+// that cannot tell one. A group per family has the instrument vanish from the line or fall silent at one of
+// its frames. KV_CAMPAIGN_RUNS sets the runs per family and runs every group (the long campaign), and the
+// counts are printed; a regular run keeps, per family, one run with late answers and the device going away
+// (the other groups' faults run over every routine in simulated time).
+#include "programming/CampaignGroups.h"
 #include "programming/Families.h"
 #include "programming/MeetPlan.h"
 #include "programming/ScaledClock.h"
@@ -32,7 +35,6 @@ namespace {
 
 constexpr int ClockFactor = 4;
 constexpr std::size_t SectionSize = 1500;
-constexpr int RunsPerGroup = 6;
 constexpr int Groups = 4;
 // Scaled milliseconds; the longest legitimate run (a restart's 20 s wait) stays well below.
 constexpr std::int64_t HangMs = 120000;
@@ -151,7 +153,12 @@ Plan MakeMeetingPlan(std::mt19937& random, int frames) {
     return {{}, std::move(meet.Faults), std::move(meet.Text)};
 }
 
-enum class GroupKind { Mixed, Late, AnswersLost, Slow, Meet };
+Plan MakeGoingPlan(std::uint32_t seed, int frames) {
+    GonePlan gone = MakeGonePlan(seed, frames);
+    return {{}, std::move(gone.Faults), std::move(gone.Text)};
+}
+
+enum class GroupKind { Mixed, Late, AnswersLost, Slow, Meet, Gone };
 
 struct Counts {
     int Succeeded = 0, Reported = 0, WrongImage = 0, Silent = 0, Hung = 0;
@@ -182,6 +189,7 @@ std::string RowOf(const Group& group) {
                            : group.Kind == GroupKind::AnswersLost ? "-answers-lost"
                            : group.Kind == GroupKind::Slow        ? "-slow"
                            : group.Kind == GroupKind::Meet        ? "-meet"
+                           : group.Kind == GroupKind::Gone        ? "-gone"
                                                                   : "");
 }
 
@@ -197,6 +205,7 @@ void RunSeed(const std::string& family, std::uint32_t seed, int replies, int fra
                       : kind == GroupKind::AnswersLost ? MakeAnswersLostPlan(random, frames)
                       : kind == GroupKind::Slow        ? MakeSlowPlan(random, frames)
                       : kind == GroupKind::Meet        ? MakeMeetingPlan(random, frames)
+                      : kind == GroupKind::Gone        ? MakeGoingPlan(seed, frames)
                                                        : MakePlan(random, replies, frames);
     // The files mix the two section headers: each routine finds its data after its own section's.
     const char sectionType = seed % 2 ? 'A' : 'B';
@@ -240,8 +249,8 @@ TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
     ScaledClock fast(ClockFactor);
     platform::ScopedClock installed(fast);
     const auto [replies, frames] = CleanRunSize(family);
-    const char* wanted = std::getenv("KV_CAMPAIGN_RUNS");
-    const int runs = wanted ? std::atoi(wanted) : RunsPerGroup;
+    // A vanished and a silent device; one run of the late answers.
+    const int runs = CampaignRuns(GetParam().Kind == GroupKind::Gone ? 2 : 1);
     Counts counts;
     for (int i = 0; i < runs; ++i)
         RunSeed(family, std::uint32_t(GetParam().Index * 100000 + i + 1), replies, frames, counts,
@@ -255,12 +264,15 @@ TEST_P(CampaignTest, EveryRunSucceedsRightOrReportsItsFailure) {
 std::vector<Group> GroupsOf() {
     std::vector<Group> groups;
     for (const std::string& family : FamilyNames()) {
-        for (int i = 0; i < Groups; ++i)
-            groups.push_back({family, i});
+        if (LongCampaign()) {
+            for (int i = 0; i < Groups; ++i)
+                groups.push_back({family, i});
+            groups.push_back({family, Groups + 1, GroupKind::AnswersLost});
+            groups.push_back({family, Groups + 2, GroupKind::Slow});
+            groups.push_back({family, Groups + 3, GroupKind::Meet});
+        }
         groups.push_back({family, Groups, GroupKind::Late});
-        groups.push_back({family, Groups + 1, GroupKind::AnswersLost});
-        groups.push_back({family, Groups + 2, GroupKind::Slow});
-        groups.push_back({family, Groups + 3, GroupKind::Meet});
+        groups.push_back({family, Groups + 4, GroupKind::Gone});
     }
     return groups;
 }
@@ -277,6 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Families, CampaignTest, ::testing::ValuesIn(GroupsOf())
         return name + "_slow";
     if (info.param.Kind == GroupKind::Meet)
         return name + "_meet";
+    if (info.param.Kind == GroupKind::Gone)
+        return name + "_gone";
     name += '_';
     name += std::to_string(info.param.Index);
     return name;

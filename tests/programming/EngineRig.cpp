@@ -2,7 +2,6 @@
 
 #include "platform/Clock.h"
 #include "platform/SerialPorts.h"
-#include "sim/InstrumentModel.h"
 
 namespace kvtest {
 
@@ -14,10 +13,6 @@ std::string NextPortName() {
 }
 
 } // namespace
-
-bool EngineRig::KeepsLineRate(const kvsim::DeviceModel& model) {
-    return dynamic_cast<const kvsim::InstrumentModel*>(&model) != nullptr;
-}
 
 EngineRig::EngineRig(bool modemLines) : FPort(modemLines), FInstalled(std::make_unique<ScopedHost>(Host)) {
     const std::string name = NextPortName();

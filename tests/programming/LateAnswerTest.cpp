@@ -2,7 +2,11 @@
 // or a busy adapter: the record is received whole, its "O" and "W" come after the program's answer wait, and
 // what the program sends meanwhile is heard after them. Records carry no number, so a copy sent too soon
 // is written as the next record. A run either waits for the late answer and writes the file, or ends telling
-// the technician to program the device again; never success over an image shifted by a copy.
+// the technician to program the device again; never success over an image shifted by a copy. The records
+// run late, a record late then one unanswered, and a slow link run over every writer in simulated time; on
+// the real port a regular run keeps the end record's late answer and one case of each other shape, the long
+// campaign (KV_CAMPAIGN_RUNS) every case.
+#include "programming/CampaignGroups.h"
 #include "programming/EngineRig.h"
 #include "programming/ScaledClock.h"
 #include "sim/BootRecordModel.h"
@@ -137,10 +141,12 @@ TEST_P(LateAnswerTest, IsWaitedForOrEndsTheRunWithTheLateAnswerMessage) {
 
 std::vector<LateCase> LateCases() {
     std::vector<LateCase> cases;
+    // The end record is no data frame of the simulated writers: its late answer stays here.
     for (const Writer& writer : Writers)
         for (Late at : {Late::First, Late::Middle, Late::Last, Late::End})
             for (int ms : {WaitedForMs, PastTheSettleMs})
-                cases.push_back({writer, at, ms});
+                if (at == Late::End || LongCampaign())
+                    cases.push_back({writer, at, ms});
     return cases;
 }
 
@@ -180,7 +186,8 @@ TEST_P(LateThenRefusedTest, EndsWithTheLateAnswerMessage) {
 
 // The writers that send a record again after silence.
 INSTANTIATE_TEST_SUITE_P(Writers, LateThenRefusedTest,
-                         ::testing::ValuesIn(std::vector<Writer>(Writers, Writers + 4)),
+                         ::testing::ValuesIn(std::vector<Writer>(Writers,
+                                                                 Writers + (LongCampaign() ? 4 : 1))),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A link slow on every answer, as a busy adapter is: each record's answers and the end record's leave this
@@ -225,9 +232,11 @@ std::vector<SlowLinkCase> SlowLinkCases() {
     // The writers that differ in their records, their restart and their caller.
     for (const char* name : {"Plain", "Typed7", "Staged11", "GasBench"})
         for (int ms : {3000, 5000, 8000})
-            cases.push_back({*std::find_if(std::begin(Writers), std::end(Writers),
-                                           [name](const Writer& w) { return std::string(w.Name) == name; }),
-                             ms});
+            if (ms == 3000 || LongCampaign())
+                cases.push_back(
+                    {*std::find_if(std::begin(Writers), std::end(Writers),
+                                   [name](const Writer& w) { return std::string(w.Name) == name; }),
+                     ms});
     return cases;
 }
 

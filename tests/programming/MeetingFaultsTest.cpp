@@ -2,8 +2,11 @@
 // lost answer, an answer the adapter repeats, a byte of line noise. The answers carry no block number, so a
 // fault can make an answer look like another block's: the run must end with the image in the flash or tell
 // the technician that the device was not programmed, never succeed over a wrong image. One fault alone on an
-// otherwise healthy line is the retries' business: those runs program the device.
+// otherwise healthy line is the retries' business: those runs program the device. The routines that run in
+// simulated time meet every one of these sets there; on the real port a regular run keeps one set each, the
+// long campaign (KV_CAMPAIGN_RUNS) all of them.
 #include "programming/BlockSubjects.h"
+#include "programming/CampaignGroups.h"
 #include "programming/ScaledClock.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +14,19 @@
 namespace kvtest {
 namespace {
 
-const FaultyFamily Families[] = {
-    {"Block", [] { return BlockImage(10); }, {12}},
+struct MeetFamily {
+    FaultyFamily Of;
+    // Its routine runs in simulated time too.
+    bool Simulated;
+};
+
+const MeetFamily Families[] = {
+    {{"Block", [] { return BlockImage(10); }, {12}}, true},
     // The first image is written with its report off: its failure is the run's plain one.
-    {"JX4600", [] { return JX4600(10); }, {6}},
-    {"Region", [] { return RegionBlocks(10); }, {12}},
+    {{"JX4600", [] { return JX4600(10); }, {6}}, false},
+    {{"Region", [] { return RegionBlocks(10); }, {12}}, true},
     // A region through the kernel frames, whose answers name the command but not the block.
-    {"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}},
+    {{"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}}, true},
 };
 
 kvsim::InstrumentFaults Late(kvsim::InstrumentFaults faults, std::set<int> frames) {
@@ -114,9 +123,12 @@ TEST_P(MeetingFaultsTest, WritesTheImageOrSaysTheDeviceWasNotProgrammed) {
 
 std::vector<MeetCase> MeetCases() {
     std::vector<MeetCase> cases;
-    for (const FaultyFamily& family : Families)
-        for (const MeetFaults& faults : FaultSets)
-            cases.push_back({family, faults});
+    for (const MeetFamily& family : Families)
+        for (const MeetFaults& faults : FaultSets) {
+            cases.push_back({family.Of, faults});
+            if (family.Simulated && !LongCampaign())
+                break;
+        }
     return cases;
 }
 

@@ -4,7 +4,10 @@
 // meanwhile pile up behind them. An answer to an older copy may then be taken for the newer frame's; the
 // run must still end with the file in the flash, or tell the technician that it failed; never success over
 // a wrong image, and never a restart or a rate change while the device is still working through copies.
+// The routines that run in simulated time meet a slow link there from every frame near the start and the end;
+// on the real port a regular run keeps one case each, the long campaign (KV_CAMPAIGN_RUNS) all of them.
 #include "programming/BlockSubjects.h"
+#include "programming/CampaignGroups.h"
 #include "programming/ScaledClock.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +15,22 @@
 namespace kvtest {
 namespace {
 
-const FaultyFamily Families[] = {
-    {"Block", [] { return BlockImage(); }, {12}},
+struct SlowFamily {
+    FaultyFamily Of;
+    // Its routine runs in simulated time too.
+    bool Simulated;
+};
+
+const SlowFamily Families[] = {
+    {{"Block", [] { return BlockImage(); }, {12}}, true},
     // The first image's routine and the kernel section run with their report off: their failure is the run's
     // plain one (6). The second image's handshake may not get its connect answer through the backlog (11).
-    {"JX4600", [] { return JX4600(); }, {6, 11, 12}},
-    {"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}},
-    {"Memory", [] { return FromInstrumentRuns("Memory"); }, {12}},
-    {"Acked", [] { return FromFamilies("acked"); }, {6}},
+    {{"JX4600", [] { return JX4600(); }, {6, 11, 12}}, false},
+    {{"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}}, true},
+    {{"Memory", [] { return FromInstrumentRuns("Memory"); }, {12}}, true},
+    {{"Acked", [] { return FromFamilies("acked"); }, {6}}, true},
     // The section writer runs with its report off.
-    {"Kernel", [] { return FromFamilies("kernel"); }, {6}},
+    {{"Kernel", [] { return FromFamilies("kernel"); }, {6}}, true},
 };
 
 struct SlowCase {
@@ -48,13 +57,14 @@ TEST_P(SlowBlockLinkTest, WritesTheImageOrReportsTheWriteFailure) {
 
 std::vector<SlowCase> SlowCases() {
     std::vector<SlowCase> cases;
-    for (const FaultyFamily& family : Families)
-        for (int from : {0, 2})
+    for (const SlowFamily& family : Families)
+        for (int from : {2, 0})
             for (int ms : {3000, 5000})
-                cases.push_back({family, from, ms});
+                if (!family.Simulated || LongCampaign() || (from == 2 && ms == 3000))
+                    cases.push_back({family.Of, from, ms});
     // The second image of the block, kernel section and block image sequence.
     for (int ms : {3000, 5000})
-        cases.push_back({Families[1], 5, ms});
+        cases.push_back({Families[1].Of, 5, ms});
     return cases;
 }
 

@@ -1,7 +1,5 @@
 #include "programming/ToolWindowFixture.h"
 
-#include "sim/InstrumentModel.h"
-
 #include "framework/StdCtrls.h"
 #include "personalisation/Personalizzazione.h"
 #include "platform/SerialPorts.h"
@@ -20,8 +18,8 @@ void ToolWindowTest::TearDown() {
 void ToolWindowTest::ServeModel(std::unique_ptr<kvsim::DeviceModel> Model) {
     FDevice.reset();
     FLine = std::make_unique<kvsim::SimPort>(false);
-    // Instruments keep their line's rate: the program times their answers against it.
-    FLine->SetPacing(dynamic_cast<const kvsim::InstrumentModel*>(Model.get()) != nullptr);
+    // Every device keeps its line's rate, as on the hardware: the program times answers against it.
+    FLine->SetPacing(true);
     SetSerialMapEntry(FLine->Path(), "COM7");
     FDevice = std::make_unique<kvsim::SimDevice>(*FLine, std::move(Model));
     Main->cmbxCOMPortSelection->SetItemIndex(Main->cmbxCOMPortSelection->Items()->IndexOf("COM7"));
