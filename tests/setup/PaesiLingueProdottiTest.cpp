@@ -315,6 +315,36 @@ TEST_F(ChoiceWindowTest, DownloadsProductPageStaysEmpty) {
     EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
 }
 
+// Back from the product page, a flag, then Enter: the focus left with the Back button, and Next is the
+// window's default again, as on the first visit.
+TEST_F(ChoiceWindowTest, EnterGoesOnAfterBack) {
+    const struct {
+        const char* Set;
+        const char* First;
+        const char* Then;
+        const char* ThenCode;
+    } Cases[] = {
+        {"CD", "cmdPaesiLingueItalia", "cmdPaesiLingueFrancia", "FR"},
+        {"Downloads", "cmdPaesiLingueItalia", "cmdPaesiLingueGranBretagna", "GB"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Set);
+        Open({C.Set, {"Tavrosyn"}, false, true}, "Tavrosyn");
+        Form->AutoChangePage(Form.get());
+        kvtest::Click(Form.get(), C.First);
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        ASSERT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+        kvtest::Click(Form.get(), "cmdProdottiBack");
+        ASSERT_EQ(Form->PageControl->ActivePage(), Form->TabPaesiLingue);
+        kvtest::Click(Form.get(), C.Then);
+        kvtest::RenderToPng(Form->PaesiLingueRightPanel, std::string("choice-after-back-") + C.Set);
+        EXPECT_FALSE(Form->cmdProdottiBack->Focused());
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+        EXPECT_EQ(Pers->PaeseSel->Codice, C.ThenCode);
+    }
+}
+
 TEST_F(ChoiceWindowTest, ProductThatCannotBeOpenedIsReported) {
     Open({"CD", {"Tavrosyn"}, false, true}, "Tavrosyn");
     LeaveWelcome();
