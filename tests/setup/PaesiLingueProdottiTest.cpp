@@ -72,6 +72,45 @@ TEST_F(ChoiceWindowTest, SplashTimerGivesWayAndCompletesTheChoice) {
     EXPECT_FALSE(Choice.AutoChangePageTimer->Enabled());
 }
 
+// The splash has no close box; its close command (Alt+F4) asks through the exit dialog: Resume keeps the
+// splash and its time, Exit ends the choice. After the splash, the window with its frame closes at once.
+TEST_F(ChoiceWindowTest, TheSplashAsksBeforeItCloses) {
+    Pers = choicetest::Load({"Setup", {"Tavrosyn"}, true, true}, Work);
+    ASSERT_TRUE(Pers->SetMarchio("Tavrosyn"));
+    Pers->ApplicaMarchio();
+    TfrmPaesiLingueProdotti Choice(nullptr, *Pers);
+    kvtest::ModalAnswer OnSplash("TfrmPaesiLingueProdotti", [&](TCustomForm* Shown) {
+        // Exit leaves the timer off: the window closes as its modal loop next looks.
+        const struct {
+            const char* Answer;
+            bool Shown;
+        } Cases[] = {{"cmdResume", true}, {"cmdExit", false}};
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Answer);
+            bool WaitedMeanwhile = false;
+            kvtest::ModalAnswer Asked("TfrmExit", [&](TCustomForm* Dialog) {
+                WaitedMeanwhile = !Choice.AutoChangePageTimer->Enabled() && !Choice.Enabled();
+                kvtest::Click(Dialog, C.Answer);
+            });
+            kvtest::ClickCloseBox(Shown);
+            kvtest::Settle();
+            EXPECT_TRUE(Asked.Answered());
+            EXPECT_TRUE(WaitedMeanwhile);
+            EXPECT_EQ(Choice.AutoChangePageTimer->Enabled(), C.Shown);
+            EXPECT_EQ(Choice.PageControl->ActivePage(), Choice.TabWellcome);
+        }
+    });
+    EXPECT_EQ(Choice.ShowModal(), mrCancel);
+    EXPECT_FALSE(Choice.FOk);
+
+    Open({"Setup", {"Tavrosyn"}, true, true}, "Tavrosyn");
+    LeaveWelcome();
+    kvtest::ClickCloseBox(Form.get());
+    kvtest::Settle();
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_FALSE(Form->FOk);
+}
+
 TEST_F(ChoiceWindowTest, OneCountryWithOneLanguageCompletesByItself) {
     for (const bool Logo : {true, false}) {
         Pers = choicetest::Load({"Setup", {"KESTROVAN"}, true, Logo}, Work);
