@@ -37,6 +37,10 @@ pid_t Start(const std::vector<std::string>& Arguments) {
     return Child;
 }
 
+// How long the programs of the desktop may take to come up: on a machine loaded with other test runs they
+// have taken more than the usual deadline.
+constexpr int StartMs = 3 * DeadlineMs;
+
 bool Installed(const std::string& Program) {
     return std::system(("command -v " + Program + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -61,16 +65,19 @@ XDesktop::XDesktop(const std::string& WindowManager) {
     ::setenv("DISPLAY", (":" + std::to_string(std::atoi(Number))).c_str(), 1);
     FProcesses.push_back(Start({WindowManager}));
     if (!XEventually(
-            [] { return !XOutput("xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'").empty(); })) {
+            [] { return !XOutput("xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'").empty(); },
+            StartMs)) {
         FFault = WindowManager + " did not come up on " + std::getenv("DISPLAY");
         return;
     }
     FProcesses.push_back(
         Start({"xmessage", "-title", "OtherProgram", "-geometry", "300x100+600+500", "another program"}));
-    if (!XEventually([this] {
-            FOther = XOutput("xdotool search --onlyvisible --name '^OtherProgram$' | head -n 1");
-            return !FOther.empty();
-        }))
+    if (!XEventually(
+            [this] {
+                FOther = XOutput("xdotool search --onlyvisible --name '^OtherProgram$' | head -n 1");
+                return !FOther.empty();
+            },
+            StartMs))
         FFault = "the other program's window did not show";
 }
 
@@ -101,8 +108,8 @@ std::string XOutput(const std::string& Command) {
     return Text;
 }
 
-bool XEventually(const std::function<bool()>& Condition) {
-    for (int Tries = 0; Tries < DeadlineMs / 50; ++Tries) {
+bool XEventually(const std::function<bool()>& Condition, int TimeoutMs) {
+    for (int Tries = 0; Tries < TimeoutMs / 50; ++Tries) {
         if (Condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -3,6 +3,8 @@
 // window manager's answers from the server: they wait for what the server says, never for a time.
 #pragma once
 
+#include "support/GuiHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,7 +43,7 @@ std::string XOutput(const std::string& Command);
 
 // Asks the server until Condition holds, for as long as a loaded machine may need to start a program; the
 // application's events do not run meanwhile.
-bool XEventually(const std::function<bool()>& Condition);
+bool XEventually(const std::function<bool()>& Condition, int TimeoutMs = DeadlineMs);
 
 // The window that has the keyboard, as a decimal window id.
 std::string ActiveWindow();
