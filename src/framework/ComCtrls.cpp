@@ -5,6 +5,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/QtText.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QTabBar>
 
@@ -259,13 +260,21 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
     }
     TTabSheet* Old = FActivePage;
     FActivePage = Page;
-    if (Old != nullptr) {
-        Old->UpdateWidgetVisibility();
-    }
     if (Page != nullptr) {
         PlacePage(Page);
         Page->UpdateWidgetVisibility();
         Page->Widget()->raise();
+    }
+    if (Old != nullptr && Old != Page) {
+        // The focus in the page that goes moves to the page that comes: left on a control no one sees, it
+        // would take the keys, and Return would not reach the window's default button.
+        const QWidget* Focus = QApplication::focusWidget();
+        if (Focus != nullptr && Old->Widget()->isAncestorOf(Focus)) {
+            (Page != nullptr ? Page->Widget() : Widget())->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (Old != nullptr) {
+        Old->UpdateWidgetVisibility();
     }
     UpdateTabs();
 }

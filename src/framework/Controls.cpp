@@ -495,7 +495,10 @@ void TControl::Update() {
 }
 
 void TControl::BringToFront() {
-    FWidget->raise();
+    // A window does not come up over the program the technician went to.
+    if (!FWidget->isWindow() || !ForegroundElsewhere()) {
+        FWidget->raise();
+    }
     if (FParent != nullptr) {
         auto& List = FParent->FControls;
         std::erase(List, this);

@@ -316,6 +316,11 @@ void TCustomForm::ApplyWindowFlags() {
     // manager would hand it the keyboard, from another program or from the window in front of it.
     Widget()->overrideWindowFlags(Flags);
     Shown->setFlags(Flags);
+    // Some window managers also raise a window whose frame changes; behind the program the technician went
+    // to, it goes back behind.
+    if (ForegroundElsewhere()) {
+        Shown->lower();
+    }
 }
 
 void TCustomForm::SetWindowState(TWindowState Value) {

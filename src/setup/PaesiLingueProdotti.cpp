@@ -2,8 +2,11 @@
 
 #include "personalisation/Personalizzazione.h"
 #include "setup/CountryFlags.h"
+#include "setup/FrmExit.h"
 #include "utilfunctions/FormControls.h"
 #include "utilfunctions/PictureFit.h"
+
+#include <memory>
 
 KV_PUBLISHED(TfrmPaesiLingueProdotti) {}
 
@@ -306,6 +309,8 @@ void TfrmPaesiLingueProdotti::FormCreate(TObject*) {
     SetHeight(FormHeight);
     SetWidth(FormWidth);
     SetPosition(poScreenCenter);
+    // Centred now, so that the place holds also where the window is shown at its designed position.
+    SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
     SetCaption(FPers.Titolo);
     for (TLabel* Label :
          {WellcomeVersioneLabel, CountryVersioneLabel[0], CountryVersioneLabel[1], CountryVersioneLabel[2],
@@ -365,6 +370,30 @@ void TfrmPaesiLingueProdotti::WellcomeLogoMouseDown(TObject* Sender, TMouseButto
 
 void TfrmPaesiLingueProdotti::TabWellcomeMouseDown(TObject* Sender, TMouseButton, TShiftState, int, int) {
     AutoChangePage(Sender);
+}
+
+void TfrmPaesiLingueProdotti::WMSysCommand(TWMSysCommand& Message) {
+    if ((Message.CmdType & 0xFFF0) == SC_CLOSE && PageControl->ActivePage() == TabWellcome) {
+        // A disabled window takes no command: its exit dialog is open.
+        if (Enabled())
+            AskExitDuringSplash();
+        return;
+    }
+    TForm::WMSysCommand(Message);
+}
+
+void TfrmPaesiLingueProdotti::AskExitDuringSplash() {
+    // The splash gives way to nothing while the technician decides.
+    AutoChangePageTimer->SetEnabled(false);
+    SetEnabled(false);
+    const std::unique_ptr<TfrmExit> Dialog(new TfrmExit(this));
+    Dialog->ShowModal();
+    SetEnabled(true);
+    if (Dialog->Exit()) {
+        Close();
+        return;
+    }
+    AutoChangePageTimer->SetEnabled(true);
 }
 
 void TfrmPaesiLingueProdotti::ShowPage(TTabSheet* Page) {

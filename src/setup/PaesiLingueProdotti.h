@@ -119,6 +119,10 @@ public:
     // The languages a manual's file name lists: the parts after its first "_", or the six usual ones.
     static void GetManualLanguages(const AnsiString& FileName, TStrings& List);
 
+protected:
+    // The close command on the splash asks through the exit dialog; elsewhere it closes the window.
+    void WMSysCommand(TWMSysCommand& Message) override;
+
 private:
     void CreateControls();
     void CreateWellcomePage();
@@ -143,6 +147,8 @@ private:
     void ManualClick(TObject* Sender);
     void OpenManual(const AnsiString& File);
     void ShowPage(TTabSheet* Page);
+    // Exit closes the window without a choice; Resume lets the splash run its time again.
+    void AskExitDuringSplash();
 
     TPersonalizzazione& FPers;
     std::vector<TCountryButton> FCountries;

@@ -6,7 +6,9 @@
 #include "framework/Dialogs.h"
 #include "framework/Foreground.h"
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
+#include "support/XDesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,138 +17,18 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-// Starts Program with Arguments, its output to OutputFd (else nowhere), and answers its process id.
-pid_t Start(const std::vector<std::string>& Arguments, int OutputFd = -1) {
-    const pid_t Child = ::fork();
-    if (Child == 0) {
-        const int Null = ::open("/dev/null", O_RDWR);
-        ::dup2(Null, 0);
-        ::dup2(OutputFd >= 0 ? OutputFd : Null, 1);
-        ::dup2(Null, 2);
-        std::vector<char*> Argv;
-        for (const std::string& Argument : Arguments)
-            Argv.push_back(const_cast<char*>(Argument.c_str()));
-        Argv.push_back(nullptr);
-        ::execvp(Argv[0], Argv.data());
-        ::_exit(127);
-    }
-    return Child;
-}
-
-// What a command of the X tools prints.
-std::string Output(const std::string& Command) {
-    std::string Text;
-    if (FILE* Pipe = ::popen((Command + " 2>/dev/null").c_str(), "r")) {
-        char Buffer[256];
-        while (std::fgets(Buffer, sizeof Buffer, Pipe) != nullptr)
-            Text += Buffer;
-        ::pclose(Pipe);
-    }
-    while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' '))
-        Text.pop_back();
-    return Text;
-}
-
-// Asks the server until Condition holds, for as long as a loaded machine may need to start a program.
-bool Eventually(const std::function<bool()>& Condition) {
-    for (int Tries = 0; Tries < kvtest::DeadlineMs / 50; ++Tries) {
-        if (Condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return Condition();
-}
-
-bool Installed(const char* Program) {
-    return std::system(("command -v " + std::string(Program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The X server, its window manager and another program's window, for the life of the test process: the
-// application object of the harness goes only when the tests end, and must not lose its server before.
-class Desktop {
-public:
-    explicit Desktop(const std::string& WindowManager) {
-        int Pipe[2];
-        if (::pipe(Pipe) != 0)
-            return;
-        FProcesses.push_back(Start({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0",
-                                    "1024x768x24", "-nolisten", "tcp"},
-                                   -1));
-        // Xvfb writes the number of the display it took once it takes connections.
-        ::close(Pipe[1]);
-        char Number[16] = {};
-        const ssize_t Read = ::read(Pipe[0], Number, sizeof Number - 1);
-        ::close(Pipe[0]);
-        if (Read <= 0) {
-            FFault = "the X server did not come up";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + std::to_string(std::atoi(Number))).c_str(), 1);
-        FProcesses.push_back(Start({WindowManager}));
-        if (!Eventually(
-                [] { return !Output("xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'").empty(); })) {
-            FFault = WindowManager + " did not come up on " + std::getenv("DISPLAY");
-            return;
-        }
-        FProcesses.push_back(
-            Start({"xmessage", "-title", "OtherProgram", "-geometry", "300x100+600+500", "another program"}));
-        if (!Eventually([this] {
-                FOther = Output("xdotool search --onlyvisible --name '^OtherProgram$' | head -n 1");
-                return !FOther.empty();
-            }))
-            FFault = "the other program's window did not show";
-    }
-    ~Desktop() {
-        for (auto Process = FProcesses.rbegin(); Process != FProcesses.rend(); ++Process) {
-            ::kill(*Process, SIGTERM);
-            ::waitpid(*Process, nullptr, 0);
-        }
-    }
-    Desktop(const Desktop&) = delete;
-    Desktop& operator=(const Desktop&) = delete;
-
-    // The other program's window, as a decimal window id.
-    const std::string& Other() const { return FOther; }
-    // What did not come up; empty when all did.
-    const std::string& Fault() const { return FFault; }
-
-private:
-    std::vector<pid_t> FProcesses;
-    std::string FOther;
-    std::string FFault;
-};
-
-std::string ActiveWindow() {
-    return Output("xdotool getactivewindow");
-}
+using kvtest::ActiveWindow;
+using kvtest::ClickOn;
+using kvtest::Framed;
+using kvtest::StackedAbove;
 
 std::string IdOf(const TCustomForm& Form) {
-    return std::to_string(Form.Widget()->winId());
-}
-
-// Whether the window manager has put the frame of that style around the window: with a title bar or
-// without, as its extents say once it has dealt with the window.
-bool Framed(const QWidget* Window, bool TitleBar) {
-    const std::string Extents =
-        Output("xprop -id " + std::to_string(Window->winId()) + " _NET_FRAME_EXTENTS");
-    if (Extents.find(" = ") == std::string::npos)
-        return false;
-    const int Top = std::atoi(Extents.substr(Extents.rfind(',', Extents.rfind(',') - 1) + 1).c_str());
-    return (Top > 0) == TitleBar;
+    return kvtest::WindowId(Form.Widget());
 }
 
 bool Framed(const TCustomForm& Form, bool TitleBar) {
@@ -160,23 +42,10 @@ QMessageBox* ShownBox() {
     return nullptr;
 }
 
-// Clicks the left button at the centre of a window, as the technician's pointer does.
-void ClickOn(const std::string& Window) {
-    std::system(("xdotool mousemove --window " + Window + " 40 40 click 1").c_str());
-}
-
-class ForegroundOnX : public testing::TestWithParam<const char*> {};
+class ForegroundOnX : public kvtest::XDesktopTest {};
 
 TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
-    if (QCoreApplication::instance() != nullptr)
-        GTEST_SKIP() << "one window manager a process: run each case on its own (ctest does)";
-    for (const char* Tool : {"Xvfb", "xdotool", "xprop", "xmessage", GetParam()})
-        if (!Installed(Tool))
-            GTEST_SKIP() << Tool << " is not installed (scripts/install-deps installs it)";
-    static Desktop Screen(GetParam()); // ends after the application object
-    ASSERT_EQ(Screen.Fault(), "");
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    kvtest::EnsureApplication();
+    const kvtest::XDesktop& Screen = Desktop();
 
     // A splash without a frame comes up at work, as at start-up.
     TForm Splash(nullptr);
@@ -193,6 +62,7 @@ TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
     Splash.SetBorderStyle(bsSingle);
     ASSERT_TRUE(kvtest::WaitUntil([&] { return Framed(Splash, true); }));
     EXPECT_EQ(ActiveWindow(), Screen.Other()) << "after the frame change";
+    EXPECT_TRUE(StackedAbove(Screen.Other(), IdOf(Splash))) << "after the frame change";
 
     // A window shown now waits to be chosen, also one whose native window was made before.
     TForm Next(nullptr);
@@ -246,6 +116,46 @@ TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
     kvtest::Settle();
     EXPECT_EQ(ActiveWindow(), IdOf(Next)) << "after the frame change of a window behind";
     EXPECT_TRUE(Next.Active());
+}
+
+// Long work keeps the events from running: the loss of the keyboard is not heard of when the work ends. What
+// the work then shows, the page's focus, a new window, a message, leaves the keyboard where it went.
+TEST_P(ForegroundOnX, TheKeyboardLostDuringLongWorkStaysLost) {
+    const kvtest::XDesktop& Screen = Desktop();
+    TForm Work(nullptr);
+    Work.SetBorderStyle(bsDialog);
+    Work.SetBounds(100, 100, 300, 200);
+    auto* Done = new TButton(&Work);
+    Done->SetParent(&Work);
+    Done->SetBounds(200, 120, 75, 25);
+    Work.Show();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Work.Active() && ActiveWindow() == IdOf(Work); }));
+
+    // The work runs; the technician goes to the other program meanwhile.
+    ClickOn(Screen.Other());
+    ASSERT_TRUE(kvtest::XEventually([&] { return ActiveWindow() == Screen.Other(); }));
+
+    // It ends on its last page, with a window and a message beside it.
+    Work.SetActiveControl(Done);
+    TForm After(nullptr);
+    After.SetBorderStyle(bsDialog);
+    After.SetBounds(200, 150, 300, 200);
+    After.Show();
+    std::string ActiveWhileBoxUp;
+    const kvtest::ActWhen Press([] { return ShownBox() != nullptr && Framed(ShownBox(), true); },
+                                [&] {
+                                    ActiveWhileBoxUp = ActiveWindow();
+                                    ShownBox()->buttons().front()->click();
+                                });
+    EXPECT_EQ(MessageBox("Done", "Setup", MB_OK), IDOK);
+    EXPECT_EQ(ActiveWhileBoxUp, Screen.Other()) << "while the message is up";
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Framed(After, true); }));
+    kvtest::Settle();
+    EXPECT_EQ(ActiveWindow(), Screen.Other());
+    // The application hears of the loss once its events run again.
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return !Work.Active() && !After.Active(); }));
+    EXPECT_EQ(ActiveWindow(), Screen.Other());
+    EXPECT_TRUE(Done->Focused() || Work.ActiveControl() == Done) << "the page's focus waits in its window";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ForegroundOnX, testing::Values("openbox", "jwm"));

@@ -72,6 +72,45 @@ TEST_F(ChoiceWindowTest, SplashTimerGivesWayAndCompletesTheChoice) {
     EXPECT_FALSE(Choice.AutoChangePageTimer->Enabled());
 }
 
+// The splash has no close box; its close command (Alt+F4) asks through the exit dialog: Resume keeps the
+// splash and its time, Exit ends the choice. After the splash, the window with its frame closes at once.
+TEST_F(ChoiceWindowTest, TheSplashAsksBeforeItCloses) {
+    Pers = choicetest::Load({"Setup", {"Tavrosyn"}, true, true}, Work);
+    ASSERT_TRUE(Pers->SetMarchio("Tavrosyn"));
+    Pers->ApplicaMarchio();
+    TfrmPaesiLingueProdotti Choice(nullptr, *Pers);
+    kvtest::ModalAnswer OnSplash("TfrmPaesiLingueProdotti", [&](TCustomForm* Shown) {
+        // Exit leaves the timer off: the window closes as its modal loop next looks.
+        const struct {
+            const char* Answer;
+            bool Shown;
+        } Cases[] = {{"cmdResume", true}, {"cmdExit", false}};
+        for (const auto& C : Cases) {
+            SCOPED_TRACE(C.Answer);
+            bool WaitedMeanwhile = false;
+            kvtest::ModalAnswer Asked("TfrmExit", [&](TCustomForm* Dialog) {
+                WaitedMeanwhile = !Choice.AutoChangePageTimer->Enabled() && !Choice.Enabled();
+                kvtest::Click(Dialog, C.Answer);
+            });
+            kvtest::ClickCloseBox(Shown);
+            kvtest::Settle();
+            EXPECT_TRUE(Asked.Answered());
+            EXPECT_TRUE(WaitedMeanwhile);
+            EXPECT_EQ(Choice.AutoChangePageTimer->Enabled(), C.Shown);
+            EXPECT_EQ(Choice.PageControl->ActivePage(), Choice.TabWellcome);
+        }
+    });
+    EXPECT_EQ(Choice.ShowModal(), mrCancel);
+    EXPECT_FALSE(Choice.FOk);
+
+    Open({"Setup", {"Tavrosyn"}, true, true}, "Tavrosyn");
+    LeaveWelcome();
+    kvtest::ClickCloseBox(Form.get());
+    kvtest::Settle();
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_FALSE(Form->FOk);
+}
+
 TEST_F(ChoiceWindowTest, OneCountryWithOneLanguageCompletesByItself) {
     for (const bool Logo : {true, false}) {
         Pers = choicetest::Load({"Setup", {"KESTROVAN"}, true, Logo}, Work);
@@ -313,6 +352,36 @@ TEST_F(ChoiceWindowTest, DownloadsProductPageStaysEmpty) {
     EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
     EXPECT_TRUE(Form->ProductButtons().empty());
     EXPECT_EQ(Pers->LinguaSel->Codice, "GB");
+}
+
+// Back from the product page, a flag, then Enter: the focus left with the Back button, and Next is the
+// window's default again, as on the first visit.
+TEST_F(ChoiceWindowTest, EnterGoesOnAfterBack) {
+    const struct {
+        const char* Set;
+        const char* First;
+        const char* Then;
+        const char* ThenCode;
+    } Cases[] = {
+        {"CD", "cmdPaesiLingueItalia", "cmdPaesiLingueFrancia", "FR"},
+        {"Downloads", "cmdPaesiLingueItalia", "cmdPaesiLingueGranBretagna", "GB"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Set);
+        Open({C.Set, {"Tavrosyn"}, false, true}, "Tavrosyn");
+        Form->AutoChangePage(Form.get());
+        kvtest::Click(Form.get(), C.First);
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        ASSERT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+        kvtest::Click(Form.get(), "cmdProdottiBack");
+        ASSERT_EQ(Form->PageControl->ActivePage(), Form->TabPaesiLingue);
+        kvtest::Click(Form.get(), C.Then);
+        kvtest::RenderToPng(Form->PaesiLingueRightPanel, std::string("choice-after-back-") + C.Set);
+        EXPECT_FALSE(Form->cmdProdottiBack->Focused());
+        kvtest::PressKeyAtFocus(Form.get(), VK_RETURN);
+        EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabProdotti);
+        EXPECT_EQ(Pers->PaeseSel->Codice, C.ThenCode);
+    }
 }
 
 TEST_F(ChoiceWindowTest, ProductThatCannotBeOpenedIsReported) {
