@@ -6,6 +6,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Foreground.h"
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 
 #include <QAbstractButton>
@@ -165,18 +166,29 @@ void ClickOn(const std::string& Window) {
     std::system(("xdotool mousemove --window " + Window + " 40 40 click 1").c_str());
 }
 
+// Opens the desktop of the test process under WindowManager, with the application object on it, into
+// Screen; leaves Screen nil, with the test skipped or failed, where it cannot be had.
+void OpenDesktop(const char* WindowManager, const Desktop*& Screen) {
+    if (QCoreApplication::instance() != nullptr)
+        GTEST_SKIP() << "one window manager a process: run each case on its own (ctest does)";
+    for (const char* Tool : {"Xvfb", "xdotool", "xprop", "xmessage", WindowManager})
+        if (!Installed(Tool))
+            GTEST_SKIP() << Tool << " is not installed (scripts/install-deps installs it)";
+    static Desktop Opened(WindowManager); // ends after the application object
+    ASSERT_EQ(Opened.Fault(), "");
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    kvtest::EnsureApplication();
+    Screen = &Opened;
+}
+
 class ForegroundOnX : public testing::TestWithParam<const char*> {};
 
 TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
-    if (QCoreApplication::instance() != nullptr)
-        GTEST_SKIP() << "one window manager a process: run each case on its own (ctest does)";
-    for (const char* Tool : {"Xvfb", "xdotool", "xprop", "xmessage", GetParam()})
-        if (!Installed(Tool))
-            GTEST_SKIP() << Tool << " is not installed (scripts/install-deps installs it)";
-    static Desktop Screen(GetParam()); // ends after the application object
-    ASSERT_EQ(Screen.Fault(), "");
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    kvtest::EnsureApplication();
+    const Desktop* Opened = nullptr;
+    OpenDesktop(GetParam(), Opened);
+    if (Opened == nullptr)
+        return;
+    const Desktop& Screen = *Opened;
 
     // A splash without a frame comes up at work, as at start-up.
     TForm Splash(nullptr);
@@ -249,5 +261,38 @@ TEST_P(ForegroundOnX, TheKeyboardStaysWhereTheTechnicianWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ForegroundOnX, testing::Values("openbox", "jwm"));
+
+// Alt with a letter that no caption underlines types nothing, pressed as on the technician's keyboard: the
+// server sends the key with its character. A letter that a caption underlines presses that control.
+class AltLettersOnX : public testing::TestWithParam<const char*> {};
+
+TEST_P(AltLettersOnX, TypeNothingInTheFocusedField) {
+    const Desktop* Screen = nullptr;
+    OpenDesktop(GetParam(), Screen);
+    if (Screen == nullptr)
+        return;
+    TForm Form(nullptr);
+    Form.SetBounds(100, 100, 300, 200);
+    auto* Edit = kvtest::NewControl<TEdit>(&Form, &Form, "edtDevice", 20, 30, 200, 24);
+    auto* Go = kvtest::NewControl<TButton>(&Form, &Form, "cmdGo", 20, 80, 80, 25);
+    Go->SetCaption("&Go");
+    int Clicks = 0;
+    Go->OnClick = [&](TObject*) {
+        ++Clicks;
+    };
+    Form.Show();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Framed(Form, true); }));
+    ClickOn(IdOf(Form)); // into the field
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return ActiveWindow() == IdOf(Form) && Edit->Focused(); }));
+
+    // The plain letters around them show when the keys between have arrived.
+    std::system("xdotool key x alt+q alt+z alt+i alt+w alt+shift+q alt+5 y");
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Edit->Text().size() >= 2; }));
+    EXPECT_EQ(Edit->Text(), "xy");
+    std::system("xdotool key alt+g");
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return Clicks == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, AltLettersOnX, testing::Values("openbox", "jwm"));
 
 } // namespace
