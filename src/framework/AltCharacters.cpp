@@ -17,8 +17,11 @@ class AltCharacterFilter : public QObject {
 public:
     using QObject::QObject;
 
+    // A key comes to the native window first, which hands it on to the widget that has the keyboard: the
+    // rule applies there, where an open menu is told from a field.
     bool eventFilter(QObject* Target, QEvent* Event) override {
-        if (Event->type() != QEvent::KeyPress || qobject_cast<QMenu*>(Target) != nullptr)
+        if (Event->type() != QEvent::KeyPress || !Target->isWidgetType() ||
+            qobject_cast<QMenu*>(Target) != nullptr)
             return false;
         const auto& Key = *static_cast<QKeyEvent*>(Event);
         if (!IsAltCharacter(Key))

@@ -6,6 +6,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Foreground.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 
@@ -291,6 +292,22 @@ TEST_P(AltLettersOnX, TypeNothingInTheFocusedField) {
     EXPECT_EQ(Edit->Text(), "xy");
     std::system("xdotool key alt+g");
     EXPECT_TRUE(kvtest::WaitUntil([&] { return Clicks == 1; }));
+
+    // In an open popup menu, Alt with a letter chooses the line that underlines it.
+    TPopupMenu Menu(nullptr);
+    std::vector<AnsiString> Chosen;
+    for (const char* Caption : {"&Open", "&Zoom"}) {
+        auto* Item = new TMenuItem(&Menu);
+        Item->SetCaption(Caption);
+        Item->OnClick = [&Chosen, Item](TObject*) {
+            Chosen.push_back(Item->Caption());
+        };
+        Menu.Items()->Add(Item);
+    }
+    const kvtest::ActWhen Press([] { return QApplication::activePopupWidget() != nullptr; },
+                                [] { std::system("xdotool key alt+z"); });
+    Menu.Popup(150, 150);
+    EXPECT_EQ(Chosen, std::vector<AnsiString>{"&Zoom"});
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AltLettersOnX, testing::Values("openbox", "jwm"));
