@@ -1,5 +1,6 @@
 #include "framework/QtApplication.h"
 
+#include "framework/AltCharacters.h"
 #include "framework/Foreground.h"
 #include "framework/GuiThread.h"
 
@@ -48,6 +49,7 @@ std::unique_ptr<QApplication> NewQtApplication(int& Argc, char** Argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     auto App = std::make_unique<QApplication>(Argc, Argv);
     WatchForeground(*App);
+    StopAltCharacters(*App);
     return App;
 }
 

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <deque>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -39,19 +42,73 @@ std::string ModeText(mode_t mode) {
     return text;
 }
 
-// Joining the device's group helps only where the group may read and write it and the user is not in it
-// yet; otherwise the technician needs to see who may use the device.
+std::string OwnerText(const struct stat& status) {
+    return "belongs to " + UserName(status.st_uid) + ", group " + GroupName(status.st_gid) + ", mode " +
+           ModeText(status.st_mode);
+}
+
+// The first folder on the way to path that this user may not enter, following symbolic links as an open
+// does; "" when the way is open. A link's target is walked in its turn, so that the folder named is the one
+// that refuses, not the folder of the link.
+std::string FolderNotEntered(const std::string& path) {
+    std::deque<std::string> pending;
+    const auto queue = [&pending](const std::string& text) {
+        std::vector<std::string> parts;
+        std::string part;
+        std::istringstream stream(text);
+        while (std::getline(stream, part, '/'))
+            if (!part.empty() && part != ".")
+                parts.push_back(part);
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+    };
+    std::string reached = path.starts_with('/') ? "" : "."; // "" stands for the root folder
+    queue(path);
+    for (int links = 0; !pending.empty();) {
+        const std::string part = pending.front();
+        pending.pop_front();
+        if (part == "..") {
+            reached.resize(std::min(reached.rfind('/'), reached.size()));
+            continue;
+        }
+        const std::string next = reached + "/" + part;
+        struct stat status {};
+        if (::lstat(next.c_str(), &status) != 0)
+            return errno == EACCES ? (reached.empty() ? "/" : reached) : "";
+        if (S_ISLNK(status.st_mode) && ++links <= 40) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
+            if (length < 0)
+                return "";
+            target.resize(static_cast<std::size_t>(length));
+            if (target.starts_with('/'))
+                reached = "";
+            queue(target);
+            continue;
+        }
+        reached = next;
+    }
+    return "";
+}
+
+// Joining the device's group helps only where the group may read and write it, the user is not in it yet
+// and does not own the device (the owner's bits alone decide for the owner); otherwise the technician needs
+// to see who may use the device.
 std::string PermissionCause(const std::string& devicePath) {
     struct stat status {};
-    if (::stat(devicePath.c_str(), &status) != 0)
-        return "permission denied";
+    if (::stat(devicePath.c_str(), &status) != 0) {
+        const std::string folder = errno == EACCES ? FolderNotEntered(devicePath) : "";
+        struct stat folderStatus {};
+        if (folder.empty() || ::stat(folder.c_str(), &folderStatus) != 0)
+            return "permission denied";
+        return "permission denied: the folder " + folder + " cannot be entered; it " +
+               OwnerText(folderStatus);
+    }
     const std::string group = GroupName(status.st_gid);
     const bool groupMayUse = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-    if (groupMayUse && !InGroup(status.st_gid))
+    if (groupMayUse && ::geteuid() != status.st_uid && !InGroup(status.st_gid))
         return "permission denied: the user must be in the " + group + " group (sudo adduser $USER " + group +
                ", then log in again)";
-    return "permission denied: the device belongs to " + UserName(status.st_uid) + ", group " + group +
-           ", mode " + ModeText(status.st_mode);
+    return "permission denied: the device " + OwnerText(status);
 }
 
 std::string Cause(int error, const std::string& devicePath) {

@@ -6,11 +6,13 @@
 #include "framework/CommonDialogs.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 #include "support/PointerInput.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,6 +107,81 @@ TEST_F(ControlsTest, KeyDownHandlersSeeVirtualKeysAndCanCancelThem) {
     kvtest::PressKey(Form, "edtValue", VK_RETURN);
     EXPECT_EQ(Keys, (std::vector<uint16_t>{'A', VK_RETURN}));
     EXPECT_FALSE(Clicked);
+}
+
+// Alt with a letter presses the control whose caption underlines that letter, from wherever the focus is; a
+// letter that names no control does nothing: no field types it, no list or drop-down list jumps to an item
+// with it. The key-down handlers still see the key. Qt's own windows (message boxes, file dialogs) follow the
+// same rule. In an open popup menu, Alt with a letter chooses the line that underlines it.
+TEST_F(ControlsTest, AltWithALetterThatNamesNoControlDoesNothing) {
+    auto* Edit = Make<TEdit>("edtName");
+    auto* Combo = Make<TComboBox>("cmbDevice");
+    auto* List = Make<TComboBox>("cmbFixed");
+    List->SetStyle(csDropDownList);
+    auto* ListBox = Make<TListBox>("lstItems");
+    auto* Memo = Make<TMemo>("memNotes");
+    for (TStrings* Items : {Combo->Items(), List->Items(), ListBox->Items()})
+        for (const char* Item : {"apple", "quince", "zebra"})
+            Items->Add(Item);
+    auto* Go = Make<TButton>("cmdGo");
+    Go->SetCaption("&Go");
+    int Clicks = 0;
+    Go->OnClick = [&](TObject*) {
+        ++Clicks;
+    };
+    std::vector<uint16_t> KeysDown;
+    Edit->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState Shift) {
+        if (Shift.Contains(ssAlt))
+            KeysDown.push_back(Key);
+    };
+    Form->Show();
+    const auto Values = [&] {
+        return std::vector<std::string>{Edit->Text(), Combo->Text(), std::to_string(List->ItemIndex()),
+                                        std::to_string(ListBox->ItemIndex()), Memo->Text()};
+    };
+    Edit->SetText("x");
+    Combo->SetText("y");
+    List->SetItemIndex(0);
+    ListBox->SetItemIndex(0);
+    Memo->SetText("m");
+    const std::vector<std::string> Before = Values();
+    for (TWinControl* Control : std::initializer_list<TWinControl*>{Edit, Combo, List, ListBox, Memo}) {
+        SCOPED_TRACE(Control->Name());
+        Control->SetFocus();
+        ASSERT_TRUE(kvtest::WaitUntil([Control] { return Control->Focused(); }));
+        Clicks = 0;
+        kvtest::PressAltKeyAtFocus('q');
+        kvtest::PressAltKeyAtFocus('z');
+        kvtest::PressAltKeyAtFocus('q', true);
+        EXPECT_EQ(Values(), Before);
+        kvtest::PressAltKeyAtFocus('g');
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return Clicks == 1; }));
+    }
+    EXPECT_EQ(KeysDown, (std::vector<uint16_t>{'Q', 'Z', 'Q'}));
+
+    auto* Menu = new TPopupMenu(Form);
+    std::vector<AnsiString> Chosen;
+    for (const char* Caption : {"&Open", "&Zoom"}) {
+        auto* Item = new TMenuItem(Form);
+        Item->SetCaption(Caption);
+        Item->OnClick = [&Chosen, Item](TObject*) {
+            Chosen.push_back(Item->Caption());
+        };
+        Menu->Items()->Add(Item);
+    }
+    const kvtest::ActWhen Press([] { return QApplication::activePopupWidget() != nullptr; },
+                                [] { kvtest::PressAltKeyAtFocus('z'); });
+    Menu->Popup(10, 10);
+    EXPECT_EQ(Chosen, std::vector<AnsiString>{"&Zoom"});
+
+    QWidget Window;
+    auto* Field = new QLineEdit(&Window);
+    Window.show();
+    Window.activateWindow();
+    Field->setFocus();
+    ASSERT_TRUE(kvtest::WaitUntil([Field] { return Field->hasFocus(); }));
+    kvtest::PressAltKeyAtFocus('q');
+    EXPECT_EQ(Field->text().toStdString(), "");
 }
 
 TEST_F(ControlsTest, ChildrenFollowTheParentsFontAndColourUntilGivenTheirOwn) {

@@ -6,6 +6,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Foreground.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "support/GuiHarness.h"
 #include "support/XDesktop.h"
@@ -19,6 +20,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,5 +161,50 @@ TEST_P(ForegroundOnX, TheKeyboardLostDuringLongWorkStaysLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ForegroundOnX, testing::Values("openbox", "jwm"));
+
+// Alt with a letter that no caption underlines types nothing, pressed as on the technician's keyboard: the
+// server sends the key with its character. A letter that a caption underlines presses that control.
+class AltLettersOnX : public kvtest::XDesktopTest {};
+
+TEST_P(AltLettersOnX, TypeNothingInTheFocusedField) {
+    TForm Form(nullptr);
+    Form.SetBounds(100, 100, 300, 200);
+    auto* Edit = kvtest::NewControl<TEdit>(&Form, &Form, "edtDevice", 20, 30, 200, 24);
+    auto* Go = kvtest::NewControl<TButton>(&Form, &Form, "cmdGo", 20, 80, 80, 25);
+    Go->SetCaption("&Go");
+    int Clicks = 0;
+    Go->OnClick = [&](TObject*) {
+        ++Clicks;
+    };
+    Form.Show();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Framed(Form, true); }));
+    ClickOn(IdOf(Form)); // into the field
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return ActiveWindow() == IdOf(Form) && Edit->Focused(); }));
+
+    // The plain letters around them show when the keys between have arrived.
+    std::system("xdotool key x alt+q alt+z alt+i alt+w alt+shift+q alt+5 y");
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return Edit->Text().size() >= 2; }));
+    EXPECT_EQ(Edit->Text(), "xy");
+    std::system("xdotool key alt+g");
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return Clicks == 1; }));
+
+    // In an open popup menu, Alt with a letter chooses the line that underlines it.
+    TPopupMenu Menu(nullptr);
+    std::vector<AnsiString> Chosen;
+    for (const char* Caption : {"&Open", "&Zoom"}) {
+        auto* Item = new TMenuItem(&Menu);
+        Item->SetCaption(Caption);
+        Item->OnClick = [&Chosen, Item](TObject*) {
+            Chosen.push_back(Item->Caption());
+        };
+        Menu.Items()->Add(Item);
+    }
+    const kvtest::ActWhen Press([] { return QApplication::activePopupWidget() != nullptr; },
+                                [] { std::system("xdotool key alt+z"); });
+    Menu.Popup(150, 150);
+    EXPECT_EQ(Chosen, std::vector<AnsiString>{"&Zoom"});
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, AltLettersOnX, testing::Values("openbox", "jwm"));
 
 } // namespace

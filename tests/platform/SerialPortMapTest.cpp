@@ -79,34 +79,52 @@ TEST_F(SerialMapStore, PortsOpenThroughTheMap) {
 
 // The message box only says that a port would not open; the standard error stream says, in one line, which
 // device the name stood for and why, as a technician needs it to put things right. Joining the device's group
-// is advised only where the group may read and write it; else the line says who may use the device.
+// is advised only where the group may read and write it and the user does not own it (the owner's bits alone
+// decide for the owner); else the line says who may use the device. A device behind a folder the user may
+// not enter names that folder, also when a link leads there.
 TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
-    kvsim::SimPort held, dialout, uucp, groupReads, nobodys;
+    kvsim::SimPort held, dialout, uucp, groupReads, nobodys, ownNone, ownGroupOthers, locked;
     SetSerialMapEntry(held.Path(), "COM2");
     SetSerialMapEntry(Folder.Path("unplugged"), "COM4");
     SetSerialMapEntry("/dev/null", "COM5");
     int error = 0;
     const auto holder = OpenSerialPort("COM2", error);
     ASSERT_NE(holder, nullptr);
-    // Devices of another user, as a serial adapter is root's, with the group and mode of each case.
+    // Devices of another user, as a serial adapter is root's, and of the user, with the group and mode of
+    // each case.
+    const uid_t nobody = ::getpwnam("nobody")->pw_uid;
     const struct {
         kvsim::SimPort& Device;
         const char* Port;
+        uid_t Owner;
         const char* Group;
         mode_t Mode;
     } refused[] = {
-        {dialout, "COM3", "dialout", 0660},
-        {uucp, "COM6", "uucp", 0660},
-        {groupReads, "COM7", "dialout", 0640},
-        {nobodys, "COM8", "tty", 0},
+        {dialout, "COM3", nobody, "dialout", 0660},
+        {uucp, "COM6", nobody, "uucp", 0660},
+        {groupReads, "COM7", nobody, "dialout", 0640},
+        {nobodys, "COM8", nobody, "tty", 0},
+        {ownNone, "COM10", ::geteuid(), "dialout", 060},
+        {ownGroupOthers, "COM11", ::geteuid(), "dialout", 066},
     };
-    const uid_t nobody = ::getpwnam("nobody")->pw_uid;
     for (const auto& r : refused) {
         SetSerialMapEntry(r.Device.Path(), r.Port);
-        ASSERT_EQ(::chown(r.Device.Path().c_str(), nobody, ::getgrnam(r.Group)->gr_gid), 0) << r.Port;
+        ASSERT_EQ(::chown(r.Device.Path().c_str(), r.Owner, ::getgrnam(r.Group)->gr_gid), 0) << r.Port;
         ASSERT_EQ(::chmod(r.Device.Path().c_str(), r.Mode), 0) << r.Port;
     }
+    const std::string user = ::getpwuid(::geteuid())->pw_name;
     const std::string join = "permission denied: the user must be in the ";
+    // An adapter behind a folder without search permission, reached directly and through a link elsewhere.
+    std::filesystem::create_directories(Folder.Path("locked"));
+    std::filesystem::create_directories(Folder.Path("by-id"));
+    std::filesystem::create_symlink(locked.Path(), Folder.Path("locked/adapter"));
+    std::filesystem::create_symlink(Folder.Path("locked/adapter"), Folder.Path("by-id/adapter"));
+    ASSERT_EQ(::chmod(Folder.Path("locked").c_str(), 0600), 0);
+    SetSerialMapEntry(Folder.Path("locked/adapter"), "COM12");
+    SetSerialMapEntry(Folder.Path("by-id/adapter"), "COM13");
+    const std::string lockedFolder = "permission denied: the folder " + Folder.Path("locked") +
+                                     " cannot be entered; it belongs to " + user + ", group " +
+                                     ::getgrgid(::getegid())->gr_name + ", mode drw-------";
 
     const struct {
         const char* Port;
@@ -131,6 +149,14 @@ TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
         {"COM8", EACCES,
          "cannot open COM8 (" + nobodys.Path() +
              "): permission denied: the device belongs to nobody, group tty, mode c---------"},
+        {"COM10", EACCES,
+         "cannot open COM10 (" + ownNone.Path() + "): permission denied: the device belongs to " + user +
+             ", group dialout, mode c---rw----"},
+        {"COM11", EACCES,
+         "cannot open COM11 (" + ownGroupOthers.Path() + "): permission denied: the device belongs to " +
+             user + ", group dialout, mode c---rw-rw-"},
+        {"COM12", EACCES, "cannot open COM12 (" + Folder.Path("locked/adapter") + "): " + lockedFolder},
+        {"COM13", EACCES, "cannot open COM13 (" + Folder.Path("by-id/adapter") + "): " + lockedFolder},
         {"COM5", ENOTTY, "cannot open COM5 (/dev/null): not a serial device"},
     };
     for (const auto& c : cases) {
@@ -142,6 +168,7 @@ TEST_F(SerialMapStore, AFailedOpenNamesTheDeviceAndTheCauseOnStandardError) {
         EXPECT_EQ(error, c.Error);
         EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + c.Line + "\n");
     }
+    ASSERT_EQ(::chmod(Folder.Path("locked").c_str(), 0700), 0);
     // An open that succeeds says nothing.
     ASSERT_EQ(::chown(dialout.Path().c_str(), ::getuid(), ::getgid()), 0);
     EXPECT_EQ(kvtest::CapturedStderr([&] { EXPECT_NE(OpenSerialPort("COM3", error), nullptr); }), "");

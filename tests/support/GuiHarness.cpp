@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -265,6 +266,15 @@ void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey, bool Shift) {
     const int Key = QtKeyOf(VirtualKey);
     QTest::keyClick(Widget, Qt::Key(Shift && Key == Qt::Key_Tab ? Qt::Key_Backtab : Key),
                     Shift ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void PressAltKeyAtFocus(char Letter, bool Shift) {
+    QWidget* Widget = QApplication::activePopupWidget();
+    if (Widget == nullptr)
+        Widget = QApplication::focusWidget();
+    ASSERT_NE(Widget, nullptr) << "no widget has the keyboard";
+    const char Upper = char(std::toupper(static_cast<unsigned char>(Letter)));
+    QTest::keyClick(Widget, Qt::Key(Upper), Shift ? Qt::AltModifier | Qt::ShiftModifier : Qt::AltModifier);
 }
 
 void ExpectArrowRounds(TCustomForm* Form, TRadioGroup* Group, const std::function<void()>& RoundStarts,

@@ -84,6 +84,10 @@ void PressKey(TComponent* Root, const AnsiString& Name, uint16_t VirtualKey);
 // keyboard does: through the application's whole path for a key, shortcuts first. The form itself gets it
 // when none of its controls has the focus.
 void PressKeyAtFocus(TCustomForm* Form, uint16_t VirtualKey, bool Shift = false);
+// Presses and releases Alt with a letter or digit (and Shift when asked) where the keyboard is (an open popup
+// menu, else the widget that has the focus), through the application's whole path for a key: a mnemonic
+// takes it first.
+void PressAltKeyAtFocus(char Letter, bool Shift = false);
 // From item 1 (clicked), each arrow key goes round the five items of the group in its order and wraps, the
 // check and the focus following it; RoundStarts runs after the click, RoundEnded(Key) after each round.
 void ExpectArrowRounds(TCustomForm* Form, TRadioGroup* Group, const std::function<void()>& RoundStarts = {},
