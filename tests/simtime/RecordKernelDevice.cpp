@@ -142,6 +142,19 @@ void RecordKernelDevice::KernelStarted() {
     });
 }
 
+void RecordKernelDevice::Reset(bool announce) {
+    FFrame.clear();
+    FCut.reset();
+    if (announce) {
+        // The kernel starts over: it says so as on its first start, and takes records from the first.
+        Reply("\xAA", KernelStartUs);
+        StartRecords();
+        return;
+    }
+    // The processor restarts into what runs at switching on, without a word.
+    Enter(FConfig.Staged ? Phase::Firmware : Phase::Sync, FConfig.BootRate);
+}
+
 void RecordKernelDevice::StartRecords() {
     FFlash.clear();
     FFrame.clear();
@@ -162,7 +175,9 @@ void RecordKernelDevice::RecordByte(char byte) {
     }
     if (FFrame.size() == FConfig.RecordSize + 1 && !FCut && FFrame.compare(1, 32, EndRecordText) != 0 &&
         NextFrameLosesLastByte()) {
-        FCut = NextFrame();
+        const FrameFate fate = NextFrame();
+        if (!fate.Resets)
+            FCut = fate;
         return;
     }
     FFrame += byte;
@@ -204,7 +219,7 @@ void RecordKernelDevice::TakeRecord() {
         if (!FConfig.ReportsFailedWrite)
             return;
         Answer("O", TakenUs, fate);
-        Answer("P", writeUs, written);
+        Answer("P", writeUs, written, "W");
         if (FConfig.RestartsAfterFailedWrite) {
             Reply("\xAA", writeUs);
             StartRecords();
