@@ -81,6 +81,17 @@ std::string Describe(const FaultSet& faults) {
     return text;
 }
 
+FrameFate FrameFate::LaterAnswer() const {
+    FrameFate later;
+    later.LostOnWay = LostOnWay;
+    later.Refused = Refused;
+    later.AnswerLost = AnswerLost;
+    later.HeldMs = HeldMs;
+    later.RefusedAsGood = RefusedAsGood;
+    later.StrayLead = StrayLead;
+    return later;
+}
+
 bool IsLineCondition(FaultKind kind) {
     return kind == FaultKind::UsbChunks;
 }

@@ -90,6 +90,10 @@ struct FrameFate {
     bool Resets = false;
     bool ResetAnnounced = false;
     int ReadsLateMs = 0;
+
+    // The fate of a later answer to the same frame: late as the first, and refused as good if it was, but
+    // the line's damage to one answer (altered, cut, noisy, repeated, reordered, read late) struck the first.
+    FrameFate LaterAnswer() const;
 };
 
 // How the line behaves over a whole run.

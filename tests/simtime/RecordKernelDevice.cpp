@@ -207,9 +207,7 @@ void RecordKernelDevice::TakeRecord() {
     if (fate.LostOnWay || FEnded)
         return;
     // Only the first answer is altered, repeated or follows a stray byte.
-    FrameFate written = fate;
-    written.Altered = written.Stray = written.RepeatAtOnce = false;
-    written.RepeatLateMs = -1;
+    FrameFate written = fate.LaterAnswer();
     const std::int64_t writeUs = TakenUs + std::int64_t(FConfig.RecordSize) * WriteUsPerByte;
     // A twin's first answer leaves at its moment; the second keeps its own time after it.
     written.DepartsAs.clear();
