@@ -138,7 +138,7 @@ void AckedBlockDevice::TakeBlock(const std::string& block) {
     if (fate.LostOnWay)
         return;
     if (fate.Refused || block[0] != '\x11') {
-        Answer("\x15", CommandUs, fate);
+        Answer("\x15", CommandUs, fate, "\x11");
         return;
     }
     FBank.append(block, 1);

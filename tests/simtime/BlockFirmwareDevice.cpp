@@ -36,9 +36,18 @@ std::uint32_t RateOfItem(std::uint8_t item) {
 
 BlockFirmwareDevice::BlockFirmwareDevice(std::vector<std::uint8_t> expected, FaultSet faults,
                                          std::uint32_t rate)
-    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FFlash(ImageSize, 0xFF) {
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FFlash(ImageSize, 0xFF),
+      FOwnRate(rate) {
     FExpected.resize(ImageSize, 0xFF);
     Rate = rate;
+}
+
+void BlockFirmwareDevice::Reset(bool announce) {
+    FUnheard.clear();
+    FRunsNewImage = false;
+    Rate = FOwnRate;
+    if (announce)
+        Reply(BlockReply('0', '\0'), CommandUs);
 }
 
 bool BlockFirmwareDevice::ImageRight() const {
@@ -120,7 +129,7 @@ void BlockFirmwareDevice::TakeBlock(const std::string& frame) {
                        sum == byte(6 + BlockSize) && byte(7 + BlockSize) == 0x03 &&
                        block < ImageSize / BlockSize;
     if (fate.Refused || !whole) {
-        Answer(BlockReply('1', '\x01'), CommandUs, fate);
+        Answer(BlockReply('1', '\x01'), CommandUs, fate, BlockReply('1', '\0'));
         return;
     }
     std::copy(frame.begin() + 6, frame.begin() + 6 + BlockSize,

@@ -16,6 +16,8 @@ public:
     bool ImageRight() const override;
     // Runs the image the blocks wrote.
     bool HandsOver() const override { return FRunsNewImage; }
+    // The firmware starts again at its own rate, answering as to a start frame when it announces itself.
+    void Reset(bool announce) override;
 
 private:
     // Handles the frame at the start of FUnheard; the bytes it took, 0 when more must come first.
@@ -27,6 +29,7 @@ private:
     std::string FUnheard;
     bool FBlocksCame = false;
     bool FRunsNewImage = false;
+    const std::uint32_t FOwnRate;
 };
 
 } // namespace kvsimtime

@@ -2,7 +2,9 @@
 // routine, on both kinds of port, then seeded deeper combinations; one slice of them per process. Prints the
 // counts per routine and port, every run that broke the rules, and the limits with their twins.
 //   kv-simtime-campaign [--routine REGEX] [--faults N] [--every N] [--deep SEEDS] [--slice K/S]
-// --every N runs one combination in N (and one deeper seed in N).
+//                       [--real-line 0|1]
+// --every N runs one combination in N (and one deeper seed in N); --real-line 0 leaves out the faults of a
+// line as real as the hardware.
 #include "simtime/RoutineCases.h"
 
 #include <chrono>
@@ -27,6 +29,7 @@ struct Options {
     std::int64_t DeepSeeds = 0;
     std::int64_t Every = 1;
     std::int64_t Slice = 0, Slices = 1;
+    bool RealLine = true;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -39,6 +42,8 @@ Options ParseOptions(int argc, char** argv) {
             options.Faults = std::stoi(value);
         else if (name == "--every")
             options.Every = std::max<std::int64_t>(1, std::stoll(value));
+        else if (name == "--real-line")
+            options.RealLine = value != "0";
         else if (name == "--deep")
             options.DeepSeeds = std::stoll(value);
         else if (name == "--slice" && value.find('/') != std::string::npos) {
@@ -47,7 +52,7 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             std::cerr
                 << "usage: kv-simtime-campaign [--routine REGEX] [--faults N] [--every N] [--deep SEEDS] "
-                   "[--slice K/S]\n";
+                   "[--slice K/S] [--real-line 0|1]\n";
             std::exit(2);
         }
     }
@@ -82,9 +87,10 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const Options options = ParseOptions(argc, argv);
     bool broken = false;
-    for (const RoutineCase& routine : RoutineCases()) {
+    for (RoutineCase routine : RoutineCases()) {
         if (!std::regex_search(routine.Name, options.Routine))
             continue;
+        routine.Grid.RealLine |= options.RealLine;
         for (const WriteReturns writes : {WriteReturns::AtOnce, WriteReturns::WhenSent}) {
             const std::string port = writes == WriteReturns::AtOnce ? "writes-at-once" : "writes-when-sent";
             const auto start = std::chrono::steady_clock::now();

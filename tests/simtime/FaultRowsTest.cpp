@@ -93,6 +93,21 @@ const FaultRow Cases[] = {
      "BlockRegion",
      WriteReturns::WhenSent,
      {{0, FaultKind::RepeatAtOnce}, {5, FaultKind::Refused}, {5, FaultKind::Held, 2300}}},
+    // Devices that restart in the middle of a transfer, saying so or not: the image is not the device's.
+    {"FirmwareRestartsAndSaysSo", "BlockImage", WriteReturns::WhenSent, {{3, FaultKind::ResetAnnounced}}},
+    {"FirmwareRestartsSilently", "BlockImage", WriteReturns::AtOnce, {{3, FaultKind::ResetSilent}}},
+    {"KernelStartsOverAndSaysSo", "PlainRecords", WriteReturns::AtOnce, {{2, FaultKind::ResetAnnounced}}},
+    {"ProcessorBackInItsLoader", "PlainRecords", WriteReturns::WhenSent, {{2, FaultKind::ResetSilent}}},
+    // Answers reordered, glued, cut in two on an adapter that hands over in chunks, short, noisy, read late.
+    {"AnswerOvertakenByTheNext", "BlockImage", WriteReturns::WhenSent, {{2, FaultKind::Overtaken}}},
+    {"AnswerGluedToTheNext", "KernelSection", WriteReturns::AtOnce, {{2, FaultKind::Glued}}},
+    {"AnswerCutOnAChunkingAdapter",
+     "BlockImage",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::UsbChunks, 16}, {4, FaultKind::Split, 1200}}},
+    {"AnswerShortByAByte", "MemoryImage", WriteReturns::WhenSent, {{2, FaultKind::ShortByte}}},
+    {"NoiseInsideAnAnswer", "MemoryImage", WriteReturns::AtOnce, {{2, FaultKind::NoiseInside}}},
+    {"AnswerReadLate", "AckedBlocks", WriteReturns::WhenSent, {{2, FaultKind::ReadsLate, 250}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};

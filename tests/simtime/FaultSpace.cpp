@@ -8,6 +8,14 @@ namespace {
 
 constexpr FaultKind PlainKinds[] = {FaultKind::LostOnWay, FaultKind::Refused,      FaultKind::AnswerLost,
                                     FaultKind::Altered,   FaultKind::RepeatAtOnce, FaultKind::Stray};
+constexpr FaultKind RealLineKinds[] = {
+    FaultKind::Overtaken,   FaultKind::Glued,         FaultKind::ShortByte,   FaultKind::LongByte,
+    FaultKind::NoiseInside, FaultKind::RefusedAsGood, FaultKind::ResetSilent, FaultKind::ResetAnnounced};
+
+// How long a busy program leaves an answer unread: a little, and about a scheduler's worst.
+constexpr int ReadsLateMs[] = {20, 250};
+// The latency timers of the adapters that hand over what they received in chunks.
+constexpr int ChunkMs[] = {1, 16};
 
 void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultSet& chosen,
              std::int64_t& index, std::int64_t stride, std::int64_t offset,
@@ -25,10 +33,26 @@ void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultS
     }
 }
 
+// The faults of a real line on one frame, and the line's own conditions.
+void RealLineFaults(const FaultGrid& grid, int frame, std::vector<Fault>& faults) {
+    for (const FaultKind kind : RealLineKinds)
+        faults.push_back({frame, kind, 0});
+    // An answer cut in two: its parts a grid's time apart.
+    for (const int ms : grid.RepeatLateMs)
+        faults.push_back({frame, FaultKind::Split, ms});
+    for (int byte = 0; byte < grid.AnswerBytes; ++byte)
+        faults.push_back({frame, FaultKind::AlteredByte, 0, 0, {}, byte});
+    for (const int ms : ReadsLateMs)
+        faults.push_back({frame, FaultKind::ReadsLate, ms});
+}
+
 } // namespace
 
 std::vector<Fault> SingleFaults(const FaultGrid& grid) {
     std::vector<Fault> faults;
+    if (grid.RealLine)
+        for (const int ms : ChunkMs)
+            faults.push_back({0, FaultKind::UsbChunks, ms});
     for (int frame = 0; frame < grid.Frames; ++frame) {
         for (const FaultKind kind : PlainKinds)
             faults.push_back({frame, kind, 0});
@@ -40,6 +64,8 @@ std::vector<Fault> SingleFaults(const FaultGrid& grid) {
             faults.push_back({frame, FaultKind::Held, ms});
         for (const int ms : grid.RepeatLateMs)
             faults.push_back({frame, FaultKind::RepeatLate, ms});
+        if (grid.RealLine)
+            RealLineFaults(grid, frame, faults);
     }
     return faults;
 }

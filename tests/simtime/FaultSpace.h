@@ -20,6 +20,13 @@ struct FaultGrid {
     bool StrayLead = false;
     // A frame's last byte lost on the way, for instruments that find a frame's end by counting its bytes.
     bool LastByteLost = false;
+    // The faults of a line as real as the hardware: answers cut, overtaken, glued, short, long, noisy or
+    // altered at any byte, refusals in a good answer's shape, devices that restart, late reads, adapters
+    // that hand over in chunks. The campaign turns them on; make check once a routine passes them.
+    bool RealLine = false;
+    // Answers this long, or longer: each of their first bytes altered in turn (a shorter answer is left as
+    // it is).
+    int AnswerBytes = 1;
 };
 
 // Every single fault of the grid.

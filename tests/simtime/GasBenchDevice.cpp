@@ -87,7 +87,7 @@ void GasBenchDevice::BenchFrame(const std::string& body) {
     const std::string command = body.substr(1, 2);
     const std::string parameter = body.size() == 7 && body[3] == 0x17 ? body.substr(4, 1) : "";
     const auto answer = [&](const std::string& text) {
-        Answer((fate.Refused ? "\x15" : "\x06") + text + "\x03", BenchAnswerUs, fate);
+        Answer((fate.Refused ? "\x15" : "\x06") + text + "\x03", BenchAnswerUs, fate, "\x06" + text + "\x03");
     };
     if (command == "ID") {
         answer(FExtraTaken ? "1ID Velgowirga" : "1ID");

@@ -94,7 +94,7 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         if (fate.LostOnWay)
             return;
         if (fate.Refused || data.size() != 1028 || !FErased) {
-            Answer(KernelReply(command, Failed), CommandUs, fate);
+            Answer(KernelReply(command, Failed), CommandUs, fate, KernelReply(command, Done));
             return;
         }
         std::uint32_t address = 0;

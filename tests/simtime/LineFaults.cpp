@@ -30,6 +30,30 @@ const char* Name(FaultKind kind) {
         return "last byte lost";
     case FaultKind::DepartsAt:
         return "answered at";
+    case FaultKind::Split:
+        return "answer split";
+    case FaultKind::Overtaken:
+        return "answer overtaken";
+    case FaultKind::Glued:
+        return "answer glued to the next";
+    case FaultKind::ShortByte:
+        return "answer short by a byte";
+    case FaultKind::LongByte:
+        return "answer long by a byte";
+    case FaultKind::NoiseInside:
+        return "noise inside its answer";
+    case FaultKind::AlteredByte:
+        return "answer altered at byte";
+    case FaultKind::RefusedAsGood:
+        return "refused, the refusal turned good";
+    case FaultKind::ResetSilent:
+        return "device restarts silently";
+    case FaultKind::ResetAnnounced:
+        return "device restarts and says so";
+    case FaultKind::ReadsLate:
+        return "answer read late";
+    case FaultKind::UsbChunks:
+        return "adapter hands over in chunks every";
     }
     return "?";
 }
@@ -43,13 +67,41 @@ std::string Describe(const FaultSet& faults) {
     for (const Fault& fault : faults) {
         if (!text.empty())
             text += ", ";
-        text += "frame " + std::to_string(fault.Frame) + " " + Name(fault.Kind);
-        if (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::RepeatLate)
+        text += IsLineCondition(fault.Kind) ? std::string("line: ") + Name(fault.Kind)
+                                            : "frame " + std::to_string(fault.Frame) + " " + Name(fault.Kind);
+        if (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::RepeatLate ||
+            fault.Kind == FaultKind::Split || fault.Kind == FaultKind::ReadsLate ||
+            fault.Kind == FaultKind::UsbChunks)
             text += " " + std::to_string(fault.Ms) + " ms";
+        if (fault.Kind == FaultKind::AlteredByte)
+            text += " " + std::to_string(fault.Byte);
         if (fault.Kind == FaultKind::DepartsAt)
             text += " " + std::to_string(fault.AtUs) + " us";
     }
     return text;
+}
+
+FrameFate FrameFate::LaterAnswer() const {
+    FrameFate later;
+    later.LostOnWay = LostOnWay;
+    later.Refused = Refused;
+    later.AnswerLost = AnswerLost;
+    later.HeldMs = HeldMs;
+    later.RefusedAsGood = RefusedAsGood;
+    later.StrayLead = StrayLead;
+    return later;
+}
+
+bool IsLineCondition(FaultKind kind) {
+    return kind == FaultKind::UsbChunks;
+}
+
+LineConditions FrameFates::Line() const {
+    LineConditions line;
+    for (const Fault& fault : FFaults)
+        if (fault.Kind == FaultKind::UsbChunks)
+            line.ChunkUs = std::max(line.ChunkUs, std::int64_t(fault.Ms) * 1000);
+    return line;
 }
 
 bool FrameFates::NextLosesLastByte() const {
@@ -62,7 +114,7 @@ FrameFate FrameFates::Next() {
     const int frame = FHeard++;
     FrameFate fate;
     for (const Fault& fault : FFaults) {
-        if (fault.Frame != frame)
+        if (fault.Frame != frame || IsLineCondition(fault.Kind))
             continue;
         switch (fault.Kind) {
         case FaultKind::LostOnWay:
@@ -93,6 +145,39 @@ FrameFate FrameFates::Next() {
             fate.StrayLead = true;
             break;
         case FaultKind::LastByteLost:
+        case FaultKind::UsbChunks:
+            break;
+        case FaultKind::Split:
+            fate.SplitMs = fault.Ms;
+            break;
+        case FaultKind::Overtaken:
+            fate.Overtaken = true;
+            break;
+        case FaultKind::Glued:
+            fate.Glued = true;
+            break;
+        case FaultKind::ShortByte:
+            fate.ShortByte = true;
+            break;
+        case FaultKind::LongByte:
+            fate.LongByte = true;
+            break;
+        case FaultKind::NoiseInside:
+            fate.NoiseInside = true;
+            break;
+        case FaultKind::AlteredByte:
+            fate.AlteredByte = fault.Byte;
+            break;
+        case FaultKind::RefusedAsGood:
+            fate.Refused = fate.RefusedAsGood = true;
+            break;
+        case FaultKind::ResetSilent:
+        case FaultKind::ResetAnnounced:
+            fate.Resets = true;
+            fate.ResetAnnounced |= fault.Kind == FaultKind::ResetAnnounced;
+            break;
+        case FaultKind::ReadsLate:
+            fate.ReadsLateMs = std::max(fate.ReadsLateMs, fault.Ms);
             break;
         case FaultKind::DepartsAt:
             fate.DepartsAtUs = fault.AtUs;

@@ -2,6 +2,7 @@
 // are counted as the instrument hears them, copies included, and each fault names the frame it strikes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,33 @@ enum class FaultKind {
     DepartsAt,    // its answer leaves at the moment AtUs, sooner or later than the instrument's own time
                   // but not before the frame is whole, as Bytes when given (a twin run's answer, to the
                   // microsecond and the byte)
+    // Its answer leaves in two parts, Ms apart.
+    Split,
+    // Its answer is held until the instrument's next reply has left, then follows it.
+    Overtaken,
+    // Its answer is held until the instrument's next reply, and leaves just before it, without a gap.
+    Glued,
+    // Its answer loses its last byte on the way back, or gains a noise byte at its end, or in its middle.
+    ShortByte,
+    LongByte,
+    NoiseInside,
+    // Byte Byte of its answer is changed on the way back (none when the answer is shorter).
+    AlteredByte,
+    // The instrument refuses it, and its refusal arrives in the shape of its good answer.
+    RefusedAsGood,
+    // The instrument restarts as it hears it, without a word or saying so as it does on starting.
+    ResetSilent,
+    ResetAnnounced,
+    // The program is busy when its answer comes: its reads see nothing of it until Ms after it came.
+    ReadsLate,
+    // How the line behaves over the whole run (Frame is ignored): an adapter hands the program what it
+    // received once every Ms.
+    UsbChunks,
 };
+
+// Faults that are no fault of a frame but how the whole line behaves: a run with one of them only is a
+// run without faults.
+bool IsLineCondition(FaultKind kind);
 
 struct Fault {
     int Frame = 0;
@@ -30,6 +57,8 @@ struct Fault {
     std::int64_t AtUs = 0;
     // The answer that leaves at AtUs, when not the instrument's own.
     std::string Bytes = {};
+    // The answer's byte that AlteredByte changes.
+    int Byte = 0;
 };
 
 using FaultSet = std::vector<Fault>;
@@ -49,6 +78,28 @@ struct FrameFate {
     int RepeatLateMs = -1;
     std::int64_t DepartsAtUs = 0;
     std::string DepartsAs;
+    int SplitMs = -1;
+    bool Overtaken = false;
+    bool Glued = false;
+    bool ShortByte = false;
+    bool LongByte = false;
+    bool NoiseInside = false;
+    int AlteredByte = -1;
+    bool RefusedAsGood = false;
+    // The instrument restarts (announcing itself or not) instead of taking the frame.
+    bool Resets = false;
+    bool ResetAnnounced = false;
+    int ReadsLateMs = 0;
+
+    // The fate of a later answer to the same frame: late as the first, and refused as good if it was, but
+    // the line's damage to one answer (altered, cut, noisy, repeated, reordered, read late) struck the first.
+    FrameFate LaterAnswer() const;
+};
+
+// How the line behaves over a whole run.
+struct LineConditions {
+    // An adapter that hands over what it received in chunks, once every this long; 0: byte by byte.
+    std::int64_t ChunkUs = 0;
 };
 
 // Counts the data frames an instrument hears and tells the fate of each.
@@ -59,6 +110,7 @@ public:
     int Heard() const { return FHeard; }
     // Whether the next frame's last byte is lost on the way: the instrument must know before the frame ends.
     bool NextLosesLastByte() const;
+    LineConditions Line() const;
 
 private:
     FaultSet FFaults;

@@ -86,7 +86,7 @@ void MemoryDevice::Take(char byte) {
         if (fate.LostOnWay)
             return;
         if (fate.Refused) {
-            Answer(Answer12("500N"), CommandUs, fate);
+            Answer(Answer12("500N"), CommandUs, fate, Answer12("500D"));
             return;
         }
         FFlash.insert(FFlash.end(), block.begin(), block.end());

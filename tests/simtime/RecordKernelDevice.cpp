@@ -142,6 +142,19 @@ void RecordKernelDevice::KernelStarted() {
     });
 }
 
+void RecordKernelDevice::Reset(bool announce) {
+    FFrame.clear();
+    FCut.reset();
+    if (announce) {
+        // The kernel starts over: it says so as on its first start, and takes records from the first.
+        Reply("\xAA", KernelStartUs);
+        StartRecords();
+        return;
+    }
+    // The processor restarts into what runs at switching on, without a word.
+    Enter(FConfig.Staged ? Phase::Firmware : Phase::Sync, FConfig.BootRate);
+}
+
 void RecordKernelDevice::StartRecords() {
     FFlash.clear();
     FFrame.clear();
@@ -162,7 +175,9 @@ void RecordKernelDevice::RecordByte(char byte) {
     }
     if (FFrame.size() == FConfig.RecordSize + 1 && !FCut && FFrame.compare(1, 32, EndRecordText) != 0 &&
         NextFrameLosesLastByte()) {
-        FCut = NextFrame();
+        const FrameFate fate = NextFrame();
+        if (!fate.Resets)
+            FCut = fate;
         return;
     }
     FFrame += byte;
@@ -192,9 +207,7 @@ void RecordKernelDevice::TakeRecord() {
     if (fate.LostOnWay || FEnded)
         return;
     // Only the first answer is altered, repeated or follows a stray byte.
-    FrameFate written = fate;
-    written.Altered = written.Stray = written.RepeatAtOnce = false;
-    written.RepeatLateMs = -1;
+    FrameFate written = fate.LaterAnswer();
     const std::int64_t writeUs = TakenUs + std::int64_t(FConfig.RecordSize) * WriteUsPerByte;
     // A twin's first answer leaves at its moment; the second keeps its own time after it.
     written.DepartsAs.clear();
@@ -204,7 +217,7 @@ void RecordKernelDevice::TakeRecord() {
         if (!FConfig.ReportsFailedWrite)
             return;
         Answer("O", TakenUs, fate);
-        Answer("P", writeUs, written);
+        Answer("P", writeUs, written, "W");
         if (FConfig.RestartsAfterFailedWrite) {
             Reply("\xAA", writeUs);
             StartRecords();

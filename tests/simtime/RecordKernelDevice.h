@@ -47,6 +47,8 @@ public:
     RecordKernelDevice(RecordKernelConfig config, std::vector<std::uint8_t> expected, FaultSet faults);
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
+    // Restarts the kernel (announced) or the processor (silent).
+    void Reset(bool announce) override;
 
 protected:
     enum class Phase { Firmware, Sync, Length, Body, AwaitStart, Records };

@@ -1,11 +1,21 @@
 // The instrument's end of a simulated line: it hears the program's bytes at the rate it listens at, answers
 // after its own processing time, and sends every answer to a data frame through that frame's fate.
+//
+// What a device tells the line of its answers:
+//  - Answer(bytes, afterUs, fate, good): good is the answer that says a frame was taken. A refusal (bytes
+//    other than good) whose fate turns refusals into good answers leaves as good; without good it leaves as
+//    it is, and that fault is then no more than a refusal.
+//  - Reset(announce): a frame's fate may restart the device as it hears the frame; the frame is then lost.
+//    A device overrides Reset with its own restart (back to its loader or its firmware, saying so when
+//    announce is set, as it does on switching on); the default restarts into silence: the device hears and
+//    answers nothing more, which is what a restart into a state the program cannot reach looks like.
 #pragma once
 
 #include "simtime/LineFaults.h"
 #include "simtime/SimulatedLine.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +41,7 @@ public:
     // The part has ended its work and hands the line to what the device runs next.
     virtual bool HandsOver() const { return false; }
     int FramesHeard() const { return FFates.Heard(); }
+    LineConditions LineConditionsOfRun() const { return FFates.Line(); }
     // When each data frame was heard whole (lost on the way or not).
     const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
 
@@ -39,19 +50,34 @@ protected:
     virtual void SwitchedOn() {}
     // A reply that is no answer to a data frame, leaving afterUs from now at the instrument's rate.
     void Reply(const std::string& bytes, std::int64_t afterUs);
-    // The answer to a data frame, through its fate.
-    void Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate);
+    // The answer to a data frame, through its fate; good: the answer that says the frame was taken.
+    void Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate,
+                const std::string& good = {});
+    // The device restarts: it forgets the transfer, and says so when announce is set.
+    virtual void Reset(bool announce);
     bool NextFrameLosesLastByte() const { return FFates.NextLosesLastByte(); }
-    FrameFate NextFrame() {
-        FCounter->FFrameHeardUs.push_back(Time().NowUs());
-        return FCounter->FFates.Next();
-    }
+    // The fate of the frame just heard; a fate that restarts the device has restarted it already.
+    FrameFate NextFrame();
     SimulatedTime& Time() { return FLine->Time(); }
     SimulatedLine& Line() { return *FLine; }
 
     std::uint32_t Rate = 9600;
 
 private:
+    // Bytes towards the program; an answer held for the next reply leaves with it.
+    void Send(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate);
+    void SendSplit(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate, int splitMs);
+    void ReleaseHeld(std::uint64_t which);
+
+    // An answer held until the device's next reply.
+    struct HeldAnswer {
+        std::string Bytes;
+        std::uint32_t Rate = 0;
+        bool Glued = false;
+        std::uint64_t Which = 0;
+    };
+    std::optional<HeldAnswer> FHeld;
+    std::uint64_t FHeldCount = 0;
     FrameFates FFates;
     std::vector<std::int64_t> FFrameHeardUs;
     SimulatedLine* FLine = nullptr;

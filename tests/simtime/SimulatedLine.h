@@ -2,10 +2,14 @@
 // a character time at the rate its sender set (start, data, parity and stop bits), bytes keep their order in
 // each direction, and a byte sent at a rate the other end does not listen at is noise to it. The program's
 // writes either return at once (a driver with room for everything) or once their bytes are on the wire but
-// for the last few in the UART's buffer.
+// for the last few in the UART's buffer. A purge of the program's output drops every byte not yet on the
+// wire, the driver's and the adapter's. Bytes sent at a rate the program's port is not set to reach it as
+// its UART hears them: none, one or several characters, framing errors. An adapter may hand over what it
+// received in chunks of a few milliseconds, and a busy program may read an answer late.
 #pragma once
 
 #include "platform/SerialDevice.h"
+#include "simtime/LineFaults.h"
 #include "simtime/SimulatedTime.h"
 
 #include <cstdint>
@@ -15,6 +19,8 @@
 #include <vector>
 
 namespace kvsimtime {
+
+struct HeardChar;
 
 enum class WriteReturns { AtOnce, WhenSent };
 
@@ -43,6 +49,9 @@ public:
     // The program's end: a serial device on this line, on the simulated clock.
     std::unique_ptr<SerialDevice> OpenDevice();
     void Listen(LineListener* listener) { FListener = listener; }
+    void SetConditions(const LineConditions& conditions) { FConditions = conditions; }
+    // The program reads nothing that arrives from fromUs until untilUs, and all of it at untilUs.
+    void HoldReads(std::int64_t fromUs, std::int64_t untilUs);
 
     // Bytes towards the program at rate, leaving after every byte sent before them and no sooner than
     // fromUs. Bytes that arrive while the program's port is set to another rate reach it as noise.
@@ -71,7 +80,30 @@ public:
 private:
     class Backend;
     friend class Backend;
+    // The program's bytes of one write on their way to the device, some of them perhaps still in the driver.
+    struct InFlight {
+        std::string Bytes;
+        // When the last of them leaves the program's end.
+        std::int64_t WireLastUs;
+        std::uint32_t Rate;
+        // When the far end hears them.
+        std::int64_t HeardUs;
+        bool Dropped = false;
+    };
+    struct Char {
+        std::uint8_t Byte;
+        std::uint32_t Errors;
+    };
     void Arrive(std::uint8_t byte, std::uint32_t rate);
+    Char CharHeard(const HeardChar& c) const;
+    // A character at the program's port, which the program reads now or, while it is busy, later.
+    void Receive(Char c);
+    void Deliver(const Char& c);
+    void ArriveAt(std::int64_t atUs, Char c);
+    void DeliverHeld();
+    // Drops what the program wrote that is not on the wire yet.
+    void PurgeOutput();
+    std::int64_t Chunked(std::int64_t atUs) const;
     // The program's bytes of one write, the last of them on the program's end of the line at lastUs.
     void CarryToDevice(const std::string& bytes, std::int64_t lastUs, std::uint32_t rate);
     // When each of the bytes that left the instrument, the last of them at lastUs, reaches the program.
@@ -90,6 +122,10 @@ private:
     std::vector<Departure> FDepartures;
     std::vector<std::pair<std::int64_t, std::uint8_t>> FArrivals;
     const std::vector<std::pair<std::int64_t, std::uint8_t>>* FExpected = nullptr;
+    LineConditions FConditions;
+    std::vector<std::shared_ptr<InFlight>> FInFlight;
+    std::vector<std::pair<std::int64_t, std::int64_t>> FReadHolds;
+    std::vector<Char> FHeldReads;
 };
 
 } // namespace kvsimtime

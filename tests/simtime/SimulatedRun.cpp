@@ -48,6 +48,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     ScopedPump pump(time);
     SimulatedLine line(time, writes, radio);
     line.Expect(expected);
+    line.SetConditions(instrument.LineConditionsOfRun());
     instrument.Attach(line);
     kvtest::TestHost host;
     host.Port = std::make_unique<SimulatedPort>(line);
