@@ -30,6 +30,10 @@ const char* Name(FaultKind kind) {
         return "last byte lost";
     case FaultKind::DepartsAt:
         return "answered at";
+    case FaultKind::ByteLost:
+        return "lost its byte";
+    case FaultKind::ByteDoubled:
+        return "doubled its byte";
     }
     return "?";
 }
@@ -48,6 +52,8 @@ std::string Describe(const FaultSet& faults) {
             text += " " + std::to_string(fault.Ms) + " ms";
         if (fault.Kind == FaultKind::DepartsAt)
             text += " " + std::to_string(fault.AtUs) + " us";
+        if (fault.Kind == FaultKind::ByteLost || fault.Kind == FaultKind::ByteDoubled)
+            text += " " + std::to_string(fault.Byte);
     }
     return text;
 }
@@ -93,6 +99,8 @@ FrameFate FrameFates::Next() {
             fate.StrayLead = true;
             break;
         case FaultKind::LastByteLost:
+        case FaultKind::ByteLost:
+        case FaultKind::ByteDoubled:
             break;
         case FaultKind::DepartsAt:
             fate.DepartsAtUs = fault.AtUs;

@@ -21,6 +21,8 @@ enum class FaultKind {
     DepartsAt,    // its answer leaves at the moment AtUs, sooner or later than the instrument's own time
                   // but not before the frame is whole, as Bytes when given (a twin run's answer, to the
                   // microsecond and the byte)
+    ByteLost,     // its byte at Byte (0: its first) never reaches the instrument, which is then misframed
+    ByteDoubled,  // its byte at Byte reaches the instrument twice
 };
 
 struct Fault {
@@ -30,6 +32,8 @@ struct Fault {
     std::int64_t AtUs = 0;
     // The answer that leaves at AtUs, when not the instrument's own.
     std::string Bytes = {};
+    // The place in the frame of the byte a ByteLost or ByteDoubled strikes.
+    int Byte = 0;
 };
 
 using FaultSet = std::vector<Fault>;

@@ -174,14 +174,15 @@ RoutineCase GasBenchCase(const std::string& name, char layout, int records, std:
     // A prepared bench takes whatever follows as the section: a prepare whose answer was lost or altered is
     // not sent again.
     if (extra)
-        routine.FramesNotSentAgain = {records + 2};
+        routine.FramesNotSentAgain = {records + 3};
     return routine;
 }
 
 } // namespace
 
 std::vector<RoutineCase> GasBenchCases() {
-    // Records 0 to 2, then the bench frames: identify, set mode start, prepare, set mode end, identify.
+    // Records 0 to 2, the end record, then the bench frames: identify, set mode start, prepare, set mode
+    // end, identify.
     return {GasBenchCase("GasBench", 'S', 10, 0, FastGrid),
             GasBenchCase("GasBenchExtra", 'I', 3, 64, BenchGrid)};
 }
