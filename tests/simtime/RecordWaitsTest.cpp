@@ -83,5 +83,21 @@ TEST(RecordWaits, TheWaitForTheKernelsAnnouncementKeepsItsTwentySeconds) {
     }
 }
 
+// Any byte of the last data record or of the end record lost or heard twice on the way, whatever it does to
+// the record's sum: the kernel is misframed, and the run must not end in success over a wrong image.
+TEST(RecordBytes, NoByteLostOrDoubledAtTheTransfersEndEndsInAWrongImage) {
+    for (const char* name : {"PlainRecords", "TypedRecords6"}) {
+        const RoutineCase routine = Named(name);
+        const int frameBytes = name == std::string("PlainRecords") ? 34 : 130;
+        for (const int frame : {9, 10})
+            for (const FaultKind kind : {FaultKind::ByteLost, FaultKind::ByteDoubled})
+                for (int byte = 0; byte < frameBytes; ++byte) {
+                    const FaultSet faults{{frame, kind, 0, 0, {}, byte}};
+                    const RunResult result = RunCase(routine, faults, WriteReturns::WhenSent);
+                    EXPECT_FALSE(result.Succeeded && !result.ImageRight) << name << ": " << Describe(faults);
+                }
+    }
+}
+
 } // namespace
 } // namespace kvsimtime
