@@ -134,16 +134,18 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     const std::int64_t crossingMs =
         ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
     // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. Only
-    // the first answer wait gets the settle wait, so that a kernel that never answers costs seconds, not
-    // tens of them.
+    // the first copy is given a data record's answer and settle waits, so that one late answer does not
+    // end the run, and a kernel that never answers costs seconds, not tens of them.
     int sent = 0;
     bool answered = false;
     while (sent < Attempts && !answered && !Aborted()) {
         const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
-        const int waitMs = WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs);
-        const int answer = sent++ == 0 ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, waitMs)
-                                       : AwaitByte({'O', 'W', 'P', KernelStarted}, waitMs);
+        const int answer = sent++ == 0
+                               ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted},
+                                                   WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs))
+                               : AwaitByte({'O', 'W', 'P', KernelStarted},
+                                           WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
         const bool early = ClockMilliseconds() < sentMs + crossingMs;
         ProcessMessages();

@@ -17,8 +17,8 @@ constexpr std::int64_t TakenUs = 200;
 // The kernel names the layout once the program has had time to listen at the record rate.
 constexpr std::int64_t LayoutAnswerUs = 30'000;
 // After an end record the kernel hands the device on once the line has been quiet this long: longer than the
-// program's first wait for the end record's answer, shorter than its wait before it speaks to the firmware.
-constexpr std::int64_t HandOverQuietUs = 1'800'000;
+// program's first wait for the end record's answer.
+constexpr std::int64_t HandOverQuietUs = 2'500'000;
 // The flash write of a record, by its size.
 constexpr std::int64_t WriteUsPerByte = 60;
 const std::string ToLoader{'\x02', char(99), '\0', char(99), '\x03'};
@@ -249,11 +249,16 @@ void RecordKernelDevice::TakeEndRecord(const FrameFate& fate) {
     HandOverWhenQuiet();
 }
 
+void RecordKernelDevice::HandOver() {
+    if (FPhase == Phase::Records)
+        RecordsEnded();
+}
+
 void RecordKernelDevice::HandOverWhenQuiet() {
     const std::int64_t heardUs = FLastRecordByteUs;
     Time().At(heardUs + HandOverQuietUs, [this, heardUs] {
-        if (FPhase == Phase::Records && FLastRecordByteUs == heardUs)
-            RecordsEnded();
+        if (FLastRecordByteUs == heardUs)
+            HandOver();
     });
 }
 

@@ -57,6 +57,9 @@ protected:
     virtual void FirmwareByte(char byte);
     virtual void RecordsEnded();
     void Enter(Phase phase, std::uint32_t rate);
+    bool Ended() const { return FEnded; }
+    // The kernel has ended: what the device runs next takes the line.
+    void HandOver();
     bool RecordsRight() const;
 
 private:
