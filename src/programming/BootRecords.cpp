@@ -119,8 +119,10 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     std::memcpy(record.data(), EndRecordText, 32);
     if (plan.RecordSize > 32)
         record[32] = 0x00;
-    // Nothing starts over once the end record went out: the kernel has ended.
+    // Nothing starts over once the end record went out: the kernel may have ended.
     const TRecordAnswer end = SendEndRecord(record, plan.RecordBaud);
+    if (end == raNotReceived)
+        Report(report, 14);
     ReportLateAnswer(end);
     return end == raWritten ? raWritten : raFailed;
 }

@@ -60,8 +60,11 @@ int ProgrammingProcedure::AwaitByteInPasses(std::initializer_list<std::uint8_t> 
             return -1;
         if (pauseMs > 0)
             Imutils::Delay(pauseMs);
+        // With a pause, the pause is the pass's wait: a read under the time-out an earlier step left on the
+        // port would stretch every pass, and the whole wait past its word.
+        const bool waiting = pauseMs == 0 || frmMain->Comm->InputCount() > 0;
         std::uint8_t byte = 0;
-        if (ReadByte(byte) && std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
+        if (waiting && ReadByte(byte) && std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
             return byte;
     }
     return -1;

@@ -225,12 +225,14 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         // The extra section went out whole: the bench is told so and named even when Abort came with its last
         // byte or comes now.
         WaitMilliseconds(4000);
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        bool toldEnd = false;
+        for (int attempt = 0; attempt < 5 && !toldEnd; ++attempt) {
             BenchExchange("SM", 0x80, 400, text, true);
-            if (Accepted(text, "SM"))
-                break;
+            toldEnd = Accepted(text, "SM");
         }
-        for (int attempt = 0; attempt < 5 && !programmed; ++attempt) {
+        // A bench never told the section's end may name itself all the same, over a section it still
+        // takes as unfinished.
+        for (int attempt = 0; attempt < 5 && toldEnd && !programmed; ++attempt) {
             BenchExchange("ID", 0, 400, text, true);
             programmed = Contains(text, "Velgowirga");
         }

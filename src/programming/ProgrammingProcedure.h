@@ -189,8 +189,8 @@ private:
     // restart: the kernel may be inside a record that lost a byte on the way.
     bool StartStagedKernel(bool report, bool restart);
     // raLate: an answer came that answers no record sent, or one that cannot be told from such an answer; the
-    // device may hold records more often than sent. raNotReceived: a record was not answered, or a second
-    // record of the pass needed a copy after silence.
+    // device may hold records more often than sent. raNotReceived: a record or the end record was not answered,
+    // or a second record of the pass needed a copy after silence.
     // raUnanswered: nothing answered a record's first copy, in a transfer that starts over rather than send
     // it again.
     enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate, raUnanswered };
@@ -210,6 +210,8 @@ private:
     TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan);
     TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record, int recordBaud);
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
+    // The wait left for an answer that is due waitMs after a frame sent at sentMs has crossed the line.
+    int WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs);
     // An answer already on the line before a record goes out: it answers none that was sent.
     bool AnswerWithoutRecord();
     void ReportLateAnswer(TRecordAnswer answer);

@@ -83,11 +83,12 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         WriteBytes(frame.data(), int(frame.size()));
         if (AnsweredBeforeCrossing(sentMs, crossingMs))
             return raLate;
-        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, RecordAnswerMs)
-                                           : AwaitRecordAnswer({'O', 'W', KernelStarted}, RecordAnswerMs);
+        const int waitMs = WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs);
+        const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, waitMs)
+                                           : AwaitRecordAnswer({'O', 'W', KernelStarted}, waitMs);
         answerAtMs = ClockMilliseconds();
         if (answer == KernelStarted || (answer >= 0 && answerAtMs < sentMs + crossingMs) ||
-            (answer >= 0 && afterCopyOnSilence && answerAtMs > sentMs + RecordAnswerMs))
+            (answer >= 0 && afterCopyOnSilence && answerAtMs > sentMs + crossingMs + RecordAnswerMs))
             return raLate;
         // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
         // the way; sending it again would write it twice, or give a restarted kernel a wrong first record.
@@ -132,17 +133,19 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     const std::vector<std::uint8_t> frame = RecordFrame(record);
     const std::int64_t crossingMs =
         ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
-    // Its answer is not needed (every data record is written already), but a "W" or "P" in its place
-    // answers a data record that went in once more than it was sent. A copy of the end record cannot move
-    // the image: only its first answer wait gets the settle wait, so that a kernel that never answers it
-    // costs seconds, not tens of them.
+    // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. Only
+    // the first copy is given a data record's answer and settle waits, so that one late answer does not
+    // end the run, and a kernel that never answers costs seconds, not tens of them.
     int sent = 0;
     bool answered = false;
     while (sent < Attempts && !answered && !Aborted()) {
         const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
-        const int answer = sent++ == 0 ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, EndAnswerMs)
-                                       : AwaitByte({'O', 'W', 'P', KernelStarted}, EndAnswerMs);
+        const int answer = sent++ == 0
+                               ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted},
+                                                   WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs))
+                               : AwaitByte({'O', 'W', 'P', KernelStarted},
+                                           WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
         const bool early = ClockMilliseconds() < sentMs + crossingMs;
         ProcessMessages();
@@ -152,10 +155,14 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     }
     if (Aborted())
         return raAborted;
+    // A kernel that never answered the end record was never told the section ended: one that lost a byte
+    // of it takes the next copy's first bytes in their place and is misframed by every copy after it.
+    if (!answered)
+        return raNotReceived;
     // Once anything went out again, answers to it may still come, as late as the slowest answer this run
     // waited for: each end record sent may be answered once, a data record not at all.
     if (FRecordsSentAgain || sent > 1) {
-        int answersOwed = sent - (answered ? 1 : 0);
+        int answersOwed = sent - 1;
         const int listenMs = int(FLongestAnswerMs) + AnswerSettleMs;
         for (int answer = AwaitByte({'O', 'W', 'P', KernelStarted}, listenMs); answer >= 0;
              answer = AwaitByte({'O', 'W', 'P', KernelStarted}, listenMs))
@@ -165,4 +172,10 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
             return raAborted;
     }
     return raWritten;
+}
+
+int ProgrammingProcedure::WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs) {
+    // On a port whose writes return at once the frame is still crossing the line: its time is not the
+    // device's.
+    return int(std::max<std::int64_t>(0, sentMs + crossingMs + waitMs - ClockMilliseconds()));
 }

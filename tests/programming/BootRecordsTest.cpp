@@ -325,12 +325,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StagedRestartTest,
                                            StagedCase{"LostOnEveryPass12", 12, {0, 1, 2, 3}, {}, {}, 14}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(BootRecords, TheEndRecordNeedsNoAnswer) {
+// A kernel never heard to take the end record was never told the section ended.
+TEST(BootRecords, AnEndRecordNeverAnsweredFailsTheRun) {
     BootRecordRig rig(Families[0], 64);
     rig.Model.SetFaults(kvsim::SilentFrom(2)); // both data records answered, the end record never
     const RunOutcome outcome = rig.Run();
-    EXPECT_TRUE(outcome.Succeeded);
-    EXPECT_TRUE(std::equal(rig.SectionData(0).begin(), rig.SectionData(0).end(), rig.Model.Flash().begin()));
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{14});
 }
 
 TEST(BootRecords, ARefusedRecordIsSentAgain) {

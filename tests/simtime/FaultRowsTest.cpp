@@ -54,7 +54,7 @@ const FaultRow Cases[] = {
     {"StaleRefusalOfAPrepare",
      "GasBenchExtra",
      WriteReturns::AtOnce,
-     {{5, FaultKind::Refused}, {5, FaultKind::RepeatLate, 4090}, {6, FaultKind::Held, 6000}}},
+     {{6, FaultKind::Refused}, {6, FaultKind::RepeatLate, 4090}, {7, FaultKind::Held, 6000}}},
     // The last record answered past its settle wait and its copy later still: the copy's answers came after
     // the records' last listen, with the bench still to be named.
     {"LastRecordsCopyAnsweredAfterTheRecords",
@@ -72,6 +72,43 @@ const FaultRow Cases[] = {
      "PlainRecords",
      WriteReturns::AtOnce,
      {{1, FaultKind::Held, 2300}, {2, FaultKind::Held, 5000}, {3, FaultKind::LostOnWay}}},
+    // The end record lost a byte on the way: the kernel took the first copy's "S" in its place, dropped it
+    // for its sum, and was misframed by every copy after it; never told the end.
+    {"EndRecordLosesItsSum",
+     "PlainRecords",
+     WriteReturns::WhenSent,
+     {{10, FaultKind::ByteLost, 0, 0, {}, 33}}},
+    {"EndRecordLosesADataByte",
+     "TypedRecords6",
+     WriteReturns::AtOnce,
+     {{10, FaultKind::ByteLost, 0, 0, {}, 60}}},
+    {"StagedEndRecordGainsAByte",
+     "StagedRecords11",
+     WriteReturns::WhenSent,
+     {{10, FaultKind::ByteDoubled, 0, 0, {}, 40}}},
+    // The last record answered past its settle wait, its copy cut by a byte: the copy went in as one more
+    // record, and the kernel never took an end record.
+    {"LastRecordLateThenItsCopyCut",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{9, FaultKind::Held, 2050}, {10, FaultKind::ByteLost, 0, 0, {}, 20}}},
+    // The bench refused, or never heard, the end of its section every time it was told.
+    {"BenchRefusesTheSectionsEnd",
+     "GasBenchExtra",
+     WriteReturns::WhenSent,
+     {{7, FaultKind::Refused},
+      {8, FaultKind::Refused},
+      {9, FaultKind::Refused},
+      {10, FaultKind::Refused},
+      {11, FaultKind::Refused}}},
+    {"BenchNeverHearsTheSectionsEnd",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{7, FaultKind::LostOnWay},
+      {8, FaultKind::LostOnWay},
+      {9, FaultKind::LostOnWay},
+      {10, FaultKind::LostOnWay},
+      {11, FaultKind::LostOnWay}}},
     // A copy of an answer came while the next block was being written, on a port whose writes return once
     // sent: it was taken for that block's answer, every later answer for the block after, and the last
     // block's refusal came after the last listen, over an image with that block missing.

@@ -40,6 +40,9 @@ void GasBenchDevice::RecordsEnded() {
 }
 
 void GasBenchDevice::Heard(const std::string& bytes, std::uint32_t rate) {
+    // The bench firmware starts once the kernel has ended, and hears the program at its rate.
+    if (Ended() && !FInBench && rate == BenchRate)
+        HandOver();
     // A prepared bench takes the raw bytes of the section, at any rate, as it hears them.
     if (!FPrepared)
         return RecordKernelDevice::Heard(bytes, rate);

@@ -54,6 +54,10 @@ const char* Name(FaultKind kind) {
         return "answer read late";
     case FaultKind::UsbChunks:
         return "adapter hands over in chunks every";
+    case FaultKind::ByteLost:
+        return "lost its byte";
+    case FaultKind::ByteDoubled:
+        return "doubled its byte";
     }
     return "?";
 }
@@ -73,7 +77,8 @@ std::string Describe(const FaultSet& faults) {
             fault.Kind == FaultKind::Split || fault.Kind == FaultKind::ReadsLate ||
             fault.Kind == FaultKind::UsbChunks)
             text += " " + std::to_string(fault.Ms) + " ms";
-        if (fault.Kind == FaultKind::AlteredByte)
+        if (fault.Kind == FaultKind::AlteredByte || fault.Kind == FaultKind::ByteLost ||
+            fault.Kind == FaultKind::ByteDoubled)
             text += " " + std::to_string(fault.Byte);
         if (fault.Kind == FaultKind::DepartsAt)
             text += " " + std::to_string(fault.AtUs) + " us";
@@ -178,6 +183,9 @@ FrameFate FrameFates::Next() {
             break;
         case FaultKind::ReadsLate:
             fate.ReadsLateMs = std::max(fate.ReadsLateMs, fault.Ms);
+            break;
+        case FaultKind::ByteLost:
+        case FaultKind::ByteDoubled:
             break;
         case FaultKind::DepartsAt:
             fate.DepartsAtUs = fault.AtUs;

@@ -44,6 +44,8 @@ enum class FaultKind {
     // How the line behaves over the whole run (Frame is ignored): an adapter hands the program what it
     // received once every Ms.
     UsbChunks,
+    ByteLost,    // its byte at Byte (0: its first) never reaches the instrument, which is then misframed
+    ByteDoubled, // its byte at Byte reaches the instrument twice
 };
 
 // Faults that are no fault of a frame but how the whole line behaves: a run with one of them only is a
@@ -57,7 +59,8 @@ struct Fault {
     std::int64_t AtUs = 0;
     // The answer that leaves at AtUs, when not the instrument's own.
     std::string Bytes = {};
-    // The answer's byte that AlteredByte changes.
+    // The answer's byte that AlteredByte changes; the place in the frame of the byte a ByteLost or
+    // ByteDoubled strikes.
     int Byte = 0;
 };
 

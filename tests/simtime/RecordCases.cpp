@@ -73,16 +73,17 @@ RecordKernelConfig Config(std::size_t recordSize, std::uint32_t bootRate = 9600,
 // Around a record's crossing (9 ms for 32 bytes, 34 ms for 128, at 38400), the end record's answer wait
 // (100 ms), the answer wait (500 ms), the settle wait after it (1500 ms) and the two together, the settle
 // after a copy's answers, and well past them. A kernel finds a record's end by counting its bytes: one lost
-// on the way leaves it a byte behind.
+// on the way leaves it a byte behind. Twelve frames hold the whole transfer: ten records, the end record and
+// a copy.
 const FaultGrid FastGrid{
-    8,
+    12,
     {5, 40, 90, 110, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
     {5, 100, 1200, 2100, 3500},
     false,
     true};
 // At 9600 a 128-byte record takes 135 ms to cross.
 const FaultGrid SlowGrid{
-    8,
+    12,
     {5, 90, 130, 140, 450, 550, 1400, 1600, 1800, 1900, 2300, 3000, 3600, 4500, 6000, 10000},
     {5, 100, 1200, 2100, 3500},
     false,
@@ -122,7 +123,7 @@ RecordKernelConfig Probing(RecordKernelConfig config) {
 // wait and its five attempts, the prepare's 4000 ms wait and the 4000 ms given to a late answer to it, the
 // records' waits, and well past them.
 const FaultGrid BenchGrid{
-    8,
+    12,
     {5, 40, 90, 110, 370, 395, 420, 550, 1400, 1600, 1950, 2050, 3000, 3950, 4050, 6000, 7950, 8050, 10000},
     {5, 100, 420, 1200, 2100, 3500, 4500},
     true,
@@ -174,14 +175,15 @@ RoutineCase GasBenchCase(const std::string& name, char layout, int records, std:
     // A prepared bench takes whatever follows as the section: a prepare whose answer was lost or altered is
     // not sent again.
     if (extra)
-        routine.FramesNotSentAgain = {records + 2};
+        routine.FramesNotSentAgain = {records + 3};
     return routine;
 }
 
 } // namespace
 
 std::vector<RoutineCase> GasBenchCases() {
-    // Records 0 to 2, then the bench frames: identify, set mode start, prepare, set mode end, identify.
+    // Records 0 to 2, the end record, then the bench frames: identify, set mode start, prepare, set mode
+    // end, identify.
     return {GasBenchCase("GasBench", 'S', 10, 0, FastGrid),
             GasBenchCase("GasBenchExtra", 'I', 3, 64, BenchGrid)};
 }

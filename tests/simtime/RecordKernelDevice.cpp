@@ -16,6 +16,9 @@ constexpr std::int64_t ProbeNameUs = 50'000;
 constexpr std::int64_t TakenUs = 200;
 // The kernel names the layout once the program has had time to listen at the record rate.
 constexpr std::int64_t LayoutAnswerUs = 30'000;
+// After an end record the kernel hands the device on once the line has been quiet this long: longer than the
+// program's first wait for the end record's answer.
+constexpr std::int64_t HandOverQuietUs = 2'500'000;
 // The flash write of a record, by its size.
 constexpr std::int64_t WriteUsPerByte = 60;
 const std::string ToLoader{'\x02', char(99), '\0', char(99), '\x03'};
@@ -26,8 +29,8 @@ const std::string Connected{'\x02', '\x7F', char(16), '\0', '\0', '\0', '\0'};
 
 RecordKernelDevice::RecordKernelDevice(RecordKernelConfig config, std::vector<std::uint8_t> expected,
                                        FaultSet faults)
-    : SimInstrument(std::move(faults)), FConfig(std::move(config)), FExpected(std::move(expected)),
-      FPhase(FConfig.Staged ? Phase::Firmware : Phase::Sync) {
+    : SimInstrument(faults), FConfig(std::move(config)), FFaults(std::move(faults)),
+      FExpected(std::move(expected)), FPhase(FConfig.Staged ? Phase::Firmware : Phase::Sync) {
     Rate = FConfig.BootRate;
 }
 
@@ -162,6 +165,7 @@ void RecordKernelDevice::StartRecords() {
 }
 
 void RecordKernelDevice::RecordByte(char byte) {
+    FLastRecordByteUs = Time().NowUs();
     if (FFrame.empty()) {
         if (byte == '\x55' && FConfig.Staged) {
             Reply("\xAA", EchoUs);
@@ -173,18 +177,42 @@ void RecordKernelDevice::RecordByte(char byte) {
         if (byte != 'S' || FPhase != Phase::Records)
             return;
     }
-    if (FFrame.size() == FConfig.RecordSize + 1 && !FCut && FFrame.compare(1, 32, EndRecordText) != 0 &&
+    const std::size_t place = FFrame.size();
+    if (place == FConfig.RecordSize + 1 && !FCut && FFrame.compare(1, 32, EndRecordText) != 0 &&
         NextFrameLosesLastByte()) {
         const FrameFate fate = NextFrame();
         if (!fate.Resets)
             FCut = fate;
         return;
     }
+    const std::optional<FaultKind> strike = FCut ? std::nullopt : ByteFault(place);
+    if (strike == FaultKind::ByteLost && place == 0) {
+        NextFrame(); // a record without its "S" is none the kernel hears
+        return;
+    }
+    if (strike)
+        FCut = NextFrame();
+    if (strike == FaultKind::ByteLost)
+        return;
+    TakeByte(byte);
+    if (strike == FaultKind::ByteDoubled)
+        RecordByte(byte);
+}
+
+void RecordKernelDevice::TakeByte(char byte) {
     FFrame += byte;
     if (FFrame.size() == FConfig.RecordSize + 2) {
         TakeRecord();
         FFrame.clear();
     }
+}
+
+std::optional<FaultKind> RecordKernelDevice::ByteFault(std::size_t place) const {
+    for (const Fault& fault : FFaults)
+        if (fault.Frame == FramesHeard() && std::size_t(fault.Byte) == place &&
+            (fault.Kind == FaultKind::ByteLost || fault.Kind == FaultKind::ByteDoubled))
+            return fault.Kind;
+    return std::nullopt;
 }
 
 void RecordKernelDevice::TakeRecord() {
@@ -195,15 +223,9 @@ void RecordKernelDevice::TakeRecord() {
     // A wrong sum: the record is dropped without a word.
     if (std::uint8_t(sum) != std::uint8_t(FFrame.back()))
         return;
-    if (data.compare(0, 32, EndRecordText) == 0) {
-        if (!FEnded)
-            FFlashAtEnd = FFlash;
-        FEnded = true;
-        Reply("O", TakenUs);
-        RecordsEnded();
-        return;
-    }
     const FrameFate fate = cut ? *cut : NextFrame();
+    if (data.compare(0, 32, EndRecordText) == 0)
+        return TakeEndRecord(fate);
     if (fate.LostOnWay || FEnded)
         return;
     // Only the first answer is altered, repeated or follows a stray byte.
@@ -227,6 +249,30 @@ void RecordKernelDevice::TakeRecord() {
     FFlash.insert(FFlash.end(), data.begin(), data.end());
     Answer("O", TakenUs, fate);
     Answer("W", writeUs, written);
+}
+
+void RecordKernelDevice::TakeEndRecord(const FrameFate& fate) {
+    // There is nothing to write: an end record the kernel cannot take is dropped without a word.
+    if (fate.LostOnWay || fate.Refused)
+        return;
+    if (!FEnded)
+        FFlashAtEnd = FFlash;
+    FEnded = true;
+    Answer("O", TakenUs, fate);
+    HandOverWhenQuiet();
+}
+
+void RecordKernelDevice::HandOver() {
+    if (FPhase == Phase::Records)
+        RecordsEnded();
+}
+
+void RecordKernelDevice::HandOverWhenQuiet() {
+    const std::int64_t heardUs = FLastRecordByteUs;
+    Time().At(heardUs + HandOverQuietUs, [this, heardUs] {
+        if (FLastRecordByteUs == heardUs)
+            HandOver();
+    });
 }
 
 } // namespace kvsimtime

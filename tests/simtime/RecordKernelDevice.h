@@ -9,9 +9,12 @@
 //    0x55 at its record rate before the first record; 0x55 between records starts it over; the firmware
 //    may answer the kernel command that connects to it;
 //  - a kernel that names the bench's layout with one byte at its record rate before the first record;
-// A record that loses its last byte on the way takes the next byte the kernel hears in its place: the kernel
-// is one byte behind, and skips what follows until a byte "S" starts a record for it.
 //  - probe: a second kernel that names the processor and hands back to the loader.
+// A record that loses a byte on the way takes the next byte the kernel hears in its place: the kernel is one
+// byte behind, and after a record with a wrong sum skips what follows until a byte "S" starts a record for
+// it; a byte heard twice leaves it a byte ahead. End records are data frames too, each copy counted: the
+// kernel answers each it takes, and hands the device on (to its firmware, or to a bench's) once the line has
+// been quiet a while after one.
 #pragma once
 
 #include "simtime/SimInstrument.h"
@@ -56,25 +59,35 @@ protected:
     virtual void FirmwareByte(char byte);
     virtual void RecordsEnded();
     void Enter(Phase phase, std::uint32_t rate);
+    bool Ended() const { return FEnded; }
+    // The kernel has ended: what the device runs next takes the line.
+    void HandOver();
     bool RecordsRight() const;
 
 private:
     void LoaderByte(char byte);
     void KernelStarted();
     void RecordByte(char byte);
+    void TakeByte(char byte);
+    // The fault that strikes the byte at place in the record being heard, when one does.
+    std::optional<FaultKind> ByteFault(std::size_t place) const;
     void TakeRecord();
+    void TakeEndRecord(const FrameFate& fate);
+    void HandOverWhenQuiet();
     // The kernel takes records from the first again.
     void StartRecords();
 
     RecordKernelConfig FConfig;
+    FaultSet FFaults;
     std::vector<std::uint8_t> FExpected;
     Phase FPhase;
     std::size_t FKernelSize = 0;
     int FLengthBytes = 0;
     std::string FBody;
     std::string FFrame;
-    // The fate of a record whose last byte was lost, taken when the byte went missing.
+    // The fate of a record that lost or gained a byte, taken when the byte was struck.
     std::optional<FrameFate> FCut;
+    std::int64_t FLastRecordByteUs = 0;
     std::vector<std::uint8_t> FFlash;
     bool FEnded = false;
     std::vector<std::uint8_t> FFlashAtEnd;
