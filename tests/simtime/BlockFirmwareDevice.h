@@ -27,6 +27,8 @@ private:
     std::string FUnheard;
     bool FBlocksCame = false;
     bool FRunsNewImage = false;
+    // The block now coming lost its last byte on the way: the next byte the device hears ends it.
+    bool FCut = false;
 };
 
 } // namespace kvsimtime

@@ -50,6 +50,12 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         const std::size_t length = std::size_t(std::uint8_t(FUnheard[3])) << 8 | std::uint8_t(FUnheard[4]);
         if (FUnheard.size() < length + 6)
             return;
+        if (std::uint8_t(FUnheard[2]) == 23 && !FCut && NextFrameLosesLastByte()) {
+            FCut = true;
+            FUnheard.erase(length + 5, 1);
+            continue;
+        }
+        FCut = false;
         const std::string frame = FUnheard.substr(0, length + 6);
         FUnheard.erase(0, length + 6);
         const auto sum =

@@ -28,6 +28,8 @@ private:
     std::string FUnheard;
     bool FErased = false;
     bool FEnded = false;
+    // The write now coming lost its last byte on the way: the next byte the device hears ends it.
+    bool FCut = false;
 };
 
 } // namespace kvsimtime

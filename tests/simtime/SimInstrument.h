@@ -41,7 +41,7 @@ protected:
     void Reply(const std::string& bytes, std::int64_t afterUs);
     // The answer to a data frame, through its fate.
     void Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate);
-    bool NextFrameLosesLastByte() const { return FFates.NextLosesLastByte(); }
+    bool NextFrameLosesLastByte() const { return FCounter->FFates.NextLosesLastByte(); }
     FrameFate NextFrame() {
         FCounter->FFrameHeardUs.push_back(Time().NowUs());
         return FCounter->FFates.Next();
