@@ -9,6 +9,7 @@
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
+#include "platform/Clock.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
@@ -62,13 +63,16 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
         if (frmMain->Comm->InputCount() > 0)
             return bpDoubtful;
         lastSentMs = ClockMilliseconds();
+        const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(frame.data(), int(frame.size()));
         if (AnsweredBeforeCrossing(lastSentMs, frameLineMs))
             return bpDoubtful;
         // A port whose write returns once the bytes have left hides when an answer came meanwhile: a device
         // one answer behind answers each block within the next one's write, and still owes the last block's
-        // answer, which may come after any listen. So the last block's answer must come after its write.
-        if (position == lastPosition && frmMain->Comm->InputCount() > 0)
+        // answer, which may come after any listen. So every block's answer must come after its write (unless
+        // the write returned late, when it may be the block's own), the last block's always.
+        if (frmMain->Comm->InputCount() > 0 &&
+            (position == lastPosition || WriteReturnedOnTime(sentUs, std::int64_t(frame.size()), deviceRate)))
             return bpDoubtful;
         ProcessMessages();
         const TAnswerAt answer = AwaitBlockAnswer(BlockAnswerBoundMs);

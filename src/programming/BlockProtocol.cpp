@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -32,12 +33,19 @@ bool ProgrammingProcedure::AwaitAnswer(const std::uint8_t* answer, int count, in
     for (int pass = 0; pass < passes; ++pass) {
         if (!Pause(pauseMs))
             return false;
+        // Only what came is read: the read time-out the blocks set must not stretch the wait past its word.
         std::uint8_t byte = 0;
-        if (!ReadByte(byte))
+        if (frmMain->Comm->InputCount() <= 0 || !ReadByte(byte))
             continue;
-        if (byte != answer[kept])
-            return false;
-        if (++kept == count)
+        // The answer begins with its first byte, which it holds nowhere else: noise, or another answer before
+        // it (a block's, come late), is passed over.
+        if (byte == answer[0])
+            kept = 1;
+        else if (kept > 0 && byte == answer[kept])
+            ++kept;
+        else
+            kept = 0;
+        if (kept == count)
             return true;
     }
     return false;
@@ -147,6 +155,13 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     SetProgress(100);
     WriteBytes(StartFrame, 3);
     WaitMilliseconds(2000);
+    // The device runs its image without a word. A block answer now answers the last block: one that lost a
+    // byte on the way, whose end the start frame's first byte made, while an answer the line repeated
+    // passed for its own. The image is not whole.
+    if (WaitingBytes().find(std::string{char(Stx), '1'}) != std::string::npos) {
+        Report(report, 12);
+        return false;
+    }
     return true;
 }
 

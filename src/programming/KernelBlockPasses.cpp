@@ -13,6 +13,8 @@ namespace {
 
 constexpr int BlockFrameLength = 4 + 1024;
 constexpr int WriteAnswerMs = 3000;
+constexpr std::uint8_t EndCommand = 19;
+constexpr int EndAnswerMs = 3000;
 
 } // namespace
 
@@ -42,7 +44,11 @@ bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& b
         if (!FKernelDoubt) {
             if (!Pause(int(LastAnswerListenMs(FKernelPassLongestMs, 0))))
                 return false;
-            if (frmMain->Comm->InputCount() == 0)
+            // The end goes once. A last write that lost a byte on the way takes the end's first byte for its
+            // own last, while an answer the line repeated passed for its own: the end goes unanswered, and a
+            // copy of it would be answered over a region with that write missing.
+            TKernelBuffer buffer{};
+            if (frmMain->Comm->InputCount() == 0 && KernelCommand(EndCommand, 0, EndAnswerMs, buffer, 1) == 0)
                 return true;
         }
         if (Aborted())

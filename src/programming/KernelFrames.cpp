@@ -3,6 +3,7 @@
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
+#include "platform/Clock.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
@@ -76,22 +77,27 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
 }
 
 std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
-                                                 TKernelBuffer& buffer) {
+                                                 TKernelBuffer& buffer, int attempts) {
     if (length > MaxCommandData)
         return KernelFailed;
     // The answers land in the same buffer; every attempt sends the first attempt's data.
     std::array<std::uint8_t, MaxCommandData> data{};
     std::copy_n(buffer.begin(), length, data.begin());
     // The device reads a frame no faster than the line's rate: an answer begun sooner answers an older one.
-    const std::int64_t crossingMs = ShortestCrossingMs(length + 6, BaudRateValue(frmMain->Comm->BaudRate()));
+    const int rate = BaudRateValue(frmMain->Comm->BaudRate());
+    const std::int64_t crossingMs = ShortestCrossingMs(length + 6, rate);
     try {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             // Sending clears the input: an answer waiting answers a command sent before.
             FKernelDoubt |= attempt > 0 || frmMain->Comm->InputCount() > 0;
             const std::int64_t sentMs = FKernelSentMs = ClockMilliseconds();
+            const std::int64_t sentUs = platform::Clock().NowUs();
             SendKernelFrame(command, length, data.data());
             FKernelInputAfterWrite = frmMain->Comm->InputCount() > 0;
-            FKernelDoubt |= AnsweredBeforeCrossing(sentMs, crossingMs);
+            // Input that came during a write that returned once its bytes had left answers a command sent
+            // before.
+            FKernelDoubt |= AnsweredBeforeCrossing(sentMs, crossingMs) ||
+                            (FKernelInputAfterWrite && WriteReturnedOnTime(sentUs, length + 6, rate));
             WaitForMessages(2);
             ProcessMessages();
             if (Aborted())

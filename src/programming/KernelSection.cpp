@@ -15,7 +15,6 @@ constexpr int TrailerTail = 64;
 enum TKernelCommand : std::uint8_t {
     kcConnect = 16,
     kcOpen = 18,
-    kcEnd = 19,
     kcBaud = 20,
     kcErase = 22,
     kcCardCheck = 26,
@@ -132,11 +131,5 @@ bool ProgrammingProcedure::ProgramKernelSection(bool report, int section, int ty
         if (i % 10 == 0 && length > 0 && i <= length / KernelBlock)
             SetProgress(std::uint8_t(double(i) * KernelBlock / length * 100));
     };
-    if (!WriteKernelBlocks(blocks, report, progress))
-        return false;
-    if (KernelCommand(kcEnd, 0, 3000, buffer) != 0) {
-        Report(report, 12);
-        return false;
-    }
-    return true;
+    return WriteKernelBlocks(blocks, report, progress);
 }

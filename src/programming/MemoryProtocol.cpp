@@ -160,8 +160,11 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(block, 1 + MemoryBlock);
         // A port whose write returns only once the bytes have left hides when an answer came meanwhile: one
-        // already there before the block can have crossed cannot be its own.
-        if (platform::Clock().NowUs() < sentUs + fastLineUs && MemoryAnswerWaiting()) {
+        // already there before the block can have crossed, or when the write returned on time, cannot be
+        // its own.
+        if ((platform::Clock().NowUs() < sentUs + fastLineUs ||
+             WriteReturnedOnTime(sentUs, 1 + MemoryBlock, 57600)) &&
+            MemoryAnswerWaiting()) {
             Report(report, 12);
             return false;
         }
@@ -186,6 +189,12 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
     WriteByte('E');
     SetProgress(100);
     WaitMilliseconds(2000);
+    // The device runs its image without a word. An answer now answers the last block: one that lost a byte
+    // on the way, which "E" completed, while an answer the line repeated passed for its own.
+    if (MemoryAnswerWaiting()) {
+        Report(report, 12);
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
+#include "platform/Clock.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
@@ -63,6 +64,12 @@ std::int64_t ProgrammingProcedure::ShortestCrossingMs(std::int64_t bytes, int ra
 
 std::int64_t ProgrammingProcedure::ShortestCrossingUs(std::int64_t bytes, int rate) {
     return bytes * 10 * 1'000'000 * 95 / 100 / rate;
+}
+
+bool ProgrammingProcedure::WriteReturnedOnTime(std::int64_t sentUs, std::int64_t bytes, int rate) {
+    // Less than any device takes to answer a frame it has heard whole.
+    constexpr std::int64_t WriteReturnSlackUs = 5'000;
+    return platform::Clock().NowUs() <= sentUs + bytes * 10 * 1'000'000 / rate + WriteReturnSlackUs;
 }
 
 int ProgrammingProcedure::BaudOfItem(int item) {

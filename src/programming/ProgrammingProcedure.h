@@ -68,7 +68,7 @@ public:
     static int KernelAnswerLength(const std::uint8_t* bytes, int count, int capacity, std::uint8_t command,
                                   std::uint8_t& status);
     std::uint8_t KernelCommand(std::uint8_t command, std::uint16_t length, int timeoutMs,
-                               TKernelBuffer& buffer);
+                               TKernelBuffer& buffer, int attempts = 3);
     std::uint8_t PollKernelStatus(TKernelBuffer& buffer, int timeoutMs);
     std::uint8_t KernelCommandWait(std::uint8_t command, std::uint16_t length, int timeoutMs,
                                    TKernelBuffer& buffer);
@@ -143,6 +143,11 @@ private:
     // at only after the crossing (a write that returned late, a busy machine) may be the frame's own.
     bool AnsweredBeforeCrossing(std::int64_t sentMs, std::int64_t crossingMs);
     static std::int64_t ShortestCrossingUs(std::int64_t bytes, int rate);
+    // Whether a write of bytes at rate, begun at sentUs, returned no later than they take to leave and a
+    // little more. Then input already waiting came during the write: on a port whose write returns once the
+    // bytes have left, it answers a frame sent before. After a write that returned later (a busy machine),
+    // the frame's own answer may be waiting.
+    static bool WriteReturnedOnTime(std::int64_t sentUs, std::int64_t bytes, int rate);
     // A kernel command's 4-byte big-endian address at the start of its data.
     static void PutAddress(TKernelBuffer& buffer, std::uint32_t address);
     // Up to attempts connect commands (16), pumping messages after each; false when none was answered or
@@ -241,8 +246,8 @@ private:
 
     // Block and memory protocols, logo record; kernel frames after a copy's answer.
     void ClearPort();
-    // passes of {pause, Abort check, read one byte}: true once the first count bytes kept equal answer; false
-    // when they differ, the passes run out or Abort came.
+    // passes of {pause, Abort check, read one byte if one came}: true once count bytes in a row equal answer,
+    // the bytes before its first passed over; false when the passes run out or Abort came.
     bool AwaitAnswer(const std::uint8_t* answer, int count, int passes, int pauseMs);
     // The 5-byte answer to a block, begun within waitMs (an answer begun, within the settle wait); bytes
     // before its first byte (0x02) are line noise.
@@ -264,8 +269,8 @@ private:
     // answer of the pass took beyond its frame's crossing.
     static std::int64_t LastAnswerListenMs(std::int64_t passLongestMs, int leastMs);
     // The blocks of a kernel write (address and data each), through command 23 in passes until one goes
-    // without doubt; progress(i) after block i. False when a block failed or no pass went without doubt
-    // (message 12 under the reporting rule), or Abort came.
+    // without doubt, then the end command (19), answered at once; progress(i) after block i. False when a
+    // block failed or no pass went without doubt (message 12 under the reporting rule), or Abort came.
     bool WriteKernelBlocks(const std::vector<TKernelBuffer>& blocks, bool report,
                            const std::function<void(int)>& progress);
     // The region of a section that its first 1024 data bytes name: offsets at 76 and 92, or 92 and 108.

@@ -96,13 +96,7 @@ bool ProgrammingProcedure::SendRegionKernel(int section, int type, bool report) 
             SetProgress(std::uint8_t(
                 length > 0 ? std::min<std::int64_t>(100, std::int64_t(block) * 102400 / length) : 0));
     };
-    if (!WriteKernelBlocks(blocks, report, progress))
-        return false;
-    if (KernelCommand(19, 0, 3000, buffer) != 0) {
-        Report(report, 12);
-        return false;
-    }
-    return true;
+    return WriteKernelBlocks(blocks, report, progress);
 }
 
 bool ProgrammingProcedure::ProgramBlockRegion(int section) {

@@ -76,19 +76,25 @@ RecordKernelConfig StagedLoader() {
 // (1500 ms) and the two together, and well past them.
 const FaultGrid BlockGrid{8,
                           {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
-                          {100, 1200, 2600, 3500, 6000}};
+                          {100, 1200, 2600, 3500, 6000},
+                          false,
+                          true};
 // The block grid and, for the kernel's writes that follow, around their settle wait after a copy (1500 ms)
 // and their answer wait (3000 ms).
 const FaultGrid BlockKernelGrid{
     8,
     {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 2800, 2900, 3100, 4400, 4600, 6000, 10000},
-    {100, 1200, 2600, 3500, 6000}};
+    {100, 1200, 2600, 3500, 6000},
+    false,
+    true};
 // The block grid, and for the radio's round trip (some 80 ms: a block's last burst, an answer's burst) just
 // before the answer bound, the settle wait and the two together.
 const FaultGrid CableGrid{
     8,
     {100, 170, 190, 870, 950, 1050, 1370, 1450, 1550, 2220, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
-    {100, 1200, 2600, 3500, 6000}};
+    {100, 1200, 2600, 3500, 6000},
+    false,
+    true};
 // A block's answer held this long, alone, costs no more than another pass over the blocks.
 constexpr int BlockLateWithinSettleMs = 2300;
 

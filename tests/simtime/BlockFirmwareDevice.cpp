@@ -108,6 +108,12 @@ std::size_t BlockFirmwareDevice::TakeFrame() {
     if (command == '1') {
         if (FUnheard.size() < BlockFrameSize)
             return 0;
+        if (!FCut && NextFrameLosesLastByte()) {
+            FCut = true;
+            FUnheard.erase(BlockFrameSize - 1, 1);
+            return 0;
+        }
+        FCut = false;
         TakeBlock(FUnheard.substr(0, BlockFrameSize));
         return BlockFrameSize;
     }

@@ -30,6 +30,8 @@ private:
     bool FBlocksCame = false;
     bool FRunsNewImage = false;
     const std::uint32_t FOwnRate;
+    // The block now coming lost its last byte on the way: the next byte the device hears ends it.
+    bool FCut = false;
 };
 
 } // namespace kvsimtime

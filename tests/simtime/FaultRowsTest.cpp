@@ -145,6 +145,40 @@ const FaultRow Cases[] = {
     {"AnswerShortByAByte", "MemoryImage", WriteReturns::WhenSent, {{2, FaultKind::ShortByte}}},
     {"NoiseInsideAnAnswer", "MemoryImage", WriteReturns::AtOnce, {{2, FaultKind::NoiseInside}}},
     {"AnswerReadLate", "AckedBlocks", WriteReturns::WhenSent, {{2, FaultKind::ReadsLate, 250}}},
+    // The last frame of a pass lost a byte on the way while an earlier answer came again in its wait: that
+    // answer was taken for it, and the frame after (the restart frame, the end command, the memory "E")
+    // completed the short frame, over an image with the last block missing.
+    {"LastBlockCutWhileAnEarlierAnswerComesAgain",
+     "BlockImage",
+     WriteReturns::AtOnce,
+     {{8, FaultKind::RepeatLate, 300}, {9, FaultKind::LastByteLost}}},
+    {"LastWriteCutWhileAnEarlierAnswerComesAgain",
+     "KernelSection",
+     WriteReturns::AtOnce,
+     {{8, FaultKind::RepeatLate, 250}, {9, FaultKind::LastByteLost}}},
+    {"TrailerCutWhileAnEarlierAnswerComesAgain",
+     "KernelRegion",
+     WriteReturns::AtOnce,
+     {{9, FaultKind::RepeatLate, 150}, {10, FaultKind::LastByteLost}}},
+    {"LastMemoryBlockCutWhileAnEarlierAnswerComesAgain",
+     "MemoryImage",
+     WriteReturns::AtOnce,
+     {{8, FaultKind::RepeatLate, 150}, {9, FaultKind::LastByteLost}}},
+    // On a port whose writes return once sent, an answer repeated came while the next frame was being
+    // written, and was taken for its answer: the device stayed one answer behind until a frame lost on the
+    // way evened the count, over an image with that frame missing.
+    {"RepeatDuringTheNextWriteThenAWriteLost",
+     "KernelSection",
+     WriteReturns::WhenSent,
+     {{0, FaultKind::RepeatLate, 100}, {2, FaultKind::LostOnWay}}},
+    {"RepeatDuringTheNextRegionWriteThenAWriteLost",
+     "KernelRegion",
+     WriteReturns::WhenSent,
+     {{0, FaultKind::RepeatLate, 50}, {2, FaultKind::LostOnWay}}},
+    {"RepeatDuringTheNextMemoryBlockThenABlockLost",
+     "MemoryImage",
+     WriteReturns::WhenSent,
+     {{0, FaultKind::RepeatLate, 50}, {2, FaultKind::LostOnWay}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};

@@ -1,6 +1,7 @@
 #include "simtime/KernelFrameDevice.h"
 
 #include <numeric>
+#include <utility>
 
 namespace kvsimtime {
 
@@ -50,18 +51,28 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         const std::size_t length = std::size_t(std::uint8_t(FUnheard[3])) << 8 | std::uint8_t(FUnheard[4]);
         if (FUnheard.size() < length + 6)
             return;
+        const bool write = std::uint8_t(FUnheard[2]) == 23;
+        if (write && !FCut && NextFrameLosesLastByte()) {
+            // Counted now: the frame the next byte ends is this one, whatever its sum.
+            FCut = NextFrame();
+            FUnheard.erase(length + 5, 1);
+            continue;
+        }
+        const std::optional<FrameFate> cut = std::exchange(FCut, std::nullopt);
         const std::string frame = FUnheard.substr(0, length + 6);
         FUnheard.erase(0, length + 6);
         const auto sum =
             std::accumulate(frame.begin() + 1, frame.end() - 1, 0u,
                             [](unsigned total, char byte) { return total + std::uint8_t(byte); });
+        // A write is counted whether or not its sum holds; a kernel drops a frame whose sum does not.
+        const FrameFate fate = cut ? *cut : write ? NextFrame() : FrameFate{};
         if (std::uint8_t(sum) != std::uint8_t(frame.back()))
             continue;
-        TakeCommand(std::uint8_t(frame[2]), frame.substr(5, length));
+        TakeCommand(std::uint8_t(frame[2]), frame.substr(5, length), fate);
     }
 }
 
-void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& data) {
+void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& data, const FrameFate& fate) {
     switch (command) {
     case 11:
     case 12:
@@ -90,7 +101,6 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         Reply(KernelReply(command, Done, std::string(2, '\0')), CommandUs);
         return;
     case 23: {
-        const FrameFate fate = NextFrame();
         if (fate.LostOnWay)
             return;
         if (fate.Refused || data.size() != 1028 || !FErased) {

@@ -6,6 +6,7 @@
 #include "simtime/SimInstrument.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kvsimtime {
@@ -21,13 +22,17 @@ public:
     bool HandsOver() const override { return FEnded; }
 
 private:
-    void TakeCommand(std::uint8_t command, const std::string& data);
+    // fate: a write's, as counted when it came.
+    void TakeCommand(std::uint8_t command, const std::string& data, const FrameFate& fate);
 
     std::map<std::uint32_t, std::vector<std::uint8_t>> FExpected;
     std::map<std::uint32_t, std::vector<std::uint8_t>> FFlash;
     std::string FUnheard;
     bool FErased = false;
     bool FEnded = false;
+    // The write now coming lost its last byte on the way, with its fate: the next byte the device hears
+    // ends it.
+    std::optional<FrameFate> FCut;
 };
 
 } // namespace kvsimtime

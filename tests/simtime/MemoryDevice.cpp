@@ -76,10 +76,15 @@ void MemoryDevice::Take(char byte) {
             FState = State::Block;
         return;
     case State::Block: {
+        if (FHeard.size() == BlockSize - 1 && !FCut && NextFrameLosesLastByte()) {
+            FCut = true;
+            return;
+        }
         FHeard += byte;
         if (FHeard.size() < BlockSize)
             return;
         FState = State::Commands;
+        FCut = false;
         const std::string block = std::move(FHeard);
         FHeard.clear();
         const FrameFate fate = NextFrame();

@@ -26,6 +26,8 @@ private:
     State FState = State::Text;
     std::string FHeard;
     bool FEnded = false;
+    // The block now coming lost its last byte on the way: the next byte the device hears ends it.
+    bool FCut = false;
 };
 
 } // namespace kvsimtime

@@ -33,7 +33,9 @@ RoutineCase BlockImageCase() {
     // (1500 ms) and the two together, and well past them.
     routine.Grid = {8,
                     {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
-                    {100, 1200, 2600, 3500, 6000}};
+                    {100, 1200, 2600, 3500, 6000},
+                    false,
+                    true};
     routine.LateWithinSettleMs = 2300;
     routine.NumberedFrames = true;
     return routine;
@@ -71,7 +73,9 @@ RoutineCase KernelSectionCase() {
     // wait (3000 ms), and well past them.
     routine.Grid = {8,
                     {100, 170, 190, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
-                    {100, 1200, 3100, 3500, 6000}};
+                    {100, 1200, 3100, 3500, 6000},
+                    false,
+                    true};
     routine.LateWithinSettleMs = 2800;
     routine.NumberedFrames = true;
     return routine;
@@ -109,7 +113,9 @@ RoutineCase KernelRegionCase() {
     // Around the write's crossing (90 ms at 115200), the settle wait after a copy and the answer wait.
     routine.Grid = {8,
                     {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
-                    {100, 1200, 3100, 3500, 6000}};
+                    {100, 1200, 3100, 3500, 6000},
+                    false,
+                    true};
     routine.LateWithinSettleMs = 2800;
     routine.NumberedFrames = true;
     return routine;
@@ -138,7 +144,7 @@ RoutineCase MemoryImageCase() {
     // Around the block's crossing (89 ms at 57600) and its answer (105 ms), the answer wait (2000 ms), and
     // well past it.
     routine.Grid = {
-        8, {80, 100, 150, 1000, 1850, 1950, 2050, 3000, 6000, 10000}, {90, 100, 110, 1000, 3000}, true};
+        8, {80, 100, 150, 1000, 1850, 1950, 2050, 3000, 6000, 10000}, {90, 100, 110, 1000, 3000}, true, true};
     // One answer late within its wait.
     routine.LateWithinSettleMs = 1850;
     routine.SendsAgain = false;

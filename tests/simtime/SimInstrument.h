@@ -55,7 +55,7 @@ protected:
                 const std::string& good = {});
     // The device restarts: it forgets the transfer, and says so when announce is set.
     virtual void Reset(bool announce);
-    bool NextFrameLosesLastByte() const { return FFates.NextLosesLastByte(); }
+    bool NextFrameLosesLastByte() const { return FCounter->FFates.NextLosesLastByte(); }
     // The fate of the frame just heard; a fate that restarts the device has restarted it already.
     FrameFate NextFrame();
     SimulatedTime& Time() { return FLine->Time(); }
