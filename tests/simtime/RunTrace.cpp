@@ -116,7 +116,8 @@ bool PrintTrace(std::ostream& out, const RoutineCase& routine, const FaultSet& f
     PrintRun(out, result);
     const Verdict verdict = Judge(routine, faults, writes, result);
     out << (verdict.Ok ? "  ok" : "  BROKEN") << (verdict.Why.empty() ? "" : ": " + verdict.Why) << "\n";
-    if (result.Succeeded && !result.ImageRight)
+    // Only a limit has a twin: a broken run's search, which finds none, is not run twice.
+    if (!verdict.Twin.empty())
         if (const std::optional<FaultSet> twin = FindTwin(routine, faults, writes, result)) {
             out << "  twin: " << Describe(*twin) << "\n";
             PrintRun(out, RunCase(routine, *twin, writes));
