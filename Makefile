@@ -5,7 +5,7 @@ CMAKE_GEN := -G Ninja
 CHECK_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON
 RELEASE_CONFIG := -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: check deps run setup bench fuzz format clean campaign
+.PHONY: check deps run setup bench fuzz format clean campaign campaign-mutants
 
 deps:
 	@scripts/install-deps
@@ -34,6 +34,16 @@ campaign: deps
 		programming_boot_tests programming_cable_tests kv-simtime-campaign
 	@scripts/run-campaign build/$(CAMPAIGN_BUILD) $(RUNS) $(JOBS) '$(GROUPS)'
 	@scripts/run-simulation build/$(CAMPAIGN_BUILD) $(JOBS) '$(GROUPS)' $(DEEP)
+
+# Proves the simulation's judge: each patch of tests/simtime/mutants breaks one answer rule of the routines;
+# the campaign of a scratch copy so broken must report a broken run within MUTANT_SECONDS. MUTANTS (a
+# pattern) runs only the patches it names.
+MUTANTS ?= .
+MUTANT_SECONDS ?= 240
+campaign-mutants: deps
+	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null
+	@cmake --build build/release -j 4 --target kv-simtime-campaign
+	@scripts/campaign-mutants build/release '$(MUTANTS)' $(MUTANT_SECONDS) 2
 
 run: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null

@@ -1,17 +1,23 @@
-// The long run of the simulation: every combination of up to a few faults on the first frames of every
-// routine, on both kinds of port, then seeded deeper combinations; one slice of them per process. Prints the
-// counts per routine and port, every run that broke the rules, and the limits with their twins.
+// The long run of the simulation: for every routine, on both kinds of port, every single fault and pair on
+// the first and the last frames of its transfer, sets of up to a few faults within either end, then seeded
+// deeper combinations anywhere; one slice of them per process. Prints the counts per routine and port, every
+// run that broke the rules, and the limits with their twins.
 //   kv-simtime-campaign [--routine REGEX] [--faults N] [--every N] [--deep SEEDS] [--slice K/S]
-//                       [--real-line 0|1]
-// --every N runs one combination in N (and one deeper seed in N); --real-line 0 leaves out the faults of a
-// line as real as the hardware.
+//                       [--port REGEX] [--run FAULTS] [--real-line 0|1]
+// --every N runs one combination in N (and one deeper seed in N). --run runs one set of faults, written as
+// the campaign prints them ("frame 3 held 450 ms, frame 9 lost on the way"), for the routines named, and
+// prints what the program heard and when, its verdict, and the twin's run; the exit status says whether it
+// broke the rules. --port runs only the kinds of port named (writes-at-once, writes-when-sent). --real-line 0
+// leaves out the faults of a line as real as the hardware.
 #include "simtime/RoutineCases.h"
+#include "simtime/RunTrace.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <malloc.h>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -30,6 +36,8 @@ struct Options {
     std::int64_t Every = 1;
     std::int64_t Slice = 0, Slices = 1;
     bool RealLine = true;
+    std::optional<FaultSet> Run;
+    std::regex Port{"."};
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -46,13 +54,17 @@ Options ParseOptions(int argc, char** argv) {
             options.RealLine = value != "0";
         else if (name == "--deep")
             options.DeepSeeds = std::stoll(value);
+        else if (name == "--port")
+            options.Port = std::regex(value, std::regex::icase);
+        else if (name == "--run" && ParseFaults(value))
+            options.Run = ParseFaults(value);
         else if (name == "--slice" && value.find('/') != std::string::npos) {
             options.Slice = std::stoll(value.substr(0, value.find('/')));
             options.Slices = std::max<std::int64_t>(1, std::stoll(value.substr(value.find('/') + 1)));
         } else {
             std::cerr
                 << "usage: kv-simtime-campaign [--routine REGEX] [--faults N] [--every N] [--deep SEEDS] "
-                   "[--slice K/S] [--real-line 0|1]\n";
+                   "[--slice K/S] [--port REGEX] [--run FAULTS] [--real-line 0|1]\n";
             std::exit(2);
         }
     }
@@ -74,7 +86,7 @@ void Count(const RoutineCase& routine, const FaultSet& faults, WriteReturns writ
     if (!verdict.Ok) {
         ++counts.Broken;
         std::cout << "  BROKEN " << routine.Name << " " << port << ": " << Describe(faults) << ": "
-                  << verdict.Why << "\n";
+                  << verdict.Why << std::endl;
     }
 }
 
@@ -93,14 +105,21 @@ int main(int argc, char** argv) {
         routine.Grid.RealLine |= options.RealLine;
         for (const WriteReturns writes : {WriteReturns::AtOnce, WriteReturns::WhenSent}) {
             const std::string port = writes == WriteReturns::AtOnce ? "writes-at-once" : "writes-when-sent";
+            if (!std::regex_search(port, options.Port))
+                continue;
+            if (options.Run) {
+                broken |= !PrintTrace(std::cout, routine, *options.Run, writes, port);
+                continue;
+            }
             const auto start = std::chrono::steady_clock::now();
             Counts counts;
             const std::int64_t stride = options.Slices * options.Every;
-            ForEachCombination(SingleFaults(routine.Grid), options.Faults, stride, options.Slice,
-                               [&](const FaultSet& faults) { Count(routine, faults, writes, port, counts); });
+            const int frames = TransferFrames(routine, writes);
+            ForEachFaultSet(routine.Grid, frames, options.Faults, stride, options.Slice,
+                            [&](const FaultSet& faults) { Count(routine, faults, writes, port, counts); });
             for (std::int64_t seed = options.Slice; seed < options.DeepSeeds; seed += stride)
-                Count(routine, DeepFaults(std::uint32_t(seed), routine.Grid, routine.Grid.Frames + 2), writes,
-                      port, counts);
+                Count(routine, DeepFaults(std::uint32_t(seed), routine.Grid, frames + 2), writes, port,
+                      counts);
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf(

@@ -109,6 +109,13 @@ const FaultRow Cases[] = {
       {9, FaultKind::LostOnWay},
       {10, FaultKind::LostOnWay},
       {11, FaultKind::LostOnWay}}},
+    // The same, the copy's answers within the next record's own answer wait: the program hears what it hears
+    // when the copy was lost and that record answered a little late, but only after a first answer that came
+    // past every wait, a fault of its own. No run the program must pass looks like it.
+    {"CopyAnsweredInTheNextRecordsAnswerWait",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::Held, 2300}, {2, FaultKind::Held, 4500}, {3, FaultKind::LostOnWay}}},
     // A copy of an answer came while the next block was being written, on a port whose writes return once
     // sent: it was taken for that block's answer, every later answer for the block after, and the last
     // block's refusal came after the last listen, over an image with that block missing.
@@ -197,21 +204,22 @@ TEST_P(FaultRowsTest, EndInTheImageOrNotProgrammed) {
     EXPECT_TRUE(verdict.Ok) << verdict.Why;
 }
 
-// The same, but the copy's answers come within the next record's own answer wait: the program hears exactly
-// what it hears when the copy was lost on the way and that record answered a little late, over the right
-// image. The run may end in success; the simulation proves it a limit by that twin.
-TEST(RecordLimits, ACopyAnsweredInTheNextRecordsWaitLooksLikeTheCopyLost) {
+// A record's answers just past its settle wait, and the copy's answers lost: the copy went in as the next
+// record. The program hears exactly what it hears when the record was lost on the way and its copy answered
+// late within its wait, over the right image: a limit, proved by that twin.
+TEST(RecordLimits, ALateAnswerAndTheCopysLostLookLikeTheRecordLost) {
     const std::vector<RoutineCase> routines = RoutineCases();
     const auto routine = std::find_if(routines.begin(), routines.end(),
                                       [](const RoutineCase& r) { return r.Name == "PlainRecords"; });
     ASSERT_NE(routine, routines.end());
-    const FaultSet faults{{1, FaultKind::Held, 2300}, {2, FaultKind::Held, 4500}, {3, FaultKind::LostOnWay}};
+    const FaultSet faults{{3, FaultKind::Held, 2050}, {4, FaultKind::AnswerLost}};
 
     const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
     const Verdict verdict = Judge(*routine, faults, WriteReturns::AtOnce, result);
 
     EXPECT_TRUE(verdict.Ok) << verdict.Why;
-    EXPECT_NE(verdict.Twin.find("frame 2 lost on the way"), std::string::npos) << verdict.Twin;
+    EXPECT_NE(verdict.Twin.find("frame 3 lost on the way, frame 4 answered at"), std::string::npos)
+        << verdict.Twin;
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

@@ -1,5 +1,6 @@
 #include "simtime/FaultSpace.h"
 
+#include <algorithm>
 #include <random>
 
 namespace kvsimtime {
@@ -17,8 +18,11 @@ constexpr int ReadsLateMs[] = {20, 250};
 // The latency timers of the adapters that hand over what they received in chunks.
 constexpr int ChunkMs[] = {1, 16};
 
+// Whether a set may grow by a fault on frame: pairs anywhere, more only within one window.
+using Admits = std::function<bool(const FaultSet& chosen, int frame)>;
+
 void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultSet& chosen,
-             std::int64_t& index, std::int64_t stride, std::int64_t offset,
+             std::int64_t& index, std::int64_t stride, std::int64_t offset, const Admits& admits,
              const std::function<void(const FaultSet&)>& visit, std::int64_t& visited) {
     if (index++ % stride == offset) {
         visit(chosen);
@@ -27,8 +31,10 @@ void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultS
     if (left == 0)
         return;
     for (std::size_t i = from; i < items.size(); ++i) {
+        if (!admits(chosen, items[i].Frame))
+            continue;
         chosen.push_back(items[i]);
-        Combine(items, i + 1, left - 1, chosen, index, stride, offset, visit, visited);
+        Combine(items, i + 1, left - 1, chosen, index, stride, offset, admits, visit, visited);
         chosen.pop_back();
     }
 }
@@ -48,12 +54,13 @@ void RealLineFaults(const FaultGrid& grid, int frame, std::vector<Fault>& faults
 
 } // namespace
 
-std::vector<Fault> SingleFaults(const FaultGrid& grid) {
+std::vector<Fault> SingleFaults(const FaultGrid& grid, int fromFrame, int toFrame) {
     std::vector<Fault> faults;
-    if (grid.RealLine)
+    // The line's own conditions hold for the whole run: they go with the first window only.
+    if (grid.RealLine && fromFrame == 0)
         for (const int ms : ChunkMs)
             faults.push_back({0, FaultKind::UsbChunks, ms});
-    for (int frame = 0; frame < grid.Frames; ++frame) {
+    for (int frame = fromFrame; frame < toFrame; ++frame) {
         for (const FaultKind kind : PlainKinds)
             faults.push_back({frame, kind, 0});
         if (grid.StrayLead)
@@ -74,7 +81,31 @@ std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::
                                 std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
     FaultSet chosen;
     std::int64_t index = 0, visited = 0;
-    Combine(items, 0, most, chosen, index, stride, offset, visit, visited);
+    Combine(
+        items, 0, most, chosen, index, stride, offset, [](const FaultSet&, int) { return true; }, visit,
+        visited);
+    return visited;
+}
+
+std::int64_t ForEachFaultSet(const FaultGrid& grid, int frames, int most, std::int64_t stride,
+                             std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
+    const int firstEnd = std::min(grid.Frames, frames);
+    const int lastBegin = std::max(firstEnd, frames - grid.Frames);
+    std::vector<Fault> items = SingleFaults(grid, 0, firstEnd);
+    const std::vector<Fault> last = SingleFaults(grid, lastBegin, frames + 1);
+    items.insert(items.end(), last.begin(), last.end());
+    const auto within = [](const FaultSet& chosen, int frame, int begin, int end) {
+        return frame >= begin && frame < end &&
+               std::all_of(chosen.begin(), chosen.end(),
+                           [&](const Fault& fault) { return fault.Frame >= begin && fault.Frame < end; });
+    };
+    const Admits admits = [&](const FaultSet& chosen, int frame) {
+        return chosen.size() < 2 || within(chosen, frame, 0, firstEnd) ||
+               within(chosen, frame, frames - grid.Frames, frames + 1);
+    };
+    FaultSet chosen;
+    std::int64_t index = 0, visited = 0;
+    Combine(items, 0, most, chosen, index, stride, offset, admits, visit, visited);
     return visited;
 }
 
@@ -92,9 +123,7 @@ FaultSet DeepFaults(std::uint32_t seed, const FaultGrid& grid, int frames) {
         for (int frame = first; frame < first + length; ++frame)
             faults.push_back({frame, FaultKind::Held, ms});
     }
-    FaultGrid deeper = grid;
-    deeper.Frames = frames;
-    const std::vector<Fault> singles = SingleFaults(deeper);
+    const std::vector<Fault> singles = SingleFaults(grid, 0, frames);
     const int more = 1 + pick(2);
     for (int i = 0; i < more; ++i)
         faults.push_back(singles[std::size_t(pick(int(singles.size())))]);

@@ -1,6 +1,7 @@
-// The fault space of a routine: every single fault on each of the first frames, with answers held for each
-// time of a grid that sits just before and just after the routine's waits and line crossings; every
-// combination of a few of them; and seeded deeper combinations with stalls across frames in a row.
+// The fault space of a routine: every single fault on each of the first and the last frames of its transfer,
+// with answers held for each time of a grid that sits just before and just after the routine's waits and line
+// crossings; every pair of them, sets of three within one end of the transfer; and seeded deeper
+// combinations anywhere, with stalls across frames in a row.
 #pragma once
 
 #include "simtime/LineFaults.h"
@@ -29,15 +30,22 @@ struct FaultGrid {
     int AnswerBytes = 1;
 };
 
-// Every single fault of the grid.
-std::vector<Fault> SingleFaults(const FaultGrid& grid);
+// Every single fault of the grid on the frames from fromFrame up to toFrame.
+std::vector<Fault> SingleFaults(const FaultGrid& grid, int fromFrame, int toFrame);
 
 // Visits the empty set and every set of up to most distinct faults of items, in a fixed order; a visit of
 // index i % stride != offset is skipped. Returns the number of sets visited.
 std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
                                 std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
 
-// Four to six faults over the first frames of a longer transfer, among them stalls: two or three frames in
+// The space of a transfer of frames frames (as a run without faults counts them): the single faults on its
+// first grid.Frames frames and on its last grid.Frames and the one after them (a copy of the last); no fault,
+// every one of them and every pair, and sets of three up to most faults that lie all in the first or all in
+// the last window. Visited as ForEachCombination does.
+std::int64_t ForEachFaultSet(const FaultGrid& grid, int frames, int most, std::int64_t stride,
+                             std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
+
+// Four to six faults anywhere in a transfer of frames frames, among them stalls: two or three frames in
 // a row whose answers are all held, then one or two faults of any kind. The same seed gives the same set.
 FaultSet DeepFaults(std::uint32_t seed, const FaultGrid& grid, int frames);
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <set>
 
 namespace kvsimtime {
 
@@ -196,27 +198,6 @@ RoutineCase AckedBlocksCase() {
     return routine;
 }
 
-bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
-    if (faults.size() != 1)
-        return false;
-    const Fault& fault = faults.front();
-    switch (fault.Kind) {
-    case FaultKind::Refused:
-        return routine.RefusalRetried;
-    case FaultKind::Altered:
-    case FaultKind::LostOnWay:
-        return routine.SendsAgain &&
-               std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
-                   routine.FramesNotSentAgain.end();
-    case FaultKind::AnswerLost:
-        return routine.NumberedFrames;
-    case FaultKind::Held:
-        return fault.Ms <= routine.LateWithinSettleMs;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::vector<RoutineCase> RoutineCases() {
@@ -237,88 +218,189 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
     return RunSimulated(*instrument, writes, routine.Radio, routine.Setup, routine.Run, expected);
 }
 
-namespace {
-
-// The faults a twin may have on one frame in place of that frame's: lost on the way, refused, altered, its
-// answer lost, or its answer leaving at a moment at which the first run sent an answer, within the routine's
-// answer and settle waits, as the bytes sent then.
-std::vector<Fault> TwinFaults(const RoutineCase& routine, int frame, const RunResult& result) {
-    std::vector<Fault> twinFaults;
-    for (const FaultKind kind :
-         {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
-        twinFaults.push_back({frame, kind});
-    const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
-    for (const SimulatedLine::Departure& departure : result.Departures)
-        if (departure.AtUs > heardUs && departure.AtUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
-            twinFaults.push_back({frame, FaultKind::DepartsAt, 0, departure.AtUs, departure.Bytes});
-    return twinFaults;
+int TransferFrames(const RoutineCase& routine, WriteReturns writes) {
+    return RunCase(routine, {}, writes).FramesHeard;
 }
 
-// The runs that could look alike to the program, fewer faults changed first: the same faults but for a few
-// of them, and one other fault on one frame in place of that frame's. Then, wider: a frame lost on the way
-// or its answers lost, and one other fault on another frame (a copy held so long that its answers come in the
-// next record's wait looks like the copy lost and that record answered late). Each is handed to accept, which
-// says whether it is the twin.
-bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result, bool wider,
-             const std::function<bool(const FaultSet&)>& accept) {
-    for (std::uint32_t dropped = 0; dropped < (1u << faults.size()); ++dropped) {
-        const auto kept = [&](int otherThan, int norThan) {
-            FaultSet set;
-            for (std::size_t i = 0; i < faults.size(); ++i)
-                if (!(dropped & (1u << i)) && faults[i].Frame != otherThan && faults[i].Frame != norThan)
-                    set.push_back(faults[i]);
-            return set;
-        };
-        const auto with = [](FaultSet set, std::initializer_list<Fault> more) {
-            set.insert(set.end(), more);
-            return set;
-        };
-        if (!wider && accept(kept(-1, -1)))
-            return true;
-        for (int frame = 0; frame < result.FramesHeard; ++frame) {
-            for (const Fault& twinFault : TwinFaults(routine, frame, result)) {
-                if (!wider) {
-                    if (accept(with(kept(frame, -1), {twinFault})))
-                        return true;
-                    continue;
-                }
-                for (int lost = 0; lost < result.FramesHeard; ++lost)
-                    for (const FaultKind kind : {FaultKind::LostOnWay, FaultKind::AnswerLost})
-                        if (lost != frame && accept(with(kept(frame, lost), {Fault{lost, kind}, twinFault})))
+bool IsRetry(const RoutineCase& routine, const Fault& fault) {
+    switch (fault.Kind) {
+    case FaultKind::Refused:
+        return routine.RefusalRetried;
+    case FaultKind::Altered:
+    case FaultKind::LostOnWay:
+        return routine.SendsAgain &&
+               std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
+                   routine.FramesNotSentAgain.end();
+    case FaultKind::AnswerLost:
+        return routine.NumberedFrames;
+    default:
+        return WithinWait(routine, fault);
+    }
+}
+
+bool WithinWait(const RoutineCase& routine, const Fault& fault) {
+    switch (fault.Kind) {
+    case FaultKind::Held:
+        return fault.Ms <= routine.LateWithinSettleMs;
+    // The instrument's own answer, at a moment the twin search chose within the frame's wait.
+    case FaultKind::DepartsAt:
+        return fault.Bytes.empty();
+    default:
+        return false;
+    }
+}
+
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
+    return faults.size() == 1 && IsRetry(routine, faults.front());
+}
+
+bool MustPass(const RoutineCase& routine, const FaultSet& faults) {
+    int retries = 0;
+    for (const Fault& fault : faults)
+        if (!WithinWait(routine, fault) && (!IsRetry(routine, fault) || ++retries > 1))
+            return false;
+    return true;
+}
+
+namespace {
+
+// The retries a twin may have on one frame in place of that frame's faults.
+std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame) {
+    std::vector<Fault> retries;
+    for (const FaultKind kind :
+         {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
+        if (IsRetry(routine, {frame, kind}))
+            retries.push_back({frame, kind});
+    return retries;
+}
+
+// How long after the latest frame it heard the instrument sends each of its replies on a clean line.
+std::set<std::int64_t> UsualLags(const RunResult& clean) {
+    std::set<std::int64_t> lags;
+    for (const SimulatedLine::Departure& departure : clean.Departures) {
+        const auto after =
+            std::upper_bound(clean.FrameHeardUs.begin(), clean.FrameHeardUs.end(), departure.AtUs);
+        if (after != clean.FrameHeardUs.begin())
+            lags.insert(departure.AtUs - *std::prev(after));
+    }
+    return lags;
+}
+
+// Where a twin may move an answer to: the moments at which the first run's instrument sent something at no
+// usual time after a frame, for the frames it did not answer at a usual time. A twin that moves any other
+// answer would leave a usual reply missing, or one too many.
+struct MovedAnswers {
+    MovedAnswers(const RunResult& result, const std::set<std::int64_t>& usual) {
+        const std::vector<std::int64_t>& heard = result.FrameHeardUs;
+        Unanswered.assign(heard.size(), true);
+        for (const SimulatedLine::Departure& departure : result.Departures) {
+            const auto after = std::upper_bound(heard.begin(), heard.end(), departure.AtUs);
+            if (after == heard.begin())
+                continue;
+            const auto latest = std::prev(after);
+            if (usual.count(departure.AtUs - *latest))
+                Unanswered[std::size_t(latest - heard.begin())] = false;
+            else
+                Moments.push_back(departure.AtUs);
+        }
+    }
+    std::vector<bool> Unanswered;
+    std::vector<std::int64_t> Moments;
+};
+
+// The instrument's own answer to a frame it did not answer at a usual time, leaving at one of the moments
+// left over, within the routine's wait after the frame was heard whole.
+std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, const RunResult& result,
+                                     const MovedAnswers& moved) {
+    std::vector<Fault> answers;
+    if (std::size_t(frame) >= moved.Unanswered.size() || !moved.Unanswered[std::size_t(frame)])
+        return answers;
+    const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
+    for (const std::int64_t atUs : moved.Moments)
+        if (atUs > heardUs && atUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
+            answers.push_back({frame, FaultKind::DepartsAt, 0, atUs});
+    return answers;
+}
+
+// The runs the program must pass that could look alike to it, fewest changes first. Each keeps some of the
+// first run's answers held within their wait and nothing else of its faults; it adds at most one retry, and
+// at most one of the instrument's own answers moved within its wait, on another frame. Each candidate is
+// handed to accept, which says whether it is the twin.
+bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
+             const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
+    FaultSet late;
+    for (const Fault& fault : faults)
+        if (WithinWait(routine, fault))
+            late.push_back(fault);
+    const auto without = [](const FaultSet& set, int frame, int norFrame) {
+        FaultSet kept;
+        for (const Fault& fault : set)
+            if (fault.Frame != frame && fault.Frame != norFrame)
+                kept.push_back(fault);
+        return kept;
+    };
+    const auto with = [](FaultSet set, std::initializer_list<Fault> more) {
+        set.insert(set.end(), more);
+        return set;
+    };
+    const int frames = result.FramesHeard;
+    for (const bool wider : {false, true}) {
+        for (std::uint32_t dropped = 0; dropped < (1u << late.size()); ++dropped) {
+            FaultSet base;
+            for (std::size_t i = 0; i < late.size(); ++i)
+                if (!(dropped & (1u << i)))
+                    base.push_back(late[i]);
+            if (!wider && accept(base))
+                return true;
+            for (int frame = 0; frame < frames; ++frame) {
+                std::vector<Fault> changes = RetriesOn(routine, frame);
+                const std::vector<Fault> answers = AnswersWithinWait(routine, frame, result, moved);
+                changes.insert(changes.end(), answers.begin(), answers.end());
+                for (const Fault& change : changes) {
+                    if (!wider) {
+                        if (accept(with(without(base, frame, -1), {change})))
                             return true;
+                        continue;
+                    }
+                    for (int other = 0; other < frames; ++other)
+                        if (other != frame)
+                            for (const Fault& answer : AnswersWithinWait(routine, other, result, moved))
+                                if (accept(with(without(base, frame, other), {change, answer})))
+                                    return true;
+                }
             }
         }
     }
     return false;
 }
 
-std::string FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
-                     const RunResult& result) {
-    std::string found;
+} // namespace
+
+std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                 const RunResult& result) {
+    std::optional<FaultSet> found;
     const auto isTwin = [&](const FaultSet& twin) {
+        if (!MustPass(routine, twin))
+            return false;
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
         if (other.Diverged || other.Arrivals != result.Arrivals || !other.Succeeded || !other.ImageRight)
             return false;
-        found = Describe(twin);
+        found = twin;
         return true;
     };
-    for (const bool wider : {false, true})
-        if (AnyTwin(routine, faults, result, wider, isTwin))
-            break;
+    AnyTwin(routine, faults, result, MovedAnswers(result, UsualLags(RunCase(routine, {}, writes))), isTwin);
     return found;
 }
-
-} // namespace
 
 Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
               const RunResult& result) {
     if (result.Stuck)
         return {false, "did not end: " + result.Why, {}};
     if (result.Succeeded && !result.ImageRight) {
-        const std::string twin = FindTwin(routine, faults, writes, result);
-        if (twin.empty())
+        const std::optional<FaultSet> twin = FindTwin(routine, faults, writes, result);
+        if (!twin)
             return {false, "success over a wrong image", {}};
-        return {true, "success over a wrong image", twin};
+        return {true, "success over a wrong image", Describe(*twin)};
     }
     if (!result.Succeeded && (faults.empty() || OneRetryAlone(routine, faults)))
         return {false, "failed although the line's faults are one the routine retries", {}};

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ std::vector<RoutineCase> BlockRoutineCases();
 // hears them.
 RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                   const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected = nullptr);
+// The frames of the routine's transfer, as a run without faults counts them.
+int TransferFrames(const RoutineCase& routine, WriteReturns writes);
+
+// Whether the routine retries the fault when it strikes alone: a frame lost or refused that goes again, an
+// answer lost on a numbered frame, an answer that comes late but within the routine's waits.
+bool IsRetry(const RoutineCase& routine, const Fault& fault);
+// An answer that leaves later (or sooner) than the instrument's own time but within the routine's answer and
+// settle waits: no fault at all.
+bool WithinWait(const RoutineCase& routine, const Fault& fault);
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults);
+// A run the program must pass: answers within their waits on any frames, and at most one retry.
+bool MustPass(const RoutineCase& routine, const FaultSet& faults);
 
 // What a run must end in: never success over a wrong image, and success with no fault or one retry alone.
 // A success over a wrong image is a limit no program can pass when a twin run, with no fault or one the
@@ -58,6 +71,10 @@ struct Verdict {
     // The twin's faults, for a wrong image that is such a limit.
     std::string Twin;
 };
+// The twin of a success over a wrong image: a run the program must pass that brings it exactly the same
+// bytes at the same moments and ends over the right image; none when no such run is found.
+std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                 const RunResult& result);
 Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
               const RunResult& result);
 

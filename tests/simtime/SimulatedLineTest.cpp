@@ -84,8 +84,7 @@ TEST(SimulatedLine, TheSameFaultsGiveTheSameRun) {
         if (routine.Name != "PlainRecords")
             continue;
         routine.Grid.RealLine = true;
-        routine.Grid.Frames = 1;
-        for (const Fault& fault : SingleFaults(routine.Grid)) {
+        for (const Fault& fault : SingleFaults(routine.Grid, 0, 1)) {
             const RunResult first = RunCase(routine, {fault}, WriteReturns::WhenSent);
             const RunResult second = RunCase(routine, {fault}, WriteReturns::WhenSent);
             EXPECT_TRUE(first.Arrivals == second.Arrivals && first.Succeeded == second.Succeeded)

@@ -1,6 +1,6 @@
 // Every routine that takes answers without a frame number, against its instrument on a simulated line in
-// simulated time, under every combination of a few line faults: never success over a wrong image; success
-// with a clean line and with any one fault the routine retries.
+// simulated time, under combinations of a few line faults at both ends of its transfer: never success over a
+// wrong image; success with a clean line and with any one fault the routine retries, on any frame.
 #include "simtime/RoutineCases.h"
 
 #include <gtest/gtest.h>
@@ -27,35 +27,52 @@ TEST_P(SimulatedRoutines, ACleanLineProgramsTheImage) {
     }
 }
 
-// A slice of every combination of up to three faults on the first frames; the whole space runs in the
-// campaign.
-TEST_P(SimulatedRoutines, NoCombinationOfFaultsEndsInAWrongImage) {
+// Every fault the routine retries, alone on any frame of its transfer: the image is written.
+TEST_P(SimulatedRoutines, EveryRetryOnEveryFrameProgramsTheImage) {
     const RoutineCase& routine = GetParam();
-    const std::vector<Fault> singles = SingleFaults(routine.Grid);
-    const std::int64_t stride = routine.CheckStride;
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
-        ForEachCombination(
-            singles, 3, stride, writes == WriteReturns::AtOnce ? 0 : stride / 2, [&](const FaultSet& faults) {
-                const RunResult result = RunCase(routine, faults, writes);
-                const Verdict verdict = Judge(routine, faults, writes, result);
-                if (!verdict.Ok && ++failures <= 10)
-                    ADD_FAILURE() << Port(writes) << ", " << Describe(faults) << ": " << verdict.Why;
-                if (!verdict.Twin.empty())
-                    std::cout << "limit: " << Port(writes) << ", " << Describe(faults) << " looks like "
-                              << verdict.Twin << "\n";
-            });
+        for (const Fault& fault : SingleFaults(routine.Grid, 0, TransferFrames(routine, writes))) {
+            if (!OneRetryAlone(routine, {fault}))
+                continue;
+            const RunResult result = RunCase(routine, {fault}, writes);
+            if (!(result.Succeeded && result.ImageRight) && ++failures <= 10)
+                ADD_FAILURE() << Port(writes) << ", " << Describe({fault}) << ": "
+                              << (result.Succeeded ? "success over a wrong image" : "failed " + result.Why);
+        }
     }
     EXPECT_EQ(failures, 0);
 }
 
-// A few of the campaign's seeded deeper combinations: stalls over frames in a row, then more faults.
+// A slice of the fault sets at both ends of the transfer; the whole space runs in the campaign.
+TEST_P(SimulatedRoutines, NoCombinationOfFaultsEndsInAWrongImage) {
+    const RoutineCase& routine = GetParam();
+    const std::int64_t stride = routine.CheckStride;
+    int failures = 0;
+    for (const WriteReturns writes : BothPorts) {
+        ForEachFaultSet(routine.Grid, TransferFrames(routine, writes), 3, stride,
+                        writes == WriteReturns::AtOnce ? 0 : stride / 2, [&](const FaultSet& faults) {
+                            const RunResult result = RunCase(routine, faults, writes);
+                            const Verdict verdict = Judge(routine, faults, writes, result);
+                            if (!verdict.Ok && ++failures <= 10)
+                                ADD_FAILURE()
+                                    << Port(writes) << ", " << Describe(faults) << ": " << verdict.Why;
+                            if (!verdict.Twin.empty())
+                                std::cout << "limit: " << Port(writes) << ", " << Describe(faults)
+                                          << " looks like " << verdict.Twin << "\n";
+                        });
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// A few of the campaign's seeded deeper combinations anywhere: stalls over frames in a row, then more faults.
 TEST_P(SimulatedRoutines, NoStallWithFurtherFaultsEndsInAWrongImage) {
     const RoutineCase& routine = GetParam();
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
+        const int frames = TransferFrames(routine, writes);
         for (std::uint32_t seed = 0; seed < DeepSeeds; ++seed) {
-            const FaultSet faults = DeepFaults(seed, routine.Grid, routine.Grid.Frames + 2);
+            const FaultSet faults = DeepFaults(seed, routine.Grid, frames + 2);
             const Verdict verdict = Judge(routine, faults, writes, RunCase(routine, faults, writes));
             if (!verdict.Ok && ++failures <= 10)
                 ADD_FAILURE() << Port(writes) << ", seed " << seed << ", " << Describe(faults) << ": "
