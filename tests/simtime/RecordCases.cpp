@@ -81,10 +81,11 @@ const FaultGrid FastGrid{
     {5, 100, 1200, 2100, 3500},
     false,
     true};
-// At 9600 a 128-byte record takes 135 ms to cross.
+// At 9600 a 128-byte record takes 135 ms to cross; the waits count from its shortest crossing, 7 ms less,
+// so they end 1993 ms after the record was heard whole.
 const FaultGrid SlowGrid{
     12,
-    {5, 90, 130, 140, 450, 550, 1400, 1600, 1800, 1900, 2300, 3000, 3600, 4500, 6000, 10000},
+    {5, 90, 130, 140, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
     {5, 100, 1200, 2100, 3500},
     false,
     true};
@@ -195,7 +196,7 @@ std::vector<RoutineCase> RecordRoutineCases() {
          FastGrid, 1950, true},
         // A failed write ends the run (message 12).
         {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, 1950, false},
-        {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, 1800, false},
+        {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, 1990, false},
         {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, 1950, true},
         {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, 1950,
          true},
