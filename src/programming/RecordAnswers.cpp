@@ -180,8 +180,8 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
         const int answer = sent++ == 0
                                ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted},
                                                    WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs))
-                               : AwaitRecordByte({'O', 'W', 'P', KernelStarted},
-                                                 WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
+                               : AwaitByte({'O', 'W', 'P', KernelStarted},
+                                           WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
         const bool early = ClockMilliseconds() < sentMs + crossingMs;
         FRecordDoubt |= answer >= 0 && ClockMilliseconds() > sentMs + crossingMs + PromptAnswerMs;
