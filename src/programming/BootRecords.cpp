@@ -97,6 +97,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     SetStatusCode(6);
     FRecordsSentAgain = run == trRestarted;
     FCopySentOnSilence = false;
+    FRecordDoubt = false;
     // Answers to records sent before a restart may still come.
     if (run != trRestarted)
         FLongestAnswerMs = 0;

@@ -45,9 +45,11 @@ bool Accepted(const std::string& text, const char* command) {
     return !answer.empty() && answer.front() == 0x06;
 }
 
-// A bench answer is 0x06 or 0x15, text, 0x03: any other byte is line noise, or an answer at another rate.
-bool NoBenchAnswerByte(char byte) {
-    return (byte < 0x20 || byte > 0x7E) && byte != 0x06 && byte != 0x15 && byte != 0x03;
+// One answer alone, as the bench sends it: 0x06 or 0x15, text, 0x03. Anything else is line noise, an answer
+// at another rate, or answers late or repeated.
+bool OneWholeAnswer(const std::string& read) {
+    return read.size() >= 2 && (read.front() == 0x06 || read.front() == 0x15) && read.back() == 0x03 &&
+           read.find_first_of("\x06\x15\x03", 1) == read.size() - 1;
 }
 
 bool Contains(const std::string& answer, const char* name) {
@@ -69,8 +71,8 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", sum & 0xFF);
     const std::string frame = "\x02" + body + digits + "\x03";
-    const std::string stale = WaitingBytes();
-    FBenchNoise |= std::any_of(stale.begin(), stale.end(), NoBenchAnswerByte);
+    // Bytes before a frame went out answer none that was sent.
+    FBenchNoise |= !WaitingBytes().empty();
     ClearPort();
     WriteBytes(reinterpret_cast<const std::uint8_t*>(frame.data()), int(frame.size()));
     if (closing)
@@ -84,7 +86,7 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
 std::string ProgrammingProcedure::ReadBenchAnswer() {
     std::uint8_t bytes[BenchAnswerMax];
     const std::string answer(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
-    FBenchNoise |= std::any_of(answer.begin(), answer.end(), NoBenchAnswerByte);
+    FBenchNoise |= !answer.empty() && !OneWholeAnswer(answer);
     return answer;
 }
 

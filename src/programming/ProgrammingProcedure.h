@@ -215,6 +215,8 @@ private:
     TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan);
     TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record, int recordBaud);
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
+    // As AwaitByte, reading only what is waiting; a byte that is not wanted leaves the pass in doubt.
+    int AwaitRecordByte(std::initializer_list<std::uint8_t> wanted, int waitMs);
     // The wait left for an answer that is due waitMs after a frame sent at sentMs has crossed the line.
     int WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs);
     // An answer already on the line before a record goes out: it answers none that was sent.
@@ -306,10 +308,12 @@ private:
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
-    // The bench exchanges heard a byte that no bench answer carries.
+    // The bench exchanges heard more than one whole answer to each frame: noise, or an answer late or twice.
     bool FBenchNoise = false;
     // A record of the pass went out again after its answer wait and settle wait passed in silence.
     bool FCopySentOnSilence = false;
+    // Something amiss was heard in the pass: a byte no answer carries, an answer after its answer wait.
+    bool FRecordDoubt = false;
     // Kernel commands since the last pass began: a copy went out, or an answer came that was not the
     // command's own (waiting before it, or sooner than it could cross the line); the longest an answer took
     // beyond its frame's crossing; when the last command went out.

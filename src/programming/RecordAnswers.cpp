@@ -11,7 +11,10 @@
 // - a pass sends a copy on silence for one record only: each is a record written twice if the first copy's
 //   answers were lost on the way back, which no answer shows;
 // - after such a copy, a later record's answer must come within its answer wait: one that needs the settle
-//   wait may be the copy's own, held longer than the listen after the copy, while that record was lost.
+//   wait may be the copy's own, held longer than the listen after the copy, while that record was lost;
+// - a copy on silence passes only with nothing else amiss in the pass, before it or after it: a byte no
+//   answer carries, an answer later than a kernel's prompt one or a copy of the end record may be a copy's
+//   answer, altered, late or lost, and the record written twice.
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -27,6 +30,9 @@ namespace {
 
 constexpr int RecordAnswerMs = 500;
 constexpr int EndAnswerMs = 100;
+// A kernel answers a record it took as soon as it has it whole: a first answer later than this after the
+// crossing is late, however long the waits still were.
+constexpr int PromptAnswerMs = EndAnswerMs;
 constexpr int Attempts = 10;
 // A kernel that starts over announces itself again: the records before are gone.
 constexpr std::uint8_t KernelStarted = 0xAA;
@@ -47,12 +53,35 @@ std::vector<std::uint8_t> RecordFrame(const std::vector<std::uint8_t>& record) {
 } // namespace
 
 int ProgrammingProcedure::AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs) {
-    const int answer = AwaitByte(wanted, waitMs);
-    return answer >= 0 || Aborted() ? answer : AwaitByte(wanted, AnswerSettleMs);
+    const int answer = AwaitRecordByte(wanted, waitMs);
+    if (answer >= 0 || Aborted())
+        return answer;
+    const int late = AwaitRecordByte(wanted, AnswerSettleMs);
+    FRecordDoubt |= late >= 0;
+    return late;
+}
+
+int ProgrammingProcedure::AwaitRecordByte(std::initializer_list<std::uint8_t> wanted, int waitMs) {
+    StartTimeout(0, waitMs);
+    do {
+        ProcessMessages();
+        if (Aborted())
+            return -1;
+        // Only what is waiting: a read under the time-out the kernel's start left on the port would stretch
+        // the wait past its word, and an answer that late would be taken for the record's own.
+        std::uint8_t byte = 0;
+        if (frmMain->Comm->InputCount() == 0 || !ReadByte(byte))
+            continue;
+        if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
+            return byte;
+        FRecordDoubt = true;
+    } while (TimeoutRemaining(0) != 0);
+    return -1;
 }
 
 bool ProgrammingProcedure::AnswerWithoutRecord() {
     const std::string waiting = WaitingBytes();
+    FRecordDoubt |= !waiting.empty();
     return std::any_of(waiting.begin(), waiting.end(),
                        [](char byte) { return IsAnswer(std::uint8_t(byte)); });
 }
@@ -76,7 +105,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         sentAgain = attempt > 0;
         // Each copy sent on silence is a record written twice if the first copy's answers were lost: a pass
         // takes that risk once, for one record lost on the way.
-        if (sentAgain && std::exchange(FCopySentOnSilence, true))
+        if (sentAgain && (std::exchange(FCopySentOnSilence, true) || FRecordDoubt))
             return raNotReceived;
         FRecordsSentAgain |= sentAgain;
         const std::int64_t sentMs = ClockMilliseconds();
@@ -87,6 +116,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, waitMs)
                                            : AwaitRecordAnswer({'O', 'W', KernelStarted}, waitMs);
         answerAtMs = ClockMilliseconds();
+        FRecordDoubt |= answer >= 0 && answerAtMs > sentMs + crossingMs + PromptAnswerMs;
         if (answer == KernelStarted || (answer >= 0 && answerAtMs < sentMs + crossingMs) ||
             (answer >= 0 && afterCopyOnSilence && answerAtMs > sentMs + crossingMs + RecordAnswerMs))
             return raLate;
@@ -119,10 +149,12 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
     // own then come as late after the copy as those came after the first; they are heard here, before
     // anything else goes out.
     if (sentAgain &&
-        AwaitByte({'O', 'W', 'P', KernelStarted}, int(answerAtMs - firstSentMs) + AnswerSettleMs) >= 0)
+        AwaitRecordByte({'O', 'W', 'P', KernelStarted}, int(answerAtMs - firstSentMs) + AnswerSettleMs) >= 0)
         return raLate;
     if (Aborted())
         return raAborted;
+    if (FCopySentOnSilence && FRecordDoubt)
+        return raLate;
     return written ? raWritten : raNotWritten;
 }
 
@@ -136,9 +168,13 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. Only
     // the first copy is given a data record's answer and settle waits, so that one late answer does not
     // end the run, and a kernel that never answers costs seconds, not tens of them.
+    // A copy of the end record is one more copy on silence; its own first answer altered is a retry.
+    const bool doubtBefore = FRecordDoubt;
     int sent = 0;
     bool answered = false;
     while (sent < Attempts && !answered && !Aborted()) {
+        if (sent > 0 && (FCopySentOnSilence || doubtBefore))
+            return raNotReceived;
         const std::int64_t sentMs = ClockMilliseconds();
         WriteBytes(frame.data(), int(frame.size()));
         const int answer = sent++ == 0
@@ -148,6 +184,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
                                            WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
         const bool early = ClockMilliseconds() < sentMs + crossingMs;
+        FRecordDoubt |= answer >= 0 && ClockMilliseconds() > sentMs + crossingMs + PromptAnswerMs;
         ProcessMessages();
         if (answer == 'W' || answer == 'P' || answer == KernelStarted || (answer == 'O' && early))
             return raLate;
@@ -164,14 +201,14 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     if (FRecordsSentAgain || sent > 1) {
         int answersOwed = sent - 1;
         const int listenMs = int(FLongestAnswerMs) + AnswerSettleMs;
-        for (int answer = AwaitByte({'O', 'W', 'P', KernelStarted}, listenMs); answer >= 0;
-             answer = AwaitByte({'O', 'W', 'P', KernelStarted}, listenMs))
+        for (int answer = AwaitRecordByte({'O', 'W', 'P', KernelStarted}, listenMs); answer >= 0;
+             answer = AwaitRecordByte({'O', 'W', 'P', KernelStarted}, listenMs))
             if (answer != 'O' || answersOwed-- == 0)
                 return raLate;
         if (Aborted())
             return raAborted;
     }
-    return raWritten;
+    return FCopySentOnSilence && FRecordDoubt ? raLate : raWritten;
 }
 
 int ProgrammingProcedure::WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs) {

@@ -109,9 +109,10 @@ const FaultRow Cases[] = {
       {9, FaultKind::LostOnWay},
       {10, FaultKind::LostOnWay},
       {11, FaultKind::LostOnWay}}},
-    // The same, the copy's answers within the next record's own answer wait: the program hears what it hears
-    // when the copy was lost and that record answered a little late, but only after a first answer that came
-    // past every wait, a fault of its own. No run the program must pass looks like it.
+    // A record answered past its waits, its copy's answers later than the listen after it and within the next
+    // record's answer wait, that record lost: the program hears what it hears when the first record was lost
+    // and the next answered a little late, but a kernel answers at once, and after a copy on silence a late
+    // answer is doubt enough.
     {"CopyAnsweredInTheNextRecordsAnswerWait",
      "PlainRecords",
      WriteReturns::AtOnce,
@@ -186,6 +187,40 @@ const FaultRow Cases[] = {
      "MemoryImage",
      WriteReturns::WhenSent,
      {{0, FaultKind::RepeatLate, 50}, {2, FaultKind::LostOnWay}}},
+    // A record's answers lost, so its copy went in as the next record, and something else amiss in the same
+    // pass, before the copy or after it: noise, an altered answer, an end record that needed a copy, an
+    // answer that came late. Only a copy with nothing else amiss looks like a record lost on the way.
+    {"StrayByteAfterACopyOnSilence",
+     "PlainRecords",
+     WriteReturns::WhenSent,
+     {{0, FaultKind::AnswerLost}, {2, FaultKind::Stray}, {5, FaultKind::Held, 450}}},
+    {"AlteredAnswerBeforeACopyOnSilence",
+     "ProbedRecords",
+     WriteReturns::WhenSent,
+     {{8, FaultKind::Altered}, {9, FaultKind::AnswerLost}, {11, FaultKind::Held, 2300}}},
+    {"EndRecordLostAfterACopyOnSilence",
+     "TypedRecords6",
+     WriteReturns::WhenSent,
+     {{2, FaultKind::Held, 450}, {4, FaultKind::AnswerLost}, {11, FaultKind::LostOnWay}}},
+    {"EndRecordsAnswerAlteredAfterACopyOnSilence",
+     "StagedRecords12",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::AnswerLost}, {11, FaultKind::Altered}, {11, FaultKind::Held, 5}}},
+    // The end record refused, and the last record's answer repeated just past the end record's waits: the
+    // waits end on time, so the repeat is not taken for the end record's answer.
+    {"RepeatJustPastTheEndRecordsWait",
+     "TypedRecords6",
+     WriteReturns::AtOnce,
+     {{3, FaultKind::Held, 5}, {9, FaultKind::RepeatLate, 2100}, {10, FaultKind::Refused}}},
+    // After a copy of a record, the bench's answer to the prepare came with noise and again much later.
+    {"BenchAnswerRepeatedAfterACopy",
+     "GasBenchExtra",
+     WriteReturns::WhenSent,
+     {{1, FaultKind::AnswerLost}, {7, FaultKind::StrayLead}, {7, FaultKind::RepeatLate, 2100}}},
+    {"BenchAnswerRepeatedSoonAfterACopy",
+     "GasBench",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::AnswerLost}, {3, FaultKind::Stray}, {9, FaultKind::RepeatLate, 100}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
@@ -204,23 +239,52 @@ TEST_P(FaultRowsTest, EndInTheImageOrNotProgrammed) {
     EXPECT_TRUE(verdict.Ok) << verdict.Why;
 }
 
-// A record's answers just past its settle wait, and the copy's answers lost: the copy went in as the next
-// record. The program hears exactly what it hears when the record was lost on the way and its copy answered
-// late within its wait, over the right image: a limit, proved by that twin.
-TEST(RecordLimits, ALateAnswerAndTheCopysLostLookLikeTheRecordLost) {
+struct LimitRow {
+    const char* Name;
+    const char* Routine;
+    FaultSet Faults;
+    // The start of the twin the judge must find.
+    const char* Twin;
+};
+
+void PrintTo(const LimitRow& c, std::ostream* out) {
+    *out << c.Routine << ": " << Describe(c.Faults);
+}
+
+const LimitRow Limits[] = {
+    // A record's answers just past its settle wait, and the copy's answers lost: the copy went in as the
+    // next record. The program hears exactly what it hears when the record was lost on the way and its copy
+    // answered late within its wait, over the right image.
+    {"ALateAnswerAndTheCopysLostLookLikeTheRecordLost",
+     "PlainRecords",
+     {{3, FaultKind::Held, 2050}, {4, FaultKind::AnswerLost}},
+     "frame 3 lost on the way, frame 4 answered at"},
+    // The end record refused and the last record's answer repeated within the end record's waits, which at
+    // 9600 end 1993 ms after it was heard whole: the end record answered late, as far as anyone can hear.
+    {"ARepeatLooksLikeTheEndRecordAnsweredLate",
+     "TypedRecords7",
+     {{3, FaultKind::Held, 5}, {9, FaultKind::RepeatLate, 2100}, {10, FaultKind::Refused}},
+     "frame 3 held 5 ms, frame 10 answered at"},
+};
+
+class RecordLimits : public ::testing::TestWithParam<LimitRow> {};
+
+TEST_P(RecordLimits, AreProvedByATwinTheProgramMustPass) {
+    const LimitRow& c = GetParam();
     const std::vector<RoutineCase> routines = RoutineCases();
     const auto routine = std::find_if(routines.begin(), routines.end(),
-                                      [](const RoutineCase& r) { return r.Name == "PlainRecords"; });
+                                      [&c](const RoutineCase& r) { return r.Name == c.Routine; });
     ASSERT_NE(routine, routines.end());
-    const FaultSet faults{{3, FaultKind::Held, 2050}, {4, FaultKind::AnswerLost}};
 
-    const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
-    const Verdict verdict = Judge(*routine, faults, WriteReturns::AtOnce, result);
+    const RunResult result = RunCase(*routine, c.Faults, WriteReturns::AtOnce);
+    const Verdict verdict = Judge(*routine, c.Faults, WriteReturns::AtOnce, result);
 
     EXPECT_TRUE(verdict.Ok) << verdict.Why;
-    EXPECT_NE(verdict.Twin.find("frame 3 lost on the way, frame 4 answered at"), std::string::npos)
-        << verdict.Twin;
+    EXPECT_EQ(verdict.Twin.rfind(c.Twin, 0), 0u) << verdict.Twin;
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordLimits, ::testing::ValuesIn(Limits),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });

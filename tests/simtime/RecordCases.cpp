@@ -74,17 +74,19 @@ RecordKernelConfig Config(std::size_t recordSize, std::uint32_t bootRate = 9600,
 // (100 ms), the answer wait (500 ms), the settle wait after it (1500 ms) and the two together, the settle
 // after a copy's answers, and well past them. A kernel finds a record's end by counting its bytes: one lost
 // on the way leaves it a byte behind. Twelve frames hold the whole transfer: ten records, the end record and
-// a copy.
+// a copy. The waits count from a frame's shortest crossing, 5 % short of its real one, so they end 1998 ms
+// after the frame was heard whole: an answer later by up to 1990 ms is one the writers wait for.
 const FaultGrid FastGrid{
     12,
     {5, 40, 90, 110, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
     {5, 100, 1200, 2100, 3500},
     false,
     true};
-// At 9600 a 128-byte record takes 135 ms to cross.
+// At 9600 a 128-byte record takes 135 ms to cross; the waits count from its shortest crossing, 7 ms less,
+// so they end 1993 ms after the record was heard whole.
 const FaultGrid SlowGrid{
     12,
-    {5, 90, 130, 140, 450, 550, 1400, 1600, 1800, 1900, 2300, 3000, 3600, 4500, 6000, 10000},
+    {5, 90, 130, 140, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
     {5, 100, 1200, 2100, 3500},
     false,
     true};
@@ -192,18 +194,18 @@ std::vector<RoutineCase> RecordRoutineCases() {
     const RecordWriter writers[] = {
         {"PlainRecords", Config(32), "kernel.bin",
          [](ProgrammingProcedure& procedure) { return procedure.ProgramBootRecords(true, 0, nullptr); },
-         FastGrid, 1950, true},
+         FastGrid, 1990, true},
         // A failed write ends the run (message 12).
-        {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, 1950, false},
-        {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, 1800, false},
-        {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, 1950, true},
-        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, 1950,
+        {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, 1990, false},
+        {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, 1990, false},
+        {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, 1990, true},
+        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, 1990,
          true},
         // Connects to the running firmware first.
         {"StagedRecords12", Connecting(Reporting(Config(128), false, true)), "kernel.bin", Staged(12),
-         FastGrid, 1950, true},
+         FastGrid, 1990, true},
         {"ProbedRecords", Probing(Config(32)), "probe.bin",
-         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, FastGrid, 1950, true},
+         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, FastGrid, 1990, true},
     };
     std::vector<RoutineCase> cases;
     for (const RecordWriter& writer : writers)
