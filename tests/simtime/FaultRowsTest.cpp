@@ -222,6 +222,34 @@ TEST(RecordLimits, ALateAnswerAndTheCopysLostLookLikeTheRecordLost) {
         << verdict.Twin;
 }
 
+// A routine that goes on from blocks and the kernel's writes to records waits for a record's answer as long
+// as the records do: a hold within a block's waits is past a record's. Within its own frame's waits, a hold
+// is one the routine passes.
+struct HeldAnswer {
+    const char* Routine;
+    int Frame;
+    int Ms;
+    bool WithinWaits;
+};
+
+TEST(StagedWaits, AHeldAnswerIsWithinTheWaitsOfItsOwnFrame) {
+    const HeldAnswer cases[] = {{"BlockThenBoot", 7, 2300, true},    {"BlockThenBoot", 8, 2300, false},
+                                {"BlockThenBoot", 12, 1950, true},   {"RegionThenBoot", 8, 2300, true},
+                                {"RegionThenBoot", 13, 2300, false}, {"RegionThenBoot", 9, 1950, true}};
+    const std::vector<RoutineCase> routines = RoutineCases();
+    for (const HeldAnswer& c : cases) {
+        const auto routine = std::find_if(routines.begin(), routines.end(),
+                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
+        ASSERT_NE(routine, routines.end());
+        const FaultSet faults{{c.Frame, FaultKind::Held, c.Ms}};
+        EXPECT_EQ(OneRetryAlone(*routine, faults), c.WithinWaits) << c.Routine << ": " << Describe(faults);
+        if (!c.WithinWaits)
+            continue;
+        const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
+        EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
