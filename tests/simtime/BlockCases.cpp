@@ -179,7 +179,7 @@ RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> 
                          std::vector<std::uint8_t> blocks, std::size_t kernelSection, int recordsFrom,
                          Routine run) {
     RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
-    routine.LaterWaits = {{recordsFrom, RecordLateWithinSettleMs}};
+    routine.LaterWaits = {{recordsFrom, RecordLateWithinSettleMs, false}};
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;

@@ -223,27 +223,31 @@ TEST(RecordLimits, ALateAnswerAndTheCopysLostLookLikeTheRecordLost) {
 }
 
 // A routine that goes on from blocks and the kernel's writes to records waits for a record's answer as long
-// as the records do: a hold within a block's waits is past a record's. Within its own frame's waits, a hold
-// is one the routine passes.
-struct HeldAnswer {
+// as the records do, and a record carries no number: a hold within a block's waits is past a record's, and a
+// record's answer lost is no retry. A fault within its own frame's retries is one the routine passes.
+struct StagedFault {
     const char* Routine;
-    int Frame;
-    int Ms;
-    bool WithinWaits;
+    Fault Struck;
+    bool Retry;
 };
 
-TEST(StagedWaits, AHeldAnswerIsWithinTheWaitsOfItsOwnFrame) {
-    const HeldAnswer cases[] = {{"BlockThenBoot", 7, 2300, true},    {"BlockThenBoot", 8, 2300, false},
-                                {"BlockThenBoot", 12, 1950, true},   {"RegionThenBoot", 8, 2300, true},
-                                {"RegionThenBoot", 13, 2300, false}, {"RegionThenBoot", 9, 1950, true}};
+TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
+    const StagedFault cases[] = {{"BlockThenBoot", {7, FaultKind::Held, 2300}, true},
+                                 {"BlockThenBoot", {8, FaultKind::Held, 2300}, false},
+                                 {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
+                                 {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
+                                 {"BlockThenBoot", {8, FaultKind::AnswerLost}, false},
+                                 {"RegionThenBoot", {8, FaultKind::Held, 2300}, true},
+                                 {"RegionThenBoot", {13, FaultKind::Held, 2300}, false},
+                                 {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}};
     const std::vector<RoutineCase> routines = RoutineCases();
-    for (const HeldAnswer& c : cases) {
+    for (const StagedFault& c : cases) {
         const auto routine = std::find_if(routines.begin(), routines.end(),
                                           [&c](const RoutineCase& r) { return r.Name == c.Routine; });
         ASSERT_NE(routine, routines.end());
-        const FaultSet faults{{c.Frame, FaultKind::Held, c.Ms}};
-        EXPECT_EQ(OneRetryAlone(*routine, faults), c.WithinWaits) << c.Routine << ": " << Describe(faults);
-        if (!c.WithinWaits)
+        const FaultSet faults{c.Struck};
+        EXPECT_EQ(OneRetryAlone(*routine, faults), c.Retry) << c.Routine << ": " << Describe(faults);
+        if (!c.Retry)
             continue;
         const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
         EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);

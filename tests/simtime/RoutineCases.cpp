@@ -232,10 +232,18 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault) {
                std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
-        return routine.NumberedFrames;
+        return NumberedFrame(routine, fault.Frame);
     default:
         return WithinWait(routine, fault);
     }
+}
+
+bool NumberedFrame(const RoutineCase& routine, int frame) {
+    bool numbered = routine.NumberedFrames;
+    for (const RoutineCase::LaterWait& later : routine.LaterWaits)
+        if (frame >= later.FromFrame)
+            numbered = later.NumberedFrames;
+    return numbered;
 }
 
 int LateWithinSettleMs(const RoutineCase& routine, int frame) {
