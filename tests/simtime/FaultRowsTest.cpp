@@ -222,9 +222,10 @@ TEST(RecordLimits, ALateAnswerAndTheCopysLostLookLikeTheRecordLost) {
         << verdict.Twin;
 }
 
-// A routine that goes on from blocks and the kernel's writes to records waits for a record's answer as long
-// as the records do, and a record carries no number: a hold within a block's waits is past a record's, and a
-// record's answer lost is no retry. A fault within its own frame's retries is one the routine passes.
+// A routine that goes on from blocks to the kernel's writes and records waits for each frame's answer as long
+// as its kind does, and a record carries no number: a hold within a write's waits is past a block's or a
+// record's, and a record's answer lost is no retry. A fault within its own frame's retries is one the routine
+// passes.
 struct StagedFault {
     const char* Routine;
     Fault Struck;
@@ -232,12 +233,15 @@ struct StagedFault {
 };
 
 TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
-    const StagedFault cases[] = {{"BlockThenBoot", {7, FaultKind::Held, 2300}, true},
+    const StagedFault cases[] = {{"BlockThenBoot", {4, FaultKind::Held, 2450}, false},
+                                 {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
+                                 {"BlockThenBoot", {7, FaultKind::Held, 2800}, true},
                                  {"BlockThenBoot", {8, FaultKind::Held, 2300}, false},
                                  {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
                                  {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
                                  {"BlockThenBoot", {8, FaultKind::AnswerLost}, false},
-                                 {"RegionThenBoot", {8, FaultKind::Held, 2300}, true},
+                                 {"RegionThenBoot", {3, FaultKind::Held, 2450}, false},
+                                 {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
                                  {"RegionThenBoot", {13, FaultKind::Held, 2300}, false},
                                  {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}};
     const std::vector<RoutineCase> routines = RoutineCases();
