@@ -151,6 +151,10 @@ const FaultRow Cases[] = {
      {{0, FaultKind::UsbChunks, 16}, {4, FaultKind::Split, 1200}}},
     {"AnswerShortByAByte", "MemoryImage", WriteReturns::WhenSent, {{2, FaultKind::ShortByte}}},
     {"NoiseInsideAnAnswer", "MemoryImage", WriteReturns::AtOnce, {{2, FaultKind::NoiseInside}}},
+    {"NoiseInPlaceOfAnAnswerCutToNothing",
+     "BlockThenBoot",
+     WriteReturns::AtOnce,
+     {{5, FaultKind::Held, 170}, {8, FaultKind::ShortByte}, {8, FaultKind::NoiseInside}}},
     {"AnswerReadLate", "AckedBlocks", WriteReturns::WhenSent, {{2, FaultKind::ReadsLate, 250}}},
     // The last frame of a pass lost a byte on the way while an earlier answer came again in its wait: that
     // answer was taken for it, and the frame after (the restart frame, the end command, the memory "E")
