@@ -97,6 +97,10 @@ const FaultGrid CableGrid{
     true};
 // A block's answer held this long, alone, costs no more than another pass over the blocks.
 constexpr int BlockLateWithinSettleMs = 2300;
+// A kernel write's answer comes within its answer wait (3000 ms) after its crossing.
+constexpr int KernelLateWithinSettleMs = 2800;
+// A record's answer at 38400 comes within the records' answer wait and the settle wait after it.
+constexpr int RecordLateWithinSettleMs = 1950;
 
 RoutineCase BlockCase(std::string name, FaultGrid grid) {
     RoutineCase routine;
@@ -172,9 +176,13 @@ RoutineCase DualBlockCase() {
 
 // A block image or a region, then the kernel section and the staged boot records of section 2: a device
 // whose firmware takes the blocks, whose new image takes the kernel's writes, and whose loader the records.
+// writesFrom: the kernel's first write, after the blocks; recordsFrom: the first record, after the writes.
 RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> sections,
-                         std::vector<std::uint8_t> blocks, std::size_t kernelSection, Routine run) {
+                         std::vector<std::uint8_t> blocks, std::size_t kernelSection, int writesFrom,
+                         int recordsFrom, Routine run) {
     RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
+    routine.LaterWaits = {{writesFrom, KernelLateWithinSettleMs, true},
+                          {recordsFrom, RecordLateWithinSettleMs, false}};
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -200,11 +208,12 @@ RoutineCase BlockThenBootCase() {
                         {{"ZAVNE-9400", image},
                          {"ZAVNE-9400", kvtest::SeededBytes(3 * 1024 - 90, 45)},
                          {"ZAVNE-9400", kvtest::SeededBytes(4 * RecordSize - 7, 46)}},
-                        image, 1,
+                        image, 1, 5, 8,
                         [](ProgrammingProcedure& procedure) { return procedure.ProgramBlockThenBoot(); });
 }
 
-// The region in blocks, then the whole section through the kernel.
+// The region in blocks, then the whole section through the kernel: four blocks, five writes, then the
+// records.
 RoutineCase RegionThenBootCase() {
     constexpr std::uint32_t Start = 1024, End = Start + 3 * 1024 + 300;
     const auto data = kvtest::RegionSection(32, Start, End, 0, End + 100);
@@ -212,7 +221,7 @@ RoutineCase RegionThenBootCase() {
                         {{"ZAVNE9400", data},
                          {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
                          {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
-                        {data.begin() + Start, data.begin() + End}, 0,
+                        {data.begin() + Start, data.begin() + End}, 0, 4, 9,
                         [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
 }
 

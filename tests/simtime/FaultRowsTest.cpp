@@ -152,6 +152,10 @@ const FaultRow Cases[] = {
      {{0, FaultKind::UsbChunks, 16}, {4, FaultKind::Split, 1200}}},
     {"AnswerShortByAByte", "MemoryImage", WriteReturns::WhenSent, {{2, FaultKind::ShortByte}}},
     {"NoiseInsideAnAnswer", "MemoryImage", WriteReturns::AtOnce, {{2, FaultKind::NoiseInside}}},
+    {"NoiseInPlaceOfAnAnswerCutToNothing",
+     "BlockThenBoot",
+     WriteReturns::AtOnce,
+     {{5, FaultKind::Held, 170}, {8, FaultKind::ShortByte}, {8, FaultKind::NoiseInside}}},
     {"AnswerReadLate", "AckedBlocks", WriteReturns::WhenSent, {{2, FaultKind::ReadsLate, 250}}},
     // The last frame of a pass lost a byte on the way while an earlier answer came again in its wait: that
     // answer was taken for it, and the frame after (the restart frame, the end command, the memory "E")
@@ -285,6 +289,42 @@ TEST_P(RecordLimits, AreProvedByATwinTheProgramMustPass) {
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A routine that goes on from blocks to the kernel's writes and records waits for each frame's answer as long
+// as its kind does, and a record carries no number: a hold within a write's waits is past a block's or a
+// record's, and a record's answer lost is no retry. A fault within its own frame's retries is one the routine
+// passes.
+struct StagedFault {
+    const char* Routine;
+    Fault Struck;
+    bool Retry;
+};
+
+TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
+    const StagedFault cases[] = {{"BlockThenBoot", {4, FaultKind::Held, 2450}, false},
+                                 {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
+                                 {"BlockThenBoot", {7, FaultKind::Held, 2800}, true},
+                                 {"BlockThenBoot", {8, FaultKind::Held, 2300}, false},
+                                 {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
+                                 {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
+                                 {"BlockThenBoot", {8, FaultKind::AnswerLost}, false},
+                                 {"RegionThenBoot", {3, FaultKind::Held, 2450}, false},
+                                 {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
+                                 {"RegionThenBoot", {13, FaultKind::Held, 2300}, false},
+                                 {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}};
+    const std::vector<RoutineCase> routines = RoutineCases();
+    for (const StagedFault& c : cases) {
+        const auto routine = std::find_if(routines.begin(), routines.end(),
+                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
+        ASSERT_NE(routine, routines.end());
+        const FaultSet faults{c.Struck};
+        EXPECT_EQ(OneRetryAlone(*routine, faults), c.Retry) << c.Routine << ": " << Describe(faults);
+        if (!c.Retry)
+            continue;
+        const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
+        EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -232,16 +232,32 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault) {
                std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
-        return routine.NumberedFrames;
+        return NumberedFrame(routine, fault.Frame);
     default:
         return WithinWait(routine, fault);
     }
 }
 
+bool NumberedFrame(const RoutineCase& routine, int frame) {
+    bool numbered = routine.NumberedFrames;
+    for (const RoutineCase::LaterWait& later : routine.LaterWaits)
+        if (frame >= later.FromFrame)
+            numbered = later.NumberedFrames;
+    return numbered;
+}
+
+int LateWithinSettleMs(const RoutineCase& routine, int frame) {
+    int bound = routine.LateWithinSettleMs;
+    for (const RoutineCase::LaterWait& later : routine.LaterWaits)
+        if (frame >= later.FromFrame)
+            bound = later.LateWithinSettleMs;
+    return bound;
+}
+
 bool WithinWait(const RoutineCase& routine, const Fault& fault) {
     switch (fault.Kind) {
     case FaultKind::Held:
-        return fault.Ms <= routine.LateWithinSettleMs;
+        return fault.Ms <= LateWithinSettleMs(routine, fault.Frame);
     // The instrument's own answer, at a moment the twin search chose within the frame's wait.
     case FaultKind::DepartsAt:
         return fault.Bytes.empty();
@@ -317,7 +333,7 @@ std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, cons
         return answers;
     const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
     for (const std::int64_t atUs : moved.Moments)
-        if (atUs > heardUs && atUs - heardUs <= routine.LateWithinSettleMs * 1000LL)
+        if (atUs > heardUs && atUs - heardUs <= LateWithinSettleMs(routine, frame) * 1000LL)
             answers.push_back({frame, FaultKind::DepartsAt, 0, atUs});
     return answers;
 }

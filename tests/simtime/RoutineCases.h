@@ -25,6 +25,15 @@ struct RoutineCase {
     std::int64_t CheckStride = 19997;
     // A held answer that still comes within the routine's answer wait and settle wait is one retry.
     int LateWithinSettleMs = 0;
+    // A routine that goes on to frames of another kind waits for their answers as long as that kind does,
+    // and knows them by their number only if they carry one: from FromFrame on (as a run without faults
+    // counts its frames), a held answer is within the waits up to LateWithinSettleMs.
+    struct LaterWait {
+        int FromFrame;
+        int LateWithinSettleMs;
+        bool NumberedFrames;
+    };
+    std::vector<LaterWait> LaterWaits = {};
     // Frames that carry their number or address: one lost answer is one retry, too.
     bool NumberedFrames = false;
     // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
@@ -54,6 +63,10 @@ int TransferFrames(const RoutineCase& routine, WriteReturns writes);
 // Whether the routine retries the fault when it strikes alone: a frame lost or refused that goes again, an
 // answer lost on a numbered frame, an answer that comes late but within the routine's waits.
 bool IsRetry(const RoutineCase& routine, const Fault& fault);
+// How long an answer to the frame may leave late and still come within the routine's waits for it.
+int LateWithinSettleMs(const RoutineCase& routine, int frame);
+// Whether the frame carries its number or address.
+bool NumberedFrame(const RoutineCase& routine, int frame);
 // An answer that leaves later (or sooner) than the instrument's own time but within the routine's answer and
 // settle waits: no fault at all.
 bool WithinWait(const RoutineCase& routine, const Fault& fault);
