@@ -183,6 +183,10 @@ RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> 
     RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
     routine.LaterWaits = {{writesFrom, KernelLateWithinSettleMs, true},
                           {recordsFrom, RecordLateWithinSettleMs, false}};
+    // The end record follows the last section's records; an answer to it held past its waits is heard after
+    // the copies, which the program sends for it, up to this late.
+    routine.EndRecordFrame = recordsFrom + int((sections.back().Data.size() + RecordSize - 1) / RecordSize);
+    routine.EndRecordLateMs = 3500;
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;

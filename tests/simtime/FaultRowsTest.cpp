@@ -310,7 +310,7 @@ TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
                                  {"BlockThenBoot", {8, FaultKind::AnswerLost}, false},
                                  {"RegionThenBoot", {3, FaultKind::Held, 2450}, false},
                                  {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
-                                 {"RegionThenBoot", {13, FaultKind::Held, 2300}, false},
+                                 {"RegionThenBoot", {13, FaultKind::Held, 2300}, true},
                                  {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}};
     const std::vector<RoutineCase> routines = RoutineCases();
     for (const StagedFault& c : cases) {

@@ -233,6 +233,9 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault) {
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
         return NumberedFrame(routine, fault.Frame);
+    case FaultKind::Held:
+        return WithinWait(routine, fault) ||
+               (fault.Frame == routine.EndRecordFrame && fault.Ms <= routine.EndRecordLateMs);
     default:
         return WithinWait(routine, fault);
     }
@@ -339,14 +342,14 @@ std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, cons
 }
 
 // The runs the program must pass that could look alike to it, fewest changes first. Each keeps some of the
-// first run's answers held within their wait and nothing else of its faults; it adds at most one retry, and
-// at most one of the instrument's own answers moved within its wait, on another frame. Each candidate is
-// handed to accept, which says whether it is the twin.
+// first run's answers held within their wait and of its retries, and nothing else of its faults; it adds at
+// most one retry (where it keeps none), and at most one of the instrument's own answers moved within its
+// wait, on another frame. Each candidate is handed to accept, which says whether it is the twin.
 bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
              const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
     FaultSet late;
     for (const Fault& fault : faults)
-        if (WithinWait(routine, fault))
+        if (WithinWait(routine, fault) || IsRetry(routine, fault))
             late.push_back(fault);
     const auto without = [](const FaultSet& set, int frame, int norFrame) {
         FaultSet kept;

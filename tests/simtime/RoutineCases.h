@@ -34,6 +34,10 @@ struct RoutineCase {
         bool NumberedFrames;
     };
     std::vector<LaterWait> LaterWaits = {};
+    // The end record, counted as in a run without faults, for routines that end in one: it carries no data,
+    // and its copy moves nothing, so its answer held up to EndRecordLateMs is one retry (the copy's).
+    int EndRecordFrame = -1;
+    int EndRecordLateMs = 0;
     // Frames that carry their number or address: one lost answer is one retry, too.
     bool NumberedFrames = false;
     // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
