@@ -69,8 +69,13 @@ int ProgrammingProcedure::AwaitRecordByte(std::initializer_list<std::uint8_t> wa
             return -1;
         // Only what is waiting: a read under the time-out the kernel's start left on the port would stretch
         // the wait past its word, and an answer that late would be taken for the record's own.
+        if (frmMain->Comm->InputCount() == 0) {
+            // Nothing came yet: the events are waited for a moment rather than the port spun.
+            WaitForMessages(1);
+            continue;
+        }
         std::uint8_t byte = 0;
-        if (frmMain->Comm->InputCount() == 0 || !ReadByte(byte))
+        if (!ReadByte(byte))
             continue;
         if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
             return byte;
