@@ -67,6 +67,9 @@ TEST_P(KernelCommandTest, AnswersAndRetries) {
     const FrameCase& c = GetParam();
     EngineRig rig;
     auto& device = rig.Serve(std::make_unique<CannedAnswers>(c.Answers));
+    // An adapter that hands over what it received in chunks: each answer, with whatever follows it, comes
+    // at once, so what the reader sees does not depend on when it looks.
+    rig.Line().SetPacing(false);
     rig.UseFirmware({{"Compact-Flash", SeededBytes(10, 1)}});
     TKernelBuffer buffer{};
     std::uint8_t result = 0;
