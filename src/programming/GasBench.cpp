@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -71,8 +72,9 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", sum & 0xFF);
     const std::string frame = "\x02" + body + digits + "\x03";
-    // Bytes before a frame went out answer none that was sent.
-    FBenchNoise |= !WaitingBytes().empty();
+    // Bytes before a frame went out answer none that was sent; a frame sent again is a retry, and after
+    // records went again the run has had its one.
+    FBenchNoise |= !WaitingBytes().empty() || frame == std::exchange(FBenchLastFrame, frame);
     ClearPort();
     WriteBytes(reinterpret_cast<const std::uint8_t*>(frame.data()), int(frame.size()));
     if (closing)
@@ -171,6 +173,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         return false;
     }
     FBenchNoise = false;
+    FBenchLastFrame.clear();
     SetBaud(br9600);
     frmMain->Comm->SetStopBits(sbTwoStopBits);
     std::string text;

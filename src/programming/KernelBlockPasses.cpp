@@ -32,8 +32,16 @@ bool ProgrammingProcedure::WriteKernelBlocks(const std::vector<TKernelBuffer>& b
                 return false;
             TKernelBuffer buffer = blocks[i];
             if (KernelCommand(23, BlockFrameLength, WriteAnswerMs, buffer) != 0) {
-                Report(report, 12);
-                return false;
+                // Answers that came glued, or cut at the end of a copy's wait, leave the device answering:
+                // the next pass tells. A device that refused the write or stayed silent through every copy
+                // did not take it.
+                if (Aborted())
+                    return false;
+                if (!FKernelAnswerGarbled) {
+                    Report(report, 12);
+                    return false;
+                }
+                FKernelDoubt = true;
             }
             // A port whose write returns once the bytes have left hides when an answer came meanwhile: a
             // device one answer behind answers each write within the next one's, and still owes the last

@@ -53,6 +53,7 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
     StartTimer(std::uint32_t(timeoutMs));
     std::array<std::uint8_t, std::tuple_size_v<TKernelBuffer>> received{};
     int count = 0;
+    FKernelAnswerGarbled = false;
     for (;;) {
         ProcessMessages();
         if (Aborted())
@@ -64,14 +65,18 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
             FKernelAnswerAtMs = ClockMilliseconds();
         std::uint8_t status = KernelFailed;
         const int length = KernelAnswerLength(received.data(), count, int(received.size()), command, status);
-        if (length < 0)
+        if (length < 0) {
+            FKernelAnswerGarbled = true;
             return KernelFailed;
+        }
         if (length > 0) {
             std::copy_n(received.begin() + 4, length - 4, reply.begin());
             return status;
         }
-        if (TimerExpired())
+        if (TimerExpired()) {
+            FKernelAnswerGarbled = count > 0;
             return KernelFailed;
+        }
         WaitForMessages(2);
     }
 }
@@ -86,6 +91,7 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
     // The device reads a frame no faster than the line's rate: an answer begun sooner answers an older one.
     const int rate = BaudRateValue(frmMain->Comm->BaudRate());
     const std::int64_t crossingMs = ShortestCrossingMs(length + 6, rate);
+    bool garbled = false;
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {
             // Sending clears the input: an answer waiting answers a command sent before.
@@ -112,9 +118,16 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
                     ClearPort();
                 return 0;
             }
+            // Something came that was not one whole answer (two answers glued, one held past its wait and
+            // the copy's): the copy waits until the line is quiet, or its answer would land behind them.
+            garbled |= FKernelAnswerGarbled;
+            if (FKernelAnswerGarbled && attempt + 1 < attempts && !AwaitQuietLine(AnswerSettleMs, sentMs))
+                break;
         }
     } catch (const ESerialPort&) {
     }
+    // Whether any attempt heard a garbled answer: the device is there, answering.
+    FKernelAnswerGarbled = garbled;
     return KernelFailed;
 }
 

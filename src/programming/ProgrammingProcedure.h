@@ -308,8 +308,11 @@ private:
     // A record of the transfer went out again, or the transfer started over: answers to the copies may
     // still come after the end record.
     bool FRecordsSentAgain = false;
-    // The bench exchanges heard more than one whole answer to each frame: noise, or an answer late or twice.
+    // The bench exchanges heard more than one whole answer to each frame (noise, or an answer late or twice),
+    // or sent a frame again.
     bool FBenchNoise = false;
+    // The bench frame sent last: the same frame again is a retry.
+    std::string FBenchLastFrame;
     // A record of the pass went out again after its answer wait and settle wait passed in silence.
     bool FCopySentOnSilence = false;
     // Something amiss was heard in the pass: a byte no answer carries, an answer after its answer wait.
@@ -324,6 +327,9 @@ private:
     bool FKernelInputAfterWrite = false;
     // When the first byte of the last kernel answer received was read.
     std::int64_t FKernelAnswerAtMs = 0;
+    // The last kernel command heard something that was not one whole answer: more than a frame (answers
+    // glued), or part of one when its wait ended.
+    bool FKernelAnswerGarbled = false;
     // The longest a record of the transfer waited from its first copy to the answer counted for it.
     std::int64_t FLongestAnswerMs = 0;
     // The read position in frmMain->ProData. Every routine sets it (SeekData, SeekSection) before it reads,

@@ -109,8 +109,8 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
             return raAborted;
         sentAgain = attempt > 0;
         // Each copy sent on silence is a record written twice if the first copy's answers were lost: a pass
-        // takes that risk once, for one record lost on the way.
-        if (sentAgain && (std::exchange(FCopySentOnSilence, true) || FRecordDoubt))
+        // takes that risk once, for one record lost on the way, and not after the transfer started over.
+        if (sentAgain && (std::exchange(FCopySentOnSilence, true) || FRecordDoubt || FRecordsSentAgain))
             return raNotReceived;
         FRecordsSentAgain |= sentAgain;
         const std::int64_t sentMs = ClockMilliseconds();
@@ -130,6 +130,8 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         written = answer == 'W';
         notWritten = answer == 'P';
         received = answer == 'O' || written || notWritten;
+        // Its "O" lost on the way back is a doubt of the pass: it may as well have been a copy's.
+        FRecordDoubt |= written || notWritten;
         // Nothing answered: the record may have gone in with both its answers lost on the way back, and a
         // copy would go in as the next record. A kernel that can start over from the first record does so.
         if (!received && plan.Restartable && !Aborted())

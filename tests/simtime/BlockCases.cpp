@@ -181,8 +181,9 @@ RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> 
                          std::vector<std::uint8_t> blocks, std::size_t kernelSection, int writesFrom,
                          int recordsFrom, Routine run) {
     RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
+    // The staged kernel starts over from the first record after any doubt, as a pass over the blocks does.
     routine.LaterWaits = {{writesFrom, KernelLateWithinSettleMs, true},
-                          {recordsFrom, RecordLateWithinSettleMs, false}};
+                          {recordsFrom, RecordLateWithinSettleMs, true}};
     // The end record follows the last section's records; an answer to it held past its waits is heard after
     // the copies, which the program sends for it, up to this late.
     routine.EndRecordFrame = recordsFrom + int((sections.back().Data.size() + RecordSize - 1) / RecordSize);

@@ -290,10 +290,10 @@ TEST_P(RecordLimits, AreProvedByATwinTheProgramMustPass) {
 INSTANTIATE_TEST_SUITE_P(Records, RecordLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A routine that goes on from blocks to the kernel's writes and records waits for each frame's answer as long
-// as its kind does, and a record carries no number: a hold within a write's waits is past a block's or a
-// record's, and a record's answer lost is no retry. A fault within its own frame's retries is one the routine
-// passes.
+// A routine that goes on from blocks to the kernel's writes and the staged kernel's records writes a stage
+// again after any doubt (another pass, or the records from the first): an answer lost, or late by up to two
+// copies' waits, on any frame is one retry; the end record's answer only as late as the end's copies are
+// listened for. A fault within the retries is one the routine passes.
 struct StagedFault {
     const char* Routine;
     Fault Struck;
@@ -301,16 +301,19 @@ struct StagedFault {
 };
 
 TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
-    const StagedFault cases[] = {{"BlockThenBoot", {4, FaultKind::Held, 2450}, false},
+    const StagedFault cases[] = {{"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
+                                 {"BlockThenBoot", {4, FaultKind::Held, 10000}, false},
                                  {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
-                                 {"BlockThenBoot", {7, FaultKind::Held, 2800}, true},
-                                 {"BlockThenBoot", {8, FaultKind::Held, 2300}, false},
+                                 {"BlockThenBoot", {7, FaultKind::Held, 4600}, true},
+                                 {"BlockThenBoot", {8, FaultKind::Held, 2300}, true},
                                  {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
+                                 {"BlockThenBoot", {12, FaultKind::Held, 4600}, false},
                                  {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
-                                 {"BlockThenBoot", {8, FaultKind::AnswerLost}, false},
-                                 {"RegionThenBoot", {3, FaultKind::Held, 2450}, false},
+                                 {"BlockThenBoot", {8, FaultKind::AnswerLost}, true},
+                                 {"RegionThenBoot", {3, FaultKind::Held, 2450}, true},
                                  {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
                                  {"RegionThenBoot", {13, FaultKind::Held, 2300}, true},
+                                 {"RegionThenBoot", {13, FaultKind::Held, 6000}, false},
                                  {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}};
     const std::vector<RoutineCase> routines = RoutineCases();
     for (const StagedFault& c : cases) {

@@ -45,7 +45,7 @@ const char* Name(FaultKind kind) {
     case FaultKind::AlteredByte:
         return "answer altered at byte";
     case FaultKind::RefusedAsGood:
-        return "refused, the refusal turned good";
+        return "refused as a good answer";
     case FaultKind::ResetSilent:
         return "device restarts silently";
     case FaultKind::ResetAnnounced:

@@ -103,6 +103,8 @@ bool StartsOver(const RoutineCase& routine) {
 // Within the settle wait after the answer wait, and past it.
 constexpr int WaitedForMs = 1200;
 constexpr int PastTheSettleMs = 3500;
+// The message of a record nothing answered.
+constexpr std::uint8_t Unanswered = 14;
 
 class LateRecord : public ::testing::TestWithParam<RoutineCase> {};
 
@@ -138,8 +140,11 @@ TEST_P(LateRecord, IsWaitedForOrEndsTheRunWithTheLateAnswerMessage) {
                             EXPECT_EQ(result.FramesHeard, frames) << "a record went out again";
                         }
                     } else {
+                        // After a start over the run has had its retry: no copy goes, and the record
+                        // counts as unanswered.
                         EXPECT_FALSE(result.Succeeded);
-                        EXPECT_EQ(result.Messages, std::vector<std::uint8_t>{MessageAnsweredLate});
+                        EXPECT_EQ(result.Messages, std::vector<std::uint8_t>{
+                                                       before.empty() ? MessageAnsweredLate : Unanswered});
                     }
                 }
     }

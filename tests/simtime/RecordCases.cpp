@@ -57,6 +57,14 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     routine.Grid = writer.Grid;
     routine.LateWithinSettleMs = writer.LateWithinSettleMs;
     routine.RefusalRetried = writer.RefusalRetried;
+    // A staged kernel starts over from the first record after a record nothing answered or whose answers
+    // left doubt: as a pass over numbered frames does.
+    routine.NumberedFrames = writer.Config.Staged;
+    // Its end record's answer held past the copies' waits is heard after the end record was given up on.
+    if (writer.Config.Staged) {
+        routine.EndRecordFrame = Records;
+        routine.EndRecordLateMs = 3500;
+    }
     return routine;
 }
 

@@ -222,6 +222,13 @@ int TransferFrames(const RoutineCase& routine, WriteReturns writes) {
     return RunCase(routine, {}, writes).FramesHeard;
 }
 
+namespace {
+
+// The latest answer that counts as late, not lost, on a numbered frame: two copies' waits.
+constexpr int LateAnswerRetriedMs = 6000;
+
+} // namespace
+
 bool IsRetry(const RoutineCase& routine, const Fault& fault) {
     switch (fault.Kind) {
     case FaultKind::Refused:
@@ -233,9 +240,24 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault) {
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
         return NumberedFrame(routine, fault.Frame);
+    // Over numbered frames, one late answer alone must not end the run: the next pass waits for a quiet
+    // line. One held longer than every copy's wait is a device gone silent.
     case FaultKind::Held:
-        return WithinWait(routine, fault) ||
-               (fault.Frame == routine.EndRecordFrame && fault.Ms <= routine.EndRecordLateMs);
+        if (WithinWait(routine, fault))
+            return true;
+        if (fault.Frame == routine.EndRecordFrame)
+            return fault.Ms <= routine.EndRecordLateMs;
+        return NumberedFrame(routine, fault.Frame) && fault.Ms <= LateAnswerRetriedMs;
+    // Anything but the one answer in its wait makes a pass over numbered frames doubtful, and the next pass
+    // writes every frame again.
+    case FaultKind::Stray:
+    case FaultKind::StrayLead:
+    case FaultKind::RepeatAtOnce:
+    case FaultKind::ShortByte:
+    case FaultKind::LongByte:
+    case FaultKind::NoiseInside:
+    case FaultKind::AlteredByte:
+        return NumberedFrame(routine, fault.Frame) || WithinWait(routine, fault);
     default:
         return WithinWait(routine, fault);
     }
@@ -259,11 +281,17 @@ int LateWithinSettleMs(const RoutineCase& routine, int frame) {
 
 bool WithinWait(const RoutineCase& routine, const Fault& fault) {
     switch (fault.Kind) {
+    // An answer whose end, or whose reading, comes that late is an answer held as long.
     case FaultKind::Held:
+    case FaultKind::Split:
+    case FaultKind::ReadsLate:
         return fault.Ms <= LateWithinSettleMs(routine, fault.Frame);
     // The instrument's own answer, at a moment the twin search chose within the frame's wait.
     case FaultKind::DepartsAt:
         return fault.Bytes.empty();
+    // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
+    case FaultKind::UsbChunks:
+        return true;
     default:
         return false;
     }
@@ -293,14 +321,17 @@ std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame) {
     return retries;
 }
 
-// How long after the latest frame it heard the instrument sends each of its replies on a clean line.
-std::set<std::int64_t> UsualLags(const RunResult& clean) {
-    std::set<std::int64_t> lags;
+// How long after the latest frame it heard the instrument sends each of its replies on a clean line, with
+// the reply: a lag usual for one reply (a refusal, say, that goes out sooner) is not usual for another.
+using UsualReplies = std::set<std::pair<std::int64_t, std::string>>;
+
+UsualReplies UsualLags(const RunResult& clean) {
+    UsualReplies lags;
     for (const SimulatedLine::Departure& departure : clean.Departures) {
         const auto after =
             std::upper_bound(clean.FrameHeardUs.begin(), clean.FrameHeardUs.end(), departure.AtUs);
         if (after != clean.FrameHeardUs.begin())
-            lags.insert(departure.AtUs - *std::prev(after));
+            lags.emplace(departure.AtUs - *std::prev(after), departure.Bytes);
     }
     return lags;
 }
@@ -309,7 +340,7 @@ std::set<std::int64_t> UsualLags(const RunResult& clean) {
 // usual time after a frame, for the frames it did not answer at a usual time. A twin that moves any other
 // answer would leave a usual reply missing, or one too many.
 struct MovedAnswers {
-    MovedAnswers(const RunResult& result, const std::set<std::int64_t>& usual) {
+    MovedAnswers(const RunResult& result, const UsualReplies& usual) {
         const std::vector<std::int64_t>& heard = result.FrameHeardUs;
         Unanswered.assign(heard.size(), true);
         for (const SimulatedLine::Departure& departure : result.Departures) {
@@ -317,7 +348,7 @@ struct MovedAnswers {
             if (after == heard.begin())
                 continue;
             const auto latest = std::prev(after);
-            if (usual.count(departure.AtUs - *latest))
+            if (usual.count({departure.AtUs - *latest, departure.Bytes}))
                 Unanswered[std::size_t(latest - heard.begin())] = false;
             else
                 Moments.push_back(departure.AtUs);
@@ -393,21 +424,55 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
     return false;
 }
 
+// A refusal that reaches the program in a good answer's shape tells it nothing: the same run with each such
+// frame taken and its good answer leaving at the refusal's moment brings the same bytes. Where that run ends
+// over the right image, whatever else it carries, the wrong image is the refusals' alone.
+bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
+                   const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
+    const auto refused = std::find_if(faults.begin(), faults.end(), [](const Fault& fault) {
+        return fault.Kind == FaultKind::RefusedAsGood;
+    });
+    if (refused == faults.end())
+        return false;
+    std::function<bool(FaultSet, std::size_t)> replace = [&](FaultSet set, std::size_t from) {
+        for (std::size_t i = from; i < set.size(); ++i) {
+            if (set[i].Kind != FaultKind::RefusedAsGood)
+                continue;
+            // Its good answer at the usual moment, or at the refusal's.
+            FaultSet taken = set;
+            taken.erase(taken.begin() + std::ptrdiff_t(i));
+            if (replace(taken, i))
+                return true;
+            for (const Fault& answer : AnswersWithinWait(routine, set[i].Frame, result, moved)) {
+                taken = set;
+                taken[i] = answer;
+                if (replace(taken, i + 1))
+                    return true;
+            }
+            return false;
+        }
+        return accept(set);
+    };
+    return replace(faults, 0);
+}
+
 } // namespace
 
 std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                                  const RunResult& result) {
     std::optional<FaultSet> found;
-    const auto isTwin = [&](const FaultSet& twin) {
-        if (!MustPass(routine, twin))
-            return false;
+    const auto alikeAndRight = [&](const FaultSet& twin) {
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
         if (other.Diverged || other.Arrivals != result.Arrivals || !other.Succeeded || !other.ImageRight)
             return false;
         found = twin;
         return true;
     };
-    AnyTwin(routine, faults, result, MovedAnswers(result, UsualLags(RunCase(routine, {}, writes))), isTwin);
+    const MovedAnswers moved(result, UsualLags(RunCase(routine, {}, writes)));
+    if (AnyTwin(routine, faults, result, moved,
+                [&](const FaultSet& twin) { return MustPass(routine, twin) && alikeAndRight(twin); }))
+        return found;
+    RefusalsTaken(routine, faults, result, moved, alikeAndRight);
     return found;
 }
 

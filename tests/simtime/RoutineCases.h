@@ -38,7 +38,8 @@ struct RoutineCase {
     // and its copy moves nothing, so its answer held up to EndRecordLateMs is one retry (the copy's).
     int EndRecordFrame = -1;
     int EndRecordLateMs = 0;
-    // Frames that carry their number or address: one lost answer is one retry, too.
+    // Frames that carry their number or address, or a transfer that starts over from its first frame after
+    // any doubt: one lost answer is one retry, too, and so is one late or noisy answer.
     bool NumberedFrames = false;
     // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
     bool RefusalRetried = true;

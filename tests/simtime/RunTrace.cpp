@@ -8,34 +8,49 @@ namespace kvsimtime {
 
 namespace {
 
-// The name Describe gives a kind, without the number it adds to some.
+// The name Describe gives a kind, without the frame or line it falls on and the number it adds to some.
 std::string KindName(FaultKind kind) {
-    std::string text = Describe({Fault{0, kind}}).substr(std::string("frame 0 ").size());
-    for (const char* unit : {" 0 ms", " 0 us"})
-        if (text.size() > 5 && text.compare(text.size() - 5, 5, unit) == 0)
-            text.resize(text.size() - 5);
+    std::string text = Describe({Fault{0, kind}});
+    text = text.substr(text.find(IsLineCondition(kind) ? "line: " : "frame 0 ") +
+                       (IsLineCondition(kind) ? std::string("line: ") : std::string("frame 0 ")).size());
+    for (const char* unit : {" 0 ms", " 0 us", " 0"})
+        if (const std::size_t size = std::string(unit).size();
+            text.size() > size && text.compare(text.size() - size, size, unit) == 0) {
+            text.resize(text.size() - size);
+            break;
+        }
     return text;
 }
 
+// One fault as Describe writes it: "frame N KIND [AMOUNT [ms|us]]" or "line: KIND [AMOUNT ms]".
 std::optional<Fault> ParseFault(const std::string& text) {
     int frame = 0, consumed = 0;
-    if (std::sscanf(text.c_str(), "frame %d %n", &frame, &consumed) != 1 || consumed == 0)
+    const bool line = text.rfind("line: ", 0) == 0;
+    if (line)
+        consumed = int(std::string("line: ").size());
+    else if (std::sscanf(text.c_str(), "frame %d %n", &frame, &consumed) != 1 || consumed == 0)
         return std::nullopt;
     const std::string rest = text.substr(std::size_t(consumed));
     for (int k = 0;; ++k) {
-        const std::string name = KindName(FaultKind(k));
+        const FaultKind kind = FaultKind(k);
+        const std::string name = KindName(kind);
         if (name == "?")
             return std::nullopt;
+        if (IsLineCondition(kind) != line)
+            continue;
+        Fault fault{frame, kind};
         if (rest == name)
-            return Fault{frame, FaultKind(k)};
+            return fault;
         if (rest.compare(0, name.size() + 1, name + " ") != 0)
             continue;
         long long amount = 0;
         char unit[3] = {};
-        if (std::sscanf(rest.c_str() + name.size() + 1, "%lld %2s", &amount, unit) != 2)
-            return std::nullopt;
-        Fault fault{frame, FaultKind(k)};
-        if (std::string(unit) == "us")
+        const int read = std::sscanf(rest.c_str() + name.size() + 1, "%lld %2s", &amount, unit);
+        if (read < 1)
+            continue; // a longer name that begins with this one
+        if (read == 1)
+            fault.Byte = int(amount);
+        else if (std::string(unit) == "us")
             fault.AtUs = amount;
         else
             fault.Ms = int(amount);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace kvsimtime {
@@ -27,13 +28,20 @@ TEST_P(SimulatedRoutines, ACleanLineProgramsTheImage) {
     }
 }
 
-// Every fault the routine retries, alone on any frame of its transfer: the image is written.
+// Every fault the routine retries, alone on any frame of its transfer: the image is written. An answer held
+// past the waits costs a whole pass over the frames: each frame takes one such delay in turn, so that every
+// delay and every frame run, not every pair of them (the campaign runs those).
 TEST_P(SimulatedRoutines, EveryRetryOnEveryFrameProgramsTheImage) {
     const RoutineCase& routine = GetParam();
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
+        const std::vector<int>& delays = routine.Grid.HeldMs;
         for (const Fault& fault : SingleFaults(routine.Grid, 0, TransferFrames(routine, writes))) {
             if (!OneRetryAlone(routine, {fault}))
+                continue;
+            const auto delay = std::find(delays.begin(), delays.end(), fault.Ms) - delays.begin();
+            if (fault.Kind == FaultKind::Held && !WithinWait(routine, fault) &&
+                delay % std::ptrdiff_t(delays.size()) != fault.Frame % std::ptrdiff_t(delays.size()))
                 continue;
             const RunResult result = RunCase(routine, {fault}, writes);
             if (!(result.Succeeded && result.ImageRight) && ++failures <= 10)
