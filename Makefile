@@ -37,13 +37,14 @@ campaign: deps
 
 # Proves the simulation's judge: each patch of tests/simtime/mutants breaks one answer rule of the routines;
 # the campaign of a scratch copy so broken must report a broken run within MUTANT_SECONDS. MUTANTS (a
-# pattern) runs only the patches it names.
+# pattern) runs only the patches it names; MUTANT_REAL_LINE=0 leaves the real line's faults out of the space.
 MUTANTS ?= .
 MUTANT_SECONDS ?= 240
+MUTANT_REAL_LINE ?= 1
 campaign-mutants: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null
 	@cmake --build build/release -j 4 --target kv-simtime-campaign
-	@scripts/campaign-mutants build/release '$(MUTANTS)' $(MUTANT_SECONDS) 2
+	@scripts/campaign-mutants build/release '$(MUTANTS)' $(MUTANT_SECONDS) 2 $(MUTANT_REAL_LINE)
 
 run: deps
 	@cmake -S . -B build/release $(CMAKE_GEN) $(RELEASE_CONFIG) >/dev/null

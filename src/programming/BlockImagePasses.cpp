@@ -78,9 +78,9 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
         const TAnswerAt answer = AwaitBlockAnswer(BlockAnswerBoundMs);
         if (Aborted())
             return bpAborted;
-        // Nothing, a refusal, or an answer begun before the block can have crossed the line (it answers one
-        // sent before): this pass does not count.
-        if (answer.Heard != ahTaken || answer.AtMs < lastSentMs + frameLineMs)
+        // Nothing, a refusal, noise before the answer, or an answer begun before the block can have crossed
+        // the line (it answers one sent before): this pass does not count.
+        if (answer.Heard != ahTaken || answer.Noise || answer.AtMs < lastSentMs + frameLineMs)
             return bpDoubtful;
         passLongestMs = std::max(passLongestMs, answer.AtMs - lastSentMs - frameLineMs);
         SetProgress(std::uint8_t(block * 100 / 512));

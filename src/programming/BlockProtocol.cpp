@@ -70,6 +70,7 @@ ProgrammingProcedure::TAnswerAt ProgrammingProcedure::AwaitBlockAnswer(int waitM
     int got = 0;
     const std::int64_t startMs = ClockMilliseconds();
     std::int64_t firstMs = 0;
+    bool noise = false;
     while (got < 5 && !Aborted()) {
         const std::int64_t nowMs = ClockMilliseconds();
         const bool timeLeft = got == 0 ? nowMs - startMs < waitMs : nowMs - firstMs < AnswerSettleMs;
@@ -86,18 +87,20 @@ ProgrammingProcedure::TAnswerAt ProgrammingProcedure::AwaitBlockAnswer(int waitM
             // 0x02 inside an answer begins a new one (the bytes before it were noise or an answer cut
             // short). An answer cut short counts as none: the line lost it.
             if (bytes[i] == Stx) {
+                noise |= got > 0;
                 got = 0;
                 // Seen no sooner than it came: an answer is never taken for an older one by this reading.
                 firstMs = ClockMilliseconds();
             } else if (got == 0) {
+                noise = true;
                 continue;
             }
             answer[got++] = bytes[i];
         }
     }
     if (got < 5)
-        return {};
-    return {std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused, firstMs};
+        return {ahNone, 0, noise};
+    return {std::equal(answer, answer + 5, BlockAnswer) ? ahTaken : ahRefused, firstMs, noise};
 }
 
 bool ProgrammingProcedure::ConnectBlockSession() {

@@ -234,6 +234,8 @@ private:
     struct TAnswerAt {
         TAnswerHeard Heard = ahNone;
         std::int64_t AtMs = 0;
+        // Bytes that were no part of the answer came before it: noise, or an answer cut short.
+        bool Noise = false;
     };
     // Answers as late as this after their wait still come before anything is sent again.
     static constexpr int AnswerSettleMs = 1500;

@@ -58,6 +58,8 @@ const char* Name(FaultKind kind) {
         return "lost its byte";
     case FaultKind::ByteDoubled:
         return "doubled its byte";
+    case FaultKind::DepartsWithNext:
+        return "answered with its next answer at";
     }
     return "?";
 }
@@ -76,12 +78,12 @@ std::string Describe(const FaultSet& faults) {
         if (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::RepeatLate ||
             fault.Kind == FaultKind::Split || fault.Kind == FaultKind::ReadsLate ||
             fault.Kind == FaultKind::UsbChunks)
-            text += " " + std::to_string(fault.Ms) + " ms";
+            text.append(" ").append(std::to_string(fault.Ms)).append(" ms");
         if (fault.Kind == FaultKind::AlteredByte || fault.Kind == FaultKind::ByteLost ||
             fault.Kind == FaultKind::ByteDoubled)
-            text += " " + std::to_string(fault.Byte);
-        if (fault.Kind == FaultKind::DepartsAt)
-            text += " " + std::to_string(fault.AtUs) + " us";
+            text.append(" ").append(std::to_string(fault.Byte));
+        if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext)
+            text.append(" ").append(std::to_string(fault.AtUs)).append(" us");
     }
     return text;
 }
@@ -188,7 +190,9 @@ FrameFate FrameFates::Next() {
         case FaultKind::ByteDoubled:
             break;
         case FaultKind::DepartsAt:
+        case FaultKind::DepartsWithNext:
             fate.DepartsAtUs = fault.AtUs;
+            fate.DepartsWithNext = fault.Kind == FaultKind::DepartsWithNext;
             fate.DepartsAs = fault.Bytes;
             break;
         }

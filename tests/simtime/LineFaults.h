@@ -46,6 +46,9 @@ enum class FaultKind {
     UsbChunks,
     ByteLost,    // its byte at Byte (0: its first) never reaches the instrument, which is then misframed
     ByteDoubled, // its byte at Byte reaches the instrument twice
+    // As DepartsAt, and the instrument's later answers to the frame follow it at once where it left after
+    // their own time (a twin of an answer glued to the next).
+    DepartsWithNext,
 };
 
 // Faults that are no fault of a frame but how the whole line behaves: a run with one of them only is a
@@ -80,6 +83,7 @@ struct FrameFate {
     bool RepeatAtOnce = false;
     int RepeatLateMs = -1;
     std::int64_t DepartsAtUs = 0;
+    bool DepartsWithNext = false;
     std::string DepartsAs;
     int SplitMs = -1;
     bool Overtaken = false;

@@ -234,7 +234,8 @@ void RecordKernelDevice::TakeRecord() {
     // A twin's first answer leaves at its moment; the second keeps its own time after it.
     written.DepartsAs.clear();
     if (fate.DepartsAtUs > 0)
-        written.DepartsAtUs = fate.DepartsAtUs + writeUs - TakenUs;
+        written.DepartsAtUs = fate.DepartsWithNext ? std::max(fate.DepartsAtUs, Time().NowUs() + writeUs)
+                                                   : fate.DepartsAtUs + writeUs - TakenUs;
     if (fate.Refused) {
         if (!FConfig.ReportsFailedWrite)
             return;

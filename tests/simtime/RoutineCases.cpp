@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <set>
 
 namespace kvsimtime {
@@ -288,6 +289,7 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault) {
         return fault.Ms <= LateWithinSettleMs(routine, fault.Frame);
     // The instrument's own answer, at a moment the twin search chose within the frame's wait.
     case FaultKind::DepartsAt:
+    case FaultKind::DepartsWithNext:
         return fault.Bytes.empty();
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
     case FaultKind::UsbChunks:
@@ -359,17 +361,24 @@ struct MovedAnswers {
 };
 
 // The instrument's own answer to a frame it did not answer at a usual time, leaving at one of the moments
-// left over, within the routine's wait after the frame was heard whole.
-std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, const RunResult& result,
-                                     const MovedAnswers& moved) {
+// left over after the frame was heard whole, no later than withinUs after it.
+std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedAnswers& moved,
+                                std::int64_t withinUs) {
     std::vector<Fault> answers;
     if (std::size_t(frame) >= moved.Unanswered.size() || !moved.Unanswered[std::size_t(frame)])
         return answers;
     const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
     for (const std::int64_t atUs : moved.Moments)
-        if (atUs > heardUs && atUs - heardUs <= LateWithinSettleMs(routine, frame) * 1000LL)
-            answers.push_back({frame, FaultKind::DepartsAt, 0, atUs});
+        if (atUs > heardUs && atUs - heardUs <= withinUs)
+            for (const FaultKind kind : {FaultKind::DepartsAt, FaultKind::DepartsWithNext})
+                answers.push_back({frame, kind, 0, atUs});
     return answers;
+}
+
+// Those moved within the routine's wait for the frame.
+std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, const RunResult& result,
+                                     const MovedAnswers& moved) {
+    return AnswersMoved(frame, result, moved, LateWithinSettleMs(routine, frame) * 1000LL);
 }
 
 // The runs the program must pass that could look alike to it, fewest changes first. Each keeps some of the
@@ -425,14 +434,13 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
 }
 
 // A refusal that reaches the program in a good answer's shape tells it nothing: the same run with each such
-// frame taken and its good answer leaving at the refusal's moment brings the same bytes. Where that run ends
-// over the right image, whatever else it carries, the wrong image is the refusals' alone.
-bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
-                   const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
-    const auto refused = std::find_if(faults.begin(), faults.end(), [](const Fault& fault) {
-        return fault.Kind == FaultKind::RefusedAsGood;
-    });
-    if (refused == faults.end())
+// frame taken, its good answer leaving at its usual moment or at one where the first run's instrument sent
+// something unusual, brings the same bytes. Where that run ends over the right image, whatever else it
+// carries, the wrong image is the refusals' alone.
+bool RefusalsTaken(const FaultSet& faults, const RunResult& result, const MovedAnswers& moved,
+                   const std::function<bool(const FaultSet&)>& accept) {
+    if (std::none_of(faults.begin(), faults.end(),
+                     [](const Fault& fault) { return fault.Kind == FaultKind::RefusedAsGood; }))
         return false;
     std::function<bool(FaultSet, std::size_t)> replace = [&](FaultSet set, std::size_t from) {
         for (std::size_t i = from; i < set.size(); ++i) {
@@ -443,7 +451,8 @@ bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const Run
             taken.erase(taken.begin() + std::ptrdiff_t(i));
             if (replace(taken, i))
                 return true;
-            for (const Fault& answer : AnswersWithinWait(routine, set[i].Frame, result, moved)) {
+            for (const Fault& answer :
+                 AnswersMoved(set[i].Frame, result, moved, std::numeric_limits<std::int64_t>::max())) {
                 taken = set;
                 taken[i] = answer;
                 if (replace(taken, i + 1))
@@ -472,7 +481,7 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     if (AnyTwin(routine, faults, result, moved,
                 [&](const FaultSet& twin) { return MustPass(routine, twin) && alikeAndRight(twin); }))
         return found;
-    RefusalsTaken(routine, faults, result, moved, alikeAndRight);
+    RefusalsTaken(faults, result, moved, alikeAndRight);
     return found;
 }
 
