@@ -62,26 +62,32 @@ int ProgrammingProcedure::AwaitRecordAnswer(std::initializer_list<std::uint8_t> 
 }
 
 int ProgrammingProcedure::AwaitRecordByte(std::initializer_list<std::uint8_t> wanted, int waitMs) {
-    StartTimeout(0, waitMs);
-    do {
+    const std::int64_t untilMs = ClockMilliseconds() + waitMs;
+    for (;;) {
         ProcessMessages();
         if (Aborted())
             return -1;
-        // Only what is waiting: a read under the time-out the kernel's start left on the port would stretch
-        // the wait past its word, and an answer that late would be taken for the record's own.
-        if (frmMain->Comm->InputCount() == 0) {
-            // Nothing came yet: the events are waited for a moment rather than the port spun.
+        // A read under the port's time-out returns the moment a byte comes; one whose time-out (left by the
+        // kernel's start) could outlast this wait would stretch it past its word, and an answer that late
+        // would be taken for the record's own. Then only what is waiting is read, and the events are waited
+        // for meanwhile.
+        const std::int64_t leftMs = untilMs - ClockMilliseconds();
+        const std::int32_t readMs = frmMain->Comm->Timeouts()->ReadTotalConstant();
+        if (frmMain->Comm->InputCount() == 0 && (readMs <= 0 || readMs > leftMs)) {
+            if (leftMs <= 0)
+                return -1;
             WaitForMessages(1);
             continue;
         }
         std::uint8_t byte = 0;
-        if (!ReadByte(byte))
-            continue;
-        if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
-            return byte;
-        FRecordDoubt = true;
-    } while (TimeoutRemaining(0) != 0);
-    return -1;
+        if (ReadByte(byte)) {
+            if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
+                return byte;
+            FRecordDoubt = true;
+        }
+        if (ClockMilliseconds() >= untilMs)
+            return -1;
+    }
 }
 
 bool ProgrammingProcedure::AnswerWithoutRecord() {
