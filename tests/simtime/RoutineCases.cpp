@@ -394,7 +394,8 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
     const auto without = [](const FaultSet& set, int frame, int norFrame) {
         FaultSet kept;
         for (const Fault& fault : set)
-            if (fault.Frame != frame && fault.Frame != norFrame)
+            // A line condition holds over the whole run, whatever frame it is written on.
+            if (IsLineCondition(fault.Kind) || (fault.Frame != frame && fault.Frame != norFrame))
                 kept.push_back(fault);
         return kept;
     };
