@@ -225,6 +225,30 @@ const FaultRow Cases[] = {
      "GasBench",
      WriteReturns::AtOnce,
      {{2, FaultKind::AnswerLost}, {3, FaultKind::Stray}, {9, FaultKind::RepeatLate, 100}}},
+    // A record answered by its "W" alone (its "O" cut to nothing), then a record whose answers were lost and
+    // whose copy went in as the next record.
+    {"OLostThenACopyOnSilence",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::ShortByte}, {4, FaultKind::AnswerLost}}},
+    // The kernel started over after a record it could not write; then a record's answers were lost, and a
+    // copy
+    // would have gone in as the next record.
+    {"CopyOnSilenceAfterAStartOver",
+     "TypedRecords10",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::Refused}, {6, FaultKind::AnswerLost}}},
+    // A record's copy on silence, then a bench frame that had to go again.
+    {"BenchFrameAgainAfterACopy",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::AnswerLost}, {6, FaultKind::LostOnWay}}},
+    // The last block's device restarted and spoke at its own rate; an earlier answer repeated came after that
+    // noise and was taken for the last block's.
+    {"RepeatAfterTheLastBlocksNoise",
+     "BlockRegion",
+     WriteReturns::AtOnce,
+     {{3, FaultKind::RepeatLate, 1200}, {5, FaultKind::ResetAnnounced}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
