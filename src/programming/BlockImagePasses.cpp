@@ -31,7 +31,8 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
     // The device reads a block no faster than its line's rate: an answer begun sooner answers an older one.
     const int deviceRate =
         BaudRateValue(TBaudRate(frmMain->FixedBaud57600 ? br57600 : BaudOfItem(frmMain->BaudItemIndex())));
-    const std::int64_t frameLineMs = ShortestCrossingMs(std::int64_t(frame.size()), deviceRate);
+    const std::int64_t frameLineUs = ShortestCrossingUs(std::int64_t(frame.size()), deviceRate);
+    const std::int64_t frameLineMs = frameLineUs / 1000;
     std::int64_t passLongestMs = 0;
     const auto erased = [this](int position) {
         const std::uint8_t* data = ImageData.data() + position;
@@ -65,7 +66,7 @@ ProgrammingProcedure::TBlockPass ProgrammingProcedure::WriteBlockPass(std::int64
         lastSentMs = ClockMilliseconds();
         const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(frame.data(), int(frame.size()));
-        if (AnsweredBeforeCrossing(lastSentMs, frameLineMs))
+        if (AnsweredBeforeCrossing(sentUs, frameLineUs))
             return bpDoubtful;
         // A port whose write returns once the bytes have left hides when an answer came meanwhile: a device
         // one answer behind answers each block within the next one's write, and still owes the last block's

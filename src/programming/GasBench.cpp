@@ -239,7 +239,7 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
         // takes as unfinished.
         for (int attempt = 0; attempt < 5 && toldEnd && !programmed; ++attempt) {
             BenchExchange("ID", 0, 400, text, true);
-            programmed = Contains(text, "Velgowirga");
+            programmed = Accepted(text, "ID") && Contains(text, "Velgowirga");
         }
     }
     SetProgress(100);

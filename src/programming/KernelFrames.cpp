@@ -62,7 +62,7 @@ std::uint8_t ProgrammingProcedure::ReceiveKernelFrame(std::uint8_t command, TKer
         const bool first = count == 0;
         count += ReadBytes(received.data() + count, std::min(1000, room));
         if (first && count > 0)
-            FKernelAnswerAtMs = ClockMilliseconds();
+            FKernelAnswerAtUs = platform::Clock().NowUs();
         std::uint8_t status = KernelFailed;
         const int length = KernelAnswerLength(received.data(), count, int(received.size()), command, status);
         if (length < 0) {
@@ -90,7 +90,8 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
     std::copy_n(buffer.begin(), length, data.begin());
     // The device reads a frame no faster than the line's rate: an answer begun sooner answers an older one.
     const int rate = BaudRateValue(frmMain->Comm->BaudRate());
-    const std::int64_t crossingMs = ShortestCrossingMs(length + 6, rate);
+    const std::int64_t crossingUs = ShortestCrossingUs(length + 6, rate);
+    const std::int64_t crossingMs = crossingUs / 1000;
     bool garbled = false;
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -102,16 +103,16 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
             FKernelInputAfterWrite = frmMain->Comm->InputCount() > 0;
             // Input that came during a write that returned once its bytes had left answers a command sent
             // before.
-            FKernelDoubt |= AnsweredBeforeCrossing(sentMs, crossingMs) ||
+            FKernelDoubt |= AnsweredBeforeCrossing(sentUs, crossingUs) ||
                             (FKernelInputAfterWrite && WriteReturnedOnTime(sentUs, length + 6, rate));
             WaitForMessages(2);
             ProcessMessages();
             if (Aborted())
                 return KernelFailed;
-            if (ReceiveKernelFrame(command, buffer, timeoutMs) == 0) {
-                FKernelDoubt |= FKernelAnswerAtMs < sentMs + crossingMs;
+            if (ReceiveKernelFrame(command, buffer, WaitAfterCrossing(sentMs, crossingMs, timeoutMs)) == 0) {
+                FKernelDoubt |= FKernelAnswerAtUs < sentUs + crossingUs;
                 FKernelPassLongestMs =
-                    std::max(FKernelPassLongestMs, FKernelAnswerAtMs - sentMs - crossingMs);
+                    std::max(FKernelPassLongestMs, (FKernelAnswerAtUs - sentUs - crossingUs) / 1000);
                 // The answer to a copy may have been the one of the attempt before, late or repeated: the
                 // copy's own then follows, and would be taken for the next command's.
                 if (attempt > 0 && Pause(AnswerSettleMs))

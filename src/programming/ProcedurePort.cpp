@@ -54,16 +54,22 @@ void ProgrammingProcedure::WriteByte(std::uint8_t byte) {
     WriteBytes(&byte, 1);
 }
 
-bool ProgrammingProcedure::AnsweredBeforeCrossing(std::int64_t sentMs, std::int64_t crossingMs) {
-    return frmMain->Comm->InputCount() > 0 && ClockMilliseconds() < sentMs + crossingMs;
+bool ProgrammingProcedure::AnsweredBeforeCrossing(std::int64_t sentUs, std::int64_t crossingUs) {
+    return frmMain->Comm->InputCount() > 0 && BeforeCrossing(sentUs, crossingUs);
 }
 
-std::int64_t ProgrammingProcedure::ShortestCrossingMs(std::int64_t bytes, int rate) {
-    return ShortestCrossingUs(bytes, rate) / 1000;
+bool ProgrammingProcedure::BeforeCrossing(std::int64_t sentUs, std::int64_t crossingUs) {
+    return platform::Clock().NowUs() < sentUs + crossingUs;
 }
 
 std::int64_t ProgrammingProcedure::ShortestCrossingUs(std::int64_t bytes, int rate) {
     return bytes * 10 * 1'000'000 * 95 / 100 / rate;
+}
+
+int ProgrammingProcedure::WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs) {
+    // On a port whose writes return at once the frame is still crossing the line: its time is not the
+    // device's.
+    return int(std::max<std::int64_t>(0, sentMs + crossingMs + waitMs - ClockMilliseconds()));
 }
 
 bool ProgrammingProcedure::WriteReturnedOnTime(std::int64_t sentUs, std::int64_t bytes, int rate) {

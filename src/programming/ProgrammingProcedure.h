@@ -137,12 +137,13 @@ private:
     static int BaudOfItem(int item);
     // The least time that bytes take to cross a line of that rate: ten bits a byte, with room for an adapter
     // whose rate is a few percent fast. An answer begun sooner answers something sent before them.
-    static std::int64_t ShortestCrossingMs(std::int64_t bytes, int rate);
-    // Input already there while a frame sent at sentMs cannot have crossed the line yet: it answers something
+    static std::int64_t ShortestCrossingUs(std::int64_t bytes, int rate);
+    // Input already there while a frame sent at sentUs cannot have crossed the line yet: it answers something
     // sent before. A port whose write returns only once the bytes have left hides when it came; one looked
     // at only after the crossing (a write that returned late, a busy machine) may be the frame's own.
-    bool AnsweredBeforeCrossing(std::int64_t sentMs, std::int64_t crossingMs);
-    static std::int64_t ShortestCrossingUs(std::int64_t bytes, int rate);
+    // Counted to the microsecond: a short frame crosses in a few milliseconds.
+    bool AnsweredBeforeCrossing(std::int64_t sentUs, std::int64_t crossingUs);
+    static bool BeforeCrossing(std::int64_t sentUs, std::int64_t crossingUs);
     // Whether a write of bytes at rate, begun at sentUs, returned no later than they take to leave and a
     // little more. Then input already waiting came during the write: on a port whose write returns once the
     // bytes have left, it answers a frame sent before. After a write that returned later (a busy machine),
@@ -194,10 +195,9 @@ private:
     // restart: the kernel may be inside a record that lost a byte on the way.
     bool StartStagedKernel(bool report, bool restart);
     // raLate: an answer came that answers no record sent, or one that cannot be told from such an answer; the
-    // device may hold records more often than sent. raNotReceived: a record or the end record was not answered,
-    // or a second record of the pass needed a copy after silence.
-    // raUnanswered: nothing answered a record's first copy, in a transfer that starts over rather than send
-    // it again.
+    // device may hold records more often than sent. raNotReceived: a record or the end record was not
+    // answered, or a second record of the pass needed a copy after silence. raUnanswered: nothing answered a
+    // record's first copy, in a transfer that starts over rather than send it again.
     enum TRecordAnswer { raWritten, raNotReceived, raNotWritten, raAborted, raFailed, raLate, raUnanswered };
     // The first pass of a transfer, or one after the kernel started over.
     enum TTransferRun { trOnce, trRestarted };
@@ -328,7 +328,7 @@ private:
     // Input was already waiting when the last command's write returned.
     bool FKernelInputAfterWrite = false;
     // When the first byte of the last kernel answer received was read.
-    std::int64_t FKernelAnswerAtMs = 0;
+    std::int64_t FKernelAnswerAtUs = 0;
     // The last kernel command heard something that was not one whole answer: more than a frame (answers
     // glued), or part of one when its wait ended.
     bool FKernelAnswerGarbled = false;

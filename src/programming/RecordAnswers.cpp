@@ -19,6 +19,7 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "ComFunWin/SerialTypes.h"
+#include "platform/Clock.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
@@ -103,8 +104,9 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
     // The kernel answers a record only once it has it whole: an answer begun sooner answers an older one.
-    const std::int64_t crossingMs =
-        ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(plan.RecordBaud)));
+    const std::int64_t crossingUs =
+        ShortestCrossingUs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(plan.RecordBaud)));
+    const std::int64_t crossingMs = crossingUs / 1000;
     const std::int64_t firstSentMs = ClockMilliseconds();
     const bool afterCopyOnSilence = FCopySentOnSilence;
     std::int64_t answerAtMs = 0;
@@ -120,15 +122,17 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
             return raNotReceived;
         FRecordsSentAgain |= sentAgain;
         const std::int64_t sentMs = ClockMilliseconds();
+        const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(frame.data(), int(frame.size()));
-        if (AnsweredBeforeCrossing(sentMs, crossingMs))
+        if (AnsweredBeforeCrossing(sentUs, crossingUs))
             return raLate;
         const int waitMs = WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs);
         const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, waitMs)
                                            : AwaitRecordAnswer({'O', 'W', KernelStarted}, waitMs);
         answerAtMs = ClockMilliseconds();
+        const bool early = BeforeCrossing(sentUs, crossingUs);
         FRecordDoubt |= answer >= 0 && answerAtMs > sentMs + crossingMs + PromptAnswerMs;
-        if (answer == KernelStarted || (answer >= 0 && answerAtMs < sentMs + crossingMs) ||
+        if (answer == KernelStarted || (answer >= 0 && early) ||
             (answer >= 0 && afterCopyOnSilence && answerAtMs > sentMs + crossingMs + RecordAnswerMs))
             return raLate;
         // A "W" (or, where it ends a write, a "P") says the record was received although its "O" was lost on
@@ -176,8 +180,9 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     if (AnswerWithoutRecord())
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
-    const std::int64_t crossingMs =
-        ShortestCrossingMs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
+    const std::int64_t crossingUs =
+        ShortestCrossingUs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
+    const std::int64_t crossingMs = crossingUs / 1000;
     // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. Only
     // the first copy is given a data record's answer and settle waits, so that one late answer does not
     // end the run, and a kernel that never answers costs seconds, not tens of them.
@@ -189,6 +194,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
         if (sent > 0 && (FCopySentOnSilence || doubtBefore))
             return raNotReceived;
         const std::int64_t sentMs = ClockMilliseconds();
+        const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(frame.data(), int(frame.size()));
         const int answer = sent++ == 0
                                ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted},
@@ -196,7 +202,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
                                : AwaitByte({'O', 'W', 'P', KernelStarted},
                                            WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
-        const bool early = ClockMilliseconds() < sentMs + crossingMs;
+        const bool early = BeforeCrossing(sentUs, crossingUs);
         FRecordDoubt |= answer >= 0 && ClockMilliseconds() > sentMs + crossingMs + PromptAnswerMs;
         ProcessMessages();
         if (answer == 'W' || answer == 'P' || answer == KernelStarted || (answer == 'O' && early))
@@ -222,10 +228,4 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
             return raAborted;
     }
     return FCopySentOnSilence && FRecordDoubt ? raLate : raWritten;
-}
-
-int ProgrammingProcedure::WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs) {
-    // On a port whose writes return at once the frame is still crossing the line: its time is not the
-    // device's.
-    return int(std::max<std::int64_t>(0, sentMs + crossingMs + waitMs - ClockMilliseconds()));
 }

@@ -98,9 +98,9 @@ const FaultGrid CableGrid{
 // A block's answer held this long, alone, costs no more than another pass over the blocks.
 constexpr int BlockLateWithinSettleMs = 2300;
 // A kernel write's answer comes within its answer wait (3000 ms) after its crossing.
-constexpr int KernelLateWithinSettleMs = 2800;
+constexpr int KernelLateWithinSettleMs = 3000;
 // A record's answer at 38400 comes within the records' answer wait and the settle wait after it.
-constexpr int RecordLateWithinSettleMs = 1950;
+constexpr int RecordLateWithinSettleMs = 2000;
 
 RoutineCase BlockCase(std::string name, FaultGrid grid) {
     RoutineCase routine;
@@ -157,6 +157,7 @@ RoutineCase DualBlockCase() {
         {"vuxlEMA--590", ShortBlockImage(ImageBlocks)},
         {"vuxlEMA--590", kvtest::SeededBytes(3 * 1024 - 90, 44)}};
     RoutineCase routine = BlockCase("DualBlock", BlockKernelGrid);
+    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true}};
     routine.MakeInstrument = [image = sections[1].Data,
                               kernel = KernelSectionFlash(sections, 2)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -176,18 +177,15 @@ RoutineCase DualBlockCase() {
 
 // A block image or a region, then the kernel section and the staged boot records of section 2: a device
 // whose firmware takes the blocks, whose new image takes the kernel's writes, and whose loader the records.
-// writesFrom: the kernel's first write, after the blocks; recordsFrom: the first record, after the writes.
 RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> sections,
-                         std::vector<std::uint8_t> blocks, std::size_t kernelSection, int writesFrom,
-                         int recordsFrom, Routine run) {
+                         std::vector<std::uint8_t> blocks, std::size_t kernelSection, Routine run) {
     RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
     // The staged kernel starts over from the first record after any doubt, as a pass over the blocks does.
-    routine.LaterWaits = {{writesFrom, KernelLateWithinSettleMs, true},
-                          {recordsFrom, RecordLateWithinSettleMs, true}};
-    // The end record follows the last section's records; an answer to it held past its waits is heard after
-    // the copies, which the program sends for it, up to this late.
-    routine.EndRecordFrame = recordsFrom + int((sections.back().Data.size() + RecordSize - 1) / RecordSize);
-    routine.EndRecordLateMs = 3500;
+    // An answer to the end record held past its waits is heard after the copies, which the program sends
+    // for it, up to 3.5 s late.
+    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true},
+                          {FrameStage::Record, RecordLateWithinSettleMs, true},
+                          {FrameStage::EndRecord, RecordLateWithinSettleMs, true, 3500}};
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -213,7 +211,7 @@ RoutineCase BlockThenBootCase() {
                         {{"ZAVNE-9400", image},
                          {"ZAVNE-9400", kvtest::SeededBytes(3 * 1024 - 90, 45)},
                          {"ZAVNE-9400", kvtest::SeededBytes(4 * RecordSize - 7, 46)}},
-                        image, 1, 5, 8,
+                        image, 1,
                         [](ProgrammingProcedure& procedure) { return procedure.ProgramBlockThenBoot(); });
 }
 
@@ -226,7 +224,7 @@ RoutineCase RegionThenBootCase() {
                         {{"ZAVNE9400", data},
                          {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
                          {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
-                        {data.begin() + Start, data.begin() + End}, 0, 4, 9,
+                        {data.begin() + Start, data.begin() + End}, 0,
                         [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
 }
 

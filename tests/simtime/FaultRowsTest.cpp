@@ -249,6 +249,18 @@ const FaultRow Cases[] = {
      "BlockRegion",
      WriteReturns::AtOnce,
      {{3, FaultKind::RepeatLate, 1200}, {5, FaultKind::ResetAnnounced}}},
+    // A record's copy on silence, then the bench named itself in a refusal of the last exchange: taken for
+    // its name, it passed a record written twice.
+    {"BenchNamedInARefusalAfterACopy",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::AnswerLost}, {9, FaultKind::Refused}}},
+    // The end record lost, and an earlier answer repeated half a millisecond before the end record could
+    // have crossed: counted in whole milliseconds, the crossing let it pass for the end record's answer.
+    {"RepeatJustBeforeTheEndRecordCrossed",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::RepeatLate, 100}, {10, FaultKind::LostOnWay}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
@@ -293,11 +305,34 @@ const LimitRow Limits[] = {
      "TypedRecords7",
      {{3, FaultKind::Held, 5}, {9, FaultKind::RepeatLate, 2100}, {10, FaultKind::Refused}},
      "frame 3 held 5 ms, frame 10 answered at"},
+    // A block lost, and the answer before it repeated less than a millisecond before the block was whole:
+    // on an adapter a little fast the device answers the block just then.
+    {"ARepeatJustBeforeABlockCrossedLooksLikeAFastLine",
+     "MemoryImage",
+     {{6, FaultKind::RepeatLate, 90}, {7, FaultKind::LostOnWay}},
+     "frame 7 answered on a fast line at"},
+    // The same with the block's last byte lost: the next block's first byte completed it.
+    {"ARepeatBeforeABlockCutShortLooksLikeAFastLine",
+     "MemoryImage",
+     {{7, FaultKind::RepeatLate, 90}, {8, FaultKind::LastByteLost}},
+     "frame 8 answered on a fast line at"},
+    // A kernel write lost, and an earlier answer repeated within the write's answer wait, which counts from
+    // its crossing.
+    {"ARepeatWithinAWritesWaitLooksLikeItsAnswer",
+     "KernelRegion",
+     {{5, FaultKind::RepeatLate, 3500}, {10, FaultKind::LostOnWay}},
+     "frame 10 answered at"},
+    // A record's answer lost (its copy went in as a record), and the bench's prepare answered within its own
+    // wait: the prepare's wait is not the records'.
+    {"APrepareAnsweredWithinItsOwnWaitAfterACopy",
+     "GasBenchExtra",
+     {{2, FaultKind::AnswerLost}, {7, FaultKind::Held, 2050}},
+     "frame 7 held 2050 ms, frame 2 lost on the way"},
 };
 
-class RecordLimits : public ::testing::TestWithParam<LimitRow> {};
+class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
 
-TEST_P(RecordLimits, AreProvedByATwinTheProgramMustPass) {
+TEST_P(ProvedLimits, AreProvedByATwinTheProgramMustPass) {
     const LimitRow& c = GetParam();
     const std::vector<RoutineCase> routines = RoutineCases();
     const auto routine = std::find_if(routines.begin(), routines.end(),
@@ -311,7 +346,7 @@ TEST_P(RecordLimits, AreProvedByATwinTheProgramMustPass) {
     EXPECT_EQ(verdict.Twin.rfind(c.Twin, 0), 0u) << verdict.Twin;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, RecordLimits, ::testing::ValuesIn(Limits),
+INSTANTIATE_TEST_SUITE_P(Limits, ProvedLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A routine that goes on from blocks to the kernel's writes and the staged kernel's records writes a stage
@@ -345,7 +380,8 @@ TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
                                           [&c](const RoutineCase& r) { return r.Name == c.Routine; });
         ASSERT_NE(routine, routines.end());
         const FaultSet faults{c.Struck};
-        EXPECT_EQ(OneRetryAlone(*routine, faults), c.Retry) << c.Routine << ": " << Describe(faults);
+        const FrameStages stages = RunCase(*routine, {}, WriteReturns::AtOnce).FrameStages;
+        EXPECT_EQ(OneRetryAlone(*routine, faults, stages), c.Retry) << c.Routine << ": " << Describe(faults);
         if (!c.Retry)
             continue;
         const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);

@@ -84,10 +84,11 @@ void GasBenchDevice::BenchFrame(const std::string& body) {
     if (body.size() < 5 || body[0] != '1' ||
         body.substr(body.size() - 2) != Sum(body.substr(0, body.size() - 2)))
         return;
+    const std::string command = body.substr(1, 2);
+    Stage = command == "SP" ? FrameStage::BenchPrepare : FrameStage::BenchExchange;
     const FrameFate fate = NextFrame();
     if (fate.LostOnWay)
         return;
-    const std::string command = body.substr(1, 2);
     const std::string parameter = body.size() == 7 && body[3] == 0x17 ? body.substr(4, 1) : "";
     const auto answer = [&](const std::string& text) {
         Answer((fate.Refused ? "\x15" : "\x06") + text + "\x03", BenchAnswerUs, fate, "\x06" + text + "\x03");

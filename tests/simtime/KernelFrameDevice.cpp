@@ -23,6 +23,7 @@ KernelFrameDevice::KernelFrameDevice(std::map<std::uint32_t, std::vector<std::ui
                                      std::uint32_t rate, FaultSet faults)
     : SimInstrument(std::move(faults)), FExpected(std::move(expected)) {
     Rate = rate;
+    Stage = FrameStage::KernelWrite;
 }
 
 bool KernelFrameDevice::ImageRight() const {

@@ -60,6 +60,8 @@ const char* Name(FaultKind kind) {
         return "doubled its byte";
     case FaultKind::DepartsWithNext:
         return "answered with its next answer at";
+    case FaultKind::DepartsFast:
+        return "answered on a fast line at";
     }
     return "?";
 }
@@ -82,7 +84,8 @@ std::string Describe(const FaultSet& faults) {
         if (fault.Kind == FaultKind::AlteredByte || fault.Kind == FaultKind::ByteLost ||
             fault.Kind == FaultKind::ByteDoubled)
             text.append(" ").append(std::to_string(fault.Byte));
-        if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext)
+        if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
+            fault.Kind == FaultKind::DepartsFast)
             text.append(" ").append(std::to_string(fault.AtUs)).append(" us");
     }
     return text;
@@ -108,6 +111,8 @@ LineConditions FrameFates::Line() const {
     for (const Fault& fault : FFaults)
         if (fault.Kind == FaultKind::UsbChunks)
             line.ChunkUs = std::max(line.ChunkUs, std::int64_t(fault.Ms) * 1000);
+        else if (fault.Kind == FaultKind::DepartsFast)
+            line.HeardFastByUs.push_back(fault.AtUs);
     return line;
 }
 
@@ -191,6 +196,7 @@ FrameFate FrameFates::Next() {
             break;
         case FaultKind::DepartsAt:
         case FaultKind::DepartsWithNext:
+        case FaultKind::DepartsFast:
             fate.DepartsAtUs = fault.AtUs;
             fate.DepartsWithNext = fault.Kind == FaultKind::DepartsWithNext;
             fate.DepartsAs = fault.Bytes;

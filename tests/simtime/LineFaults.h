@@ -49,6 +49,9 @@ enum class FaultKind {
     // As DepartsAt, and the instrument's later answers to the frame follow it at once where it left after
     // their own time (a twin of an answer glued to the next).
     DepartsWithNext,
+    // As DepartsAt, but at a moment the frame is whole only on a line a little fast (an adapter whose
+    // clock runs fast, within what a UART still hears): the frame is heard whole by then, its answer leaves.
+    DepartsFast,
 };
 
 // Faults that are no fault of a frame but how the whole line behaves: a run with one of them only is a
@@ -107,6 +110,9 @@ struct FrameFate {
 struct LineConditions {
     // An adapter that hands over what it received in chunks, once every this long; 0: byte by byte.
     std::int64_t ChunkUs = 0;
+    // Moments by which a frame is heard whole on a line a little fast: a write whose last byte would reach
+    // the instrument a little after one of them reaches it then.
+    std::vector<std::int64_t> HeardFastByUs;
 };
 
 // Counts the data frames an instrument hears and tells the fate of each.

@@ -12,6 +12,12 @@ namespace kvsimtime {
 namespace {
 
 constexpr int Records = 10;
+// A record's answer wait and the settle wait after it, from its crossing: an answer that leaves within them
+// is no fault. (The writers count them from the record's shortest crossing, 5 % short of its real one: a
+// twin whose answer leaves in the last milliseconds is run to see whether they took it.)
+constexpr int RecordWaitsMs = 2000;
+// The end record's answer is listened for this late, over its copies.
+constexpr int EndRecordLateMs = 3500;
 constexpr std::size_t HeaderSize = 27;
 
 // What count records of size bytes from the file's from on leave in the flash: the last record carries the
@@ -30,7 +36,6 @@ struct RecordWriter {
     std::string KernelFile;
     Routine Run;
     FaultGrid Grid;
-    int LateWithinSettleMs;
     bool RefusalRetried;
 };
 
@@ -55,16 +60,14 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     };
     routine.Run = writer.Run;
     routine.Grid = writer.Grid;
-    routine.LateWithinSettleMs = writer.LateWithinSettleMs;
+    routine.LateWithinSettleMs = RecordWaitsMs;
     routine.RefusalRetried = writer.RefusalRetried;
     // A staged kernel starts over from the first record after a record nothing answered or whose answers
     // left doubt: as a pass over numbered frames does.
     routine.NumberedFrames = writer.Config.Staged;
     // Its end record's answer held past the copies' waits is heard after the end record was given up on.
-    if (writer.Config.Staged) {
-        routine.EndRecordFrame = Records;
-        routine.EndRecordLateMs = 3500;
-    }
+    if (writer.Config.Staged)
+        routine.StageWaits = {{FrameStage::EndRecord, RecordWaitsMs, true, EndRecordLateMs}};
     return routine;
 }
 
@@ -83,7 +86,7 @@ RecordKernelConfig Config(std::size_t recordSize, std::uint32_t bootRate = 9600,
 // after a copy's answers, and well past them. A kernel finds a record's end by counting its bytes: one lost
 // on the way leaves it a byte behind. Twelve frames hold the whole transfer: ten records, the end record and
 // a copy. The waits count from a frame's shortest crossing, 5 % short of its real one, so they end 1998 ms
-// after the frame was heard whole: an answer later by up to 1990 ms is one the writers wait for.
+// after the frame was heard whole.
 const FaultGrid FastGrid{
     12,
     {5, 40, 90, 110, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
@@ -181,7 +184,10 @@ RoutineCase GasBenchCase(const std::string& name, char layout, int records, std:
         return procedure.ProgramGasBench(false, true);
     };
     routine.Grid = grid;
-    routine.LateWithinSettleMs = 1950;
+    routine.LateWithinSettleMs = RecordWaitsMs;
+    // The bench's exchanges wait 400 ms for an answer, then read for 100 ms; its prepare listens twice as
+    // long, twice, for the same answer. Each frame crosses in 8 ms, each answer in 6 ms.
+    routine.StageWaits = {{FrameStage::BenchExchange, 470, false}, {FrameStage::BenchPrepare, 8150, false}};
     // A prepared bench takes whatever follows as the section: a prepare whose answer was lost or altered is
     // not sent again.
     if (extra)
@@ -202,18 +208,17 @@ std::vector<RoutineCase> RecordRoutineCases() {
     const RecordWriter writers[] = {
         {"PlainRecords", Config(32), "kernel.bin",
          [](ProgrammingProcedure& procedure) { return procedure.ProgramBootRecords(true, 0, nullptr); },
-         FastGrid, 1990, true},
+         FastGrid, true},
         // A failed write ends the run (message 12).
-        {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, 1990, false},
-        {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, 1990, false},
-        {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, 1990, true},
-        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, 1990,
-         true},
+        {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, false},
+        {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, false},
+        {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, true},
+        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, true},
         // Connects to the running firmware first.
         {"StagedRecords12", Connecting(Reporting(Config(128), false, true)), "kernel.bin", Staged(12),
-         FastGrid, 1990, true},
+         FastGrid, true},
         {"ProbedRecords", Probing(Config(32)), "probe.bin",
-         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, FastGrid, 1990, true},
+         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, FastGrid, true},
     };
     std::vector<RoutineCase> cases;
     for (const RecordWriter& writer : writers)

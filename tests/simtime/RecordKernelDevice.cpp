@@ -32,6 +32,7 @@ RecordKernelDevice::RecordKernelDevice(RecordKernelConfig config, std::vector<st
     : SimInstrument(faults), FConfig(std::move(config)), FFaults(std::move(faults)),
       FExpected(std::move(expected)), FPhase(FConfig.Staged ? Phase::Firmware : Phase::Sync) {
     Rate = FConfig.BootRate;
+    Stage = FrameStage::Record;
 }
 
 bool RecordKernelDevice::ImageRight() const {
@@ -224,8 +225,10 @@ void RecordKernelDevice::TakeRecord() {
     if (std::uint8_t(sum) != std::uint8_t(FFrame.back()))
         return;
     const FrameFate fate = cut ? *cut : NextFrame();
-    if (data.compare(0, 32, EndRecordText) == 0)
+    if (data.compare(0, 32, EndRecordText) == 0) {
+        RelabelLastFrame(FrameStage::EndRecord);
         return TakeEndRecord(fate);
+    }
     if (fate.LostOnWay || FEnded)
         return;
     // Only the first answer is altered, repeated or follows a stray byte.

@@ -79,7 +79,8 @@ RoutineCase KernelSectionCase() {
                     {100, 1200, 3100, 3500, 6000},
                     false,
                     true};
-    routine.LateWithinSettleMs = 2800;
+    // An answer that leaves within the answer wait, which counts from the write's crossing.
+    routine.LateWithinSettleMs = 3000;
     routine.NumberedFrames = true;
     return routine;
 }
@@ -119,7 +120,8 @@ RoutineCase KernelRegionCase() {
                     {100, 1200, 3100, 3500, 6000},
                     false,
                     true};
-    routine.LateWithinSettleMs = 2800;
+    // An answer that leaves within the answer wait, which counts from the write's crossing.
+    routine.LateWithinSettleMs = 3000;
     routine.NumberedFrames = true;
     return routine;
 }
@@ -225,12 +227,20 @@ int TransferFrames(const RoutineCase& routine, WriteReturns writes) {
 
 namespace {
 
-// The latest answer that counts as late, not lost, on a numbered frame: two copies' waits.
-constexpr int LateAnswerRetriedMs = 6000;
+// The waits of the frame's kind: the routine's own, unless its kind has others.
+RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const FrameStages& stages) {
+    const FrameStage stage = std::size_t(frame) < stages.size() ? stages[std::size_t(frame)]
+                             : stages.empty()                   ? FrameStage::Data
+                                                                : stages.back();
+    for (const RoutineCase::StageWait& wait : routine.StageWaits)
+        if (wait.Stage == stage)
+            return wait;
+    return {stage, routine.LateWithinSettleMs, routine.NumberedFrames};
+}
 
 } // namespace
 
-bool IsRetry(const RoutineCase& routine, const Fault& fault) {
+bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& stages) {
     switch (fault.Kind) {
     case FaultKind::Refused:
         return routine.RefusalRetried;
@@ -240,15 +250,15 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault) {
                std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
-        return NumberedFrame(routine, fault.Frame);
+        return NumberedFrame(routine, fault.Frame, stages);
     // Over numbered frames, one late answer alone must not end the run: the next pass waits for a quiet
     // line. One held longer than every copy's wait is a device gone silent.
-    case FaultKind::Held:
-        if (WithinWait(routine, fault))
+    case FaultKind::Held: {
+        if (WithinWait(routine, fault, stages))
             return true;
-        if (fault.Frame == routine.EndRecordFrame)
-            return fault.Ms <= routine.EndRecordLateMs;
-        return NumberedFrame(routine, fault.Frame) && fault.Ms <= LateAnswerRetriedMs;
+        const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, stages);
+        return waits.NumberedFrames && fault.Ms <= waits.LateRetriedMs;
+    }
     // Anything but the one answer in its wait makes a pass over numbered frames doubtful, and the next pass
     // writes every frame again.
     case FaultKind::Stray:
@@ -258,38 +268,31 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault) {
     case FaultKind::LongByte:
     case FaultKind::NoiseInside:
     case FaultKind::AlteredByte:
-        return NumberedFrame(routine, fault.Frame) || WithinWait(routine, fault);
+        return NumberedFrame(routine, fault.Frame, stages) || WithinWait(routine, fault, stages);
     default:
-        return WithinWait(routine, fault);
+        return WithinWait(routine, fault, stages);
     }
 }
 
-bool NumberedFrame(const RoutineCase& routine, int frame) {
-    bool numbered = routine.NumberedFrames;
-    for (const RoutineCase::LaterWait& later : routine.LaterWaits)
-        if (frame >= later.FromFrame)
-            numbered = later.NumberedFrames;
-    return numbered;
+bool NumberedFrame(const RoutineCase& routine, int frame, const FrameStages& stages) {
+    return WaitsOf(routine, frame, stages).NumberedFrames;
 }
 
-int LateWithinSettleMs(const RoutineCase& routine, int frame) {
-    int bound = routine.LateWithinSettleMs;
-    for (const RoutineCase::LaterWait& later : routine.LaterWaits)
-        if (frame >= later.FromFrame)
-            bound = later.LateWithinSettleMs;
-    return bound;
+int LateWithinSettleMs(const RoutineCase& routine, int frame, const FrameStages& stages) {
+    return WaitsOf(routine, frame, stages).LateWithinSettleMs;
 }
 
-bool WithinWait(const RoutineCase& routine, const Fault& fault) {
+bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStages& stages) {
     switch (fault.Kind) {
     // An answer whose end, or whose reading, comes that late is an answer held as long.
     case FaultKind::Held:
     case FaultKind::Split:
     case FaultKind::ReadsLate:
-        return fault.Ms <= LateWithinSettleMs(routine, fault.Frame);
+        return fault.Ms <= LateWithinSettleMs(routine, fault.Frame, stages);
     // The instrument's own answer, at a moment the twin search chose within the frame's wait.
     case FaultKind::DepartsAt:
     case FaultKind::DepartsWithNext:
+    case FaultKind::DepartsFast:
         return fault.Bytes.empty();
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
     case FaultKind::UsbChunks:
@@ -299,14 +302,14 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault) {
     }
 }
 
-bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults) {
-    return faults.size() == 1 && IsRetry(routine, faults.front());
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages) {
+    return faults.size() == 1 && IsRetry(routine, faults.front(), stages);
 }
 
-bool MustPass(const RoutineCase& routine, const FaultSet& faults) {
+bool MustPass(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages) {
     int retries = 0;
     for (const Fault& fault : faults)
-        if (!WithinWait(routine, fault) && (!IsRetry(routine, fault) || ++retries > 1))
+        if (!WithinWait(routine, fault, stages) && (!IsRetry(routine, fault, stages) || ++retries > 1))
             return false;
     return true;
 }
@@ -314,13 +317,17 @@ bool MustPass(const RoutineCase& routine, const FaultSet& faults) {
 namespace {
 
 // The retries a twin may have on one frame in place of that frame's faults.
-std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame) {
+std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame, const FrameStages& stages) {
     std::vector<Fault> retries;
     for (const FaultKind kind :
          {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
-        if (IsRetry(routine, {frame, kind}))
+        if (IsRetry(routine, {frame, kind}, stages))
             retries.push_back({frame, kind});
     return retries;
+}
+
+bool MisframesInstrument(FaultKind kind) {
+    return kind == FaultKind::LastByteLost || kind == FaultKind::ByteLost || kind == FaultKind::ByteDoubled;
 }
 
 // How long after the latest frame it heard the instrument sends each of its replies on a clean line, with
@@ -340,9 +347,11 @@ UsualReplies UsualLags(const RunResult& clean) {
 
 // Where a twin may move an answer to: the moments at which the first run's instrument sent something at no
 // usual time after a frame, for the frames it did not answer at a usual time. A twin that moves any other
-// answer would leave a usual reply missing, or one too many.
+// answer would leave a usual reply missing, or one too many; but where a frame lost a byte on the way, the
+// first run's instrument heard it whole only with the next frame's bytes, and answered that one at a usual
+// time in its place.
 struct MovedAnswers {
-    MovedAnswers(const RunResult& result, const UsualReplies& usual) {
+    MovedAnswers(const FaultSet& faults, const RunResult& result, const UsualReplies& usual) {
         const std::vector<std::int64_t>& heard = result.FrameHeardUs;
         Unanswered.assign(heard.size(), true);
         for (const SimulatedLine::Departure& departure : result.Departures) {
@@ -355,6 +364,9 @@ struct MovedAnswers {
             else
                 Moments.push_back(departure.AtUs);
         }
+        for (const Fault& fault : faults)
+            if (MisframesInstrument(fault.Kind) && std::size_t(fault.Frame) < heard.size())
+                Unanswered[std::size_t(fault.Frame)] = true;
     }
     std::vector<bool> Unanswered;
     std::vector<std::int64_t> Moments;
@@ -368,17 +380,23 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
     if (std::size_t(frame) >= moved.Unanswered.size() || !moved.Unanswered[std::size_t(frame)])
         return answers;
     const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
-    for (const std::int64_t atUs : moved.Moments)
+    const std::int64_t previousUs = frame > 0 ? result.FrameHeardUs[std::size_t(frame - 1)] : 0;
+    for (const std::int64_t atUs : moved.Moments) {
         if (atUs > heardUs && atUs - heardUs <= withinUs)
             for (const FaultKind kind : {FaultKind::DepartsAt, FaultKind::DepartsWithNext})
                 answers.push_back({frame, kind, 0, atUs});
+        // Sooner than the frame is whole at the rate set: on a line a little fast, if any is fast enough.
+        if (atUs > previousUs && atUs <= heardUs)
+            answers.push_back({frame, FaultKind::DepartsFast, 0, atUs});
+    }
     return answers;
 }
 
 // Those moved within the routine's wait for the frame.
 std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, const RunResult& result,
                                      const MovedAnswers& moved) {
-    return AnswersMoved(frame, result, moved, LateWithinSettleMs(routine, frame) * 1000LL);
+    return AnswersMoved(frame, result, moved,
+                        LateWithinSettleMs(routine, frame, result.FrameStages) * 1000LL);
 }
 
 // The runs the program must pass that could look alike to it, fewest changes first. Each keeps some of the
@@ -387,9 +405,10 @@ std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, cons
 // wait, on another frame. Each candidate is handed to accept, which says whether it is the twin.
 bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
              const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
+    const FrameStages& stages = result.FrameStages;
     FaultSet late;
     for (const Fault& fault : faults)
-        if (WithinWait(routine, fault) || IsRetry(routine, fault))
+        if (WithinWait(routine, fault, stages) || IsRetry(routine, fault, stages))
             late.push_back(fault);
     const auto without = [](const FaultSet& set, int frame, int norFrame) {
         FaultSet kept;
@@ -413,7 +432,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
             if (!wider && accept(base))
                 return true;
             for (int frame = 0; frame < frames; ++frame) {
-                std::vector<Fault> changes = RetriesOn(routine, frame);
+                std::vector<Fault> changes = RetriesOn(routine, frame, stages);
                 const std::vector<Fault> answers = AnswersWithinWait(routine, frame, result, moved);
                 changes.insert(changes.end(), answers.begin(), answers.end());
                 for (const Fault& change : changes) {
@@ -478,9 +497,10 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         found = twin;
         return true;
     };
-    const MovedAnswers moved(result, UsualLags(RunCase(routine, {}, writes)));
-    if (AnyTwin(routine, faults, result, moved,
-                [&](const FaultSet& twin) { return MustPass(routine, twin) && alikeAndRight(twin); }))
+    const MovedAnswers moved(faults, result, UsualLags(RunCase(routine, {}, writes)));
+    if (AnyTwin(routine, faults, result, moved, [&](const FaultSet& twin) {
+            return MustPass(routine, twin, result.FrameStages) && alikeAndRight(twin);
+        }))
         return found;
     RefusalsTaken(faults, result, moved, alikeAndRight);
     return found;
@@ -496,7 +516,7 @@ Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns w
             return {false, "success over a wrong image", {}};
         return {true, "success over a wrong image", Describe(*twin)};
     }
-    if (!result.Succeeded && (faults.empty() || OneRetryAlone(routine, faults)))
+    if (!result.Succeeded && (faults.empty() || OneRetryAlone(routine, faults, result.FrameStages)))
         return {false, "failed although the line's faults are one the routine retries", {}};
     if (!result.Succeeded && result.Messages.empty())
         return {false, "failed without a message", {}};

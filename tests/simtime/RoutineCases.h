@@ -13,6 +13,9 @@
 
 namespace kvsimtime {
 
+// The latest answer that counts as late, not lost, on a numbered frame: two copies' waits.
+constexpr int LateAnswerRetriedMs = 6000;
+
 struct RoutineCase {
     std::string Name;
     std::function<std::unique_ptr<SimInstrument>(const FaultSet&)> MakeInstrument;
@@ -25,22 +28,21 @@ struct RoutineCase {
     std::int64_t CheckStride = 19997;
     // A held answer that still comes within the routine's answer wait and settle wait is one retry.
     int LateWithinSettleMs = 0;
-    // A routine that goes on to frames of another kind waits for their answers as long as that kind does,
-    // and knows them by their number only if they carry one: from FromFrame on (as a run without faults
-    // counts its frames), a held answer is within the waits up to LateWithinSettleMs.
-    struct LaterWait {
-        int FromFrame;
+    // Frames that carry their number or address, or a transfer that starts over from its first frame after
+    // any doubt: one lost answer is one retry, too, and so is one late or noisy answer (held up to
+    // LateAnswerRetriedMs).
+    bool NumberedFrames = false;
+    // Frames of another kind (as the instrument tells each frame's kind) whose answers the routine waits for
+    // as long as that kind does, and knows by their number only if they carry one.
+    struct StageWait {
+        FrameStage Stage;
         int LateWithinSettleMs;
         bool NumberedFrames;
+        // An answer held up to this long is one retry, where the frames are numbered: an end record carries
+        // no data and its copy moves nothing, but its copies are listened for only so long.
+        int LateRetriedMs = LateAnswerRetriedMs;
     };
-    std::vector<LaterWait> LaterWaits = {};
-    // The end record, counted as in a run without faults, for routines that end in one: it carries no data,
-    // and its copy moves nothing, so its answer held up to EndRecordLateMs is one retry (the copy's).
-    int EndRecordFrame = -1;
-    int EndRecordLateMs = 0;
-    // Frames that carry their number or address, or a transfer that starts over from its first frame after
-    // any doubt: one lost answer is one retry, too, and so is one late or noisy answer.
-    bool NumberedFrames = false;
+    std::vector<StageWait> StageWaits = {};
     // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
     bool RefusalRetried = true;
     // A frame altered or lost on the way goes again: one of them alone is one retry.
@@ -65,19 +67,22 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
 // The frames of the routine's transfer, as a run without faults counts them.
 int TransferFrames(const RoutineCase& routine, WriteReturns writes);
 
+// The kind of each frame of a run, as its instrument heard them: a fault names its frame by the run's count.
+using FrameStages = std::vector<FrameStage>;
+
 // Whether the routine retries the fault when it strikes alone: a frame lost or refused that goes again, an
 // answer lost on a numbered frame, an answer that comes late but within the routine's waits.
-bool IsRetry(const RoutineCase& routine, const Fault& fault);
+bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& stages);
 // How long an answer to the frame may leave late and still come within the routine's waits for it.
-int LateWithinSettleMs(const RoutineCase& routine, int frame);
+int LateWithinSettleMs(const RoutineCase& routine, int frame, const FrameStages& stages);
 // Whether the frame carries its number or address.
-bool NumberedFrame(const RoutineCase& routine, int frame);
+bool NumberedFrame(const RoutineCase& routine, int frame, const FrameStages& stages);
 // An answer that leaves later (or sooner) than the instrument's own time but within the routine's answer and
 // settle waits: no fault at all.
-bool WithinWait(const RoutineCase& routine, const Fault& fault);
-bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults);
+bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStages& stages);
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages);
 // A run the program must pass: answers within their waits on any frames, and at most one retry.
-bool MustPass(const RoutineCase& routine, const FaultSet& faults);
+bool MustPass(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages);
 
 // What a run must end in: never success over a wrong image, and success with no fault or one retry alone.
 // A success over a wrong image is a limit no program can pass when a twin run, with no fault or one the

@@ -36,6 +36,7 @@ std::string Damaged(std::string answer, const FrameFate& fate) {
 
 FrameFate SimInstrument::NextFrame() {
     FCounter->FFrameHeardUs.push_back(Time().NowUs());
+    FCounter->FFrameStages.push_back(Stage);
     FrameFate fate = FCounter->FFates.Next();
     if (fate.Resets) {
         Reset(fate.ResetAnnounced);

@@ -21,6 +21,10 @@
 
 namespace kvsimtime {
 
+// The kind of a data frame, as the instrument tells it: a routine waits for the answers of each kind as long
+// as that kind's own wait.
+enum class FrameStage { Data, KernelWrite, Record, EndRecord, BenchExchange, BenchPrepare };
+
 class SimInstrument : public LineListener {
 public:
     explicit SimInstrument(FaultSet faults) : FFates(std::move(faults)) {}
@@ -44,6 +48,8 @@ public:
     LineConditions LineConditionsOfRun() const { return FFates.Line(); }
     // When each data frame was heard whole (lost on the way or not).
     const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
+    // The kind of each data frame.
+    const std::vector<FrameStage>& FrameStages() const { return FFrameStages; }
 
 protected:
     // The instrument is on the line and switched on: one that speaks first does so from here.
@@ -58,10 +64,14 @@ protected:
     bool NextFrameLosesLastByte() const { return FCounter->FFates.NextLosesLastByte(); }
     // The fate of the frame just heard; a fate that restarts the device has restarted it already.
     FrameFate NextFrame();
+    // The frame counted last turned out to be of another kind than the one it was counted as.
+    void RelabelLastFrame(FrameStage stage) { FCounter->FFrameStages.back() = stage; }
     SimulatedTime& Time() { return FLine->Time(); }
     SimulatedLine& Line() { return *FLine; }
 
     std::uint32_t Rate = 9600;
+    // The kind of the frames the instrument hears now.
+    FrameStage Stage = FrameStage::Data;
 
 private:
     // Bytes towards the program; an answer held for the next reply leaves with it.
@@ -80,6 +90,7 @@ private:
     std::uint64_t FHeldCount = 0;
     FrameFates FFates;
     std::vector<std::int64_t> FFrameHeardUs;
+    std::vector<FrameStage> FFrameStages;
     SimulatedLine* FLine = nullptr;
     SimInstrument* FCounter = this;
 };

@@ -113,7 +113,7 @@ void SimulatedLine::CarryToDevice(const std::string& bytes, std::int64_t lastUs,
         });
     };
     if (FRadio.BurstBytes == 0) {
-        hear(lastUs, bytes, lastUs);
+        hear(HeardOnFastLine(lastUs, std::int64_t(bytes.size()) * charUs), bytes, lastUs);
         return;
     }
     std::size_t begin = 0;
@@ -122,6 +122,14 @@ void SimulatedLine::CarryToDevice(const std::string& bytes, std::int64_t lastUs,
              bytes.substr(begin, end - begin), lastUs - std::int64_t(bytes.size() - end) * charUs);
         begin = end;
     }
+}
+
+std::int64_t SimulatedLine::HeardOnFastLine(std::int64_t heardUs, std::int64_t crossingUs) const {
+    // A UART still hears a sender up to 5 % fast.
+    for (const std::int64_t byUs : FConditions.HeardFastByUs)
+        if (byUs < heardUs && heardUs - byUs <= crossingUs * 5 / 100)
+            return byUs;
+    return heardUs;
 }
 
 void SimulatedLine::PurgeOutput() {

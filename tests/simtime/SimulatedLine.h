@@ -105,6 +105,9 @@ private:
     void PurgeOutput();
     std::int64_t Chunked(std::int64_t atUs) const;
     // The program's bytes of one write, the last of them on the program's end of the line at lastUs.
+    // When a write that crosses in crossingUs and would be heard whole at heardUs is heard on a line a little
+    // fast, where the run's conditions have one.
+    std::int64_t HeardOnFastLine(std::int64_t heardUs, std::int64_t crossingUs) const;
     void CarryToDevice(const std::string& bytes, std::int64_t lastUs, std::uint32_t rate);
     // When each of the bytes that left the instrument, the last of them at lastUs, reaches the program.
     std::vector<std::int64_t> ArrivalsAtProgram(std::size_t count, std::int64_t lastUs, std::uint32_t rate);

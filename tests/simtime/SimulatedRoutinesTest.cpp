@@ -36,11 +36,12 @@ TEST_P(SimulatedRoutines, EveryRetryOnEveryFrameProgramsTheImage) {
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
         const std::vector<int>& delays = routine.Grid.HeldMs;
-        for (const Fault& fault : SingleFaults(routine.Grid, 0, TransferFrames(routine, writes))) {
-            if (!OneRetryAlone(routine, {fault}))
+        const RunResult clean = RunCase(routine, {}, writes);
+        for (const Fault& fault : SingleFaults(routine.Grid, 0, clean.FramesHeard)) {
+            if (!OneRetryAlone(routine, {fault}, clean.FrameStages))
                 continue;
             const auto delay = std::find(delays.begin(), delays.end(), fault.Ms) - delays.begin();
-            if (fault.Kind == FaultKind::Held && !WithinWait(routine, fault) &&
+            if (fault.Kind == FaultKind::Held && !WithinWait(routine, fault, clean.FrameStages) &&
                 delay % std::ptrdiff_t(delays.size()) != fault.Frame % std::ptrdiff_t(delays.size()))
                 continue;
             const RunResult result = RunCase(routine, {fault}, writes);

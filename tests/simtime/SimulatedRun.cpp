@@ -79,6 +79,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     result.Messages = host.Messages;
     result.FramesHeard = instrument.FramesHeard();
     result.FrameHeardUs = instrument.FrameHeardUs();
+    result.FrameStages = instrument.FrameStages();
     result.Departures = line.Departures();
     return result;
 }

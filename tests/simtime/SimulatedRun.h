@@ -26,6 +26,7 @@ struct RunResult {
     std::vector<std::uint8_t> Messages;
     int FramesHeard = 0;
     std::vector<std::int64_t> FrameHeardUs;
+    std::vector<FrameStage> FrameStages;
     // What the program heard, byte by byte: two runs alike here are alike to the program.
     std::vector<std::pair<std::int64_t, std::uint8_t>> Arrivals;
     std::vector<SimulatedLine::Departure> Departures;
