@@ -16,8 +16,9 @@ constexpr int Records = 10;
 // is no fault. (The writers count them from the record's shortest crossing, 5 % short of its real one: a
 // twin whose answer leaves in the last milliseconds is run to see whether they took it.)
 constexpr int RecordWaitsMs = 2000;
-// The end record's answer is listened for this late, over its copies.
-constexpr int EndRecordLateMs = 3500;
+// The end record carries no data, and its copy moves nothing: for a kernel that starts over after any
+// doubt, its answer lost, noisy or held as late as it is listened for over its copies (3.5 s) is one retry.
+const RoutineCase::StageWait EndRecordWaits{FrameStage::EndRecord, RecordWaitsMs, true, 3500};
 constexpr std::size_t HeaderSize = 27;
 
 // What count records of size bytes from the file's from on leave in the flash: the last record carries the
@@ -65,9 +66,9 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     // A staged kernel starts over from the first record after a record nothing answered or whose answers
     // left doubt: as a pass over numbered frames does.
     routine.NumberedFrames = writer.Config.Staged;
-    // Its end record's answer held past the copies' waits is heard after the end record was given up on.
+    // A staged kernel's end record answered late is heard over the copies the program sends for it.
     if (writer.Config.Staged)
-        routine.StageWaits = {{FrameStage::EndRecord, RecordWaitsMs, true, EndRecordLateMs}};
+        routine.StageWaits = {EndRecordWaits};
     return routine;
 }
 

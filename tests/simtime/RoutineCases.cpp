@@ -253,11 +253,13 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& 
         return NumberedFrame(routine, fault.Frame, stages);
     // Over numbered frames, one late answer alone must not end the run: the next pass waits for a quiet
     // line. One held longer than every copy's wait is a device gone silent.
-    case FaultKind::Held: {
+    case FaultKind::Held:
+    case FaultKind::DepartsAt:
+    case FaultKind::DepartsWithNext: {
         if (WithinWait(routine, fault, stages))
             return true;
         const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, stages);
-        return waits.NumberedFrames && fault.Ms <= waits.LateRetriedMs;
+        return fault.Bytes.empty() && waits.NumberedFrames && fault.Ms <= waits.LateRetriedMs;
     }
     // Anything but the one answer in its wait makes a pass over numbered frames doubtful, and the next pass
     // writes every frame again.
@@ -289,9 +291,10 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStage
     case FaultKind::Split:
     case FaultKind::ReadsLate:
         return fault.Ms <= LateWithinSettleMs(routine, fault.Frame, stages);
-    // The instrument's own answer, at a moment the twin search chose within the frame's wait.
+    // The instrument's own answer, at a moment the twin search chose, Ms after the frame was heard whole.
     case FaultKind::DepartsAt:
     case FaultKind::DepartsWithNext:
+        return fault.Bytes.empty() && fault.Ms <= LateWithinSettleMs(routine, fault.Frame, stages);
     case FaultKind::DepartsFast:
         return fault.Bytes.empty();
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
@@ -367,24 +370,48 @@ struct MovedAnswers {
         for (const Fault& fault : faults)
             if (MisframesInstrument(fault.Kind) && std::size_t(fault.Frame) < heard.size())
                 Unanswered[std::size_t(fault.Frame)] = true;
+        // An instrument that restarted into silence heard nothing more, but the program still sent copies: a
+        // twin's instrument hears them, and may answer one of them.
+        if (std::any_of(faults.begin(), faults.end(),
+                        [](const Fault& fault) { return fault.Kind == FaultKind::ResetSilent; }))
+            Unanswered.resize(heard.size() + CopiesAfterSilence, true);
     }
+    // The most copies of a frame a routine sends.
+    static constexpr std::size_t CopiesAfterSilence = 10;
     std::vector<bool> Unanswered;
     std::vector<std::int64_t> Moments;
 };
 
+// How late an answer leaving at atUs is for a frame heard whole at heardUs, in whole milliseconds.
+int LateMs(std::int64_t atUs, std::int64_t heardUs) {
+    return int((atUs - heardUs + 999) / 1000);
+}
+
 // The instrument's own answer to a frame it did not answer at a usual time, leaving at one of the moments
 // left over after the frame was heard whole, no later than withinUs after it.
+// A frame whose own answer the line turned into something else (a refusal into a good answer's shape) may
+// have its answer moved even where a usual reply followed it.
 std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedAnswers& moved,
-                                std::int64_t withinUs) {
+                                std::int64_t withinUs, bool answerTurned = false) {
     std::vector<Fault> answers;
-    if (std::size_t(frame) >= moved.Unanswered.size() || !moved.Unanswered[std::size_t(frame)])
+    if (std::size_t(frame) >= moved.Unanswered.size() ||
+        !(answerTurned || moved.Unanswered[std::size_t(frame)]))
         return answers;
+    // A frame the first run's instrument never heard: any moment after the last it heard, and the twin's
+    // run shows whether that is within the frame's wait.
+    if (std::size_t(frame) >= result.FrameHeardUs.size()) {
+        const std::int64_t lastUs = result.FrameHeardUs.empty() ? 0 : result.FrameHeardUs.back();
+        for (const std::int64_t atUs : moved.Moments)
+            if (atUs > lastUs)
+                answers.push_back({frame, FaultKind::DepartsAt, 0, atUs});
+        return answers;
+    }
     const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
     const std::int64_t previousUs = frame > 0 ? result.FrameHeardUs[std::size_t(frame - 1)] : 0;
     for (const std::int64_t atUs : moved.Moments) {
         if (atUs > heardUs && atUs - heardUs <= withinUs)
             for (const FaultKind kind : {FaultKind::DepartsAt, FaultKind::DepartsWithNext})
-                answers.push_back({frame, kind, 0, atUs});
+                answers.push_back({frame, kind, LateMs(atUs, heardUs), atUs});
         // Sooner than the frame is whole at the rate set: on a line a little fast, if any is fast enough.
         if (atUs > previousUs && atUs <= heardUs)
             answers.push_back({frame, FaultKind::DepartsFast, 0, atUs});
@@ -422,7 +449,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
         set.insert(set.end(), more);
         return set;
     };
-    const int frames = result.FramesHeard;
+    const int frames = int(moved.Unanswered.size());
     for (const bool wider : {false, true}) {
         for (std::uint32_t dropped = 0; dropped < (1u << late.size()); ++dropped) {
             FaultSet base;
@@ -433,8 +460,11 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
                 return true;
             for (int frame = 0; frame < frames; ++frame) {
                 std::vector<Fault> changes = RetriesOn(routine, frame, stages);
-                const std::vector<Fault> answers = AnswersWithinWait(routine, frame, result, moved);
-                changes.insert(changes.end(), answers.begin(), answers.end());
+                // An answer moved past the frame's wait, as far as one late answer is a retry.
+                for (const Fault& answer : AnswersMoved(
+                         frame, result, moved, WaitsOf(routine, frame, stages).LateRetriedMs * 1000LL))
+                    if (IsRetry(routine, answer, stages))
+                        changes.push_back(answer);
                 for (const Fault& change : changes) {
                     if (!wider) {
                         if (accept(with(without(base, frame, -1), {change})))
@@ -472,7 +502,7 @@ bool RefusalsTaken(const FaultSet& faults, const RunResult& result, const MovedA
             if (replace(taken, i))
                 return true;
             for (const Fault& answer :
-                 AnswersMoved(set[i].Frame, result, moved, std::numeric_limits<std::int64_t>::max())) {
+                 AnswersMoved(set[i].Frame, result, moved, std::numeric_limits<std::int64_t>::max(), true)) {
                 taken = set;
                 taken[i] = answer;
                 if (replace(taken, i + 1))
@@ -490,19 +520,30 @@ bool RefusalsTaken(const FaultSet& faults, const RunResult& result, const MovedA
 std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                                  const RunResult& result) {
     std::optional<FaultSet> found;
-    const auto alikeAndRight = [&](const FaultSet& twin) {
+    // mustPass: the twin is a run the program must pass, each answer it moves as late as the twin's own
+    // instrument heard the frame it answers.
+    const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass) {
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
         if (other.Diverged || other.Arrivals != result.Arrivals || !other.Succeeded || !other.ImageRight)
+            return false;
+        FaultSet heardAs = twin;
+        for (Fault& fault : heardAs)
+            if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) {
+                if (std::size_t(fault.Frame) >= other.FrameHeardUs.size())
+                    return false;
+                fault.Ms = LateMs(fault.AtUs, other.FrameHeardUs[std::size_t(fault.Frame)]);
+            }
+        if (mustPass && !MustPass(routine, heardAs, other.FrameStages))
             return false;
         found = twin;
         return true;
     };
     const MovedAnswers moved(faults, result, UsualLags(RunCase(routine, {}, writes)));
     if (AnyTwin(routine, faults, result, moved, [&](const FaultSet& twin) {
-            return MustPass(routine, twin, result.FrameStages) && alikeAndRight(twin);
+            return MustPass(routine, twin, result.FrameStages) && alikeAndRight(twin, true);
         }))
         return found;
-    RefusalsTaken(faults, result, moved, alikeAndRight);
+    RefusalsTaken(faults, result, moved, [&](const FaultSet& twin) { return alikeAndRight(twin, false); });
     return found;
 }
 
