@@ -91,7 +91,6 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
     // The device reads a frame no faster than the line's rate: an answer begun sooner answers an older one.
     const int rate = BaudRateValue(frmMain->Comm->BaudRate());
     const std::int64_t crossingUs = ShortestCrossingUs(length + 6, rate);
-    const std::int64_t crossingMs = crossingUs / 1000;
     bool garbled = false;
     try {
         for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -109,7 +108,7 @@ std::uint8_t ProgrammingProcedure::KernelCommand(std::uint8_t command, std::uint
             ProcessMessages();
             if (Aborted())
                 return KernelFailed;
-            if (ReceiveKernelFrame(command, buffer, WaitAfterCrossing(sentMs, crossingMs, timeoutMs)) == 0) {
+            if (ReceiveKernelFrame(command, buffer, WaitAfterCrossing(sentUs, crossingUs, timeoutMs)) == 0) {
                 FKernelDoubt |= FKernelAnswerAtUs < sentUs + crossingUs;
                 FKernelPassLongestMs =
                     std::max(FKernelPassLongestMs, (FKernelAnswerAtUs - sentUs - crossingUs) / 1000);

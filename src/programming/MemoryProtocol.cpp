@@ -170,7 +170,8 @@ bool ProgrammingProcedure::WriteMemoryImage(bool report, bool skipHandshake) {
         }
         std::int64_t answerAtUs = 0;
         const bool answered =
-            CollectAnswer(0x06, answer, AnswerLength, DeviceReadMs, &answerAtUs) == AnswerLength &&
+            CollectAnswer(0x06, answer, AnswerLength, WaitAfterCrossing(sentUs, fastLineUs, DeviceReadMs),
+                          &answerAtUs) == AnswerLength &&
             std::memcmp(answer, BlockAnswer, AnswerCompared) == 0;
         if (!answered || answerAtUs - sentUs < fastLineUs) {
             Report(report, 12);

@@ -66,10 +66,10 @@ std::int64_t ProgrammingProcedure::ShortestCrossingUs(std::int64_t bytes, int ra
     return bytes * 10 * 1'000'000 * 95 / 100 / rate;
 }
 
-int ProgrammingProcedure::WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs) {
+int ProgrammingProcedure::WaitAfterCrossing(std::int64_t sentUs, std::int64_t crossingUs, int waitMs) {
     // On a port whose writes return at once the frame is still crossing the line: its time is not the
     // device's.
-    return int(std::max<std::int64_t>(0, sentMs + crossingMs + waitMs - ClockMilliseconds()));
+    return int(std::max<std::int64_t>(0, (sentUs + crossingUs - platform::Clock().NowUs()) / 1000 + waitMs));
 }
 
 bool ProgrammingProcedure::WriteReturnedOnTime(std::int64_t sentUs, std::int64_t bytes, int rate) {

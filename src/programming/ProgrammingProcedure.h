@@ -217,8 +217,8 @@ private:
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
     // As AwaitByte, reading only what is waiting; a byte that is not wanted leaves the pass in doubt.
     int AwaitRecordByte(std::initializer_list<std::uint8_t> wanted, int waitMs);
-    // The wait left for an answer that is due waitMs after a frame sent at sentMs has crossed the line.
-    int WaitAfterCrossing(std::int64_t sentMs, std::int64_t crossingMs, int waitMs);
+    // The wait left for an answer that is due waitMs after a frame sent at sentUs has crossed the line.
+    int WaitAfterCrossing(std::int64_t sentUs, std::int64_t crossingUs, int waitMs);
     // An answer already on the line before a record goes out: it answers none that was sent.
     bool AnswerWithoutRecord();
     void ReportLateAnswer(TRecordAnswer answer);

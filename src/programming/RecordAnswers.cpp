@@ -126,7 +126,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         WriteBytes(frame.data(), int(frame.size()));
         if (AnsweredBeforeCrossing(sentUs, crossingUs))
             return raLate;
-        const int waitMs = WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs);
+        const int waitMs = WaitAfterCrossing(sentUs, crossingUs, RecordAnswerMs);
         const int answer = plan.PEndsWrite ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted}, waitMs)
                                            : AwaitRecordAnswer({'O', 'W', KernelStarted}, waitMs);
         answerAtMs = ClockMilliseconds();
@@ -198,9 +198,9 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
         WriteBytes(frame.data(), int(frame.size()));
         const int answer = sent++ == 0
                                ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted},
-                                                   WaitAfterCrossing(sentMs, crossingMs, RecordAnswerMs))
+                                                   WaitAfterCrossing(sentUs, crossingUs, RecordAnswerMs))
                                : AwaitByte({'O', 'W', 'P', KernelStarted},
-                                           WaitAfterCrossing(sentMs, crossingMs, EndAnswerMs));
+                                           WaitAfterCrossing(sentUs, crossingUs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
         const bool early = BeforeCrossing(sentUs, crossingUs);
         FRecordDoubt |= answer >= 0 && ClockMilliseconds() > sentMs + crossingMs + PromptAnswerMs;

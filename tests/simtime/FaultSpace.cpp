@@ -50,6 +50,9 @@ void RealLineFaults(const FaultGrid& grid, int frame, std::vector<Fault>& faults
         faults.push_back({frame, FaultKind::AlteredByte, 0, 0, {}, byte});
     for (const int ms : ReadsLateMs)
         faults.push_back({frame, FaultKind::ReadsLate, ms});
+    for (const int byte : grid.ByteFaultPlaces)
+        for (const FaultKind kind : {FaultKind::ByteLost, FaultKind::ByteDoubled})
+            faults.push_back({frame, kind, 0, 0, {}, byte});
 }
 
 } // namespace

@@ -28,6 +28,9 @@ struct FaultGrid {
     // Answers this long, or longer: each of their first bytes altered in turn (a shorter answer is left as
     // it is).
     int AnswerBytes = 1;
+    // Places in a frame whose byte is lost on the way, or heard twice, with the real line's faults: for
+    // instruments that find a frame's end by counting its bytes, which are then misframed.
+    std::vector<int> ByteFaultPlaces = {};
 };
 
 // Every single fault of the grid on the frames from fromFrame up to toFrame.

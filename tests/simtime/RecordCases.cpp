@@ -16,6 +16,9 @@ constexpr int Records = 10;
 // is no fault. (The writers count them from the record's shortest crossing, 5 % short of its real one: a
 // twin whose answer leaves in the last milliseconds is run to see whether they took it.)
 constexpr int RecordWaitsMs = 2000;
+// A record's bytes lost or heard twice on the way: its "S", its first and a middle data byte, and the 34th
+// (the sum of a 32-byte record, a data byte of a 128-byte one).
+const std::vector<int> RecordByteFaults = {0, 1, 17, 33};
 // The end record carries no data, and its copy moves nothing: for a kernel that starts over after any
 // doubt, its answer lost, noisy or held as late as it is listened for over its copies (3.5 s) is one retry.
 const RoutineCase::StageWait EndRecordWaits{FrameStage::EndRecord, RecordWaitsMs, true, 3500};
@@ -61,6 +64,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     };
     routine.Run = writer.Run;
     routine.Grid = writer.Grid;
+    routine.Grid.ByteFaultPlaces = RecordByteFaults;
     routine.LateWithinSettleMs = RecordWaitsMs;
     routine.RefusalRetried = writer.RefusalRetried;
     // A staged kernel starts over from the first record after a record nothing answered or whose answers
@@ -185,6 +189,7 @@ RoutineCase GasBenchCase(const std::string& name, char layout, int records, std:
         return procedure.ProgramGasBench(false, true);
     };
     routine.Grid = grid;
+    routine.Grid.ByteFaultPlaces = RecordByteFaults;
     routine.LateWithinSettleMs = RecordWaitsMs;
     // The bench's exchanges wait 400 ms for an answer, then read for 100 ms; its prepare listens twice as
     // long, twice, for the same answer. Each frame crosses in 8 ms, each answer in 6 ms.

@@ -147,13 +147,17 @@ RoutineCase MemoryImageCase() {
         return procedure.WriteMemoryImage(true, false);
     };
     // Around the block's crossing (89 ms at 57600) and its answer (105 ms), the answer wait (2000 ms), and
-    // well past it.
-    routine.Grid = {
-        8, {80, 100, 150, 1000, 1850, 1950, 2050, 3000, 6000, 10000}, {90, 100, 110, 1000, 3000}, true, true};
-    // One answer late within its wait.
-    routine.LateWithinSettleMs = 1850;
+    // well past it; an answer repeated while the next block crosses.
+    routine.Grid = {8,
+                    {80, 100, 150, 1000, 1850, 1950, 2050, 3000, 6000, 10000},
+                    {60, 90, 100, 110, 1000, 3000},
+                    true,
+                    true};
+    // One answer late within its wait, which counts from the block's crossing.
+    routine.LateWithinSettleMs = 2000;
     routine.SendsAgain = false;
     routine.RefusalRetried = false;
+    routine.NoiseBesideAnswersDropped = true;
     return routine;
 }
 
@@ -300,6 +304,9 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStage
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
     case FaultKind::UsbChunks:
         return true;
+    case FaultKind::Stray:
+    case FaultKind::LongByte:
+        return routine.NoiseBesideAnswersDropped;
     default:
         return false;
     }
@@ -367,18 +374,29 @@ struct MovedAnswers {
             else
                 Moments.push_back(departure.AtUs);
         }
+        // A frame that lost or gained a byte was heard whole only with the next frame's bytes, and that
+        // one's answer went to it: neither moment says when a twin's instrument hears them.
+        HeardUnknown.assign(heard.size(), false);
+        std::size_t unheard = 0;
         for (const Fault& fault : faults)
-            if (MisframesInstrument(fault.Kind) && std::size_t(fault.Frame) < heard.size())
-                Unanswered[std::size_t(fault.Frame)] = true;
+            if (MisframesInstrument(fault.Kind)) {
+                ++unheard;
+                for (std::size_t frame = std::size_t(fault.Frame); frame < heard.size(); ++frame)
+                    HeardUnknown[frame] = Unanswered[frame] = true;
+            }
         // An instrument that restarted into silence heard nothing more, but the program still sent copies: a
         // twin's instrument hears them, and may answer one of them.
         if (std::any_of(faults.begin(), faults.end(),
                         [](const Fault& fault) { return fault.Kind == FaultKind::ResetSilent; }))
-            Unanswered.resize(heard.size() + CopiesAfterSilence, true);
+            unheard += CopiesAfterSilence;
+        Unanswered.resize(heard.size() + unheard, true);
+        HeardUnknown.resize(heard.size() + unheard, true);
     }
     // The most copies of a frame a routine sends.
     static constexpr std::size_t CopiesAfterSilence = 10;
     std::vector<bool> Unanswered;
+    // Frames a twin's instrument may hear at other moments than the first run's did, or not at all.
+    std::vector<bool> HeardUnknown;
     std::vector<std::int64_t> Moments;
 };
 
@@ -397,13 +415,16 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
     if (std::size_t(frame) >= moved.Unanswered.size() ||
         !(answerTurned || moved.Unanswered[std::size_t(frame)]))
         return answers;
-    // A frame the first run's instrument never heard: any moment after the last it heard, and the twin's
-    // run shows whether that is within the frame's wait.
-    if (std::size_t(frame) >= result.FrameHeardUs.size()) {
-        const std::int64_t lastUs = result.FrameHeardUs.empty() ? 0 : result.FrameHeardUs.back();
+    // A frame heard at a moment the first run does not tell: any moment after the frame before it was
+    // heard, and the twin's run shows whether that is within the frame's wait.
+    if (moved.HeardUnknown[std::size_t(frame)]) {
+        const std::vector<std::int64_t>& heard = result.FrameHeardUs;
+        const std::size_t before = std::min(std::size_t(frame), heard.size());
+        const std::int64_t previousUs = before > 0 ? heard[before - 1] : 0;
         for (const std::int64_t atUs : moved.Moments)
-            if (atUs > lastUs)
-                answers.push_back({frame, FaultKind::DepartsAt, 0, atUs});
+            if (atUs > previousUs)
+                for (const FaultKind kind : {FaultKind::DepartsAt, FaultKind::DepartsFast})
+                    answers.push_back({frame, kind, 0, atUs});
         return answers;
     }
     const std::int64_t heardUs = result.FrameHeardUs[std::size_t(frame)];
@@ -515,6 +536,35 @@ bool RefusalsTaken(const FaultSet& faults, const RunResult& result, const MovedA
     return replace(faults, 0);
 }
 
+// Whether the second run brought the program the same bytes at the same moments as the first, up to untilUs.
+bool HeardAlike(const RunResult& second, const RunResult& first, std::int64_t untilUs) {
+    const auto until = [untilUs](const RunResult& run) {
+        return std::find_if(run.Arrivals.begin(), run.Arrivals.end(),
+                            [untilUs](const auto& arrival) { return arrival.first > untilUs; });
+    };
+    if (second.Diverged && (second.Arrivals.empty() || second.Arrivals.back().first <= untilUs))
+        return false;
+    return std::equal(second.Arrivals.begin(), until(second), first.Arrivals.begin(), until(first));
+}
+
+// Whether the twin with some of the first run's repeated answers added is alike.
+bool AnyWithRepeats(const FaultSet& twin, const FaultSet& faults,
+                    const std::function<bool(const FaultSet&)>& alike) {
+    FaultSet repeats;
+    for (const Fault& fault : faults)
+        if (fault.Kind == FaultKind::RepeatLate || fault.Kind == FaultKind::RepeatAtOnce)
+            repeats.push_back(fault);
+    for (std::uint32_t chosen = 1; chosen < (1u << repeats.size()); ++chosen) {
+        FaultSet repeated = twin;
+        for (std::size_t i = 0; i < repeats.size(); ++i)
+            if (chosen & (1u << i))
+                repeated.push_back(repeats[i]);
+        if (alike(repeated))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
@@ -524,7 +574,15 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     // instrument heard the frame it answers.
     const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass) {
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
-        if (other.Diverged || other.Arrivals != result.Arrivals || !other.Succeeded || !other.ImageRight)
+        if (!other.Succeeded || !other.ImageRight || !HeardAlike(other, result, result.EndUs))
+            return false;
+        // Alike until the program's end, apart after it: some of the first run's repeats may have brought
+        // what came after the end, which tells nothing of the frames.
+        if (!HeardAlike(other, result, std::numeric_limits<std::int64_t>::max()) &&
+            !AnyWithRepeats(twin, faults, [&](const FaultSet& repeated) {
+                return HeardAlike(RunCase(routine, repeated, writes, &result.Arrivals), result,
+                                  std::numeric_limits<std::int64_t>::max());
+            }))
             return false;
         FaultSet heardAs = twin;
         for (Fault& fault : heardAs)

@@ -47,6 +47,8 @@ struct RoutineCase {
     bool RefusalRetried = true;
     // A frame altered or lost on the way goes again: one of them alone is one retry.
     bool SendsAgain = true;
+    // A noise byte just before or just after an answer is dropped as the line's: no fault at all.
+    bool NoiseBesideAnswersDropped = false;
     // Frames, counted as in a run without faults, whose copy could go in as data: one of them lost on the
     // way or answered altered ends the run.
     std::vector<int> FramesNotSentAgain = {};

@@ -9,6 +9,7 @@ namespace {
 
 // Longer than any run on any line: a run still going then never ends.
 constexpr std::int64_t LimitUs = 4LL * 3600 * 1'000'000;
+constexpr std::int64_t HeardAfterEndUs = 6'000'000;
 
 class SimulatedPort : public TSerialPort {
 public:
@@ -68,14 +69,22 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
         result.Diverged = true;
     }
     result.Ms = time.NowMs();
-    // What the program heard; what comes after its end is no part of a twin's likeness.
-    result.Arrivals = line.Arrivals();
-    line.Expect(nullptr);
+    result.EndUs = time.NowUs();
     // What the program wrote is on its way: it reaches the instrument even once the program has ended.
     if (!result.Stuck && !result.Diverged)
         time.RunThrough(line.ToDeviceFreeUs());
-    host.Comm->Close();
     result.ImageRight = instrument.ImageRight();
+    // What the line brings for as long as one late answer is still an answer: a program that ended sooner
+    // could have listened for it, so a twin must bring it too.
+    try {
+        if (!result.Stuck && !result.Diverged)
+            time.RunThrough(time.NowUs() + HeardAfterEndUs);
+    } catch (const RunDiverged&) {
+        result.Diverged = true;
+    }
+    result.Arrivals = line.Arrivals();
+    line.Expect(nullptr);
+    host.Comm->Close();
     result.Messages = host.Messages;
     result.FramesHeard = instrument.FramesHeard();
     result.FrameHeardUs = instrument.FrameHeardUs();

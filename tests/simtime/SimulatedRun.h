@@ -23,11 +23,14 @@ struct RunResult {
     bool Diverged = false;
     std::string Why;
     std::int64_t Ms = 0;
+    // When the routine ended.
+    std::int64_t EndUs = 0;
     std::vector<std::uint8_t> Messages;
     int FramesHeard = 0;
     std::vector<std::int64_t> FrameHeardUs;
     std::vector<FrameStage> FrameStages;
-    // What the program heard, byte by byte: two runs alike here are alike to the program.
+    // What the program heard, byte by byte, and what came for a while after its end, which it could have
+    // listened for: two runs alike here are alike to the program.
     std::vector<std::pair<std::int64_t, std::uint8_t>> Arrivals;
     std::vector<SimulatedLine::Departure> Departures;
 };
