@@ -46,11 +46,11 @@ bool Accepted(const std::string& text, const char* command) {
     return !answer.empty() && answer.front() == 0x06;
 }
 
-// One answer alone, as the bench sends it: 0x06 or 0x15, text, 0x03. Anything else is line noise, an answer
-// at another rate, or answers late or repeated.
+// One answer alone, as the bench sends it: 0x06 or 0x15, printable text, 0x03. Anything else is line noise,
+// an answer at another rate, or answers late or repeated.
 bool OneWholeAnswer(const std::string& read) {
     return read.size() >= 2 && (read.front() == 0x06 || read.front() == 0x15) && read.back() == 0x03 &&
-           read.find_first_of("\x06\x15\x03", 1) == read.size() - 1;
+           std::all_of(read.begin() + 1, read.end() - 1, [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 bool Contains(const std::string& answer, const char* name) {

@@ -183,9 +183,10 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     const std::int64_t crossingUs =
         ShortestCrossingUs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
     const std::int64_t crossingMs = crossingUs / 1000;
-    // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. Only
-    // the first copy is given a data record's answer and settle waits, so that one late answer does not
-    // end the run, and a kernel that never answers costs seconds, not tens of them.
+    // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. The
+    // end record and its first copy are given a data record's answer and settle waits: one late answer
+    // lands in the first copy's, as would the copy's own answer held as long as a record's may be. Later
+    // copies wait for a prompt answer only, so that a kernel that never answers costs seconds, not tens.
     // A copy of the end record is one more copy on silence; its own first answer altered is a retry.
     const bool doubtBefore = FRecordDoubt;
     int sent = 0;
@@ -196,7 +197,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
         const std::int64_t sentMs = ClockMilliseconds();
         const std::int64_t sentUs = platform::Clock().NowUs();
         WriteBytes(frame.data(), int(frame.size()));
-        const int answer = sent++ == 0
+        const int answer = sent++ < 2
                                ? AwaitRecordAnswer({'O', 'W', 'P', KernelStarted},
                                                    WaitAfterCrossing(sentUs, crossingUs, RecordAnswerMs))
                                : AwaitByte({'O', 'W', 'P', KernelStarted},
@@ -226,6 +227,11 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
                 return raLate;
         if (Aborted())
             return raAborted;
+        // Past the first copy's wait, one late answer alone is no longer the end record's: a kernel that
+        // took it that late took its copies too, and answers each. A lone "O" may be an older answer come
+        // again, over a kernel that never took the end.
+        if (sent > 2 && answersOwed > 0)
+            return raLate;
     }
     return FCopySentOnSilence && FRecordDoubt ? raLate : raWritten;
 }

@@ -261,6 +261,18 @@ const FaultRow Cases[] = {
      "PlainRecords",
      WriteReturns::AtOnce,
      {{1, FaultKind::RepeatLate, 100}, {10, FaultKind::LostOnWay}}},
+    // The kernel restarted silently as the end record came, and an older answer came again past the first
+    // copy's wait: alone, it passed for the end record's, though a kernel that took the end that late would
+    // have answered its copies too.
+    {"OlderAnswerPastTheEndRecordsFirstCopy",
+     "BlockThenBoot",
+     WriteReturns::WhenSent,
+     {{8, FaultKind::RepeatLate, 6000}, {12, FaultKind::ResetSilent}}},
+    // A record's copy on silence, then noise inside a bench answer that still carried its command.
+    {"NoiseInsideABenchAnswerAfterACopy",
+     "GasBenchExtra",
+     WriteReturns::AtOnce,
+     {{1, FaultKind::AnswerLost}, {6, FaultKind::NoiseInside}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
@@ -328,6 +340,12 @@ const LimitRow Limits[] = {
      "GasBenchExtra",
      {{2, FaultKind::AnswerLost}, {7, FaultKind::Held, 2050}},
      "frame 7 held 2050 ms, frame 2 lost on the way"},
+    // The end record cut by a byte, so the kernel never took it, and a record's answer repeated within the
+    // first copy's wait: the end record lost and its copy answered late, as far as anyone can hear.
+    {"ARepeatInTheEndRecordsFirstCopyLooksLikeItsAnswer",
+     "GasBench",
+     {{5, FaultKind::RepeatLate, 3500}, {10, FaultKind::ByteLost, 0, 0, {}, 0}},
+     "frame 10 lost on the way, frame 11 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
