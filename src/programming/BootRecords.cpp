@@ -98,6 +98,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     FRecordsSentAgain = run == trRestarted;
     FCopySentOnSilence = false;
     FRecordDoubt = false;
+    FRecordNoise = false;
     // Answers to records sent before a restart may still come.
     if (run != trRestarted)
         FLongestAnswerMs = 0;

@@ -319,6 +319,9 @@ private:
     bool FCopySentOnSilence = false;
     // Something amiss was heard in the pass: a byte no answer carries, an answer after its answer wait.
     bool FRecordDoubt = false;
+    // Of those, what no answer held within its waits brings: a byte no answer carries, a "W" or "P" without
+    // its "O".
+    bool FRecordNoise = false;
     // Kernel commands since the last pass began: a copy went out, or an answer came that was not the
     // command's own (waiting before it, or sooner than it could cross the line); the longest an answer took
     // beyond its frame's crossing; when the last command went out.

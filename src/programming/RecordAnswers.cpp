@@ -84,7 +84,7 @@ int ProgrammingProcedure::AwaitRecordByte(std::initializer_list<std::uint8_t> wa
         if (ReadByte(byte)) {
             if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
                 return byte;
-            FRecordDoubt = true;
+            FRecordDoubt = FRecordNoise = true;
         }
         if (ClockMilliseconds() >= untilMs)
             return -1;
@@ -94,6 +94,7 @@ int ProgrammingProcedure::AwaitRecordByte(std::initializer_list<std::uint8_t> wa
 bool ProgrammingProcedure::AnswerWithoutRecord() {
     const std::string waiting = WaitingBytes();
     FRecordDoubt |= !waiting.empty();
+    FRecordNoise |= !waiting.empty();
     return std::any_of(waiting.begin(), waiting.end(),
                        [](char byte) { return IsAnswer(std::uint8_t(byte)); });
 }
@@ -142,6 +143,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         received = answer == 'O' || written || notWritten;
         // Its "O" lost on the way back is a doubt of the pass: it may as well have been a copy's.
         FRecordDoubt |= written || notWritten;
+        FRecordNoise |= written || notWritten;
         // Nothing answered: the record may have gone in with both its answers lost on the way back, and a
         // copy would go in as the next record. A kernel that can start over from the first record does so.
         if (!received && plan.Restartable && !Aborted())
@@ -204,8 +206,13 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
                                            WaitAfterCrossing(sentUs, crossingUs, EndAnswerMs));
         // Begun before the end record can have crossed the line, an "O" answers a record sent before.
         const bool early = BeforeCrossing(sentUs, crossingUs);
-        FRecordDoubt |= answer >= 0 && ClockMilliseconds() > sentMs + crossingMs + PromptAnswerMs;
+        const bool late = answer >= 0 && ClockMilliseconds() > sentMs + crossingMs + PromptAnswerMs;
+        FRecordDoubt |= late;
         ProcessMessages();
+        // An end record answered late after noise in the pass: the "O" may be an older answer come again,
+        // over a kernel that never took the end.
+        if (answer == 'O' && late && FRecordNoise)
+            return raLate;
         if (answer == 'W' || answer == 'P' || answer == KernelStarted || (answer == 'O' && early))
             return raLate;
         answered = answer == 'O';

@@ -268,6 +268,12 @@ const FaultRow Cases[] = {
      "BlockThenBoot",
      WriteReturns::WhenSent,
      {{8, FaultKind::RepeatLate, 6000}, {12, FaultKind::ResetSilent}}},
+    // A stray byte in the records, the end record cut by a byte, and an older answer come again late in the
+    // end record's wait: a kernel answers a record it took at once.
+    {"StrayThenAnOlderAnswerLateForACutEndRecord",
+     "GasBench",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::RepeatLate, 1200}, {4, FaultKind::Stray}, {10, FaultKind::ByteLost, 0, 0, {}, 33}}},
     // A record's copy on silence, then noise inside a bench answer that still carried its command.
     {"NoiseInsideABenchAnswerAfterACopy",
      "GasBenchExtra",
