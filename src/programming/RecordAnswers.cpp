@@ -192,7 +192,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     // A copy of the end record is one more copy on silence; its own first answer altered is a retry.
     const bool doubtBefore = FRecordDoubt;
     int sent = 0;
-    bool answered = false;
+    bool answered = false, answeredLate = false;
     while (sent < Attempts && !answered && !Aborted()) {
         if (sent > 0 && (FCopySentOnSilence || doubtBefore))
             return raNotReceived;
@@ -216,6 +216,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
         if (answer == 'W' || answer == 'P' || answer == KernelStarted || (answer == 'O' && early))
             return raLate;
         answered = answer == 'O';
+        answeredLate = late;
     }
     if (Aborted())
         return raAborted;
@@ -224,8 +225,9 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     if (!answered)
         return raNotReceived;
     // Once anything went out again, answers to it may still come, as late as the slowest answer this run
-    // waited for: each end record sent may be answered once, a data record not at all.
-    if (FRecordsSentAgain || sent > 1) {
+    // waited for: each end record sent may be answered once, a data record not at all. An "O" later than a
+    // kernel's prompt answer may be an older answer come again: then nothing more may follow.
+    if (FRecordsSentAgain || sent > 1 || answeredLate) {
         int answersOwed = sent - 1;
         const int listenMs = int(FLongestAnswerMs) + AnswerSettleMs;
         for (int answer = AwaitRecordByte({'O', 'W', 'P', KernelStarted}, listenMs); answer >= 0;

@@ -274,6 +274,14 @@ const FaultRow Cases[] = {
      "GasBench",
      WriteReturns::AtOnce,
      {{0, FaultKind::RepeatLate, 1200}, {4, FaultKind::Stray}, {10, FaultKind::ByteLost, 0, 0, {}, 33}}},
+    // The end record cut by a byte, and two older answers come again in its wait: the first passed for its
+    // answer, late, and the second went unheard.
+    {"TwoOlderAnswersForACutEndRecord",
+     "GasBench",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::RepeatLate, 1200},
+      {2, FaultKind::RepeatLate, 1200},
+      {10, FaultKind::ByteLost, 0, 0, {}, 33}}},
     // A record's copy on silence, then noise inside a bench answer that still carried its command.
     {"NoiseInsideABenchAnswerAfterACopy",
      "GasBenchExtra",
