@@ -122,16 +122,27 @@ private:
         TTabSheet* Page = Form->PageControl->ActivePage();
         if (Page == Form->TabDir)
             kvtest::Click(Form->cmdDirOK);
-        else if (Page == Form->TabConfirm)
+        else if (Page == Form->TabConfirm) {
+            if (FWith.Abort)
+                PressCancelAsTheFirstMemberIsWritten(Form);
             kvtest::Click(Form->cmdConfirmNEXT);
-        else if (Page == Form->TabInstall && FWith.Abort && Form->Enabled() &&
-                 !Form->Engine().TempFile().empty()) {
-            FWith.Abort = false;
-            kvtest::Click(Form->cmdInstallCANCEL);
         } else if (Page == Form->TabEnd) {
             What.End = Form->EndLabel->Caption();
             kvtest::Click(Form->cmdEndOK);
         }
+    }
+
+    // The press reaches the window while the installation still runs, however busy the machine: an Exit
+    // chosen as the last member is written would come too late for the extraction.
+    void PressCancelAsTheFirstMemberIsWritten(TfrmInstall* Form) {
+        Form->Engine().Zip().OnFilePercentDone = [this, Form](TObject*, int) {
+            if (!FWith.Abort || !Form->Engine().Installing())
+                return;
+            FWith.Abort = false;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [Form] { kvtest::Click(Form->cmdInstallCANCEL); },
+                Qt::QueuedConnection);
+        };
     }
 
     Answers FWith;
