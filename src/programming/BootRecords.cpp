@@ -99,6 +99,7 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
     FCopySentOnSilence = false;
     FRecordDoubt = false;
     FRecordNoise = false;
+    FRecordNoiseBesideAnswer = false;
     // Answers to records sent before a restart may still come.
     if (run != trRestarted)
         FLongestAnswerMs = 0;
@@ -117,12 +118,16 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
         SetProgress(
             std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + plan.RecordSize) * 100 / length)));
     }
+    // After noise in the pass no answer of the end record can be trusted (see SendEndRecord): a kernel
+    // that can start over from the first record does so while the end has not gone out.
+    if (plan.Restartable && FRecordNoiseBesideAnswer)
+        return raLate;
     // The end record: the text, then (in long records) a zero and the tail of the last data record.
     std::memcpy(record.data(), EndRecordText, 32);
     if (plan.RecordSize > 32)
         record[32] = 0x00;
     // Nothing starts over once the end record went out: the kernel may have ended.
-    const TRecordAnswer end = SendEndRecord(record, plan.RecordBaud);
+    const TRecordAnswer end = SendEndRecord(record, plan);
     if (end == raNotReceived)
         Report(report, 14);
     ReportLateAnswer(end);

@@ -211,9 +211,10 @@ private:
     // A record and its answers, and the end record: each answer wait is followed by a settle wait for a late
     // answer before anything goes out again; raLate when an answer came that no record was waiting for, or
     // one that cannot be told from such an answer. A restartable plan's record that nobody answered is not
-    // sent again (raUnanswered).
+    // sent again (raUnanswered). Only a restartable plan's kernel may answer the end record later than its
+    // wait, behind its copies.
     TRecordAnswer SendRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan);
-    TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record, int recordBaud);
+    TRecordAnswer SendEndRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan);
     int AwaitRecordAnswer(std::initializer_list<std::uint8_t> wanted, int waitMs);
     // As AwaitByte, reading only what is waiting; a byte that is not wanted leaves the pass in doubt.
     int AwaitRecordByte(std::initializer_list<std::uint8_t> wanted, int waitMs);
@@ -322,6 +323,10 @@ private:
     // Of those, what no answer held within its waits brings: a byte no answer carries, a "W" or "P" without
     // its "O".
     bool FRecordNoise = false;
+    // Of those, a byte no answer carries beside a whole answer: no altered answer brings it. The bytes no
+    // answer carries heard in the pass, counted.
+    bool FRecordNoiseBesideAnswer = false;
+    std::uint32_t FRecordNoiseBytes = 0;
     // Kernel commands since the last pass began: a copy went out, or an answer came that was not the
     // command's own (waiting before it, or sooner than it could cross the line); the longest an answer took
     // beyond its frame's crossing; when the last command went out.

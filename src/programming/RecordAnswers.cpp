@@ -14,7 +14,10 @@
 //   wait may be the copy's own, held longer than the listen after the copy, while that record was lost;
 // - a copy on silence passes only with nothing else amiss in the pass, before it or after it: a byte no
 //   answer carries, an answer later than a kernel's prompt one or a copy of the end record may be a copy's
-//   answer, altered, late or lost, and the record written twice.
+//   answer, altered, late or lost, and the record written twice;
+// - after a byte no answer carries beside a whole answer in the pass, the end record's "O" cannot be told
+//   from an older answer come again over a kernel that never took the end. (An answer altered on the way
+//   leaves a "W" without its "O": that record is retried, and its pass ends as any other.)
 #include "programming/ProgrammingProcedure.h"
 
 #include "ComFunWin/SerialPort.h"
@@ -85,6 +88,7 @@ int ProgrammingProcedure::AwaitRecordByte(std::initializer_list<std::uint8_t> wa
             if (std::find(wanted.begin(), wanted.end(), byte) != wanted.end())
                 return byte;
             FRecordDoubt = FRecordNoise = true;
+            ++FRecordNoiseBytes;
         }
         if (ClockMilliseconds() >= untilMs)
             return -1;
@@ -95,6 +99,8 @@ bool ProgrammingProcedure::AnswerWithoutRecord() {
     const std::string waiting = WaitingBytes();
     FRecordDoubt |= !waiting.empty();
     FRecordNoise |= !waiting.empty();
+    // Bytes left after the last record's answers were whole.
+    FRecordNoiseBesideAnswer |= !waiting.empty();
     return std::any_of(waiting.begin(), waiting.end(),
                        [](char byte) { return IsAnswer(std::uint8_t(byte)); });
 }
@@ -111,6 +117,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
     const std::int64_t firstSentMs = ClockMilliseconds();
     const bool afterCopyOnSilence = FCopySentOnSilence;
     std::int64_t answerAtMs = 0;
+    std::uint32_t noiseAtSend = 0;
     bool received = false, written = false, notWritten = false, sentAgain = false;
     for (int attempt = 0; attempt < Attempts && !received; ++attempt) {
         ProcessMessages();
@@ -124,6 +131,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         FRecordsSentAgain |= sentAgain;
         const std::int64_t sentMs = ClockMilliseconds();
         const std::int64_t sentUs = platform::Clock().NowUs();
+        noiseAtSend = FRecordNoiseBytes;
         WriteBytes(frame.data(), int(frame.size()));
         if (AnsweredBeforeCrossing(sentUs, crossingUs))
             return raLate;
@@ -163,6 +171,7 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
         if (answer == 'O' || answer == KernelStarted)
             return raLate;
         written = answer == 'W';
+        FRecordNoiseBesideAnswer |= FRecordNoiseBytes != noiseAtSend;
     }
     // A copy went out after silence: the answers counted may have been the first copy's, late, and the copy's
     // own then come as late after the copy as those came after the first; they are heard here, before
@@ -178,12 +187,12 @@ ProgrammingProcedure::TRecordAnswer ProgrammingProcedure::SendRecord(const std::
 }
 
 ProgrammingProcedure::TRecordAnswer
-ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int recordBaud) {
+ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, const TRecordPlan& plan) {
     if (AnswerWithoutRecord())
         return raLate;
     const std::vector<std::uint8_t> frame = RecordFrame(record);
     const std::int64_t crossingUs =
-        ShortestCrossingUs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(recordBaud)));
+        ShortestCrossingUs(std::int64_t(frame.size()), BaudRateValue(TBaudRate(plan.RecordBaud)));
     const std::int64_t crossingMs = crossingUs / 1000;
     // A "W" or "P" in place of its "O" answers a data record that went in once more than it was sent. The
     // end record and its first copy are given a data record's answer and settle waits: one late answer
@@ -193,6 +202,7 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     const bool doubtBefore = FRecordDoubt;
     int sent = 0;
     bool answered = false, answeredLate = false;
+    std::int64_t answeredAtMs = 0;
     while (sent < Attempts && !answered && !Aborted()) {
         if (sent > 0 && (FCopySentOnSilence || doubtBefore))
             return raNotReceived;
@@ -210,13 +220,15 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
         FRecordDoubt |= late;
         ProcessMessages();
         // An end record answered late after noise in the pass: the "O" may be an older answer come again,
-        // over a kernel that never took the end.
-        if (answer == 'O' && late && FRecordNoise)
+        // over a kernel that never took the end. After noise beside an answer, so may an "O" at any moment
+        // its own could come: nothing tells them apart.
+        if (answer == 'O' && ((late && FRecordNoise) || FRecordNoiseBesideAnswer))
             return raLate;
         if (answer == 'W' || answer == 'P' || answer == KernelStarted || (answer == 'O' && early))
             return raLate;
         answered = answer == 'O';
         answeredLate = late;
+        answeredAtMs = ClockMilliseconds();
     }
     if (Aborted())
         return raAborted;
@@ -225,15 +237,21 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, int
     if (!answered)
         return raNotReceived;
     // Once anything went out again, answers to it may still come, as late as the slowest answer this run
-    // waited for: each end record sent may be answered once, a data record not at all. An "O" later than a
-    // kernel's prompt answer may be an older answer come again: then nothing more may follow.
+    // waited for: a data record's may not. An "O" later than a kernel's prompt answer may be an older answer
+    // come again: then nothing more may follow. Only a kernel that starts over after any doubt may answer
+    // the end record past its wait, behind its copies: it answers each in turn, so an answer owed to one
+    // comes right behind the one before it, however long the link held the first. Any other answer owed is
+    // one the copies did not need: an older answer come again.
     if (FRecordsSentAgain || sent > 1 || answeredLate) {
         int answersOwed = sent - 1;
         const int listenMs = int(FLongestAnswerMs) + AnswerSettleMs;
         for (int answer = AwaitRecordByte({'O', 'W', 'P', KernelStarted}, listenMs); answer >= 0;
-             answer = AwaitRecordByte({'O', 'W', 'P', KernelStarted}, listenMs))
-            if (answer != 'O' || answersOwed-- == 0)
+             answer = AwaitRecordByte({'O', 'W', 'P', KernelStarted}, listenMs)) {
+            if (answer != 'O' || answersOwed-- == 0 || ClockMilliseconds() > answeredAtMs + PromptAnswerMs ||
+                !plan.Restartable)
                 return raLate;
+            answeredAtMs = ClockMilliseconds();
+        }
         if (Aborted())
             return raAborted;
         // Past the first copy's wait, one late answer alone is no longer the end record's: a kernel that

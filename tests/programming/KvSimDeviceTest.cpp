@@ -60,11 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // The third record written and both its answers lost: the staged kernel starts over.
                       SimCase{
                           "StagedAnswersLost", "staged", "ZAVNE", "ZLB71538.DLL", {"--answers-lost-at", "3"}},
-                      // Line noise beside answers, in both forms of "device".
-                      SimCase{"RecordsLineNoise",
-                              "records",
-                              "ZAQ-270",
-                              "ZELBK380.dll",
+                      // Line noise beside answers, in both forms of "device": the staged kernel starts
+                      // its records over after it.
+                      SimCase{"StagedLineNoise",
+                              "staged",
+                              "ZAVNE",
+                              "ZLB71538.DLL",
                               {"--stray-before", "2", "--stray-after", "5", "--stray-byte", "0x00"}},
                       SimCase{"MemoryLineNoise",
                               "memory",

@@ -36,6 +36,8 @@ struct Writer {
     // The transfer starts over from its first record after a record nobody answered in time, also after
     // it started over once.
     bool StartsOver;
+    // The kernel leaves for the firmware once it took the end record, and answers no copy of it.
+    bool LeavesAtTheEnd = false;
 };
 
 const Writer Writers[] = {
@@ -47,7 +49,7 @@ const Writer Writers[] = {
     {"Staged11", "ZAVNE", 128, 0, {}, true},
     {"Staged11Restarted", "ZAVNE", 128, 2, {1}, true},
     {"Staged12", "ZAVNE-6200", 128, 2, {}, true},
-    {"GasBench", "ZAQ_270", 32, 0, {}, false},
+    {"GasBench", "ZAQ_270", 32, 0, {}, false, true},
 };
 
 std::unique_ptr<kvsim::InstrumentModel> ModelFor(const Writer& writer) {
@@ -123,9 +125,11 @@ TEST_P(LateAnswerTest, IsWaitedForOrEndsTheRunWithTheLateAnswerMessage) {
 
     EXPECT_FALSE(outcome.Error) << *outcome.Error;
     EXPECT_FALSE(outcome.Succeeded && !rig.SectionsWritten()) << "success over a wrong image";
-    // A copy of the end record does not move the image; a copy of a data record does, and a transfer
-    // started over from its first record sends none.
-    if (c.Ms == WaitedForMs || c.At == Late::End || c.Of.StartsOver) {
+    // A copy of a data record moves the image, and a transfer started over from its first record sends
+    // none. A copy of the end record does not; but the end record's own answer behind its copy's may be an
+    // older answer come again, and only a kernel that starts over answers it that late. One that answers
+    // no copy answers the end record once, late, as the copy's.
+    if (c.Ms == WaitedForMs || c.Of.StartsOver || (c.At == Late::End && c.Of.LeavesAtTheEnd)) {
         EXPECT_TRUE(outcome.Succeeded);
         EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
         EXPECT_TRUE(rig.SectionsWritten());

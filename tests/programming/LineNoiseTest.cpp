@@ -1,12 +1,17 @@
 // One byte of line noise just before or just after an answer, a byte that begins no answer of the protocol:
-// every routine that reads answers without a number takes it for noise, neither an answer nor a refusal,
-// and programs the right image. (A noise byte equal to an answer byte cannot be told from that answer.)
+// every routine that reads answers without a number takes it for noise, neither an answer nor a refusal.
+// The block, kernel-frame and memory routines program the right image; a record writer that cannot start
+// over ends the run as answered late, since after noise its end record's answer cannot be told from an older
+// one come again; the staged writer starts over and programs the right image. (A noise byte equal to an
+// answer byte cannot be told from that answer.)
 #include "programming/Families.h"
 #include "programming/InstrumentRuns.h"
+#include "programming/ProgrammingProcedure.h"
 #include "programming/ScaledClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace kvtest {
@@ -19,13 +24,16 @@ struct NoiseRun {
     bool Succeeded = false, Right = false;
     int Frames = 0;
     std::string Told;
+    std::vector<std::uint8_t> Messages;
 };
 
 struct Family {
     std::function<NoiseRun(const kvsim::InstrumentFaults&)> Run;
     // The kernel's command frames: an answer frame spoilt by noise fails that attempt, and the command, which
-    // names its place in the flash, goes again.
+    // names its place in the flash, goes again. The staged writer starts its records over.
     bool SendsAgain = false;
+    // Records that cannot start over: the run ends, not programmed.
+    bool NoiseEndsTheRun = false;
 };
 
 NoiseRun RecordFamilyRun(const std::string& name, const kvsim::InstrumentFaults& faults) {
@@ -33,7 +41,7 @@ NoiseRun RecordFamilyRun(const std::string& name, const kvsim::InstrumentFaults&
     run->SetInstrumentFaults(faults);
     const RunOutcome outcome = run->Rig.Run();
     return {outcome.Succeeded && !outcome.Error, run->FlashHoldsExpected(), run->FramesHeard(),
-            outcome.Error.value_or("")};
+            outcome.Error.value_or(""), outcome.Messages};
 }
 
 NoiseRun InstrumentFamilyRun(const InstrumentRun& family, const kvsim::InstrumentFaults& faults) {
@@ -42,7 +50,7 @@ NoiseRun InstrumentFamilyRun(const InstrumentRun& family, const kvsim::Instrumen
     instrument.SetFaults(faults);
     const RunOutcome outcome = family.Routine ? rig.Run(family.Routine) : rig.Run();
     return {outcome.Succeeded && !outcome.Error, family.Written(instrument, rig), instrument.Frames(),
-            outcome.Error.value_or("")};
+            outcome.Error.value_or(""), outcome.Messages};
 }
 
 // The families outside the block image (whose reader is tested on its own).
@@ -51,12 +59,13 @@ std::map<std::string, Family> Families() {
     for (const std::string& name : FamilyNames())
         families[name] = {
             [name](const kvsim::InstrumentFaults& faults) { return RecordFamilyRun(name, faults); },
-            name == "kernel"};
+            name == "kernel" || name == "staged", name != "kernel" && name != "staged" && name != "acked"};
     for (const InstrumentRun& family : InstrumentFamilies())
         if (family.Name == "Memory" || family.Name == "GasBench")
             families[family.Name] = {[family](const kvsim::InstrumentFaults& faults) {
-                return InstrumentFamilyRun(family, faults);
-            }};
+                                         return InstrumentFamilyRun(family, faults);
+                                     },
+                                     false, family.Name == "GasBench"};
     return families;
 }
 
@@ -73,7 +82,7 @@ void PrintTo(const NoiseCase& c, std::ostream* out) {
 
 class LineNoiseTest : public ::testing::TestWithParam<NoiseCase> {};
 
-TEST_P(LineNoiseTest, ANoiseByteBesideAnAnswerLeavesTheRightImage) {
+TEST_P(LineNoiseTest, ANoiseByteBesideAnAnswerLeavesTheRightImageOrNone) {
     const NoiseCase& c = GetParam();
     ScaledClock fast(4);
     platform::ScopedClock installed(fast);
@@ -84,6 +93,12 @@ TEST_P(LineNoiseTest, ANoiseByteBesideAnAnswerLeavesTheRightImage) {
     const std::set<int> at{frame};
     const NoiseRun noisy =
         family.Run(kvsim::StrayAt(c.Before ? at : std::set<int>{}, c.Before ? std::set<int>{} : at, Noise));
+    if (family.NoiseEndsTheRun) {
+        EXPECT_FALSE(noisy.Succeeded);
+        EXPECT_NE(std::find(noisy.Messages.begin(), noisy.Messages.end(), MessageAnsweredLate),
+                  noisy.Messages.end());
+        return;
+    }
     EXPECT_TRUE(noisy.Succeeded) << noisy.Told;
     EXPECT_TRUE(noisy.Right);
     if (!family.SendsAgain) {

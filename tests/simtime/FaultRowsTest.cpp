@@ -282,6 +282,19 @@ const FaultRow Cases[] = {
      {{0, FaultKind::RepeatLate, 1200},
       {2, FaultKind::RepeatLate, 1200},
       {10, FaultKind::ByteLost, 0, 0, {}, 33}}},
+    // A noise byte beside a record's answer, then the end record cut by a byte and an older answer come
+    // again at once within its wait: it passed for the end record's prompt answer.
+    {"StrayThenAnOlderAnswerPromptForACutEndRecord",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::Stray}, {5, FaultKind::RepeatLate, 100}, {10, FaultKind::ByteLost, 0, 0, {}, 33}}},
+    // A kernel restarted into silence as the end record came, and two older answers come again in its
+    // first copy's wait, 11 ms apart: they passed for the end record's answer held past its wait and the
+    // copy's right behind it, which only a kernel that starts over may give.
+    {"TwoOlderAnswersForASilentEndRecordsCopy",
+     "PlainRecords",
+     WriteReturns::AtOnce,
+     {{6, FaultKind::RepeatLate, 3500}, {7, FaultKind::RepeatLate, 3500}, {10, FaultKind::ResetSilent}}},
     // A record's copy on silence, then noise inside a bench answer that still carried its command.
     {"NoiseInsideABenchAnswerAfterACopy",
      "GasBenchExtra",
@@ -360,6 +373,12 @@ const LimitRow Limits[] = {
      "GasBench",
      {{5, FaultKind::RepeatLate, 3500}, {10, FaultKind::ByteLost, 0, 0, {}, 0}},
      "frame 10 lost on the way, frame 11 answered at"},
+    // The same with a record's answer glued to the next, a couple of milliseconds late: no program hears
+    // the difference from that answer a little late within its wait.
+    {"AnAnswerGluedWithinItsWaitIsNoFault",
+     "PlainRecords",
+     {{5, FaultKind::Glued}, {7, FaultKind::RepeatLate, 3500}, {10, FaultKind::ByteLost, 0, 0, {}, 33}},
+     "frame 5 answered with its next answer at 1220142 us, frame 10 lost on the way, frame 11 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

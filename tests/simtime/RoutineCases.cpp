@@ -231,11 +231,16 @@ int TransferFrames(const RoutineCase& routine, WriteReturns writes) {
 
 namespace {
 
+// The frame's kind; copies past the run's end are the last frame's.
+FrameStage StageOf(int frame, const FrameStages& stages) {
+    return std::size_t(frame) < stages.size() ? stages[std::size_t(frame)]
+           : stages.empty()                   ? FrameStage::Data
+                                              : stages.back();
+}
+
 // The waits of the frame's kind: the routine's own, unless its kind has others.
 RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const FrameStages& stages) {
-    const FrameStage stage = std::size_t(frame) < stages.size() ? stages[std::size_t(frame)]
-                             : stages.empty()                   ? FrameStage::Data
-                                                                : stages.back();
+    const FrameStage stage = StageOf(frame, stages);
     for (const RoutineCase::StageWait& wait : routine.StageWaits)
         if (wait.Stage == stage)
             return wait;
@@ -265,15 +270,21 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& 
         const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, stages);
         return fault.Bytes.empty() && waits.NumberedFrames && fault.Ms <= waits.LateRetriedMs;
     }
+    // A record's answer is one "O": cut or with its byte changed, what is left is an altered answer.
+    case FaultKind::ShortByte:
+    case FaultKind::AlteredByte:
+        if (const FrameStage stage = StageOf(fault.Frame, stages);
+            (stage == FrameStage::Record || stage == FrameStage::EndRecord) &&
+            IsRetry(routine, {fault.Frame, FaultKind::Altered}, stages))
+            return true;
+        return NumberedFrame(routine, fault.Frame, stages) || WithinWait(routine, fault, stages);
     // Anything but the one answer in its wait makes a pass over numbered frames doubtful, and the next pass
     // writes every frame again.
     case FaultKind::Stray:
     case FaultKind::StrayLead:
     case FaultKind::RepeatAtOnce:
-    case FaultKind::ShortByte:
     case FaultKind::LongByte:
     case FaultKind::NoiseInside:
-    case FaultKind::AlteredByte:
         return NumberedFrame(routine, fault.Frame, stages) || WithinWait(routine, fault, stages);
     default:
         return WithinWait(routine, fault, stages);
@@ -423,7 +434,8 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
         const std::int64_t previousUs = before > 0 ? heard[before - 1] : 0;
         for (const std::int64_t atUs : moved.Moments)
             if (atUs > previousUs)
-                for (const FaultKind kind : {FaultKind::DepartsAt, FaultKind::DepartsFast})
+                for (const FaultKind kind :
+                     {FaultKind::DepartsAt, FaultKind::DepartsWithNext, FaultKind::DepartsFast})
                     answers.push_back({frame, kind, 0, atUs});
         return answers;
     }
@@ -448,9 +460,10 @@ std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, cons
 }
 
 // The runs the program must pass that could look alike to it, fewest changes first. Each keeps some of the
-// first run's answers held within their wait and of its retries, and nothing else of its faults; it adds at
-// most one retry (where it keeps none), and at most one of the instrument's own answers moved within its
-// wait, on another frame. Each candidate is handed to accept, which says whether it is the twin.
+// first run's answers held within their wait, of its retries, and of its answers that left at an unusual
+// moment within their frame's wait, and nothing else of its faults; it adds at most one retry (where it
+// keeps none), and at most one of the instrument's own answers moved within its wait, on another frame.
+// Each candidate is handed to accept, which says whether it is the twin.
 bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
              const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
     const FrameStages& stages = result.FrameStages;
@@ -470,35 +483,60 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
         set.insert(set.end(), more);
         return set;
     };
+    // The first run's answers that left at an unusual moment for a fault the twin drops (glued to the next,
+    // overtaken): the twin may keep each one where it left, when that is within its frame's wait.
+    std::vector<std::vector<Fault>> keptMoves;
+    std::set<int> movedFrames;
+    for (const Fault& fault : faults)
+        if ((fault.Kind == FaultKind::Glued || fault.Kind == FaultKind::Overtaken) &&
+            !IsRetry(routine, fault, stages) && movedFrames.insert(fault.Frame).second)
+            if (std::vector<Fault> answers = AnswersWithinWait(routine, fault.Frame, result, moved);
+                !answers.empty())
+                keptMoves.push_back(std::move(answers));
+    // Every choice of them, none kept first: the next one after chosen, or false after the last.
+    const auto nextChoice = [&keptMoves](std::vector<std::size_t>& chosen) {
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            if (++chosen[i] <= keptMoves[i].size())
+                return true;
+            chosen[i] = 0;
+        }
+        return false;
+    };
     const int frames = int(moved.Unanswered.size());
     for (const bool wider : {false, true}) {
         for (std::uint32_t dropped = 0; dropped < (1u << late.size()); ++dropped) {
-            FaultSet base;
-            for (std::size_t i = 0; i < late.size(); ++i)
-                if (!(dropped & (1u << i)))
-                    base.push_back(late[i]);
-            if (!wider && accept(base))
-                return true;
-            for (int frame = 0; frame < frames; ++frame) {
-                std::vector<Fault> changes = RetriesOn(routine, frame, stages);
-                // An answer moved past the frame's wait, as far as one late answer is a retry.
-                for (const Fault& answer : AnswersMoved(
-                         frame, result, moved, WaitsOf(routine, frame, stages).LateRetriedMs * 1000LL))
-                    if (IsRetry(routine, answer, stages))
-                        changes.push_back(answer);
-                for (const Fault& change : changes) {
-                    if (!wider) {
-                        if (accept(with(without(base, frame, -1), {change})))
-                            return true;
-                        continue;
+            std::vector<std::size_t> chosen(keptMoves.size(), 0);
+            do {
+                FaultSet base;
+                for (std::size_t i = 0; i < late.size(); ++i)
+                    if (!(dropped & (1u << i)))
+                        base.push_back(late[i]);
+                for (std::size_t i = 0; i < keptMoves.size(); ++i)
+                    if (chosen[i] > 0)
+                        base.push_back(keptMoves[i][chosen[i] - 1]);
+                if (!wider && accept(base))
+                    return true;
+                for (int frame = 0; frame < frames; ++frame) {
+                    std::vector<Fault> changes = RetriesOn(routine, frame, stages);
+                    // An answer moved past the frame's wait, as far as one late answer is a retry.
+                    for (const Fault& answer : AnswersMoved(
+                             frame, result, moved, WaitsOf(routine, frame, stages).LateRetriedMs * 1000LL))
+                        if (IsRetry(routine, answer, stages))
+                            changes.push_back(answer);
+                    for (const Fault& change : changes) {
+                        if (!wider) {
+                            if (accept(with(without(base, frame, -1), {change})))
+                                return true;
+                            continue;
+                        }
+                        for (int other = 0; other < frames; ++other)
+                            if (other != frame)
+                                for (const Fault& answer : AnswersWithinWait(routine, other, result, moved))
+                                    if (accept(with(without(base, frame, other), {change, answer})))
+                                        return true;
                     }
-                    for (int other = 0; other < frames; ++other)
-                        if (other != frame)
-                            for (const Fault& answer : AnswersWithinWait(routine, other, result, moved))
-                                if (accept(with(without(base, frame, other), {change, answer})))
-                                    return true;
                 }
-            }
+            } while (nextChoice(chosen));
         }
     }
     return false;
