@@ -165,10 +165,12 @@ bool ProgrammingProcedure::ProgramGasBench(bool probe, bool report) {
     // The records are written: the bench is named even when Abort comes now; only the extra section that a
     // bench may still need ends on Abort.
     WaitMilliseconds(2000);
-    // Once a record went out again, an answer now answers it later than the records' last listen: the kernel
-    // may have taken that copy as a record of its own. Later, at the bench's rate, such an answer is noise to
-    // the bench exchanges.
-    if (FRecordsSentAgain && AnswerWithoutRecord()) {
+    // The kernel answers nothing once it took the end record: an answer now is an older one come again, and
+    // so may the end record's have been, over a kernel never told the end; or, once a record went out
+    // again, it answers that copy later than the records' last listen, and the kernel may have taken the
+    // copy as a record of its own. Later, at the bench's rate, such an answer is noise to the bench
+    // exchanges.
+    if (AnswerWithoutRecord()) {
         ReportLateAnswer(raLate);
         return false;
     }

@@ -295,6 +295,19 @@ const FaultRow Cases[] = {
      "PlainRecords",
      WriteReturns::AtOnce,
      {{6, FaultKind::RepeatLate, 3500}, {7, FaultKind::RepeatLate, 3500}, {10, FaultKind::ResetSilent}}},
+    // The end record cut by a byte, an older answer come again at once for it, and another in the wait
+    // after the records: the kernel answers nothing after the end, so the first was no answer either.
+    {"AnOlderAnswerAfterTheBenchsRecords",
+     "GasBench",
+     WriteReturns::AtOnce,
+     {{2, FaultKind::RepeatLate, 100},
+      {6, FaultKind::RepeatLate, 1200},
+      {10, FaultKind::ByteLost, 0, 0, {}, 0}}},
+    // The kernel restarting as the end record came, and announcing itself in the wait after the records.
+    {"TheBenchsKernelRestartedAsTheEndCame",
+     "GasBench",
+     WriteReturns::AtOnce,
+     {{5, FaultKind::RepeatLate, 100}, {9, FaultKind::Held, 40}, {10, FaultKind::ResetAnnounced}}},
     // A record's copy on silence, then noise inside a bench answer that still carried its command.
     {"NoiseInsideABenchAnswerAfterACopy",
      "GasBenchExtra",
