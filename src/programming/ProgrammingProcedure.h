@@ -324,7 +324,7 @@ private:
     // its "O".
     bool FRecordNoise = false;
     // Of those, a byte no answer carries beside a whole answer: no altered answer brings it. The bytes no
-    // answer carries heard in the pass, counted.
+    // answer carries, counted over the run: a record's waits heard noise when the count moved.
     bool FRecordNoiseBesideAnswer = false;
     std::uint32_t FRecordNoiseBytes = 0;
     // Kernel commands since the last pass began: a copy went out, or an answer came that was not the
