@@ -36,6 +36,9 @@ public:
         std::filesystem::create_directory(runtime, error);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, error);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // No test talks to a session bus; without an address, a window on an X server would have D-Bus start
+        // a bus of its own (dbus-launch) for every test process and wait for it.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime + "/no-session-bus").c_str(), 1);
     }
     ~TestEnvironment() {
         // Forked children exit through here too; only the process that made the folder removes it.

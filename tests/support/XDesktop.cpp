@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -56,7 +57,9 @@ XDesktop::XDesktop(const std::string& WindowManager) {
     // Xvfb writes the number of the display it took once it takes connections.
     ::close(Pipe[1]);
     char Number[16] = {};
-    const ssize_t Read = ::read(Pipe[0], Number, sizeof Number - 1);
+    pollfd Written{Pipe[0], POLLIN, 0};
+    const ssize_t Read =
+        ::poll(&Written, 1, StartMs) == 1 ? ::read(Pipe[0], Number, sizeof Number - 1) : ssize_t(-1);
     ::close(Pipe[0]);
     if (Read <= 0) {
         FFault = "the X server did not come up";
@@ -109,7 +112,10 @@ std::string XOutput(const std::string& Command) {
 }
 
 bool XEventually(const std::function<bool()>& Condition, int TimeoutMs) {
-    for (int Tries = 0; Tries < TimeoutMs / 50; ++Tries) {
+    // Each look starts a program, which on a loaded machine takes longer than the pause between looks: the
+    // wait is measured on the clock, not counted in looks.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (std::chrono::steady_clock::now() < Deadline) {
         if (Condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
