@@ -392,6 +392,24 @@ const LimitRow Limits[] = {
      "PlainRecords",
      {{5, FaultKind::Glued}, {7, FaultKind::RepeatLate, 3500}, {10, FaultKind::ByteLost, 0, 0, {}, 33}},
      "frame 5 answered with its next answer at 1220142 us, frame 10 lost on the way, frame 11 answered at"},
+    // The same late answer and lost copy's answer, read late by a busy program: in the twin the late read is
+    // the copy's answer's.
+    {"ALateReadGoesWithTheAnswerThatCame",
+     "PlainRecords",
+     {{5, FaultKind::Held, 2050}, {5, FaultKind::ReadsLate, 20}, {6, FaultKind::AnswerLost}},
+     "frame 5 lost on the way, frame 6 answered at 3268222 us, frame 6 answer read late 20 ms"},
+    // A bench command refused, and the line turning that refusal into a good answer's shape: one answer,
+    // the refusal's alone, whatever noise the run carried besides.
+    {"ARefusalTurnedGoodIsTheFramesOnlyAnswer",
+     "GasBenchExtra",
+     {{6, FaultKind::Stray}, {7, FaultKind::Refused}, {7, FaultKind::RefusedAsGood}},
+     "frame 6 stray byte"},
+    // A record refused in silence sounds as the record lost on the way, and the bench's refusal turned good
+    // after it tells nothing either.
+    {"ASilentRefusalSoundsAsAFrameLost",
+     "GasBenchExtra",
+     {{3, FaultKind::RefusedAsGood}, {8, FaultKind::RefusedAsGood}, {9, FaultKind::Stray}},
+     "frame 3 lost on the way, frame 9 stray byte"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

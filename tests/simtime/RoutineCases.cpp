@@ -531,9 +531,17 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
                         }
                         for (int other = 0; other < frames; ++other)
                             if (other != frame)
-                                for (const Fault& answer : AnswersWithinWait(routine, other, result, moved))
-                                    if (accept(with(without(base, frame, other), {change, answer})))
+                                for (const Fault& answer : AnswersWithinWait(routine, other, result, moved)) {
+                                    const FaultSet twin = with(without(base, frame, other), {change, answer});
+                                    if (accept(twin))
                                         return true;
+                                    // The program read late what came for the frame: in the twin that is the
+                                    // moved answer.
+                                    for (const Fault& read : base)
+                                        if (read.Kind == FaultKind::ReadsLate && read.Frame == frame &&
+                                            accept(with(twin, {{other, FaultKind::ReadsLate, read.Ms}})))
+                                            return true;
+                                }
                     }
                 }
             } while (nextChoice(chosen));
@@ -544,32 +552,45 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
 
 // A refusal that reaches the program in a good answer's shape tells it nothing: the same run with each such
 // frame taken, its good answer leaving at its usual moment or at one where the first run's instrument sent
-// something unusual, brings the same bytes. Where that run ends over the right image, whatever else it
-// carries, the wrong image is the refusals' alone.
-bool RefusalsTaken(const FaultSet& faults, const RunResult& result, const MovedAnswers& moved,
-                   const std::function<bool(const FaultSet&)>& accept) {
+// something unusual, brings the same bytes. A refusal that comes as silence tells it no more than a retry on
+// that frame that brings the same bytes (a frame lost on the way). Where that run ends over the right image,
+// whatever else it carries, the wrong image is the refusals' alone.
+bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
+                   const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
     if (std::none_of(faults.begin(), faults.end(),
                      [](const Fault& fault) { return fault.Kind == FaultKind::RefusedAsGood; }))
         return false;
-    std::function<bool(FaultSet, std::size_t)> replace = [&](FaultSet set, std::size_t from) {
-        for (std::size_t i = from; i < set.size(); ++i) {
-            if (set[i].Kind != FaultKind::RefusedAsGood)
-                continue;
-            // Its good answer at the usual moment, or at the refusal's.
-            FaultSet taken = set;
-            taken.erase(taken.begin() + std::ptrdiff_t(i));
-            if (replace(taken, i))
+    std::function<bool(const FaultSet&, std::size_t)> replace = [&](const FaultSet& set, std::size_t from) {
+        const auto refusal =
+            std::find_if(set.begin() + std::ptrdiff_t(from), set.end(),
+                         [](const Fault& fault) { return fault.Kind == FaultKind::RefusedAsGood; });
+        if (refusal == set.end())
+            return accept(set);
+        // A plain refusal of the same frame is this one: the line changed its only answer.
+        const int frame = refusal->Frame;
+        const auto plainRefusal = [frame](const Fault& fault) {
+            return fault.Kind == FaultKind::Refused && fault.Frame == frame;
+        };
+        FaultSet done(set.begin(), refusal), rest(refusal + 1, set.end());
+        std::erase_if(done, plainRefusal);
+        std::erase_if(rest, plainRefusal);
+        // Its good answer at the usual moment, at the refusal's, or a retry in its place.
+        std::vector<std::optional<Fault>> instead{std::nullopt};
+        for (const Fault& answer :
+             AnswersMoved(frame, result, moved, std::numeric_limits<std::int64_t>::max(), true))
+            instead.emplace_back(answer);
+        for (const Fault& retry : RetriesOn(routine, frame, result.FrameStages))
+            instead.emplace_back(retry);
+        for (const std::optional<Fault>& answer : instead) {
+            FaultSet taken = done;
+            if (answer)
+                taken.push_back(*answer);
+            const std::size_t next = taken.size();
+            taken.insert(taken.end(), rest.begin(), rest.end());
+            if (replace(taken, next))
                 return true;
-            for (const Fault& answer :
-                 AnswersMoved(set[i].Frame, result, moved, std::numeric_limits<std::int64_t>::max(), true)) {
-                taken = set;
-                taken[i] = answer;
-                if (replace(taken, i + 1))
-                    return true;
-            }
-            return false;
         }
-        return accept(set);
+        return false;
     };
     return replace(faults, 0);
 }
@@ -639,7 +660,8 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
             return MustPass(routine, twin, result.FrameStages) && alikeAndRight(twin, true);
         }))
         return found;
-    RefusalsTaken(faults, result, moved, [&](const FaultSet& twin) { return alikeAndRight(twin, false); });
+    RefusalsTaken(routine, faults, result, moved,
+                  [&](const FaultSet& twin) { return alikeAndRight(twin, false); });
     return found;
 }
 
