@@ -230,8 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const CableModel& cable, TProgrammingHost&) { return cable.Carried() > 5000; }, true}),
     [](const auto& info) { return info.param.Wait; });
 
-// The instrument's answer to a block comes late through the link, past the block's answer wait or far past
-// it: the block goes again under its number, and the image is the file's.
+// The instrument's answer to a block comes late through the link, past the block's answer wait (it comes
+// while the program waits for a quiet line) or far past it (it comes inside the next session's connect wait,
+// before the connect answer): the block goes again under its number, and the image is the file's.
 TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
     int replies = 0;
     {
@@ -242,7 +243,7 @@ TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
         ASSERT_TRUE(clean.Run().Succeeded);
         replies = cable.Instrument().Replies();
     }
-    for (const int ms : {1200, 3500})
+    for (const int ms : {1200, 5000})
         for (const int reply : {replies / 2, replies - 2}) {
             SCOPED_TRACE("reply " + std::to_string(reply) + " " + std::to_string(ms) + " ms late");
             EngineRig rig(true);

@@ -17,11 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
-
-namespace kvsim {
-class CableModel;
-}
 
 namespace kvtest {
 
@@ -45,11 +40,9 @@ public:
     template <typename Model>
     Model& Serve(std::unique_ptr<Model> model) {
         Model& served = *model;
-        // Every device keeps its line's rate, as on the hardware: the program times answers against it, and a
-        // device hears a frame only once it has crossed the line. Not yet the cable's module line: paced, a
-        // block answer 3.5 s late through the radio link ends the run (CablePath's late block answer), to be
-        // settled.
-        FPort.SetPacing(!std::is_same_v<Model, kvsim::CableModel>);
+        // Every device keeps its line's rate, as on the hardware, a cable's module as well as an instrument:
+        // the program times answers against it, and a device hears a frame only once it has crossed the line.
+        FPort.SetPacing(true);
         // One device on the line at a time.
         FDevice.reset();
         FDevice = std::make_unique<kvsim::SimDevice>(FPort, std::move(model));

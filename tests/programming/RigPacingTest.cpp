@@ -2,6 +2,7 @@
 // answers against the rate must meet a module or a scripted device as it meets an instrument.
 #include "platform/SerialPorts.h"
 #include "programming/EngineRig.h"
+#include "sim/CableModel.h"
 #include "sim/ScriptModel.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@ namespace {
 
 struct PacedModel {
     const char* Name;
-    std::function<std::unique_ptr<kvsim::DeviceModel>()> Make;
+    // Serves the model as its own type, as the tests do.
+    std::function<void(EngineRig&)> Serve;
     std::string Request;
     std::size_t AnswerSize;
 };
@@ -22,9 +24,16 @@ struct PacedModel {
 const std::string LongAnswer(96, 'a'); // 96 characters of 10 bits: 100 ms at 9600 baud
 
 const PacedModel Models[] = {
-    {"Echo", [] { return std::make_unique<kvsim::EchoModel>(); }, std::string(96, 'p'), 96},
-    {"Script", [] { return std::make_unique<kvsim::ScriptModel>("\"ping\" => \"" + LongAnswer + "\""); },
+    {"Echo", [](EngineRig& rig) { rig.Serve(std::make_unique<kvsim::EchoModel>()); }, std::string(96, 'p'),
+     96},
+    {"Script",
+     [](EngineRig& rig) {
+         rig.Serve(std::make_unique<kvsim::ScriptModel>("\"ping\" => \"" + LongAnswer + "\""));
+     },
      "ping", 96},
+    // The cable's module, asked for the modules in range: three entries of 15 to 18 bytes and the list's end.
+    {"Cable", [](EngineRig& rig) { rig.Serve(std::make_unique<kvsim::CableModel>()); },
+     std::string{char(0x60), char(0)}, 50},
 };
 
 void PrintTo(const PacedModel& model, std::ostream* out) {
@@ -36,7 +45,7 @@ class RigPacing : public ::testing::TestWithParam<PacedModel> {};
 // A lower bound only: a busy machine may deliver later, never sooner.
 TEST_P(RigPacing, AnswersTakeTheLinesTimeAtNineThousandSixHundredBaud) {
     EngineRig rig;
-    rig.Serve(GetParam().Make());
+    GetParam().Serve(rig);
     int error = 0;
     const auto device = OpenSerialDevice(rig.Line().Path(), error);
     ASSERT_EQ(error, 0);
@@ -53,7 +62,9 @@ TEST_P(RigPacing, AnswersTakeTheLinesTimeAtNineThousandSixHundredBaud) {
     const auto took = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(answer.size(), GetParam().AnswerSize);
-    EXPECT_GE(took, std::chrono::milliseconds(90)) << "the answer crossed faster than the line carries it";
+    // Ten bits a character, less a tenth as margin.
+    const auto lineTime = std::chrono::microseconds(GetParam().AnswerSize * 10 * 1'000'000 / 9600 * 9 / 10);
+    EXPECT_GE(took, lineTime) << "the answer crossed faster than the line carries it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RigPacing, ::testing::ValuesIn(Models),

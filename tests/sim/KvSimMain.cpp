@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         return kvsim::RunDeviceCommand(argc, argv, signals);
 
     kvsim::Faults faults;
-    bool pace = false, lines = true;
+    bool lines = true;
     std::string portName, processor = "3337", flashOut;
     int vanishAfterMs = -1;
     std::vector<std::string> kernelFiles;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--pace") {
-            pace = true;
+            // Every line keeps its rate.
         } else if (option == "--silent") {
             faults.Silent = true;
         } else if (value && option == "--vanish-after") {
@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     kvsim::SimPort port(lines);
-    // An instrument always keeps its line's rate: the program times its answers against it.
-    port.SetPacing(pace || instrument);
+    // Every device keeps its line's rate, as on the hardware: the program times answers against it.
+    port.SetPacing(true);
     kvsim::SimDevice device(port, std::move(model));
     device.SetFaults(faults);
     if (!kvsim::ServeUntilSignalled(port, portName, signals, vanishAfterMs))
