@@ -158,10 +158,10 @@ bool ProgrammingProcedure::WriteBlockImage(bool report, bool skipHandshake) {
     SetProgress(100);
     WriteBytes(StartFrame, 3);
     WaitMilliseconds(2000);
-    // The device runs its image without a word. A block answer now answers the last block: one that lost a
-    // byte on the way, whose end the start frame's first byte made, while an answer the line repeated
-    // passed for its own. The image is not whole.
-    if (WaitingBytes().find(std::string{char(Stx), '1'}) != std::string::npos) {
+    // The device runs its image without a word. Anything heard now answers the last block, however the line
+    // changed it: one that lost a byte on the way, whose end the start frame's first byte made, while an
+    // answer the line repeated passed for its own. The image is not whole.
+    if (!WaitingBytes().empty()) {
         Report(report, 12);
         return false;
     }

@@ -164,6 +164,13 @@ const FaultRow Cases[] = {
      "BlockImage",
      WriteReturns::AtOnce,
      {{8, FaultKind::RepeatLate, 300}, {9, FaultKind::LastByteLost}}},
+    // The same with the device's refusal of the short block changed on the way: it is still no silence.
+    {"LastBlockCutAndItsRefusalAlteredAfterTheStart",
+     "BlockImage",
+     WriteReturns::AtOnce,
+     {{3, FaultKind::RepeatLate, 1200},
+      {9, FaultKind::LastByteLost},
+      {9, FaultKind::AlteredByte, 0, 0, {}, 0}}},
     {"LastWriteCutWhileAnEarlierAnswerComesAgain",
      "KernelSection",
      WriteReturns::AtOnce,
