@@ -73,15 +73,28 @@ XDesktop::XDesktop(const std::string& WindowManager) {
         FFault = WindowManager + " did not come up on " + std::getenv("DISPLAY");
         return;
     }
-    FProcesses.push_back(
-        Start({"xmessage", "-title", "OtherProgram", "-geometry", "300x100+600+500", "another program"}));
-    if (!XEventually(
-            [this] {
-                FOther = XOutput("xdotool search --onlyvisible --name '^OtherProgram$' | head -n 1");
-                return !FOther.empty();
-            },
-            StartMs))
-        FFault = "the other program's window did not show";
+    // The other program is started again once when its window does not show: at the start of a full test
+    // run one such window once never came. What became of each start is told with the fault.
+    for (int Try = 0; Try < 2 && FOther.empty(); ++Try) {
+        const pid_t Other =
+            Start({"xmessage", "-title", "OtherProgram", "-geometry", "300x100+600+500", "another program"});
+        if (XEventually(
+                [this] {
+                    FOther = XOutput("xdotool search --onlyvisible --name '^OtherProgram$' | head -n 1");
+                    return !FOther.empty();
+                },
+                StartMs / 2)) {
+            FProcesses.push_back(Other);
+            FFault.clear();
+            break;
+        }
+        int Status = 0;
+        const bool Ended = ::waitpid(Other, &Status, WNOHANG) == Other;
+        if (!Ended)
+            FProcesses.push_back(Other);
+        FFault += (FFault.empty() ? "the other program's window did not show:" : ";") +
+                  (Ended ? " it ended with status " + std::to_string(Status) : std::string(" it still runs"));
+    }
 }
 
 XDesktop::~XDesktop() {
