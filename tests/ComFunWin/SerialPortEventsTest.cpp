@@ -4,6 +4,7 @@
 #include "SerialTestSupport.h"
 #include "framework/Application.h"
 #include "framework/GuiThread.h"
+#include "support/Eventually.h"
 #include "support/ThreadStates.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,9 @@ struct EventLog {
 // returns what one delivery of all of them brought.
 Calls DeliverBatch(FakeLinePort& port, EventLog& log) {
     port.Line.SetModem(MS_RING_ON);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Woken, the event thread runs until it blocks in its hand-over; a sleep of a fixed time does not see
+    // that on a loaded machine.
+    EXPECT_TRUE(kvtest::Eventually([] { return kvtest::RunnableOtherThreads() == 0; }, 20000));
     port.Line.SendBreak();
     port.Line.ReportErrors(CE_FRAME);
     port.Line.Feed("b\n");
