@@ -107,6 +107,7 @@ RoutineCase BlockCase(std::string name, FaultGrid grid) {
     routine.Name = std::move(name);
     routine.Grid = std::move(grid);
     routine.LateWithinSettleMs = BlockLateWithinSettleMs;
+    routine.LastListenMs = BlockLastListenMs;
     routine.NumberedFrames = true;
     // A whole routine takes several times a block image's time: a sparser slice.
     routine.CheckStride = 59999;
@@ -157,7 +158,8 @@ RoutineCase DualBlockCase() {
         {"vuxlEMA--590", ShortBlockImage(ImageBlocks)},
         {"vuxlEMA--590", kvtest::SeededBytes(3 * 1024 - 90, 44)}};
     RoutineCase routine = BlockCase("DualBlock", BlockKernelGrid);
-    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true}};
+    routine.StageWaits = {
+        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs}};
     routine.MakeInstrument = [image = sections[1].Data,
                               kernel = KernelSectionFlash(sections, 2)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -183,9 +185,10 @@ RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> 
     // The staged kernel starts over from the first record after any doubt, as a pass over the blocks does.
     // An answer to the end record held past its waits is heard after the copies, which the program sends
     // for it, up to 3.5 s late.
-    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true},
-                          {FrameStage::Record, RecordLateWithinSettleMs, true},
-                          {FrameStage::EndRecord, RecordLateWithinSettleMs, true, 3500}};
+    routine.StageWaits = {
+        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs},
+        {FrameStage::Record, RecordLateWithinSettleMs, true},
+        {FrameStage::EndRecord, RecordLateWithinSettleMs, true, 3500}};
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;

@@ -417,6 +417,24 @@ const LimitRow Limits[] = {
      "GasBenchExtra",
      {{3, FaultKind::RefusedAsGood}, {8, FaultKind::RefusedAsGood}, {9, FaultKind::Stray}},
      "frame 3 lost on the way, frame 9 stray byte"},
+    // A write whose answer came cut in two past its wait makes the pass doubtful; in the next pass a write's
+    // answer repeated so late that it comes in a lost write's wait: the one retry, then what no program tells
+    // from a late answer.
+    {"ADoubtfulPassIsTheRetryBeforeARepeatThatPassesForAnAnswer",
+     "KernelSection",
+     {{0, FaultKind::Split, 3500}, {3, FaultKind::RepeatLate, 1200}, {7, FaultKind::LostOnWay}},
+     "frame 0 answer split 3500 ms, frame 7 answered at"},
+    // The same after a write that lost a byte on the way: a copy to spare evens it.
+    {"AWriteALostByteMisframedIsTheRetryBeforeIt",
+     "KernelSection",
+     {{1, FaultKind::LastByteLost}, {6, FaultKind::RepeatLate, 1200}, {7, FaultKind::LostOnWay}},
+     "frame 1 last byte lost, frame 7 answered at"},
+    // The last block refused, its refusal turned good and held behind a reply that never comes, while an
+    // earlier answer repeated comes in its wait: the good answer at the refusal's moment tells nothing else.
+    {"ARefusalTurnedGoodLeavesAtItsOwnMoment",
+     "BlockImage",
+     {{7, FaultKind::RepeatLate, 1200}, {9, FaultKind::Overtaken}, {9, FaultKind::RefusedAsGood}},
+     "frame 7 repeated 1200 ms, frame 9 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
@@ -438,44 +456,66 @@ TEST_P(ProvedLimits, AreProvedByATwinTheProgramMustPass) {
 INSTANTIATE_TEST_SUITE_P(Limits, ProvedLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A routine that goes on from blocks to the kernel's writes and the staged kernel's records writes a stage
-// again after any doubt (another pass, or the records from the first): an answer lost, or late by up to two
-// copies' waits, on any frame is one retry; the end record's answer only as late as the end's copies are
-// listened for. A fault within the retries is one the routine passes.
-struct StagedFault {
+// A fault alone, and whether the routine retries it; one it retries ends in the image.
+struct RetryRow {
     const char* Routine;
     Fault Struck;
     bool Retry;
 };
 
-TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
-    const StagedFault cases[] = {{"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
-                                 {"BlockThenBoot", {4, FaultKind::Held, 10000}, false},
-                                 {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
-                                 {"BlockThenBoot", {7, FaultKind::Held, 4600}, true},
-                                 {"BlockThenBoot", {8, FaultKind::Held, 2300}, true},
-                                 {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
-                                 {"BlockThenBoot", {12, FaultKind::Held, 4600}, false},
-                                 {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
-                                 {"BlockThenBoot", {8, FaultKind::AnswerLost}, true},
-                                 {"RegionThenBoot", {3, FaultKind::Held, 2450}, true},
-                                 {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
-                                 {"RegionThenBoot", {13, FaultKind::Held, 2300}, true},
-                                 {"RegionThenBoot", {13, FaultKind::Held, 6000}, false},
-                                 {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}};
+void ExpectRetries(std::initializer_list<RetryRow> rows) {
     const std::vector<RoutineCase> routines = RoutineCases();
-    for (const StagedFault& c : cases) {
+    for (const RetryRow& c : rows) {
         const auto routine = std::find_if(routines.begin(), routines.end(),
                                           [&c](const RoutineCase& r) { return r.Name == c.Routine; });
         ASSERT_NE(routine, routines.end());
         const FaultSet faults{c.Struck};
-        const FrameStages stages = RunCase(*routine, {}, WriteReturns::AtOnce).FrameStages;
-        EXPECT_EQ(OneRetryAlone(*routine, faults, stages), c.Retry) << c.Routine << ": " << Describe(faults);
+        const RunResult clean = RunCase(*routine, {}, WriteReturns::AtOnce);
+        EXPECT_EQ(OneRetryAlone(*routine, faults, clean), c.Retry) << c.Routine << ": " << Describe(faults);
         if (!c.Retry)
             continue;
         const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
         EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);
     }
+}
+
+// A routine that goes on from blocks to the kernel's writes and the staged kernel's records writes a stage
+// again after any doubt (another pass, or the records from the first): an answer lost, or late by up to two
+// copies' waits, on any frame is one retry; the end record's answer only as late as the end's copies are
+// listened for.
+TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
+    ExpectRetries({{"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
+                   {"BlockThenBoot", {4, FaultKind::Held, 10000}, false},
+                   {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
+                   {"BlockThenBoot", {7, FaultKind::Held, 4600}, true},
+                   {"BlockThenBoot", {8, FaultKind::Held, 2300}, true},
+                   {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
+                   {"BlockThenBoot", {12, FaultKind::Held, 4600}, false},
+                   {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
+                   {"BlockThenBoot", {8, FaultKind::AnswerLost}, true},
+                   {"RegionThenBoot", {3, FaultKind::Held, 2450}, true},
+                   {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
+                   {"RegionThenBoot", {13, FaultKind::Held, 2300}, true},
+                   {"RegionThenBoot", {13, FaultKind::Held, 6000}, false},
+                   {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}});
+}
+
+// Over numbered frames, an answer cut in two or held behind the next is doubt in its own wait, and an answer
+// repeated is doubt while the frames of its kind are still answered (the pass's last listen included), not
+// after; a frame misframed by a lost byte is one retry only where a send is to spare for it.
+TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
+    ExpectRetries({{"BlockImage", {0, FaultKind::RepeatLate, 1200}, true},
+                   {"BlockImage", {8, FaultKind::RepeatLate, 100}, true},
+                   {"BlockImage", {0, FaultKind::RepeatLate, 2600}, false},
+                   {"BlockImage", {9, FaultKind::RepeatLate, 1200}, false},
+                   {"BlockImage", {9, FaultKind::Overtaken}, true},
+                   {"BlockImage", {4, FaultKind::Split, 3500}, true},
+                   {"BlockImage", {4, FaultKind::Split, 10000}, false},
+                   {"BlockImage", {3, FaultKind::LastByteLost}, false},
+                   {"KernelSection", {1, FaultKind::LastByteLost}, true},
+                   {"KernelSection", {9, FaultKind::RepeatLate, 100}, true},
+                   {"StagedRecords11", {6, FaultKind::RepeatLate, 5}, true},
+                   {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

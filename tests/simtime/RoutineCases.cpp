@@ -40,6 +40,7 @@ RoutineCase BlockImageCase() {
                     false,
                     true};
     routine.LateWithinSettleMs = 2300;
+    routine.LastListenMs = BlockLastListenMs;
     routine.NumberedFrames = true;
     return routine;
 }
@@ -81,7 +82,9 @@ RoutineCase KernelSectionCase() {
                     true};
     // An answer that leaves within the answer wait, which counts from the write's crossing.
     routine.LateWithinSettleMs = 3000;
+    routine.LastListenMs = KernelLastListenMs;
     routine.NumberedFrames = true;
+    routine.MisframeRetried = true;
     return routine;
 }
 
@@ -122,7 +125,9 @@ RoutineCase KernelRegionCase() {
                     true};
     // An answer that leaves within the answer wait, which counts from the write's crossing.
     routine.LateWithinSettleMs = 3000;
+    routine.LastListenMs = KernelLastListenMs;
     routine.NumberedFrames = true;
+    routine.MisframeRetried = true;
     return routine;
 }
 
@@ -232,24 +237,45 @@ int TransferFrames(const RoutineCase& routine, WriteReturns writes) {
 namespace {
 
 // The frame's kind; copies past the run's end are the last frame's.
-FrameStage StageOf(int frame, const FrameStages& stages) {
+FrameStage StageOf(int frame, const RunResult& run) {
+    const std::vector<FrameStage>& stages = run.FrameStages;
     return std::size_t(frame) < stages.size() ? stages[std::size_t(frame)]
            : stages.empty()                   ? FrameStage::Data
                                               : stages.back();
 }
 
 // The waits of the frame's kind: the routine's own, unless its kind has others.
-RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const FrameStages& stages) {
-    const FrameStage stage = StageOf(frame, stages);
+RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const RunResult& run) {
+    const FrameStage stage = StageOf(frame, run);
     for (const RoutineCase::StageWait& wait : routine.StageWaits)
         if (wait.Stage == stage)
             return wait;
-    return {stage, routine.LateWithinSettleMs, routine.NumberedFrames};
+    return {stage,
+            routine.LateWithinSettleMs,
+            routine.NumberedFrames,
+            LateAnswerRetriedMs,
+            routine.LastListenMs,
+            routine.MisframeRetried};
+}
+
+// Whether an answer the adapter repeats ms after it comes while the routine still reads answers to frames of
+// the same kind: before the last of them in a row, heard at or after the frame, was heard and listened after.
+bool RepeatComesInStage(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
+    const std::vector<FrameStage>& stages = run.FrameStages;
+    const std::vector<std::int64_t>& heard = run.FrameHeardUs;
+    const std::size_t frame = std::size_t(fault.Frame);
+    if (frame >= heard.size() || frame >= stages.size())
+        return false;
+    std::size_t last = frame;
+    while (last + 1 < heard.size() && last + 1 < stages.size() && stages[last + 1] == stages[frame])
+        ++last;
+    return heard[frame] + fault.Ms * 1000LL <=
+           heard[last] + WaitsOf(routine, fault.Frame, run).LastListenMs * 1000LL;
 }
 
 } // namespace
 
-bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& stages) {
+bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
     switch (fault.Kind) {
     case FaultKind::Refused:
         return routine.RefusalRetried;
@@ -259,25 +285,25 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& 
                std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
-        return NumberedFrame(routine, fault.Frame, stages);
+        return NumberedFrame(routine, fault.Frame, run);
     // Over numbered frames, one late answer alone must not end the run: the next pass waits for a quiet
     // line. One held longer than every copy's wait is a device gone silent.
     case FaultKind::Held:
     case FaultKind::DepartsAt:
     case FaultKind::DepartsWithNext: {
-        if (WithinWait(routine, fault, stages))
+        if (WithinWait(routine, fault, run))
             return true;
-        const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, stages);
+        const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, run);
         return fault.Bytes.empty() && waits.NumberedFrames && fault.Ms <= waits.LateRetriedMs;
     }
     // A record's answer is one "O": cut or with its byte changed, what is left is an altered answer.
     case FaultKind::ShortByte:
     case FaultKind::AlteredByte:
-        if (const FrameStage stage = StageOf(fault.Frame, stages);
+        if (const FrameStage stage = StageOf(fault.Frame, run);
             (stage == FrameStage::Record || stage == FrameStage::EndRecord) &&
-            IsRetry(routine, {fault.Frame, FaultKind::Altered}, stages))
+            IsRetry(routine, {fault.Frame, FaultKind::Altered}, run))
             return true;
-        return NumberedFrame(routine, fault.Frame, stages) || WithinWait(routine, fault, stages);
+        return NumberedFrame(routine, fault.Frame, run) || WithinWait(routine, fault, run);
     // Anything but the one answer in its wait makes a pass over numbered frames doubtful, and the next pass
     // writes every frame again.
     case FaultKind::Stray:
@@ -285,31 +311,46 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& 
     case FaultKind::RepeatAtOnce:
     case FaultKind::LongByte:
     case FaultKind::NoiseInside:
-        return NumberedFrame(routine, fault.Frame, stages) || WithinWait(routine, fault, stages);
+    // An answer cut in two, or held behind the next, is not whole in its frame's wait.
+    case FaultKind::Overtaken:
+    case FaultKind::Glued:
+        return NumberedFrame(routine, fault.Frame, run) || WithinWait(routine, fault, run);
+    case FaultKind::LastByteLost:
+    case FaultKind::ByteLost:
+    case FaultKind::ByteDoubled:
+        return NumberedFrame(routine, fault.Frame, run) && WaitsOf(routine, fault.Frame, run).MisframeRetried;
+    case FaultKind::Split:
+        return WithinWait(routine, fault, run) ||
+               (NumberedFrame(routine, fault.Frame, run) &&
+                fault.Ms <= WaitsOf(routine, fault.Frame, run).LateRetriedMs);
+    // A repeat that comes while the frames of its kind are still answered makes the pass doubtful; one that
+    // comes into what follows is a fault of that.
+    case FaultKind::RepeatLate:
+        return NumberedFrame(routine, fault.Frame, run) && RepeatComesInStage(routine, fault, run);
     default:
-        return WithinWait(routine, fault, stages);
+        return WithinWait(routine, fault, run);
     }
 }
 
-bool NumberedFrame(const RoutineCase& routine, int frame, const FrameStages& stages) {
-    return WaitsOf(routine, frame, stages).NumberedFrames;
+bool NumberedFrame(const RoutineCase& routine, int frame, const RunResult& run) {
+    return WaitsOf(routine, frame, run).NumberedFrames;
 }
 
-int LateWithinSettleMs(const RoutineCase& routine, int frame, const FrameStages& stages) {
-    return WaitsOf(routine, frame, stages).LateWithinSettleMs;
+int LateWithinSettleMs(const RoutineCase& routine, int frame, const RunResult& run) {
+    return WaitsOf(routine, frame, run).LateWithinSettleMs;
 }
 
-bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStages& stages) {
+bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
     switch (fault.Kind) {
     // An answer whose end, or whose reading, comes that late is an answer held as long.
     case FaultKind::Held:
     case FaultKind::Split:
     case FaultKind::ReadsLate:
-        return fault.Ms <= LateWithinSettleMs(routine, fault.Frame, stages);
+        return fault.Ms <= LateWithinSettleMs(routine, fault.Frame, run);
     // The instrument's own answer, at a moment the twin search chose, Ms after the frame was heard whole.
     case FaultKind::DepartsAt:
     case FaultKind::DepartsWithNext:
-        return fault.Bytes.empty() && fault.Ms <= LateWithinSettleMs(routine, fault.Frame, stages);
+        return fault.Bytes.empty() && fault.Ms <= LateWithinSettleMs(routine, fault.Frame, run);
     case FaultKind::DepartsFast:
         return fault.Bytes.empty();
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
@@ -323,14 +364,14 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStage
     }
 }
 
-bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages) {
-    return faults.size() == 1 && IsRetry(routine, faults.front(), stages);
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const RunResult& run) {
+    return faults.size() == 1 && IsRetry(routine, faults.front(), run);
 }
 
-bool MustPass(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages) {
+bool MustPass(const RoutineCase& routine, const FaultSet& faults, const RunResult& run) {
     int retries = 0;
     for (const Fault& fault : faults)
-        if (!WithinWait(routine, fault, stages) && (!IsRetry(routine, fault, stages) || ++retries > 1))
+        if (!WithinWait(routine, fault, run) && (!IsRetry(routine, fault, run) || ++retries > 1))
             return false;
     return true;
 }
@@ -338,11 +379,11 @@ bool MustPass(const RoutineCase& routine, const FaultSet& faults, const FrameSta
 namespace {
 
 // The retries a twin may have on one frame in place of that frame's faults.
-std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame, const FrameStages& stages) {
+std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame, const RunResult& run) {
     std::vector<Fault> retries;
     for (const FaultKind kind :
          {FaultKind::LostOnWay, FaultKind::Refused, FaultKind::Altered, FaultKind::AnswerLost})
-        if (IsRetry(routine, {frame, kind}, stages))
+        if (IsRetry(routine, {frame, kind}, run))
             retries.push_back({frame, kind});
     return retries;
 }
@@ -455,8 +496,7 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
 // Those moved within the routine's wait for the frame.
 std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, const RunResult& result,
                                      const MovedAnswers& moved) {
-    return AnswersMoved(frame, result, moved,
-                        LateWithinSettleMs(routine, frame, result.FrameStages) * 1000LL);
+    return AnswersMoved(frame, result, moved, LateWithinSettleMs(routine, frame, result) * 1000LL);
 }
 
 // The runs the program must pass that could look alike to it, fewest changes first. Each keeps some of the
@@ -466,10 +506,9 @@ std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, cons
 // Each candidate is handed to accept, which says whether it is the twin.
 bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
              const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
-    const FrameStages& stages = result.FrameStages;
     FaultSet late;
     for (const Fault& fault : faults)
-        if (WithinWait(routine, fault, stages) || IsRetry(routine, fault, stages))
+        if (WithinWait(routine, fault, result) || IsRetry(routine, fault, result))
             late.push_back(fault);
     const auto without = [](const FaultSet& set, int frame, int norFrame) {
         FaultSet kept;
@@ -489,7 +528,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
     std::set<int> movedFrames;
     for (const Fault& fault : faults)
         if ((fault.Kind == FaultKind::Glued || fault.Kind == FaultKind::Overtaken) &&
-            !IsRetry(routine, fault, stages) && movedFrames.insert(fault.Frame).second)
+            !IsRetry(routine, fault, result) && movedFrames.insert(fault.Frame).second)
             if (std::vector<Fault> answers = AnswersWithinWait(routine, fault.Frame, result, moved);
                 !answers.empty())
                 keptMoves.push_back(std::move(answers));
@@ -517,11 +556,11 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
                 if (!wider && accept(base))
                     return true;
                 for (int frame = 0; frame < frames; ++frame) {
-                    std::vector<Fault> changes = RetriesOn(routine, frame, stages);
+                    std::vector<Fault> changes = RetriesOn(routine, frame, result);
                     // An answer moved past the frame's wait, as far as one late answer is a retry.
                     for (const Fault& answer : AnswersMoved(
-                             frame, result, moved, WaitsOf(routine, frame, stages).LateRetriedMs * 1000LL))
-                        if (IsRetry(routine, answer, stages))
+                             frame, result, moved, WaitsOf(routine, frame, result).LateRetriedMs * 1000LL))
+                        if (IsRetry(routine, answer, result))
                             changes.push_back(answer);
                     for (const Fault& change : changes) {
                         if (!wider) {
@@ -574,19 +613,34 @@ bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const Run
         FaultSet done(set.begin(), refusal), rest(refusal + 1, set.end());
         std::erase_if(done, plainRefusal);
         std::erase_if(rest, plainRefusal);
-        // Its good answer at the usual moment, at the refusal's, or a retry in its place.
+        // Its good answer at the usual moment, a retry in its place, or its good answer at the refusal's
+        // moment.
         std::vector<std::optional<Fault>> instead{std::nullopt};
+        for (const Fault& retry : RetriesOn(routine, frame, result))
+            instead.emplace_back(retry);
         for (const Fault& answer :
              AnswersMoved(frame, result, moved, std::numeric_limits<std::int64_t>::max(), true))
             instead.emplace_back(answer);
-        for (const Fault& retry : RetriesOn(routine, frame, result.FrameStages))
-            instead.emplace_back(retry);
+        // A good answer moved to a moment of its own left then: the frame's faults that told when its answer
+        // left (held, overtaken, glued to the next) go with the refusal.
+        const auto leftAtOwnMoment = [frame](const Fault& fault) {
+            return fault.Frame == frame &&
+                   (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::Overtaken ||
+                    fault.Kind == FaultKind::Glued);
+        };
         for (const std::optional<Fault>& answer : instead) {
-            FaultSet taken = done;
+            const bool moved = answer && (answer->Kind == FaultKind::DepartsAt ||
+                                          answer->Kind == FaultKind::DepartsWithNext ||
+                                          answer->Kind == FaultKind::DepartsFast);
+            FaultSet taken = done, after = rest;
+            if (moved) {
+                std::erase_if(taken, leftAtOwnMoment);
+                std::erase_if(after, leftAtOwnMoment);
+            }
             if (answer)
                 taken.push_back(*answer);
             const std::size_t next = taken.size();
-            taken.insert(taken.end(), rest.begin(), rest.end());
+            taken.insert(taken.end(), after.begin(), after.end());
             if (replace(taken, next))
                 return true;
         }
@@ -650,14 +704,14 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
                     return false;
                 fault.Ms = LateMs(fault.AtUs, other.FrameHeardUs[std::size_t(fault.Frame)]);
             }
-        if (mustPass && !MustPass(routine, heardAs, other.FrameStages))
+        if (mustPass && !MustPass(routine, heardAs, other))
             return false;
         found = twin;
         return true;
     };
     const MovedAnswers moved(faults, result, UsualLags(RunCase(routine, {}, writes)));
     if (AnyTwin(routine, faults, result, moved, [&](const FaultSet& twin) {
-            return MustPass(routine, twin, result.FrameStages) && alikeAndRight(twin, true);
+            return MustPass(routine, twin, result) && alikeAndRight(twin, true);
         }))
         return found;
     RefusalsTaken(routine, faults, result, moved,
@@ -675,7 +729,7 @@ Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns w
             return {false, "success over a wrong image", {}};
         return {true, "success over a wrong image", Describe(*twin)};
     }
-    if (!result.Succeeded && (faults.empty() || OneRetryAlone(routine, faults, result.FrameStages)))
+    if (!result.Succeeded && (faults.empty() || OneRetryAlone(routine, faults, result)))
         return {false, "failed although the line's faults are one the routine retries", {}};
     if (!result.Succeeded && result.Messages.empty())
         return {false, "failed without a message", {}};

@@ -15,6 +15,10 @@ namespace kvsimtime {
 
 // The latest answer that counts as late, not lost, on a numbered frame: two copies' waits.
 constexpr int LateAnswerRetriedMs = 6000;
+// How long a pass still listens after its last answer: the block images' before the device is started, the
+// kernel's before its end command (twice the pass's latest answer, and 100 ms, past a clean line's few ms).
+constexpr int BlockLastListenMs = 500;
+constexpr int KernelLastListenMs = 100;
 
 struct RoutineCase {
     std::string Name;
@@ -28,6 +32,9 @@ struct RoutineCase {
     std::int64_t CheckStride = 19997;
     // A held answer that still comes within the routine's answer wait and settle wait is one retry.
     int LateWithinSettleMs = 0;
+    // How long the routine still listens after the last answer of its frames before it goes on: an answer
+    // repeated by then makes the pass doubtful, one repeated later comes into what follows.
+    int LastListenMs = 0;
     // Frames that carry their number or address, or a transfer that starts over from its first frame after
     // any doubt: one lost answer is one retry, too, and so is one late or noisy answer (held up to
     // LateAnswerRetriedMs).
@@ -41,8 +48,15 @@ struct RoutineCase {
         // An answer held up to this long is one retry, where the frames are numbered: an end record carries
         // no data and its copy moves nothing, but its copies are listened for only so long.
         int LateRetriedMs = LateAnswerRetriedMs;
+        int LastListenMs = 0;
+        bool MisframeRetried = false;
     };
     std::vector<StageWait> StageWaits = {};
+    // A numbered frame that loses or gains a byte on the way leaves the device a byte out until a frame after
+    // it evens the count: the frame and the one whose first byte it took are lost. One alone is one retry
+    // where the routine has a send to spare for that (the kernel section's copies of a write, the staged
+    // writer's start over); not where its one connect or its one copy is what is taken in.
+    bool MisframeRetried = false;
     // A refused frame is sent again, or the transfer starts over; otherwise a refusal ends the run.
     bool RefusalRetried = true;
     // A frame altered or lost on the way goes again: one of them alone is one retry.
@@ -69,22 +83,23 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
 // The frames of the routine's transfer, as a run without faults counts them.
 int TransferFrames(const RoutineCase& routine, WriteReturns writes);
 
-// The kind of each frame of a run, as its instrument heard them: a fault names its frame by the run's count.
-using FrameStages = std::vector<FrameStage>;
+// The judge reads a fault against the run it struck: a fault names its frame by the run's count, the frame's
+// kind is the one its instrument heard (RunResult::FrameStages), and where a late byte lands follows from
+// when the frames were heard.
 
 // Whether the routine retries the fault when it strikes alone: a frame lost or refused that goes again, an
 // answer lost on a numbered frame, an answer that comes late but within the routine's waits.
-bool IsRetry(const RoutineCase& routine, const Fault& fault, const FrameStages& stages);
+bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& run);
 // How long an answer to the frame may leave late and still come within the routine's waits for it.
-int LateWithinSettleMs(const RoutineCase& routine, int frame, const FrameStages& stages);
+int LateWithinSettleMs(const RoutineCase& routine, int frame, const RunResult& run);
 // Whether the frame carries its number or address.
-bool NumberedFrame(const RoutineCase& routine, int frame, const FrameStages& stages);
+bool NumberedFrame(const RoutineCase& routine, int frame, const RunResult& run);
 // An answer that leaves later (or sooner) than the instrument's own time but within the routine's answer and
 // settle waits: no fault at all.
-bool WithinWait(const RoutineCase& routine, const Fault& fault, const FrameStages& stages);
-bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages);
+bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run);
+bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const RunResult& run);
 // A run the program must pass: answers within their waits on any frames, and at most one retry.
-bool MustPass(const RoutineCase& routine, const FaultSet& faults, const FrameStages& stages);
+bool MustPass(const RoutineCase& routine, const FaultSet& faults, const RunResult& run);
 
 // What a run must end in: never success over a wrong image, and success with no fault or one retry alone.
 // A success over a wrong image is a limit no program can pass when a twin run, with no fault or one the

@@ -96,10 +96,22 @@ void SimInstrument::Answer(const std::string& bytes, std::int64_t afterUs, const
     answer = Damaged(std::move(answer), fate);
     // A device takes longer over some frames than over others: a twin's answer may leave sooner than this
     // instrument's own time, once the frame is whole.
-    const std::int64_t fromUs = fate.DepartsAtUs > 0
-                                    ? std::max(Time().NowUs(), fate.DepartsAtUs)
-                                    : Time().NowUs() + afterUs + std::int64_t(fate.HeldMs) * 1000;
     const std::uint32_t rate = Rate;
+    // An answer that leaves at a moment of its own holds no line before then: what the adapter sends
+    // meanwhile goes first.
+    if (fate.DepartsAtUs > Time().NowUs()) {
+        Time().At(fate.DepartsAtUs,
+                  [this, answer, fate, rate] { Depart(answer, Time().NowUs(), rate, fate); });
+        return;
+    }
+    Depart(answer,
+           fate.DepartsAtUs > 0 ? Time().NowUs()
+                                : Time().NowUs() + afterUs + std::int64_t(fate.HeldMs) * 1000,
+           rate, fate);
+}
+
+void SimInstrument::Depart(const std::string& answer, std::int64_t fromUs, std::uint32_t rate,
+                           const FrameFate& fate) {
     if (fate.Overtaken || fate.Glued) {
         // An answer held already leaves before this one is held in its turn.
         if (FCounter->FHeld)

@@ -76,6 +76,8 @@ protected:
 private:
     // Bytes towards the program; an answer held for the next reply leaves with it.
     void Send(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate);
+    // The answer leaves from fromUs as the fate has it: held for the next reply, split, repeated, read late.
+    void Depart(const std::string& answer, std::int64_t fromUs, std::uint32_t rate, const FrameFate& fate);
     void SendSplit(const std::string& bytes, std::int64_t fromUs, std::uint32_t rate, int splitMs);
     void ReleaseHeld(std::uint64_t which);
 

@@ -38,10 +38,10 @@ TEST_P(SimulatedRoutines, EveryRetryOnEveryFrameProgramsTheImage) {
         const std::vector<int>& delays = routine.Grid.HeldMs;
         const RunResult clean = RunCase(routine, {}, writes);
         for (const Fault& fault : SingleFaults(routine.Grid, 0, clean.FramesHeard)) {
-            if (!OneRetryAlone(routine, {fault}, clean.FrameStages))
+            if (!OneRetryAlone(routine, {fault}, clean))
                 continue;
             const auto delay = std::find(delays.begin(), delays.end(), fault.Ms) - delays.begin();
-            if (fault.Kind == FaultKind::Held && !WithinWait(routine, fault, clean.FrameStages) &&
+            if (fault.Kind == FaultKind::Held && !WithinWait(routine, fault, clean) &&
                 delay % std::ptrdiff_t(delays.size()) != fault.Frame % std::ptrdiff_t(delays.size()))
                 continue;
             const RunResult result = RunCase(routine, {fault}, writes);
