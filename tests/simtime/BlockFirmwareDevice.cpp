@@ -64,7 +64,8 @@ void BlockFirmwareDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         const bool enquiry = !FUnheard.empty() && FUnheard[0] == '\x05';
         if (enquiry) {
             FUnheard.erase(0, 1);
-            Reply("\x06", CommandUs);
+            if (const FrameFate fate = NextCommand(); !fate.LostOnWay)
+                Answer("\x06", CommandUs, fate);
             continue;
         }
         if (start == std::string::npos) {
@@ -86,11 +87,14 @@ std::size_t BlockFirmwareDevice::TakeFrame() {
     if (command == '2' || command == '0') {
         if (FUnheard[2] != '\x03')
             return 1;
+        const FrameFate fate = NextCommand();
+        if (fate.LostOnWay)
+            return 3;
         if (command == '2') {
             // The start frame after blocks runs what they wrote.
             FRunsNewImage = FBlocksCame;
         } else {
-            Reply(BlockReply('0', '\0'), CommandUs);
+            Answer(BlockReply('0', '\0'), CommandUs, fate);
         }
         return 3;
     }
@@ -99,7 +103,10 @@ std::size_t BlockFirmwareDevice::TakeFrame() {
             return 0;
         if (FUnheard[3] != '\x03')
             return 1;
-        Reply(BlockReply('3', '\0'), CommandUs);
+        const FrameFate fate = NextCommand();
+        if (fate.LostOnWay)
+            return 4;
+        Answer(BlockReply('3', '\0'), CommandUs, fate);
         // The new rate holds once the answer has left.
         const std::uint32_t rate = RateOfItem(std::uint8_t(FUnheard[2]));
         Time().At(Line().ToProgramFreeUs(), [this, rate] { Rate = rate; });

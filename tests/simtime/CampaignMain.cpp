@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             Counts counts;
             const std::int64_t stride = options.Slices * options.Every;
-            const int frames = TransferFrames(routine, writes);
-            ForEachFaultSet(routine.Grid, frames, options.Faults, stride, options.Slice,
+            const Transfer transfer = TransferOf(routine, writes);
+            const int frames = transfer.Frames;
+            ForEachFaultSet(routine.Grid, transfer, options.Faults, stride, options.Slice,
                             [&](const FaultSet& faults) { Count(routine, faults, writes, port, counts); });
             for (std::int64_t seed = options.Slice; seed < options.DeepSeeds; seed += stride)
                 Count(routine, DeepFaults(std::uint32_t(seed), routine.Grid, frames + 2), writes, port,

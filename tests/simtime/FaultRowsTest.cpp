@@ -435,6 +435,12 @@ const LimitRow Limits[] = {
      "BlockImage",
      {{7, FaultKind::RepeatLate, 1200}, {9, FaultKind::Overtaken}, {9, FaultKind::RefusedAsGood}},
      "frame 7 repeated 1200 ms, frame 9 answered at"},
+    // A block refused behind an adapter stalled past the pass's wait, then refused again in the next pass, both
+    // refusals turned good: the stall still holds the line until the good answer leaves.
+    {"ARefusalTurnedGoodBehindAStallLeavesWhenItDid",
+     "BlockImage",
+     {{4, FaultKind::Held, 6000}, {4, FaultKind::RefusedAsGood}, {9, FaultKind::RefusedAsGood}},
+     "frame 4 held 6000 ms, frame 4 answered at 8955140 us, frame 9 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -18,8 +18,8 @@ constexpr int ReadsLateMs[] = {20, 250};
 // The latency timers of the adapters that hand over what they received in chunks.
 constexpr int ChunkMs[] = {1, 16};
 
-// Whether a set may grow by a fault on frame: pairs anywhere, more only within one window.
-using Admits = std::function<bool(const FaultSet& chosen, int frame)>;
+// Whether a set may grow by a fault: pairs anywhere, more only within one window.
+using Admits = std::function<bool(const FaultSet& chosen, const Fault& fault)>;
 
 void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultSet& chosen,
              std::int64_t& index, std::int64_t stride, std::int64_t offset, const Admits& admits,
@@ -31,7 +31,7 @@ void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultS
     if (left == 0)
         return;
     for (std::size_t i = from; i < items.size(); ++i) {
-        if (!admits(chosen, items[i].Frame))
+        if (!admits(chosen, items[i]))
             continue;
         chosen.push_back(items[i]);
         Combine(items, i + 1, left - 1, chosen, index, stride, offset, admits, visit, visited);
@@ -80,31 +80,69 @@ std::vector<Fault> SingleFaults(const FaultGrid& grid, int fromFrame, int toFram
     return faults;
 }
 
+std::vector<Fault> CommandFaults(const FaultGrid& grid, int fromCommand, int toCommand) {
+    std::vector<Fault> faults;
+    const auto add = [&faults](Fault fault) {
+        fault.Command = true;
+        faults.push_back(fault);
+    };
+    for (int command = fromCommand; command < toCommand; ++command) {
+        for (const FaultKind kind : {FaultKind::LostOnWay, FaultKind::AnswerLost, FaultKind::Altered,
+                                     FaultKind::RepeatAtOnce, FaultKind::Stray})
+            add({command, kind});
+        for (const int ms : grid.HeldMs)
+            add({command, FaultKind::Held, ms});
+        for (const int ms : grid.RepeatLateMs)
+            add({command, FaultKind::RepeatLate, ms});
+        if (!grid.RealLine)
+            continue;
+        for (const FaultKind kind : {FaultKind::Overtaken, FaultKind::Glued, FaultKind::ShortByte,
+                                     FaultKind::LongByte, FaultKind::NoiseInside})
+            add({command, kind});
+        for (const int ms : grid.RepeatLateMs)
+            add({command, FaultKind::Split, ms});
+        for (const int ms : ReadsLateMs)
+            add({command, FaultKind::ReadsLate, ms});
+    }
+    return faults;
+}
+
 std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
                                 std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
     FaultSet chosen;
     std::int64_t index = 0, visited = 0;
     Combine(
-        items, 0, most, chosen, index, stride, offset, [](const FaultSet&, int) { return true; }, visit,
-        visited);
+        items, 0, most, chosen, index, stride, offset, [](const FaultSet&, const Fault&) { return true; },
+        visit, visited);
     return visited;
 }
 
-std::int64_t ForEachFaultSet(const FaultGrid& grid, int frames, int most, std::int64_t stride,
+std::int64_t ForEachFaultSet(const FaultGrid& grid, Transfer transfer, int most, std::int64_t stride,
                              std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
+    const int frames = transfer.Frames;
     const int firstEnd = std::min(grid.Frames, frames);
     const int lastBegin = std::max(firstEnd, frames - grid.Frames);
     std::vector<Fault> items = SingleFaults(grid, 0, firstEnd);
     const std::vector<Fault> last = SingleFaults(grid, lastBegin, frames + 1);
     items.insert(items.end(), last.begin(), last.end());
-    const auto within = [](const FaultSet& chosen, int frame, int begin, int end) {
-        return frame >= begin && frame < end &&
-               std::all_of(chosen.begin(), chosen.end(),
-                           [&](const Fault& fault) { return fault.Frame >= begin && fault.Frame < end; });
+    const int commandsEnd = std::min(grid.Frames, transfer.Commands);
+    for (const auto& [from, to] :
+         {std::pair{0, commandsEnd},
+          std::pair{std::max(commandsEnd, transfer.Commands - grid.Frames), transfer.Commands}}) {
+        const std::vector<Fault> commands = CommandFaults(grid, from, to);
+        items.insert(items.end(), commands.begin(), commands.end());
+    }
+    const auto inWindow = [](const Fault& fault, int begin, int end) {
+        return !fault.Command && fault.Frame >= begin && fault.Frame < end;
     };
-    const Admits admits = [&](const FaultSet& chosen, int frame) {
-        return chosen.size() < 2 || within(chosen, frame, 0, firstEnd) ||
-               within(chosen, frame, frames - grid.Frames, frames + 1);
+    const auto within = [&](const FaultSet& chosen, const Fault& fault, int begin, int end) {
+        return inWindow(fault, begin, end) && std::all_of(chosen.begin(), chosen.end(), [&](const Fault& f) {
+                   return inWindow(f, begin, end);
+               });
+    };
+    const Admits admits = [&](const FaultSet& chosen, const Fault& fault) {
+        return chosen.size() < 2 || within(chosen, fault, 0, firstEnd) ||
+               within(chosen, fault, frames - grid.Frames, frames + 1);
     };
     FaultSet chosen;
     std::int64_t index = 0, visited = 0;

@@ -35,17 +35,26 @@ struct FaultGrid {
 
 // Every single fault of the grid on the frames from fromFrame up to toFrame.
 std::vector<Fault> SingleFaults(const FaultGrid& grid, int fromFrame, int toFrame);
+// Every single fault of the grid on the commands from fromCommand up to toCommand: lost on the way, or their
+// answers lost, late, repeated, altered or noisy as the data frames' are.
+std::vector<Fault> CommandFaults(const FaultGrid& grid, int fromCommand, int toCommand);
+
+// A transfer as a run without faults counts it: its data frames and its commands.
+struct Transfer {
+    int Frames = 0;
+    int Commands = 0;
+};
 
 // Visits the empty set and every set of up to most distinct faults of items, in a fixed order; a visit of
 // index i % stride != offset is skipped. Returns the number of sets visited.
 std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
                                 std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
 
-// The space of a transfer of frames frames (as a run without faults counts them): the single faults on its
-// first grid.Frames frames and on its last grid.Frames and the one after them (a copy of the last); no fault,
-// every one of them and every pair, and sets of three up to most faults that lie all in the first or all in
-// the last window. Visited as ForEachCombination does.
-std::int64_t ForEachFaultSet(const FaultGrid& grid, int frames, int most, std::int64_t stride,
+// The space of a transfer: the single faults on its first grid.Frames frames and on its last grid.Frames and
+// the one after them (a copy of the last), and as many of its first and last commands; no fault, every one of
+// them and every pair, and sets of three up to most data frame faults that lie all in the first or all in the
+// last window. Visited as ForEachCombination does.
+std::int64_t ForEachFaultSet(const FaultGrid& grid, Transfer transfer, int most, std::int64_t stride,
                              std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
 
 // Four to six faults anywhere in a transfer of frames frames, among them stalls: two or three frames in

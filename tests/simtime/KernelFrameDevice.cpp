@@ -7,7 +7,7 @@ namespace kvsimtime {
 
 namespace {
 
-constexpr std::uint8_t Done = 0, Failed = 251;
+constexpr std::uint8_t Done = 0, Failed = 251, WriteCommand = 23;
 constexpr std::int64_t CommandUs = 2'000;
 constexpr std::int64_t BlockWriteUs = 15'000;
 constexpr std::int64_t EraseUs = 400'000;
@@ -52,7 +52,7 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         const std::size_t length = std::size_t(std::uint8_t(FUnheard[3])) << 8 | std::uint8_t(FUnheard[4]);
         if (FUnheard.size() < length + 6)
             return;
-        const bool write = std::uint8_t(FUnheard[2]) == 23;
+        const bool write = std::uint8_t(FUnheard[2]) == WriteCommand;
         if (write && !FCut && NextFrameLosesLastByte()) {
             // Counted now: the frame the next byte ends is this one, whatever its sum.
             FCut = NextFrame();
@@ -73,7 +73,15 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
     }
 }
 
-void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& data, const FrameFate& fate) {
+void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& data,
+                                    const FrameFate& writeFate) {
+    if (command == WriteCommand) {
+        TakeWrite(data, writeFate);
+        return;
+    }
+    const FrameFate fate = NextCommand();
+    if (fate.LostOnWay)
+        return;
     switch (command) {
     case 11:
     case 12:
@@ -85,7 +93,7 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
             FErased = true;
         if (command == 19)
             FEnded = FErased;
-        Reply(KernelReply(command, Done, std::string(9, '\0')), command == 22 ? EraseUs : CommandUs);
+        Answer(KernelReply(command, Done, std::string(9, '\0')), command == 22 ? EraseUs : CommandUs, fate);
         if (command == 20) {
             const std::uint32_t rate = std::uint8_t(data.empty() ? 0 : data[0]) == 4 ? 57600 : 9600;
             Time().At(Line().ToProgramFreeUs(), [this, rate] { Rate = rate; });
@@ -93,32 +101,32 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         return;
     }
     case 18:
-        Reply(KernelReply(command, Done, "YQ2452-01-X"), CommandUs);
+        Answer(KernelReply(command, Done, "YQ2452-01-X"), CommandUs, fate);
         return;
     case 26:
-        Reply(KernelReply(command, Done, std::string(1, '\x01')), CommandUs);
+        Answer(KernelReply(command, Done, std::string(1, '\x01')), CommandUs, fate);
         return;
     case 80:
-        Reply(KernelReply(command, Done, std::string(2, '\0')), CommandUs);
+        Answer(KernelReply(command, Done, std::string(2, '\0')), CommandUs, fate);
         return;
-    case 23: {
-        if (fate.LostOnWay)
-            return;
-        if (fate.Refused || data.size() != 1028 || !FErased) {
-            Answer(KernelReply(command, Failed), CommandUs, fate, KernelReply(command, Done));
-            return;
-        }
-        std::uint32_t address = 0;
-        for (int i = 0; i < 4; ++i)
-            address = address << 8 | std::uint8_t(data[std::size_t(i)]);
-        FFlash[address].assign(data.begin() + 4, data.end());
-        FEnded = false;
-        Answer(KernelReply(command, Done), BlockWriteUs, fate);
-        return;
-    }
     default:
-        Reply(KernelReply(command, Failed), CommandUs);
+        Answer(KernelReply(command, Failed), CommandUs, fate);
     }
+}
+
+void KernelFrameDevice::TakeWrite(const std::string& data, const FrameFate& fate) {
+    if (fate.LostOnWay)
+        return;
+    if (fate.Refused || data.size() != 1028 || !FErased) {
+        Answer(KernelReply(WriteCommand, Failed), CommandUs, fate, KernelReply(WriteCommand, Done));
+        return;
+    }
+    std::uint32_t address = 0;
+    for (int i = 0; i < 4; ++i)
+        address = address << 8 | std::uint8_t(data[std::size_t(i)]);
+    FFlash[address].assign(data.begin() + 4, data.end());
+    FEnded = false;
+    Answer(KernelReply(WriteCommand, Done), BlockWriteUs, fate);
 }
 
 } // namespace kvsimtime

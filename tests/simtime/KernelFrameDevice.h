@@ -23,7 +23,9 @@ public:
 
 private:
     // fate: a write's, as counted when it came.
-    void TakeCommand(std::uint8_t command, const std::string& data, const FrameFate& fate);
+    // A command, or a write with the fate its frame was counted with.
+    void TakeCommand(std::uint8_t command, const std::string& data, const FrameFate& writeFate);
+    void TakeWrite(const std::string& data, const FrameFate& fate);
 
     std::map<std::uint32_t, std::vector<std::uint8_t>> FExpected;
     std::map<std::uint32_t, std::vector<std::uint8_t>> FFlash;

@@ -76,7 +76,8 @@ std::string Describe(const FaultSet& faults) {
         if (!text.empty())
             text += ", ";
         text += IsLineCondition(fault.Kind) ? std::string("line: ") + Name(fault.Kind)
-                                            : "frame " + std::to_string(fault.Frame) + " " + Name(fault.Kind);
+                                            : (fault.Command ? "command " : "frame ") +
+                                                  std::to_string(fault.Frame) + " " + Name(fault.Kind);
         if (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::RepeatLate ||
             fault.Kind == FaultKind::Split || fault.Kind == FaultKind::ReadsLate ||
             fault.Kind == FaultKind::UsbChunks)
@@ -118,15 +119,22 @@ LineConditions FrameFates::Line() const {
 
 bool FrameFates::NextLosesLastByte() const {
     return std::any_of(FFaults.begin(), FFaults.end(), [this](const Fault& fault) {
-        return fault.Frame == FHeard && fault.Kind == FaultKind::LastByteLost;
+        return !fault.Command && fault.Frame == FHeard && fault.Kind == FaultKind::LastByteLost;
     });
 }
 
 FrameFate FrameFates::Next() {
-    const int frame = FHeard++;
+    return FateOf(FHeard++, false);
+}
+
+FrameFate FrameFates::NextCommand() {
+    return FateOf(FCommands++, true);
+}
+
+FrameFate FrameFates::FateOf(int frame, bool command) const {
     FrameFate fate;
     for (const Fault& fault : FFaults) {
-        if (fault.Frame != frame || IsLineCondition(fault.Kind))
+        if (fault.Frame != frame || fault.Command != command || IsLineCondition(fault.Kind))
             continue;
         switch (fault.Kind) {
         case FaultKind::LostOnWay:

@@ -68,6 +68,9 @@ struct Fault {
     // The answer's byte that AlteredByte changes; the place in the frame of the byte a ByteLost or
     // ByteDoubled strikes.
     int Byte = 0;
+    // The fault strikes the Frame-th command the instrument hears (a frame that carries no data: an enquiry,
+    // a connect, a rate, an erase, an end, a start), counted apart from the data frames.
+    bool Command = false;
 };
 
 using FaultSet = std::vector<Fault>;
@@ -120,14 +123,19 @@ class FrameFates {
 public:
     explicit FrameFates(FaultSet faults) : FFaults(std::move(faults)) {}
     FrameFate Next();
+    FrameFate NextCommand();
     int Heard() const { return FHeard; }
+    int CommandsHeard() const { return FCommands; }
     // Whether the next frame's last byte is lost on the way: the instrument must know before the frame ends.
     bool NextLosesLastByte() const;
     LineConditions Line() const;
 
 private:
+    FrameFate FateOf(int frame, bool command) const;
+
     FaultSet FFaults;
     int FHeard = 0;
+    int FCommands = 0;
 };
 
 } // namespace kvsimtime

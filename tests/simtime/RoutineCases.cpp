@@ -230,8 +230,9 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
     return RunSimulated(*instrument, writes, routine.Radio, routine.Setup, routine.Run, expected);
 }
 
-int TransferFrames(const RoutineCase& routine, WriteReturns writes) {
-    return RunCase(routine, {}, writes).FramesHeard;
+Transfer TransferOf(const RoutineCase& routine, WriteReturns writes) {
+    const RunResult clean = RunCase(routine, {}, writes);
+    return {clean.FramesHeard, clean.CommandsHeard};
 }
 
 namespace {
@@ -276,6 +277,10 @@ bool RepeatComesInStage(const RoutineCase& routine, const Fault& fault, const Ru
 } // namespace
 
 bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
+    // A command goes once, or its copies are the routine's own business: a fault on one is never a retry
+    // the twin may lean on.
+    if (fault.Command)
+        return false;
     switch (fault.Kind) {
     case FaultKind::Refused:
         return routine.RefusalRetried;
@@ -341,6 +346,8 @@ int LateWithinSettleMs(const RoutineCase& routine, int frame, const RunResult& r
 }
 
 bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
+    if (fault.Command)
+        return IsLineCondition(fault.Kind);
     switch (fault.Kind) {
     // An answer whose end, or whose reading, comes that late is an answer held as long.
     case FaultKind::Held:
@@ -431,7 +438,7 @@ struct MovedAnswers {
         HeardUnknown.assign(heard.size(), false);
         std::size_t unheard = 0;
         for (const Fault& fault : faults)
-            if (MisframesInstrument(fault.Kind)) {
+            if (!fault.Command && MisframesInstrument(fault.Kind)) {
                 ++unheard;
                 for (std::size_t frame = std::size_t(fault.Frame); frame < heard.size(); ++frame)
                     HeardUnknown[frame] = Unanswered[frame] = true;
@@ -527,7 +534,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
     std::vector<std::vector<Fault>> keptMoves;
     std::set<int> movedFrames;
     for (const Fault& fault : faults)
-        if ((fault.Kind == FaultKind::Glued || fault.Kind == FaultKind::Overtaken) &&
+        if (!fault.Command && (fault.Kind == FaultKind::Glued || fault.Kind == FaultKind::Overtaken) &&
             !IsRetry(routine, fault, result) && movedFrames.insert(fault.Frame).second)
             if (std::vector<Fault> answers = AnswersWithinWait(routine, fault.Frame, result, moved);
                 !answers.empty())
@@ -621,12 +628,11 @@ bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const Run
         for (const Fault& answer :
              AnswersMoved(frame, result, moved, std::numeric_limits<std::int64_t>::max(), true))
             instead.emplace_back(answer);
-        // A good answer moved to a moment of its own left then: the frame's faults that told when its answer
-        // left (held, overtaken, glued to the next) go with the refusal.
+        // A good answer moved to a moment of its own left then: the frame's faults that held it for the next
+        // reply go with the refusal (a stalled adapter still holds the line until it leaves).
         const auto leftAtOwnMoment = [frame](const Fault& fault) {
-            return fault.Frame == frame &&
-                   (fault.Kind == FaultKind::Held || fault.Kind == FaultKind::Overtaken ||
-                    fault.Kind == FaultKind::Glued);
+            return !fault.Command && fault.Frame == frame &&
+                   (fault.Kind == FaultKind::Overtaken || fault.Kind == FaultKind::Glued);
         };
         for (const std::optional<Fault>& answer : instead) {
             const bool moved = answer && (answer->Kind == FaultKind::DepartsAt ||

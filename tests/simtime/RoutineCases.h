@@ -80,8 +80,8 @@ std::vector<RoutineCase> BlockRoutineCases();
 // hears them.
 RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                   const std::vector<std::pair<std::int64_t, std::uint8_t>>* expected = nullptr);
-// The frames of the routine's transfer, as a run without faults counts them.
-int TransferFrames(const RoutineCase& routine, WriteReturns writes);
+// The frames and commands of the routine's transfer, as a run without faults counts them.
+Transfer TransferOf(const RoutineCase& routine, WriteReturns writes);
 
 // The judge reads a fault against the run it struck: a fault names its frame by the run's count, the frame's
 // kind is the one its instrument heard (RunResult::FrameStages), and where a late byte lands follows from

@@ -22,13 +22,16 @@ std::string KindName(FaultKind kind) {
     return text;
 }
 
-// One fault as Describe writes it: "frame N KIND [AMOUNT [ms|us]]" or "line: KIND [AMOUNT ms]".
+// One fault as Describe writes it: "frame N KIND [AMOUNT [ms|us]]", "command N KIND [AMOUNT ms]" or
+// "line: KIND [AMOUNT ms]".
 std::optional<Fault> ParseFault(const std::string& text) {
     int frame = 0, consumed = 0;
     const bool line = text.rfind("line: ", 0) == 0;
+    const bool command = text.rfind("command ", 0) == 0;
     if (line)
         consumed = int(std::string("line: ").size());
-    else if (std::sscanf(text.c_str(), "frame %d %n", &frame, &consumed) != 1 || consumed == 0)
+    else if (std::sscanf(text.c_str(), command ? "command %d %n" : "frame %d %n", &frame, &consumed) != 1 ||
+             consumed == 0)
         return std::nullopt;
     const std::string rest = text.substr(std::size_t(consumed));
     for (int k = 0;; ++k) {
@@ -39,6 +42,7 @@ std::optional<Fault> ParseFault(const std::string& text) {
         if (IsLineCondition(kind) != line)
             continue;
         Fault fault{frame, kind};
+        fault.Command = command;
         if (rest == name)
             return fault;
         if (rest.compare(0, name.size() + 1, name + " ") != 0)

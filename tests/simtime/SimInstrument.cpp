@@ -98,14 +98,14 @@ void SimInstrument::Answer(const std::string& bytes, std::int64_t afterUs, const
     // instrument's own time, once the frame is whole.
     const std::uint32_t rate = Rate;
     // An answer that leaves at a moment of its own holds no line before then: what the adapter sends
-    // meanwhile goes first.
-    if (fate.DepartsAtUs > Time().NowUs()) {
+    // meanwhile goes first. One held by a stalled adapter holds everything behind it until it leaves.
+    if (fate.DepartsAtUs > Time().NowUs() && fate.HeldMs == 0) {
         Time().At(fate.DepartsAtUs,
                   [this, answer, fate, rate] { Depart(answer, Time().NowUs(), rate, fate); });
         return;
     }
     Depart(answer,
-           fate.DepartsAtUs > 0 ? Time().NowUs()
+           fate.DepartsAtUs > 0 ? std::max(Time().NowUs(), fate.DepartsAtUs)
                                 : Time().NowUs() + afterUs + std::int64_t(fate.HeldMs) * 1000,
            rate, fate);
 }

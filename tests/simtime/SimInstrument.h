@@ -45,6 +45,7 @@ public:
     // The part has ended its work and hands the line to what the device runs next.
     virtual bool HandsOver() const { return false; }
     int FramesHeard() const { return FFates.Heard(); }
+    int CommandsHeard() const { return FFates.CommandsHeard(); }
     LineConditions LineConditionsOfRun() const { return FFates.Line(); }
     // When each data frame was heard whole (lost on the way or not).
     const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
@@ -64,6 +65,8 @@ protected:
     bool NextFrameLosesLastByte() const { return FCounter->FFates.NextLosesLastByte(); }
     // The fate of the frame just heard; a fate that restarts the device has restarted it already.
     FrameFate NextFrame();
+    // The fate of the command just heard: lost on the way, or what the line does to its answer.
+    FrameFate NextCommand() { return FCounter->FFates.NextCommand(); }
     // The frame counted last turned out to be of another kind than the one it was counted as.
     void RelabelLastFrame(FrameStage stage) { FCounter->FFrameStages.back() = stage; }
     SimulatedTime& Time() { return FLine->Time(); }

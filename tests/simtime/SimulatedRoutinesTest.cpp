@@ -59,7 +59,7 @@ TEST_P(SimulatedRoutines, NoCombinationOfFaultsEndsInAWrongImage) {
     const std::int64_t stride = routine.CheckStride;
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
-        ForEachFaultSet(routine.Grid, TransferFrames(routine, writes), 3, stride,
+        ForEachFaultSet(routine.Grid, TransferOf(routine, writes), 3, stride,
                         writes == WriteReturns::AtOnce ? 0 : stride / 2, [&](const FaultSet& faults) {
                             const RunResult result = RunCase(routine, faults, writes);
                             const Verdict verdict = Judge(routine, faults, writes, result);
@@ -79,7 +79,7 @@ TEST_P(SimulatedRoutines, NoStallWithFurtherFaultsEndsInAWrongImage) {
     const RoutineCase& routine = GetParam();
     int failures = 0;
     for (const WriteReturns writes : BothPorts) {
-        const int frames = TransferFrames(routine, writes);
+        const int frames = TransferOf(routine, writes).Frames;
         for (std::uint32_t seed = 0; seed < DeepSeeds; ++seed) {
             const FaultSet faults = DeepFaults(seed, routine.Grid, frames + 2);
             const Verdict verdict = Judge(routine, faults, writes, RunCase(routine, faults, writes));

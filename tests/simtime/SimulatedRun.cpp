@@ -87,6 +87,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     host.Comm->Close();
     result.Messages = host.Messages;
     result.FramesHeard = instrument.FramesHeard();
+    result.CommandsHeard = instrument.CommandsHeard();
     result.FrameHeardUs = instrument.FrameHeardUs();
     result.FrameStages = instrument.FrameStages();
     result.Departures = line.Departures();

@@ -27,6 +27,7 @@ struct RunResult {
     std::int64_t EndUs = 0;
     std::vector<std::uint8_t> Messages;
     int FramesHeard = 0;
+    int CommandsHeard = 0;
     std::vector<std::int64_t> FrameHeardUs;
     std::vector<FrameStage> FrameStages;
     // What the program heard, byte by byte, and what came for a while after its end, which it could have
