@@ -68,7 +68,10 @@ void AckedBlockDevice::Heard(const std::string& bytes, std::uint32_t rate) {
                 return;
             if (frame != expected)
                 continue;
-            Reply("\x06", CommandUs);
+            const FrameFate fate = NextCommand();
+            if (fate.LostOnWay)
+                continue;
+            Answer("\x06", CommandUs, fate);
             if (FState == State::Setup)
                 Time().At(Line().ToProgramFreeUs(), [this] { Rate = KernelRate; });
             FState = FState == State::Setup  ? State::Open
@@ -76,16 +79,20 @@ void AckedBlockDevice::Heard(const std::string& bytes, std::uint32_t rate) {
                                              : State::BankHeader;
             continue;
         }
-        case State::BankHeader:
+        case State::BankHeader: {
             if (!Take(8, frame))
                 return;
+            const FrameFate fate = NextCommand();
+            if (fate.LostOnWay)
+                continue;
             FBankAddress = std::uint32_t(std::uint8_t(frame[0])) << 24 |
                            std::uint32_t(std::uint8_t(frame[1])) << 16 |
                            std::uint32_t(std::uint8_t(frame[2])) << 8 | std::uint8_t(frame[3]);
             FBank.clear();
-            Reply("\x11", CommandUs);
+            Answer("\x11", CommandUs, fate);
             FState = State::Data;
             continue;
+        }
         case State::Data:
             if (FPending.size() == 2 && FPending[0] == '\x11') {
                 Time().At(Time().NowUs() + BankEndPauseUs, [this, heard = FHeardCount] {
@@ -151,8 +158,11 @@ void AckedBlockDevice::EndBank() {
         FBank.begin(), FBank.end(), 0u, [](unsigned total, char b) { return total + std::uint8_t(b); }));
     const bool good = std::uint8_t(FPending[1]) == std::uint8_t(0xFF - sum);
     FPending.clear();
+    const FrameFate fate = NextCommand();
+    if (fate.LostOnWay)
+        return;
     if (!good) {
-        Reply("\x15", CommandUs);
+        Answer("\x15", CommandUs, fate);
         return;
     }
     if (FFlash.size() < FBankAddress + FBank.size())
@@ -160,7 +170,7 @@ void AckedBlockDevice::EndBank() {
     std::copy(FBank.begin(), FBank.end(), FFlash.begin() + FBankAddress);
     FBank.clear();
     FEnded = true;
-    Reply("\x06", CommandUs);
+    Answer("\x06", CommandUs, fate);
     FState = State::WriteCommand;
 }
 

@@ -51,7 +51,10 @@ void MemoryDevice::Take(char byte) {
     case State::Text:
         if (byte == 'C' && (FHeard.empty() || FHeard == ProgrammingText)) {
             FHeard.clear();
-            Reply(Answer12("400A"), CommandUs);
+            const FrameFate fate = NextCommand();
+            if (fate.LostOnWay)
+                return;
+            Answer(Answer12("400A"), CommandUs, fate);
             FState = State::Prepare;
             return;
         }
@@ -71,7 +74,7 @@ void MemoryDevice::Take(char byte) {
     case State::Commands:
         // A device that ran the image takes nothing more.
         if (byte == 'E' && !FEnded)
-            FEnded = true;
+            FEnded = !NextCommand().LostOnWay;
         else if (byte == 'D' && !FEnded)
             FState = State::Block;
         return;
