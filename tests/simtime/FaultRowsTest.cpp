@@ -441,6 +441,12 @@ const LimitRow Limits[] = {
      "BlockImage",
      {{4, FaultKind::Held, 6000}, {4, FaultKind::RefusedAsGood}, {9, FaultKind::RefusedAsGood}},
      "frame 4 held 6000 ms, frame 4 answered at 8955140 us, frame 9 answered at"},
+    // The frame that starts the image, which nothing answers, lost on the way after the rate's answer came
+    // late within its wait: the program hears what it hears when the device started.
+    {"AnUnansweredStartLostTellsNothing",
+     "BlockImage",
+     {{2, FaultKind::Held, 190, 0, {}, 0, true}, {3, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
+     "command 2 held 190 ms"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -720,8 +720,19 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
             return MustPass(routine, twin, result) && alikeAndRight(twin, true);
         }))
         return found;
-    RefusalsTaken(routine, faults, result, moved,
-                  [&](const FaultSet& twin) { return alikeAndRight(twin, false); });
+    if (RefusalsTaken(routine, faults, result, moved,
+                      [&](const FaultSet& twin) { return alikeAndRight(twin, false); }))
+        return found;
+    // A command lost on the way that nothing answers (the frame that starts an image) tells the program
+    // nothing either: where the same run with that command heard brings the same bytes and ends over the
+    // right image, the wrong image is the lost command's alone.
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        if (faults[i].Command && faults[i].Kind == FaultKind::LostOnWay) {
+            FaultSet heard = faults;
+            heard.erase(heard.begin() + std::ptrdiff_t(i));
+            if (alikeAndRight(heard, false))
+                break;
+        }
     return found;
 }
 
