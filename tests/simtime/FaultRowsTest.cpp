@@ -435,7 +435,8 @@ const LimitRow Limits[] = {
      "BlockImage",
      {{7, FaultKind::RepeatLate, 1200}, {9, FaultKind::Overtaken}, {9, FaultKind::RefusedAsGood}},
      "frame 7 repeated 1200 ms, frame 9 answered at"},
-    // A block refused behind an adapter stalled past the pass's wait, then refused again in the next pass, both
+    // A block refused behind an adapter stalled past the pass's wait, then refused again in the next pass,
+    // both
     // refusals turned good: the stall still holds the line until the good answer leaves.
     {"ARefusalTurnedGoodBehindAStallLeavesWhenItDid",
      "BlockImage",
@@ -527,7 +528,10 @@ TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
                    {"KernelSection", {1, FaultKind::LastByteLost}, true},
                    {"KernelSection", {9, FaultKind::RepeatLate, 100}, true},
                    {"StagedRecords11", {6, FaultKind::RepeatLate, 5}, true},
-                   {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false}});
+                   {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false},
+                   // The last record's "O" behind its "W": still on its way when the end record would go.
+                   {"StagedRecords11", {9, FaultKind::Overtaken}, true},
+                   {"StagedRecords12", {9, FaultKind::Glued}, true}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

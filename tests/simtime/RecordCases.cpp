@@ -70,7 +70,6 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     // A staged kernel starts over from the first record after a record nothing answered or whose answers
     // left doubt: as a pass over numbered frames does.
     routine.NumberedFrames = writer.Config.Staged;
-    routine.MisframeRetried = writer.Config.Staged;
     // A staged kernel's end record answered late is heard over the copies the program sends for it.
     if (writer.Config.Staged)
         routine.StageWaits = {EndRecordWaits};

@@ -316,10 +316,15 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
     case FaultKind::RepeatAtOnce:
     case FaultKind::LongByte:
     case FaultKind::NoiseInside:
-    // An answer cut in two, or held behind the next, is not whole in its frame's wait.
-    case FaultKind::Overtaken:
-    case FaultKind::Glued:
         return NumberedFrame(routine, fault.Frame, run) || WithinWait(routine, fault, run);
+    // An answer held behind the next is not whole in its frame's wait, and comes as late as the next reply: a
+    // retry where late answers are listened for as long as two copies' waits, not where they are listened
+    // for only so long (the end record's copies).
+    case FaultKind::Overtaken:
+    case FaultKind::Glued: {
+        const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, run);
+        return waits.NumberedFrames && waits.LateRetriedMs >= LateAnswerRetriedMs;
+    }
     case FaultKind::LastByteLost:
     case FaultKind::ByteLost:
     case FaultKind::ByteDoubled:
