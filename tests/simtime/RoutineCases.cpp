@@ -260,15 +260,18 @@ RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const RunR
 }
 
 // Whether an answer the adapter repeats ms after it comes while the routine still reads answers to frames of
-// the same kind: before the last of them in a row, heard at or after the frame, was heard and listened after.
+// the same kind in the same transfer: before the last of them in a row, heard at or after the frame, was
+// heard and listened after.
 bool RepeatComesInStage(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
     const std::vector<FrameStage>& stages = run.FrameStages;
+    const std::vector<int>& parts = run.FrameParts;
     const std::vector<std::int64_t>& heard = run.FrameHeardUs;
     const std::size_t frame = std::size_t(fault.Frame);
-    if (frame >= heard.size() || frame >= stages.size())
+    if (frame >= heard.size() || frame >= stages.size() || frame >= parts.size())
         return false;
     std::size_t last = frame;
-    while (last + 1 < heard.size() && last + 1 < stages.size() && stages[last + 1] == stages[frame])
+    while (last + 1 < std::min({heard.size(), stages.size(), parts.size()}) &&
+           stages[last + 1] == stages[frame] && parts[last + 1] == parts[frame])
         ++last;
     return heard[frame] + fault.Ms * 1000LL <=
            heard[last] + WaitsOf(routine, fault.Frame, run).LastListenMs * 1000LL;

@@ -37,6 +37,7 @@ std::string Damaged(std::string answer, const FrameFate& fate) {
 FrameFate SimInstrument::NextFrame() {
     FCounter->FFrameHeardUs.push_back(Time().NowUs());
     FCounter->FFrameStages.push_back(Stage);
+    FCounter->FFrameParts.push_back(FPart);
     FrameFate fate = FCounter->FFates.Next();
     if (fate.Resets) {
         Reset(fate.ResetAnnounced);

@@ -38,6 +38,7 @@ public:
     void AttachAsPart(SimulatedLine& line, SimInstrument& whole) {
         FLine = &line;
         FCounter = &whole;
+        FPart = ++whole.FParts;
         SwitchedOn();
     }
     // Whether the flash holds exactly the image the run was to write, and the instrument was left to run it.
@@ -51,6 +52,8 @@ public:
     const std::vector<std::int64_t>& FrameHeardUs() const { return FFrameHeardUs; }
     // The kind of each data frame.
     const std::vector<FrameStage>& FrameStages() const { return FFrameStages; }
+    // The part of the device that heard each data frame: each part takes a transfer of its own.
+    const std::vector<int>& FrameParts() const { return FFrameParts; }
 
 protected:
     // The instrument is on the line and switched on: one that speaks first does so from here.
@@ -96,6 +99,9 @@ private:
     FrameFates FFates;
     std::vector<std::int64_t> FFrameHeardUs;
     std::vector<FrameStage> FFrameStages;
+    std::vector<int> FFrameParts;
+    int FPart = 0;
+    int FParts = 0;
     SimulatedLine* FLine = nullptr;
     SimInstrument* FCounter = this;
 };

@@ -90,6 +90,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     result.CommandsHeard = instrument.CommandsHeard();
     result.FrameHeardUs = instrument.FrameHeardUs();
     result.FrameStages = instrument.FrameStages();
+    result.FrameParts = instrument.FrameParts();
     result.Departures = line.Departures();
     return result;
 }

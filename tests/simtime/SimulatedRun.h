@@ -30,6 +30,8 @@ struct RunResult {
     int CommandsHeard = 0;
     std::vector<std::int64_t> FrameHeardUs;
     std::vector<FrameStage> FrameStages;
+    // The part of the device (a firmware, a kernel it runs) that heard each frame.
+    std::vector<int> FrameParts;
     // What the program heard, byte by byte, and what came for a while after its end, which it could have
     // listened for: two runs alike here are alike to the program.
     std::vector<std::pair<std::int64_t, std::uint8_t>> Arrivals;
