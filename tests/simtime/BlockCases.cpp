@@ -2,6 +2,7 @@
 // branch, the dual protocol's block side with its kernel section, the block image or region followed by the
 // kernel section and the staged boot records, and the cable's radio link.
 #include "programming/FirmwareFixture.h"
+#include "simtime/BlockCaseWaits.h"
 #include "simtime/BlockFirmwareDevice.h"
 #include "simtime/CaseImages.h"
 #include "simtime/FirmwareStages.h"
@@ -9,6 +10,7 @@
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/RecordKernelDevice.h"
 #include "simtime/RoutineCases.h"
+#include "simtime/SectionFiles.h"
 
 #include <algorithm>
 
@@ -16,42 +18,8 @@ namespace kvsimtime {
 
 namespace {
 
-constexpr std::size_t HeaderSize = 27;
 constexpr std::size_t RecordSize = 128;
 constexpr int ImageBlocks = 4;
-
-// The sections of a file, as the run's preparation read them.
-HostSetup Sections(const std::vector<kvtest::FirmwareSection>& sections, const std::string& deviceCode) {
-    return [file = kvtest::FirmwareBytes(sections), sections, deviceCode](kvtest::TestHost& host) {
-        host.DeviceCode = deviceCode;
-        host.ProData = file;
-        host.SectionCount = int(sections.size());
-        std::size_t offset = 0;
-        for (std::size_t i = 0; i < sections.size(); ++i) {
-            host.SectionLength[i] = std::int32_t(sections[i].Data.size());
-            host.SectionOffset[i] = std::int32_t(offset);
-            offset += HeaderSize + sections[i].Data.size() + 2;
-        }
-        host.Section0Length = host.SectionLength[0];
-    };
-}
-
-// Where a section's data starts in the file of those sections.
-std::size_t DataOffset(const std::vector<kvtest::FirmwareSection>& sections, std::size_t section) {
-    std::size_t offset = HeaderSize;
-    for (std::size_t i = 0; i < section; ++i)
-        offset += sections[i].Data.size() + 2 + HeaderSize;
-    return offset;
-}
-
-// The flash a kernel section leaves: the section's blocks, the last one past its data.
-std::map<std::uint32_t, std::vector<std::uint8_t>>
-KernelSectionFlash(const std::vector<kvtest::FirmwareSection>& sections, std::size_t section) {
-    const kvtest::Bytes file = kvtest::FirmwareBytes(sections);
-    const std::size_t length = sections[section].Data.size();
-    return KernelBlocks(file, DataOffset(sections, section), file.size() - DataOffset(sections, section),
-                        length / 1024 + 1);
-}
 
 // The records the staged loader's kernel writes from the last section: the bytes that follow it in the file,
 // then erased flash.
@@ -72,21 +40,6 @@ RecordKernelConfig StagedLoader() {
     return config;
 }
 
-// Around the block's crossing (180 ms at 57600), the answer bound (1000 ms), the settle wait after it
-// (1500 ms) and the two together, and well past them.
-const FaultGrid BlockGrid{8,
-                          {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
-                          {100, 1200, 2600, 3500, 6000},
-                          false,
-                          true};
-// The block grid and, for the kernel's writes that follow, around their settle wait after a copy (1500 ms)
-// and their answer wait (3000 ms).
-const FaultGrid BlockKernelGrid{
-    8,
-    {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 2800, 2900, 3100, 4400, 4600, 6000, 10000},
-    {100, 1200, 2600, 3500, 6000},
-    false,
-    true};
 // The block grid, and for the radio's round trip (some 80 ms: a block's last burst, an answer's burst) just
 // before the answer bound, the settle wait and the two together.
 const FaultGrid CableGrid{
@@ -95,24 +48,8 @@ const FaultGrid CableGrid{
     {100, 1200, 2600, 3500, 6000},
     false,
     true};
-// A block's answer held this long, alone, costs no more than another pass over the blocks.
-constexpr int BlockLateWithinSettleMs = 2300;
-// A kernel write's answer comes within its answer wait (3000 ms) after its crossing.
-constexpr int KernelLateWithinSettleMs = 3000;
 // A record's answer at 38400 comes within the records' answer wait and the settle wait after it.
 constexpr int RecordLateWithinSettleMs = 2000;
-
-RoutineCase BlockCase(std::string name, FaultGrid grid) {
-    RoutineCase routine;
-    routine.Name = std::move(name);
-    routine.Grid = std::move(grid);
-    routine.LateWithinSettleMs = BlockLateWithinSettleMs;
-    routine.LastListenMs = BlockLastListenMs;
-    routine.NumberedFrames = true;
-    // A whole routine takes several times a block image's time: a sparser slice.
-    routine.CheckStride = 59999;
-    return routine;
-}
 
 // A region of a section, named by the offsets at 76 and 92 of its first kilobyte, in blocks from block 0.
 RoutineCase BlockRegionCase() {

@@ -1,0 +1,30 @@
+#include "simtime/BlockCaseWaits.h"
+
+namespace kvsimtime {
+
+const FaultGrid BlockGrid{8,
+                          {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
+                          {100, 1200, 2600, 3500, 6000},
+                          false,
+                          true};
+
+const FaultGrid BlockKernelGrid{
+    8,
+    {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 2800, 2900, 3100, 4400, 4600, 6000, 10000},
+    {100, 1200, 2600, 3500, 6000},
+    false,
+    true};
+
+RoutineCase BlockCase(std::string name, FaultGrid grid) {
+    RoutineCase routine;
+    routine.Name = std::move(name);
+    routine.Grid = std::move(grid);
+    routine.LateWithinSettleMs = BlockLateWithinSettleMs;
+    routine.LastListenMs = BlockLastListenMs;
+    routine.NumberedFrames = true;
+    // A whole routine takes several times a block image's time: a sparser slice.
+    routine.CheckStride = 59999;
+    return routine;
+}
+
+} // namespace kvsimtime
