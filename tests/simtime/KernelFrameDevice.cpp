@@ -20,8 +20,8 @@ std::string KernelReply(std::uint8_t command, std::uint8_t status, const std::st
 } // namespace
 
 KernelFrameDevice::KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected,
-                                     std::uint32_t rate, FaultSet faults)
-    : SimInstrument(std::move(faults)), FExpected(std::move(expected)) {
+                                     std::uint32_t rate, FaultSet faults, bool needsErase)
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FErased(!needsErase) {
     Rate = rate;
     Stage = FrameStage::KernelWrite;
 }

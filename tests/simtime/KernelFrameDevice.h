@@ -13,9 +13,11 @@ namespace kvsimtime {
 
 class KernelFrameDevice : public SimInstrument {
 public:
-    // expected: the flash the run is to leave, by 1024-byte block address.
+    // expected: the flash the run is to leave, by 1024-byte block address. needsErase: the kernel takes
+    // writes only after an erase command; the one the section writer's types 5 and 9 run finds its flash
+    // erased.
     KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected, std::uint32_t rate,
-                      FaultSet faults);
+                      FaultSet faults, bool needsErase = true);
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
     // The end command came after the writes: the device runs what comes next.
