@@ -221,6 +221,8 @@ std::vector<RoutineCase> RoutineCases() {
         cases.push_back(std::move(routine));
     for (RoutineCase& routine : BlockRoutineCases())
         cases.push_back(std::move(routine));
+    for (RoutineCase& routine : SectionRoutineCases())
+        cases.push_back(std::move(routine));
     return cases;
 }
 

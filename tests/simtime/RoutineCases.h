@@ -75,6 +75,8 @@ std::vector<RoutineCase> RecordRoutineCases();
 std::vector<RoutineCase> GasBenchCases();
 // The routines that end in a block image, each through its own handshake, some with more after it.
 std::vector<RoutineCase> BlockRoutineCases();
+// The routines that write several sections, block images and kernel sections, as the run starts them.
+std::vector<RoutineCase> SectionRoutineCases();
 
 // Runs the case under the faults in one kind of port; with expected arrivals, only as long as the program
 // hears them.
