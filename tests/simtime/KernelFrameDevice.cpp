@@ -20,8 +20,8 @@ std::string KernelReply(std::uint8_t command, std::uint8_t status, const std::st
 } // namespace
 
 KernelFrameDevice::KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected,
-                                     std::uint32_t rate, FaultSet faults, bool needsErase)
-    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FErased(!needsErase) {
+                                     std::uint32_t rate, FaultSet faults, bool toCard)
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FToCard(toCard) {
     Rate = rate;
     Stage = FrameStage::KernelWrite;
 }
@@ -89,10 +89,10 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
     case 19:
     case 20:
     case 22: {
-        if (command == 22)
-            FErased = true;
+        if (command == 22 && !FToCard)
+            FReady = true;
         if (command == 19)
-            FEnded = FErased;
+            FEnded = FReady;
         Answer(KernelReply(command, Done, std::string(9, '\0')), command == 22 ? EraseUs : CommandUs, fate);
         if (command == 20) {
             const std::uint32_t rate = std::uint8_t(data.empty() ? 0 : data[0]) == 4 ? 57600 : 9600;
@@ -104,6 +104,8 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         Answer(KernelReply(command, Done, "YQ2452-01-X"), CommandUs, fate);
         return;
     case 26:
+        if (FToCard)
+            FReady = true;
         Answer(KernelReply(command, Done, std::string(1, '\x01')), CommandUs, fate);
         return;
     case 80:
@@ -117,7 +119,7 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
 void KernelFrameDevice::TakeWrite(const std::string& data, const FrameFate& fate) {
     if (fate.LostOnWay)
         return;
-    if (fate.Refused || data.size() != 1028 || !FErased) {
+    if (fate.Refused || data.size() != 1028 || !FReady) {
         Answer(KernelReply(WriteCommand, Failed), CommandUs, fate, KernelReply(WriteCommand, Done));
         return;
     }

@@ -13,11 +13,11 @@ namespace kvsimtime {
 
 class KernelFrameDevice : public SimInstrument {
 public:
-    // expected: the flash the run is to leave, by 1024-byte block address. needsErase: the kernel takes
-    // writes only after an erase command; the one the section writer's types 5 and 9 run finds its flash
+    // expected: the flash the run is to leave, by 1024-byte block address. toCard: the kernel writes onto a
+    // memory card, once it has found it (the card check), with no erase; otherwise into its flash, once
     // erased.
     KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected, std::uint32_t rate,
-                      FaultSet faults, bool needsErase = true);
+                      FaultSet faults, bool toCard = false);
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
     // The end command came after the writes: the device runs what comes next.
@@ -32,7 +32,9 @@ private:
     std::map<std::uint32_t, std::vector<std::uint8_t>> FExpected;
     std::map<std::uint32_t, std::vector<std::uint8_t>> FFlash;
     std::string FUnheard;
-    bool FErased = false;
+    const bool FToCard;
+    // The erase, or the card check, came: the kernel takes writes.
+    bool FReady = false;
     bool FEnded = false;
     // The write now coming lost its last byte on the way, with its fate: the next byte the device hears
     // ends it.

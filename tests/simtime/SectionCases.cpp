@@ -125,8 +125,9 @@ RoutineCase BlockRegionThenSectionCase() {
 }
 
 // The prompted region through the kernel frames at 115200 (the region at 76 and 92, then the trailer with
-// section 1's first bytes), then the whole section through the kernel that runs after its end command, which
-// finds its flash erased: no baud command, no erase.
+// section 1's first bytes) into the flash, then the whole section onto the memory card, once the kernel has
+// found it: no baud command, no erase. Writes that come after the region's end and before the card check
+// are not the card's.
 RoutineCase KernelRegionThenSectionCase(std::string name, const std::string& deviceCode) {
     constexpr std::uint32_t Start = 1024, End = Start + 1024 + 300;
     const std::vector<kvtest::FirmwareSection> sections{
@@ -140,7 +141,7 @@ RoutineCase KernelRegionThenSectionCase(std::string name, const std::string& dev
     routine.MakeInstrument = [region, section = KernelSectionFlash(sections, 0)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
         parts.push_back(std::make_unique<KernelFrameDevice>(region, 115200, FaultSet{}));
-        parts.push_back(std::make_unique<KernelFrameDevice>(section, 115200, FaultSet{}, false));
+        parts.push_back(std::make_unique<KernelFrameDevice>(section, 115200, FaultSet{}, true));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
     routine.Setup = Sections(sections, deviceCode);
