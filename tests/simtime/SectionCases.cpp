@@ -58,6 +58,7 @@ RoutineCase KernelCase(std::string name, FaultGrid grid) {
     routine.Name = std::move(name);
     routine.Grid = std::move(grid);
     routine.LateWithinSettleMs = KernelLateWithinSettleMs;
+    routine.LastListenMs = KernelLastListenMs;
     routine.NumberedFrames = true;
     // A whole routine takes several times a section's time: a sparser slice.
     routine.CheckStride = 59999;
@@ -89,7 +90,8 @@ RoutineCase BlocksAroundKernelCase() {
                                                         {"JX-4600", kvtest::SeededBytes(100, 56)},
                                                         {"JX-4600", SeededBlockImage(2, 57)}};
     RoutineCase routine = BlockCase("BlocksAroundKernel", BlockKernelGrid);
-    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true}};
+    routine.StageWaits = {
+        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs}};
     routine.MakeInstrument = [first = sections[0].Data, kernel = KernelSectionFlash(sections, 1),
                               last = sections[3].Data](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -111,7 +113,8 @@ RoutineCase BlockRegionThenSectionCase() {
         {"JX4600", kvtest::RegionSection(58, Start, End, 0, End + 100)}};
     const auto& data = sections[0].Data;
     RoutineCase routine = BlockCase("RegionThenSection1", BlockKernelGrid);
-    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true}};
+    routine.StageWaits = {
+        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs}};
     routine.MakeInstrument = [region = std::vector<std::uint8_t>(data.begin() + Start, data.begin() + End),
                               kernel = KernelSectionFlash(sections, 0)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
