@@ -2,9 +2,9 @@
 // branch, the dual protocol's block side with its kernel section, the block image or region followed by the
 // kernel section and the staged boot records, and the cable's radio link.
 #include "programming/FirmwareFixture.h"
-#include "simtime/BlockCaseWaits.h"
 #include "simtime/BlockFirmwareDevice.h"
 #include "simtime/CaseImages.h"
+#include "simtime/CaseWaits.h"
 #include "simtime/FirmwareStages.h"
 #include "simtime/KernelFolder.h"
 #include "simtime/KernelFrameDevice.h"

@@ -4,6 +4,7 @@
 #include "simtime/AckedBlockDevice.h"
 #include "simtime/BlockFirmwareDevice.h"
 #include "simtime/CaseImages.h"
+#include "simtime/CaseWaits.h"
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/MemoryDevice.h"
 
@@ -32,14 +33,8 @@ RoutineCase BlockImageCase() {
         procedure.ImageLength = BlockImageSize;
         return procedure.WriteBlockImage(true, false);
     };
-    // Around the block's crossing (180 ms at 57600), the answer bound (1000 ms), the settle wait after it
-    // (1500 ms) and the two together, and well past them.
-    routine.Grid = {8,
-                    {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
-                    {100, 1200, 2600, 3500, 6000},
-                    false,
-                    true};
-    routine.LateWithinSettleMs = 2300;
+    routine.Grid = BlockGrid;
+    routine.LateWithinSettleMs = BlockLateWithinSettleMs;
     routine.LastListenMs = BlockLastListenMs;
     routine.NumberedFrames = true;
     return routine;
@@ -62,8 +57,9 @@ RoutineCase KernelSectionCase() {
     const auto file = kvtest::FirmwareBytes({{"JX-4600", data}});
     constexpr std::size_t HeaderSize = 27;
     auto expected = KernelBlocks(file, HeaderSize, file.size() - HeaderSize, data.size() / 1024 + 1);
-    RoutineCase routine;
-    routine.Name = "KernelSection";
+    // A kernel that has a write's copies to spare for a frame that lost a byte.
+    RoutineCase routine = KernelCase("KernelSection", KernelGrid);
+    routine.MisframeRetried = true;
     routine.MakeInstrument = [expected](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(expected, 9600, faults);
     };
@@ -73,18 +69,6 @@ RoutineCase KernelSectionCase() {
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.ProgramKernelSection(true, 0, 1);
     };
-    // Around the write's crossing (180 ms at 57600), the settle wait after a copy (1500 ms) and the answer
-    // wait (3000 ms), and well past them.
-    routine.Grid = {8,
-                    {100, 170, 190, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
-                    {100, 1200, 3100, 3500, 6000},
-                    false,
-                    true};
-    // An answer that leaves within the answer wait, which counts from the write's crossing.
-    routine.LateWithinSettleMs = 3000;
-    routine.LastListenMs = KernelLastListenMs;
-    routine.NumberedFrames = true;
-    routine.MisframeRetried = true;
     return routine;
 }
 
@@ -99,8 +83,9 @@ RoutineCase KernelRegionCase() {
     std::vector<std::uint8_t>& trailer = expected[0x003F9C00];
     trailer.assign(1024, 0x00);
     std::copy_n(next.begin(), 64, trailer.begin() + 960);
-    RoutineCase routine;
-    routine.Name = "KernelRegion";
+    // A kernel that has a write's copies to spare for a frame that lost a byte.
+    RoutineCase routine = KernelCase("KernelRegion", FastKernelGrid);
+    routine.MisframeRetried = true;
     routine.MakeInstrument = [expected](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(expected, 115200, faults);
     };
@@ -117,17 +102,6 @@ RoutineCase KernelRegionCase() {
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.ProgramRegion(true, 0, 13);
     };
-    // Around the write's crossing (90 ms at 115200), the settle wait after a copy and the answer wait.
-    routine.Grid = {8,
-                    {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
-                    {100, 1200, 3100, 3500, 6000},
-                    false,
-                    true};
-    // An answer that leaves within the answer wait, which counts from the write's crossing.
-    routine.LateWithinSettleMs = 3000;
-    routine.LastListenMs = KernelLastListenMs;
-    routine.NumberedFrames = true;
-    routine.MisframeRetried = true;
     return routine;
 }
 

@@ -2,9 +2,9 @@
 // block images around a kernel section, a prompted region followed by the whole section through the kernel,
 // and the card section after the device prompt.
 #include "programming/FirmwareFixture.h"
-#include "simtime/BlockCaseWaits.h"
 #include "simtime/BlockFirmwareDevice.h"
 #include "simtime/CaseImages.h"
+#include "simtime/CaseWaits.h"
 #include "simtime/FirmwareStages.h"
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/RoutineCases.h"
@@ -15,20 +15,8 @@ namespace kvsimtime {
 namespace {
 
 constexpr std::uint32_t TrailerAddress = 0x003F9C00;
-
-// Around the write's crossing (180 ms at 57600), the settle wait after a copy (1500 ms) and the answer wait
-// (3000 ms), and well past them.
-const FaultGrid KernelGrid{8,
-                           {100, 170, 190, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
-                           {100, 1200, 3100, 3500, 6000},
-                           false,
-                           true};
-// The same around the write's crossing at 115200 (90 ms).
-const FaultGrid FastKernelGrid{8,
-                               {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
-                               {100, 1200, 3100, 3500, 6000},
-                               false,
-                               true};
+// A whole routine takes several times a section's time: a sparser slice.
+constexpr std::int64_t SectionCheckStride = 59999;
 
 // A block image whose first blocks hold data of its own, the rest erased (not sent).
 kvtest::Bytes SeededBlockImage(std::size_t blocks, std::uint32_t seed) {
@@ -49,20 +37,6 @@ HostSetup AtItem3(HostSetup sections) {
         sections(host);
         host.BaudItem = 3;
     };
-}
-
-// Kernel writes carry their address: a lost answer or one late past its wait costs another pass; one that
-// comes within the answer wait after the write's crossing is no fault.
-RoutineCase KernelCase(std::string name, FaultGrid grid) {
-    RoutineCase routine;
-    routine.Name = std::move(name);
-    routine.Grid = std::move(grid);
-    routine.LateWithinSettleMs = KernelLateWithinSettleMs;
-    routine.LastListenMs = KernelLastListenMs;
-    routine.NumberedFrames = true;
-    // A whole routine takes several times a section's time: a sparser slice.
-    routine.CheckStride = 59999;
-    return routine;
 }
 
 // Every section a block image, each with its own handshake: a device that runs each new image, which then
@@ -141,6 +115,7 @@ RoutineCase KernelRegionThenSectionCase(std::string name, const std::string& dev
     trailer.assign(1024, 0x00);
     std::copy_n(sections[1].Data.begin(), 64, trailer.begin() + 960);
     RoutineCase routine = KernelCase(std::move(name), FastKernelGrid);
+    routine.CheckStride = SectionCheckStride;
     routine.MakeInstrument = [region, section = KernelSectionFlash(sections, 0)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
         parts.push_back(std::make_unique<KernelFrameDevice>(region, 115200, FaultSet{}));
@@ -157,6 +132,7 @@ RoutineCase CompactFlashCase() {
     const std::vector<kvtest::FirmwareSection> sections{
         {"Compact-Flash", kvtest::SeededBytes(3 * 1024 - 200, 61)}};
     RoutineCase routine = KernelCase("CompactFlash", KernelGrid);
+    routine.CheckStride = SectionCheckStride;
     routine.MakeInstrument = [flash = KernelSectionFlash(sections, 0)](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(flash, 9600, faults);
     };

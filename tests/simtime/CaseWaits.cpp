@@ -1,4 +1,4 @@
-#include "simtime/BlockCaseWaits.h"
+#include "simtime/CaseWaits.h"
 
 namespace kvsimtime {
 
@@ -14,6 +14,28 @@ const FaultGrid BlockKernelGrid{
     {100, 1200, 2600, 3500, 6000},
     false,
     true};
+
+const FaultGrid KernelGrid{8,
+                           {100, 170, 190, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
+                           {100, 1200, 3100, 3500, 6000},
+                           false,
+                           true};
+
+const FaultGrid FastKernelGrid{8,
+                               {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
+                               {100, 1200, 3100, 3500, 6000},
+                               false,
+                               true};
+
+RoutineCase KernelCase(std::string name, FaultGrid grid) {
+    RoutineCase routine;
+    routine.Name = std::move(name);
+    routine.Grid = std::move(grid);
+    routine.LateWithinSettleMs = KernelLateWithinSettleMs;
+    routine.LastListenMs = KernelLastListenMs;
+    routine.NumberedFrames = true;
+    return routine;
+}
 
 RoutineCase BlockCase(std::string name, FaultGrid grid) {
     RoutineCase routine;
