@@ -27,23 +27,27 @@ const FaultGrid FastKernelGrid{8,
                                false,
                                true};
 
-RoutineCase KernelCase(std::string name, FaultGrid grid) {
+namespace {
+
+RoutineCase NumberedCase(std::string name, FaultGrid grid, int lateWithinSettleMs, int lastListenMs) {
     RoutineCase routine;
     routine.Name = std::move(name);
     routine.Grid = std::move(grid);
-    routine.LateWithinSettleMs = KernelLateWithinSettleMs;
-    routine.LastListenMs = KernelLastListenMs;
+    routine.LateWithinSettleMs = lateWithinSettleMs;
+    routine.LastListenMs = lastListenMs;
     routine.NumberedFrames = true;
     return routine;
 }
 
+} // namespace
+
+RoutineCase KernelCase(std::string name, FaultGrid grid) {
+    return NumberedCase(std::move(name), std::move(grid), KernelLateWithinSettleMs, KernelLastListenMs);
+}
+
 RoutineCase BlockCase(std::string name, FaultGrid grid) {
-    RoutineCase routine;
-    routine.Name = std::move(name);
-    routine.Grid = std::move(grid);
-    routine.LateWithinSettleMs = BlockLateWithinSettleMs;
-    routine.LastListenMs = BlockLastListenMs;
-    routine.NumberedFrames = true;
+    RoutineCase routine =
+        NumberedCase(std::move(name), std::move(grid), BlockLateWithinSettleMs, BlockLastListenMs);
     // A whole routine takes several times a block image's time: a sparser slice.
     routine.CheckStride = 59999;
     return routine;
