@@ -88,7 +88,9 @@ bool ProgrammingProcedure::BenchExchange(const char* command, std::uint8_t param
 std::string ProgrammingProcedure::ReadBenchAnswer() {
     std::uint8_t bytes[BenchAnswerMax];
     const std::string answer(bytes, bytes + std::max(0, ReadBytes(bytes, BenchAnswerMax)));
-    FBenchNoise |= !answer.empty() && !OneWholeAnswer(answer);
+    // A refusal is a retry even where nothing goes again: a bench that refused the identify may still have
+    // named itself.
+    FBenchNoise |= !answer.empty() && (!OneWholeAnswer(answer) || answer.front() == 0x15);
     return answer;
 }
 

@@ -312,7 +312,7 @@ private:
     // still come after the end record.
     bool FRecordsSentAgain = false;
     // The bench exchanges heard more than one whole answer to each frame (noise, or an answer late or twice),
-    // or sent a frame again.
+    // or a refusal, or sent a frame again.
     bool FBenchNoise = false;
     // The bench frame sent last: the same frame again is a retry.
     std::string FBenchLastFrame;
