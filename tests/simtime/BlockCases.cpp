@@ -10,7 +10,6 @@
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/RecordKernelDevice.h"
 #include "simtime/RoutineCases.h"
-#include "simtime/SectionFiles.h"
 
 #include <algorithm>
 
@@ -60,7 +59,7 @@ RoutineCase BlockRegionCase() {
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults);
     };
-    routine.Setup = [setup = Sections({{"JX4600", data}}, "JX4600")](kvtest::TestHost& host) {
+    routine.Setup = [setup = HoldSections({{"JX4600", data}}, "JX4600")](kvtest::TestHost& host) {
         setup(host);
         host.BaudItem = 3;
     };
@@ -77,10 +76,10 @@ RoutineCase ProbedBlockCase() {
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults);
     };
-    routine.Setup = Sections({{"KXW_160", kvtest::SeededBytes(300, 41)},
-                              {"KXW_160", kvtest::SeededBytes(300, 42)},
-                              {"KXW_160", image}},
-                             "KXW_160");
+    routine.Setup = HoldSections({{"KXW_160", kvtest::SeededBytes(300, 41)},
+                                  {"KXW_160", kvtest::SeededBytes(300, 42)},
+                                  {"KXW_160", image}},
+                                 "KXW_160");
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.ProgramProbed(true);
     };
@@ -104,7 +103,7 @@ RoutineCase DualBlockCase() {
         parts.push_back(std::make_unique<KernelFrameDevice>(kernel, 9600, FaultSet{}));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
-    routine.Setup = [setup = Sections(sections, "vuxlEMA--590")](kvtest::TestHost& host) {
+    routine.Setup = [setup = HoldSections(sections, "vuxlEMA--590")](kvtest::TestHost& host) {
         setup(host);
         host.BaudItem = 3;
     };
@@ -134,7 +133,7 @@ RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> 
         parts.push_back(std::make_unique<RecordKernelDevice>(StagedLoader(), records, FaultSet{}));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
-    routine.Setup = [setup = Sections(sections, sections[0].Name)](kvtest::TestHost& host) {
+    routine.Setup = [setup = HoldSections(sections, sections[0].Name)](kvtest::TestHost& host) {
         setup(host);
         host.BaudItem = 3;
         host.KernelFolder = KernelFolder();
@@ -178,7 +177,7 @@ RoutineCase CableLinkCase() {
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults, 57600);
     };
-    routine.Setup = Sections({{"3185", image}}, "3185");
+    routine.Setup = HoldSections({{"3185", image}}, "3185");
     routine.Run = [](ProgrammingProcedure& procedure) {
         procedure.ProgramOverCableLink();
         return procedure.Succeeded;

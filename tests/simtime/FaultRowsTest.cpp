@@ -320,6 +320,12 @@ const FaultRow Cases[] = {
      "GasBenchExtra",
      WriteReturns::AtOnce,
      {{1, FaultKind::AnswerLost}, {6, FaultKind::NoiseInside}}},
+    // A record's copy on silence, then the bench refused the identify and named itself in the refusal: the
+    // run had had its one retry.
+    {"ARefusedIdentifyNamingTheBenchAfterACopy",
+     "GasBenchProbe",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::AnswerLost}, {5, FaultKind::Refused}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
@@ -448,6 +454,13 @@ const LimitRow Limits[] = {
      "BlockImage",
      {{2, FaultKind::Held, 190, 0, {}, 0, true}, {3, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
      "command 2 held 190 ms"},
+    // The first transfer's end record restarted the device into its firmware, and the last record's answer
+    // came again within the end record's wait: the end record answered, and the firmware the second transfer
+    // connects to is running either way.
+    {"AnOlderAnswerLooksLikeTheFirstEndRecordsAnswer",
+     "StagedRecordsTwice",
+     {{2, FaultKind::RepeatLate, 100}, {3, FaultKind::ResetSilent}},
+     "frame 3 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -13,6 +13,9 @@ void FirmwareStages::SwitchedOn() {
 }
 
 void FirmwareStages::Heard(const std::string& bytes, std::uint32_t rate) {
+    // A part may hand over while the line is quiet, or on what it hears next.
+    if (FParts[FRunning]->HandsOverAt(rate) && FRunning + 1 < FParts.size())
+        ++FRunning;
     FParts[FRunning]->Heard(bytes, rate);
     if (FParts[FRunning]->HandsOver() && FRunning + 1 < FParts.size())
         ++FRunning;

@@ -1,6 +1,7 @@
 // A device that runs one program after another on one line: its firmware takes a block image, the image it
-// runs then takes a kernel section, its loader then the boot records. Each part hears the line while it
-// runs, until it hands over to the next; the data frames of all parts are counted as one run's frames.
+// runs then takes a kernel section, its loader then the boot records; or its loader takes one staged record
+// transfer after another. Each part hears the line while it runs, until it hands over to the next; the data
+// frames of all parts are counted as one run's frames.
 #pragma once
 
 #include "simtime/SimInstrument.h"

@@ -24,9 +24,9 @@ std::string Sum(const std::string& text) {
 } // namespace
 
 GasBenchDevice::GasBenchDevice(RecordKernelConfig config, std::vector<std::uint8_t> records,
-                               std::vector<std::uint8_t> extra, FaultSet faults)
+                               std::vector<std::uint8_t> extra, FaultSet faults, BenchKind kind)
     : RecordKernelDevice(std::move(config), std::move(records), std::move(faults)),
-      FExpectedExtra(std::move(extra)) {}
+      FExpectedExtra(std::move(extra)), FKind(kind) {}
 
 bool GasBenchDevice::ImageRight() const {
     if (!RecordsRight())
@@ -94,7 +94,7 @@ void GasBenchDevice::BenchFrame(const std::string& body) {
         Answer((fate.Refused ? "\x15" : "\x06") + text + "\x03", BenchAnswerUs, fate, "\x06" + text + "\x03");
     };
     if (command == "ID") {
-        answer(FExtraTaken ? "1ID Velgowirga" : "1ID");
+        answer(FKind == BenchKind::A ? "1ID Velgotunt" : FExtraTaken ? "1ID Velgowirga" : "1ID");
     } else if (command == "SM" && (parameter == "\x81" || parameter == "\x80")) {
         answer("1SM");
         FToldEnd |= !fate.Refused && parameter == "\x80" && FExtraTaken;

@@ -5,6 +5,7 @@ namespace kvsimtime {
 namespace {
 
 constexpr std::uint32_t MemoryRate = 57600;
+constexpr std::uint32_t EnquiryRate = 9600;
 constexpr std::size_t BlockSize = 512;
 const std::string ProgrammingText = "PROGRAMMAZIONE MEMORY ";
 constexpr std::int64_t GreetingUs = 300'000;
@@ -22,12 +23,15 @@ std::string Answer12(const char* code) {
 
 } // namespace
 
-MemoryDevice::MemoryDevice(std::vector<std::uint8_t> expected, FaultSet faults)
-    : SimInstrument(std::move(faults)), FExpected(std::move(expected)) {
-    Rate = MemoryRate;
+MemoryDevice::MemoryDevice(std::vector<std::uint8_t> expected, FaultSet faults, bool dual)
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FDual(dual),
+      FState(dual ? State::Enquiry : State::Text) {
+    Rate = dual ? EnquiryRate : MemoryRate;
 }
 
 void MemoryDevice::SwitchedOn() {
+    if (FDual)
+        return;
     Reply(std::string("\x06"
                       "90\x03",
                       4) +
@@ -48,6 +52,12 @@ void MemoryDevice::Heard(const std::string& bytes, std::uint32_t rate) {
 
 void MemoryDevice::Take(char byte) {
     switch (FState) {
+    case State::Enquiry:
+        if (byte == '\x05') {
+            Reply("\x06\x06", CommandUs);
+            FState = State::Text;
+        }
+        return;
     case State::Text:
         if (byte == 'C' && (FHeard.empty() || FHeard == ProgrammingText)) {
             FHeard.clear();
@@ -58,9 +68,15 @@ void MemoryDevice::Take(char byte) {
             FState = State::Prepare;
             return;
         }
+        // Enquiries still on their way after the answer.
+        if (byte == '\x05' && FHeard.empty())
+            return;
         FHeard += byte;
         if (ProgrammingText.compare(0, FHeard.size(), FHeard) != 0)
             FHeard.clear();
+        // The dual device's programming mode speaks at the memory protocol's rate.
+        else if (FHeard == ProgrammingText)
+            Rate = MemoryRate;
         return;
     case State::Prepare:
         FHeard += byte;

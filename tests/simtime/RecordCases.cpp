@@ -1,5 +1,7 @@
 // The record writers: the boot download of a kernel, then the section in records that carry no number.
 #include "programming/FirmwareFixture.h"
+#include "simtime/CaseImages.h"
+#include "simtime/CaseWaits.h"
 #include "simtime/GasBenchDevice.h"
 #include "simtime/KernelFolder.h"
 #include "simtime/RecordKernelDevice.h"
@@ -12,27 +14,6 @@ namespace kvsimtime {
 namespace {
 
 constexpr int Records = 10;
-// A record's answer wait and the settle wait after it, from its crossing: an answer that leaves within them
-// is no fault. (The writers count them from the record's shortest crossing, 5 % short of its real one: a
-// twin whose answer leaves in the last milliseconds is run to see whether they took it.)
-constexpr int RecordWaitsMs = 2000;
-// A record's bytes lost or heard twice on the way: its "S", its first and a middle data byte, and the 34th
-// (the sum of a 32-byte record, a data byte of a 128-byte one).
-const std::vector<int> RecordByteFaults = {0, 1, 17, 33};
-// The end record carries no data, and its copy moves nothing: for a kernel that starts over after any
-// doubt, its answer lost, noisy or held as late as it is listened for over its copies (3.5 s) is one retry.
-const RoutineCase::StageWait EndRecordWaits{FrameStage::EndRecord, RecordWaitsMs, true, 3500};
-constexpr std::size_t HeaderSize = 27;
-
-// What count records of size bytes from the file's from on leave in the flash: the last record carries the
-// bytes that follow the data in the file, then erased flash.
-std::vector<std::uint8_t> RecordFlash(const kvtest::Bytes& file, std::size_t from, std::size_t count,
-                                      std::size_t size) {
-    std::vector<std::uint8_t> flash(count * size, 0xFF);
-    std::copy(file.begin() + std::ptrdiff_t(from),
-              file.begin() + std::ptrdiff_t(std::min(file.size(), from + flash.size())), flash.begin());
-    return flash;
-}
 
 struct RecordWriter {
     std::string Name;
@@ -47,7 +28,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     const std::size_t size = writer.Config.RecordSize;
     const kvtest::Bytes data = kvtest::SeededBytes(Records * size - 7, 5);
     const kvtest::Bytes file = kvtest::FirmwareBytes({{"records", data}});
-    const std::vector<std::uint8_t> expected = RecordFlash(file, HeaderSize, Records, size);
+    const std::vector<std::uint8_t> expected = FlashFromFile(file, SectionHeaderSize, Records, size);
     RoutineCase routine;
     routine.Name = writer.Name;
     routine.MakeInstrument = [config = writer.Config, expected](const FaultSet& faults) {
@@ -86,18 +67,6 @@ RecordKernelConfig Config(std::size_t recordSize, std::uint32_t bootRate = 9600,
     return config;
 }
 
-// Around a record's crossing (9 ms for 32 bytes, 34 ms for 128, at 38400), the end record's answer wait
-// (100 ms), the answer wait (500 ms), the settle wait after it (1500 ms) and the two together, the settle
-// after a copy's answers, and well past them. A kernel finds a record's end by counting its bytes: one lost
-// on the way leaves it a byte behind. Twelve frames hold the whole transfer: ten records, the end record and
-// a copy. The waits count from a frame's shortest crossing, 5 % short of its real one, so they end 1998 ms
-// after the frame was heard whole.
-const FaultGrid FastGrid{
-    12,
-    {5, 40, 90, 110, 450, 550, 1400, 1600, 1950, 2050, 2300, 3000, 3600, 4500, 6000, 10000},
-    {5, 100, 1200, 2100, 3500},
-    false,
-    true};
 // At 9600 a 128-byte record takes 135 ms to cross; the waits count from its shortest crossing, 7 ms less,
 // so they end 1993 ms after the record was heard whole.
 const FaultGrid SlowGrid{
@@ -147,48 +116,63 @@ const FaultGrid BenchGrid{
     true,
     true};
 
-// A gas bench programmed without a probe: its records are those of the section its kernel's layout names,
-// and a bench that needs the extra section takes it after the records (section 2).
-RoutineCase GasBenchCase(const std::string& name, char layout, int records, std::size_t extraSize,
-                         const FaultGrid& grid) {
-    const std::size_t shortSize = 10 * 32 - 7, longSize = std::size_t(records) * 32 - 7;
-    const kvtest::Bytes file = kvtest::FirmwareBytes({{"short", kvtest::SeededBytes(shortSize, 31)},
-                                                      {"long", kvtest::SeededBytes(longSize, 32)},
-                                                      {"extra", kvtest::SeededBytes(extraSize, 33)}});
-    const std::int32_t offsets[] = {0, std::int32_t(HeaderSize + shortSize + 2),
-                                    std::int32_t(2 * HeaderSize + shortSize + longSize + 4)};
-    const bool extra = layout == 'I';
-    const int section = extra ? 1 : 0;
-    const std::size_t recordCount = extra ? std::size_t(records) : 10;
+struct GasBench {
+    std::string Name;
+    // What the started kernel says of its bench: "S" for the short layout, "I" for one to be identified.
+    char Layout;
+    BenchKind Kind;
+    // The records of the long layout's section.
+    int Records;
+    // The extra section a bench of kind B takes; empty for the others.
+    std::size_t ExtraSize;
+    // The processor is probed first; the bench kernels' sections then come after the probe's two, and the
+    // extra section after them.
+    bool Probe;
+    FaultGrid Grid;
+};
+
+// A gas bench: its records are those of the section its kernel's layout names, and a bench of kind B takes
+// the extra section after the records.
+RoutineCase GasBenchCase(const GasBench& bench) {
+    const bool identified = bench.Layout == 'I';
+    const bool extra = identified && bench.Kind == BenchKind::B;
+    std::vector<kvtest::FirmwareSection> sections{
+        {"short", kvtest::SeededBytes(10 * 32 - 7, 31)},
+        {"long", kvtest::SeededBytes(std::size_t(bench.Records) * 32 - 7, 32)}};
+    if (bench.Probe) {
+        sections.push_back({"short4926", kvtest::SeededBytes(40, 34)});
+        sections.push_back({"long4926", kvtest::SeededBytes(40, 35)});
+    }
+    sections.push_back({"extra", kvtest::SeededBytes(bench.ExtraSize, 33)});
+    const kvtest::Bytes file = kvtest::FirmwareBytes(sections);
+    const std::size_t section = identified ? 1 : 0;
     const std::vector<std::uint8_t> expectedRecords =
-        RecordFlash(file, std::size_t(offsets[section]) + HeaderSize, recordCount, 32);
-    const auto extraBegin = file.begin() + offsets[2] + std::ptrdiff_t(HeaderSize);
+        FlashFromFile(file, DataOffset(sections, section), identified ? std::size_t(bench.Records) : 10, 32);
     const std::vector<std::uint8_t> expectedExtra =
-        extra ? std::vector<std::uint8_t>(extraBegin, extraBegin + std::ptrdiff_t(extraSize))
-              : std::vector<std::uint8_t>{};
+        extra ? sections.back().Data : std::vector<std::uint8_t>{};
     RecordKernelConfig config = Config(32);
-    config.LayoutAnswer = layout;
+    config.LayoutAnswer = bench.Layout;
+    if (bench.Probe)
+        config = Probing(config);
     RoutineCase routine;
-    routine.Name = name;
-    routine.MakeInstrument = [config, expectedRecords, expectedExtra](const FaultSet& faults) {
-        return std::make_unique<GasBenchDevice>(config, expectedRecords, expectedExtra, faults);
+    routine.Name = bench.Name;
+    routine.MakeInstrument = [config, expectedRecords, expectedExtra,
+                              kind = bench.Kind](const FaultSet& faults) {
+        return std::make_unique<GasBenchDevice>(config, expectedRecords, expectedExtra, faults, kind);
     };
-    routine.Setup = [file, offsets,
-                     lengths = std::array{std::int32_t(shortSize), std::int32_t(longSize),
-                                          std::int32_t(extraSize)}](kvtest::TestHost& host) {
-        host.DeviceCode = "ZAQ_270";
-        host.ProData = file;
-        host.SectionCount = 3;
-        for (int i = 0; i < 3; ++i) {
-            host.SectionLength[i] = lengths[std::size_t(i)];
-            host.SectionOffset[i] = offsets[i];
-        }
+    const std::string code = bench.Probe ? "ZAQ__270" : "ZAQ_270";
+    routine.Setup = [setup = HoldSections(sections, code), probe = bench.Probe](kvtest::TestHost& host) {
+        setup(host);
         host.KernelFolder = KernelFolder();
+        // The run's preparation opens the probe kernel; the bench's own the routine opens.
+        if (probe)
+            host.OpenKernelFile("probe.bin", false);
     };
     routine.Run = [](ProgrammingProcedure& procedure) {
-        return procedure.ProgramGasBench(false, true);
+        procedure.Execute();
+        return procedure.Succeeded;
     };
-    routine.Grid = grid;
+    routine.Grid = bench.Grid;
     routine.Grid.ByteFaultPlaces = RecordByteFaults;
     routine.LateWithinSettleMs = RecordWaitsMs;
     // The bench's exchanges wait 400 ms for an answer, then read for 100 ms; its prepare listens twice as
@@ -197,34 +181,47 @@ RoutineCase GasBenchCase(const std::string& name, char layout, int records, std:
     // A prepared bench takes whatever follows as the section: a prepare whose answer was lost or altered is
     // not sent again.
     if (extra)
-        routine.FramesNotSentAgain = {records + 3};
+        routine.FramesNotSentAgain = {bench.Records + 3};
+    // A kind A bench's name altered on the way leaves an accepted identify answer without it: kind B, which
+    // is not asked again.
+    if (identified && bench.Kind == BenchKind::A)
+        routine.FramesNotSentAgain = {bench.Records + 1};
     return routine;
 }
 
 } // namespace
 
 std::vector<RoutineCase> GasBenchCases() {
-    // Records 0 to 2, the end record, then the bench frames: identify, set mode start, prepare, set mode
-    // end, identify.
-    return {GasBenchCase("GasBench", 'S', 10, 0, FastGrid),
-            GasBenchCase("GasBenchExtra", 'I', 3, 64, BenchGrid)};
+    // Records 0 to 2, the end record, then the bench frames: for kind A one identify; for kind B identify,
+    // set mode start, prepare, set mode end, identify.
+    const GasBench benches[] = {
+        {"GasBench", 'S', BenchKind::B, 10, 0, false, RecordFastGrid},
+        {"GasBenchExtra", 'I', BenchKind::B, 3, 64, false, BenchGrid},
+        {"GasBenchProbe", 'I', BenchKind::A, 3, 0, true, BenchGrid},
+        {"GasBenchProbeExtra", 'I', BenchKind::B, 3, 64, true, BenchGrid},
+    };
+    std::vector<RoutineCase> cases;
+    for (const GasBench& bench : benches)
+        cases.push_back(GasBenchCase(bench));
+    return cases;
 }
 
 std::vector<RoutineCase> RecordRoutineCases() {
     const RecordWriter writers[] = {
         {"PlainRecords", Config(32), "kernel.bin",
          [](ProgrammingProcedure& procedure) { return procedure.ProgramBootRecords(true, 0, nullptr); },
-         FastGrid, true},
+         RecordFastGrid, true},
         // A failed write ends the run (message 12).
-        {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), FastGrid, false},
+        {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), RecordFastGrid, false},
         {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, false},
-        {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), FastGrid, true},
-        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), FastGrid, true},
+        {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), RecordFastGrid, true},
+        {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), RecordFastGrid,
+         true},
         // Connects to the running firmware first.
         {"StagedRecords12", Connecting(Reporting(Config(128), false, true)), "kernel.bin", Staged(12),
-         FastGrid, true},
+         RecordFastGrid, true},
         {"ProbedRecords", Probing(Config(32)), "probe.bin",
-         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, FastGrid, true},
+         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, RecordFastGrid, true},
     };
     std::vector<RoutineCase> cases;
     for (const RecordWriter& writer : writers)

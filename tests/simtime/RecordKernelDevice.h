@@ -52,6 +52,13 @@ public:
     bool ImageRight() const override;
     // Restarts the kernel (announced) or the processor (silent).
     void Reset(bool announce) override;
+    // The kernel took the end record and the device runs its firmware again.
+    bool HandsOver() const override { return FEnded && FPhase == Phase::Firmware; }
+    // A staged kernel that took the end record hears its copies at its own rate; the program speaking at the
+    // firmware's rate is speaking to the firmware.
+    bool HandsOverAt(std::uint32_t rate) const override {
+        return HandsOver() || (FConfig.Staged && FEnded && rate == FConfig.BootRate);
+    }
 
 protected:
     enum class Phase { Firmware, Sync, Length, Body, AwaitStart, Records };

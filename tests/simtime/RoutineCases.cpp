@@ -125,15 +125,8 @@ RoutineCase MemoryImageCase() {
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.WriteMemoryImage(true, false);
     };
-    // Around the block's crossing (89 ms at 57600) and its answer (105 ms), the answer wait (2000 ms), and
-    // well past it; an answer repeated while the next block crosses.
-    routine.Grid = {8,
-                    {80, 100, 150, 1000, 1850, 1950, 2050, 3000, 6000, 10000},
-                    {60, 90, 100, 110, 1000, 3000},
-                    true,
-                    true};
-    // One answer late within its wait, which counts from the block's crossing.
-    routine.LateWithinSettleMs = 2000;
+    routine.Grid = MemoryGrid;
+    routine.LateWithinSettleMs = MemoryWaitsMs;
     routine.SendsAgain = false;
     routine.RefusalRetried = false;
     routine.NoiseBesideAnswersDropped = true;
@@ -196,6 +189,8 @@ std::vector<RoutineCase> RoutineCases() {
     for (RoutineCase& routine : BlockRoutineCases())
         cases.push_back(std::move(routine));
     for (RoutineCase& routine : SectionRoutineCases())
+        cases.push_back(std::move(routine));
+    for (RoutineCase& routine : ChainRoutineCases())
         cases.push_back(std::move(routine));
     return cases;
 }

@@ -77,6 +77,8 @@ std::vector<RoutineCase> GasBenchCases();
 std::vector<RoutineCase> BlockRoutineCases();
 // The routines that write several sections, block images and kernel sections, as the run starts them.
 std::vector<RoutineCase> SectionRoutineCases();
+// The runs that chain routines on one device, and the dual protocol's memory side.
+std::vector<RoutineCase> ChainRoutineCases();
 
 // Runs the case under the faults in one kind of port; with expected arrivals, only as long as the program
 // hears them.

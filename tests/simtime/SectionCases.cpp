@@ -8,7 +8,6 @@
 #include "simtime/FirmwareStages.h"
 #include "simtime/KernelFrameDevice.h"
 #include "simtime/RoutineCases.h"
-#include "simtime/SectionFiles.h"
 
 namespace kvsimtime {
 
@@ -52,7 +51,7 @@ RoutineCase AllSectionsCase() {
             parts.push_back(std::make_unique<BlockFirmwareDevice>(section.Data, FaultSet{}));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
-    routine.Setup = AtItem3(Sections(sections, "3860"));
+    routine.Setup = AtItem3(HoldSections(sections, "3860"));
     routine.Run = RunAsStarted;
     return routine;
 }
@@ -74,7 +73,7 @@ RoutineCase BlocksAroundKernelCase() {
         parts.push_back(std::make_unique<BlockFirmwareDevice>(last, FaultSet{}));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
-    routine.Setup = AtItem3(Sections(sections, "JX-4600"));
+    routine.Setup = AtItem3(HoldSections(sections, "JX-4600"));
     routine.Run = RunAsStarted;
     return routine;
 }
@@ -96,7 +95,7 @@ RoutineCase BlockRegionThenSectionCase() {
         parts.push_back(std::make_unique<KernelFrameDevice>(kernel, 9600, FaultSet{}));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
-    routine.Setup = AtItem3(Sections(sections, "JX4600"));
+    routine.Setup = AtItem3(HoldSections(sections, "JX4600"));
     routine.Run = RunAsStarted;
     return routine;
 }
@@ -122,7 +121,7 @@ RoutineCase KernelRegionThenSectionCase(std::string name, const std::string& dev
         parts.push_back(std::make_unique<KernelFrameDevice>(section, 115200, FaultSet{}, true));
         return std::make_unique<FirmwareStages>(std::move(parts), faults);
     };
-    routine.Setup = Sections(sections, deviceCode);
+    routine.Setup = HoldSections(sections, deviceCode);
     routine.Run = RunAsStarted;
     return routine;
 }
@@ -136,7 +135,7 @@ RoutineCase CompactFlashCase() {
     routine.MakeInstrument = [flash = KernelSectionFlash(sections, 0)](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(flash, 9600, faults);
     };
-    routine.Setup = Sections(sections, "Compact-Flash");
+    routine.Setup = HoldSections(sections, "Compact-Flash");
     routine.Run = RunAsStarted;
     return routine;
 }

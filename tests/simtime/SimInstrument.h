@@ -45,6 +45,8 @@ public:
     virtual bool ImageRight() const = 0;
     // The part has ended its work and hands the line to what the device runs next.
     virtual bool HandsOver() const { return false; }
+    // Or it hands the line over once the program speaks at this rate: what runs next hears those bytes.
+    virtual bool HandsOverAt(std::uint32_t) const { return HandsOver(); }
     int FramesHeard() const { return FFates.Heard(); }
     int CommandsHeard() const { return FFates.CommandsHeard(); }
     LineConditions LineConditionsOfRun() const { return FFates.Line(); }
