@@ -461,6 +461,12 @@ const LimitRow Limits[] = {
      "StagedRecordsTwice",
      {{2, FaultKind::RepeatLate, 100}, {3, FaultKind::ResetSilent}},
      "frame 3 answered at"},
+    // The region's end answered, and that answer repeated just when the section's end, lost on the way, is
+    // answered: the end command's answer carries no address, and that end answered late sounds the same.
+    {"ARepeatedEndAnswerPassesForTheNextEndsOwn",
+     "RegionThenSection5",
+     {{3, FaultKind::RepeatLate, 3100, 0, {}, 0, true}, {7, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
+     "command 7 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -325,8 +325,10 @@ int LateWithinSettleMs(const RoutineCase& routine, int frame, const RunResult& r
 }
 
 bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
+    // A command's own answer a little late: within the routine's answer wait.
     if (fault.Command)
-        return IsLineCondition(fault.Kind);
+        return (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) &&
+               fault.Bytes.empty() && fault.Ms <= routine.LateWithinSettleMs;
     switch (fault.Kind) {
     // An answer whose end, or whose reading, comes that late is an answer held as long.
     case FaultKind::Held:
@@ -479,6 +481,29 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
     return answers;
 }
 
+// The answers of the commands the first run's faults struck, each moved to a moment at which the first run's
+// instrument sent something unusual, within the routine's answer wait after the command was heard.
+std::vector<Fault> CommandAnswersMoved(const RoutineCase& routine, const FaultSet& faults,
+                                       const RunResult& result, const MovedAnswers& moved) {
+    std::set<int> struck;
+    for (const Fault& fault : faults)
+        if (fault.Command)
+            struck.insert(fault.Frame);
+    std::vector<Fault> answers;
+    for (const int command : struck) {
+        if (std::size_t(command) >= result.CommandHeardUs.size())
+            continue;
+        const std::int64_t heardUs = result.CommandHeardUs[std::size_t(command)];
+        for (const std::int64_t atUs : moved.Moments)
+            if (atUs > heardUs && atUs - heardUs <= routine.LateWithinSettleMs * 1000LL) {
+                Fault answer{command, FaultKind::DepartsAt, LateMs(atUs, heardUs), atUs};
+                answer.Command = true;
+                answers.push_back(answer);
+            }
+    }
+    return answers;
+}
+
 // Those moved within the routine's wait for the frame.
 std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, const RunResult& result,
                                      const MovedAnswers& moved) {
@@ -541,6 +566,11 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
                         base.push_back(keptMoves[i][chosen[i] - 1]);
                 if (!wider && accept(base))
                     return true;
+                // A command the first run's line struck, answered at a moment something unusual came.
+                if (!wider)
+                    for (const Fault& answer : CommandAnswersMoved(routine, faults, result, moved))
+                        if (accept(with(base, {answer})))
+                            return true;
                 for (int frame = 0; frame < frames; ++frame) {
                     std::vector<Fault> changes = RetriesOn(routine, frame, result);
                     // An answer moved past the frame's wait, as far as one late answer is a retry.
@@ -685,9 +715,11 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         FaultSet heardAs = twin;
         for (Fault& fault : heardAs)
             if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) {
-                if (std::size_t(fault.Frame) >= other.FrameHeardUs.size())
+                const std::vector<std::int64_t>& heard =
+                    fault.Command ? other.CommandHeardUs : other.FrameHeardUs;
+                if (std::size_t(fault.Frame) >= heard.size())
                     return false;
-                fault.Ms = LateMs(fault.AtUs, other.FrameHeardUs[std::size_t(fault.Frame)]);
+                fault.Ms = LateMs(fault.AtUs, heard[std::size_t(fault.Frame)]);
             }
         if (mustPass && !MustPass(routine, heardAs, other))
             return false;

@@ -56,6 +56,8 @@ public:
     const std::vector<FrameStage>& FrameStages() const { return FFrameStages; }
     // The part of the device that heard each data frame: each part takes a transfer of its own.
     const std::vector<int>& FrameParts() const { return FFrameParts; }
+    // When each command was heard whole.
+    const std::vector<std::int64_t>& CommandHeardUs() const { return FCommandHeardUs; }
 
 protected:
     // The instrument is on the line and switched on: one that speaks first does so from here.
@@ -71,7 +73,10 @@ protected:
     // The fate of the frame just heard; a fate that restarts the device has restarted it already.
     FrameFate NextFrame();
     // The fate of the command just heard: lost on the way, or what the line does to its answer.
-    FrameFate NextCommand() { return FCounter->FFates.NextCommand(); }
+    FrameFate NextCommand() {
+        FCounter->FCommandHeardUs.push_back(Time().NowUs());
+        return FCounter->FFates.NextCommand();
+    }
     // The frame counted last turned out to be of another kind than the one it was counted as.
     void RelabelLastFrame(FrameStage stage) { FCounter->FFrameStages.back() = stage; }
     SimulatedTime& Time() { return FLine->Time(); }
@@ -102,6 +107,7 @@ private:
     std::vector<std::int64_t> FFrameHeardUs;
     std::vector<FrameStage> FFrameStages;
     std::vector<int> FFrameParts;
+    std::vector<std::int64_t> FCommandHeardUs;
     int FPart = 0;
     int FParts = 0;
     SimulatedLine* FLine = nullptr;

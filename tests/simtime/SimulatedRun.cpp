@@ -88,6 +88,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     result.Messages = host.Messages;
     result.FramesHeard = instrument.FramesHeard();
     result.CommandsHeard = instrument.CommandsHeard();
+    result.CommandHeardUs = instrument.CommandHeardUs();
     result.FrameHeardUs = instrument.FrameHeardUs();
     result.FrameStages = instrument.FrameStages();
     result.FrameParts = instrument.FrameParts();

@@ -28,6 +28,7 @@ struct RunResult {
     std::vector<std::uint8_t> Messages;
     int FramesHeard = 0;
     int CommandsHeard = 0;
+    std::vector<std::int64_t> CommandHeardUs;
     std::vector<std::int64_t> FrameHeardUs;
     std::vector<FrameStage> FrameStages;
     // The part of the device (a firmware, a kernel it runs) that heard each frame.
