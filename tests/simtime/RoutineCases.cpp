@@ -180,18 +180,15 @@ RoutineCase AckedBlocksCase() {
 } // namespace
 
 std::vector<RoutineCase> RoutineCases() {
-    std::vector<RoutineCase> cases{BlockImageCase(), KernelSectionCase(), KernelRegionCase(),
-                                   MemoryImageCase(), AckedBlocksCase()};
-    for (RoutineCase& routine : RecordRoutineCases())
-        cases.push_back(std::move(routine));
-    for (RoutineCase& routine : GasBenchCases())
-        cases.push_back(std::move(routine));
-    for (RoutineCase& routine : BlockRoutineCases())
-        cases.push_back(std::move(routine));
-    for (RoutineCase& routine : SectionRoutineCases())
-        cases.push_back(std::move(routine));
-    for (RoutineCase& routine : ChainRoutineCases())
-        cases.push_back(std::move(routine));
+    // Built once: every suite of a test process asks for them, and their images are large.
+    static const std::vector<RoutineCase> cases = [] {
+        std::vector<RoutineCase> all{BlockImageCase(), KernelSectionCase(), KernelRegionCase(),
+                                     MemoryImageCase(), AckedBlocksCase()};
+        for (std::vector<RoutineCase> more : {RecordRoutineCases(), GasBenchCases(), BlockRoutineCases(),
+                                              SectionRoutineCases(), ChainRoutineCases()})
+            std::move(more.begin(), more.end(), std::back_inserter(all));
+        return all;
+    }();
     return cases;
 }
 

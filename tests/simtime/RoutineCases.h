@@ -20,11 +20,29 @@ constexpr int LateAnswerRetriedMs = 6000;
 constexpr int BlockLastListenMs = 500;
 constexpr int KernelLastListenMs = 100;
 
+// A function a case holds: copied with the case (a test framework copies its cases many times) without
+// copying the images its lambda holds.
+template <typename Signature>
+class SharedFunction;
+
+template <typename Result, typename... Args>
+class SharedFunction<Result(Args...)> {
+public:
+    SharedFunction() = default;
+    template <typename Callable>
+    SharedFunction(Callable callable)
+        : FFunction(std::make_shared<const std::function<Result(Args...)>>(std::move(callable))) {}
+    Result operator()(Args... args) const { return (*FFunction)(std::forward<Args>(args)...); }
+
+private:
+    std::shared_ptr<const std::function<Result(Args...)>> FFunction;
+};
+
 struct RoutineCase {
     std::string Name;
-    std::function<std::unique_ptr<SimInstrument>(const FaultSet&)> MakeInstrument;
-    HostSetup Setup;
-    Routine Run;
+    SharedFunction<std::unique_ptr<SimInstrument>(const FaultSet&)> MakeInstrument;
+    SharedFunction<void(kvtest::TestHost&)> Setup;
+    SharedFunction<bool(ProgrammingProcedure&)> Run;
     FaultGrid Grid;
     // A radio link in the line, the program's end to the instrument's.
     RadioLink Radio;
