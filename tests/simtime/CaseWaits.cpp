@@ -45,6 +45,17 @@ RoutineCase KernelCase(std::string name, FaultGrid grid) {
     return NumberedCase(std::move(name), std::move(grid), KernelLateWithinSettleMs, KernelLastListenMs);
 }
 
+RoutineCase MemoryCase(std::string name) {
+    RoutineCase routine;
+    routine.Name = std::move(name);
+    routine.Grid = MemoryGrid;
+    routine.LateWithinSettleMs = MemoryWaitsMs;
+    routine.SendsAgain = false;
+    routine.RefusalRetried = false;
+    routine.NoiseBesideAnswersDropped = true;
+    return routine;
+}
+
 RoutineCase BlockCase(std::string name, FaultGrid grid) {
     RoutineCase routine =
         NumberedCase(std::move(name), std::move(grid), BlockLateWithinSettleMs, BlockLastListenMs);

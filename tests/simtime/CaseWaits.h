@@ -30,6 +30,9 @@ RoutineCase BlockCase(std::string name, FaultGrid grid);
 // A case over kernel writes, which carry their address: a lost answer or one late past its wait costs
 // another pass; one within the answer wait after the write's crossing is no fault.
 RoutineCase KernelCase(std::string name, FaultGrid grid);
+// A case over the memory protocol's blocks: a block that is not answered right ends the run, none goes again;
+// a noise byte beside an answer is the line's.
+RoutineCase MemoryCase(std::string name);
 
 // A record's answer wait and the settle wait after it, from its crossing: an answer that leaves within them
 // is no fault. (The writers count them from the record's shortest crossing, 5 % short of its real one: a

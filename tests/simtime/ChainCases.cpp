@@ -85,19 +85,12 @@ RoutineCase DualMemoryCase() {
         {"vuxlEMA--590", kvtest::SeededBytes(3 * MemoryBlock - 100, 81)},
         {"vuxlEMA--590", kvtest::SeededBytes(300, 82)},
         {"vuxlEMA--590", kvtest::SeededBytes(200, 83)}};
-    RoutineCase routine;
-    routine.Name = "DualMemory";
+    RoutineCase routine = MemoryCase("DualMemory");
     routine.MakeInstrument = [memory = MemoryFlash(sections, 0)](const FaultSet& faults) {
         return std::make_unique<MemoryDevice>(memory, faults, true);
     };
     routine.Setup = HoldSections(sections, "vuxlEMA--590");
     routine.Run = Execute;
-    // As the memory image alone: a block that is not answered right ends the run, none goes again.
-    routine.Grid = MemoryGrid;
-    routine.LateWithinSettleMs = MemoryWaitsMs;
-    routine.SendsAgain = false;
-    routine.RefusalRetried = false;
-    routine.NoiseBesideAnswersDropped = true;
     return routine;
 }
 

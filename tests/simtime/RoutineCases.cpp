@@ -114,8 +114,7 @@ RoutineCase MemoryImageCase() {
     std::vector<std::uint8_t> expected((data.size() / 512 + 1) * 512, 0xFF);
     for (std::size_t i = 0; i < expected.size() && HeaderSize + i < file.size(); ++i)
         expected[i] = file[HeaderSize + i];
-    RoutineCase routine;
-    routine.Name = "MemoryImage";
+    RoutineCase routine = MemoryCase("MemoryImage");
     routine.MakeInstrument = [expected](const FaultSet& faults) {
         return std::make_unique<MemoryDevice>(expected, faults);
     };
@@ -125,11 +124,6 @@ RoutineCase MemoryImageCase() {
     routine.Run = [](ProgrammingProcedure& procedure) {
         return procedure.WriteMemoryImage(true, false);
     };
-    routine.Grid = MemoryGrid;
-    routine.LateWithinSettleMs = MemoryWaitsMs;
-    routine.SendsAgain = false;
-    routine.RefusalRetried = false;
-    routine.NoiseBesideAnswersDropped = true;
     return routine;
 }
 
