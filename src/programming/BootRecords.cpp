@@ -118,10 +118,10 @@ ProgrammingProcedure::TransferRecords(const TRecordPlan& plan, bool report, int 
         SetProgress(
             std::uint8_t(std::min<std::int64_t>(100, std::int64_t(offset + plan.RecordSize) * 100 / length)));
     }
-    // After noise in the pass no answer of the end record can be trusted (see SendEndRecord), nor after a
-    // "W" that came without its "O", which may still be on its way: a kernel that can start over from the
-    // first record does so while the end has not gone out.
-    if (plan.Restartable && (FRecordNoiseBesideAnswer || FRecordNoise))
+    // After noise in the pass (noise beside an answer among it) no answer of the end record can be trusted
+    // (see SendEndRecord), nor after a "W" that came without its "O", which may still be on its way: a kernel
+    // that can start over from the first record does so while the end has not gone out.
+    if (plan.Restartable && FRecordNoise)
         return raLate;
     // The end record: the text, then (in long records) a zero and the tail of the last data record.
     std::memcpy(record.data(), EndRecordText, 32);
