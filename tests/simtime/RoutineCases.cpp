@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <tuple>
 
 namespace kvsimtime {
 
@@ -386,13 +387,67 @@ UsualReplies UsualLags(const RunResult& clean) {
     return lags;
 }
 
+// A device that restarted into silence with frames of a later transfer heard after it never heard the copies
+// the program still sent of the frame it restarted on, right after that frame. A twin's device hears Count of
+// them there, and counts the first run's later frames after them.
+struct UnheardCopies {
+    // The frame the device restarted on; none when nothing was heard after it.
+    int After = -1;
+    int Count = 0;
+    // The twin's count of one of the first run's frames.
+    int InTwin(int frame) const { return After >= 0 && frame > After ? frame + Count : frame; }
+};
+
+// The first frame a device restarted into silence on that other frames were heard after; -1 for none.
+int SilencedMidRun(const FaultSet& faults, const RunResult& run) {
+    int silenced = -1;
+    for (const Fault& fault : faults)
+        if (!fault.Command && fault.Kind == FaultKind::ResetSilent &&
+            std::size_t(fault.Frame) + 1 < run.FrameHeardUs.size() &&
+            (silenced < 0 || fault.Frame < silenced))
+            silenced = fault.Frame;
+    return silenced;
+}
+
+// The copies among a twin's frames, each a copy of the frame the device restarted on.
+template <typename T>
+void InsertCopies(std::vector<T>& frames, UnheardCopies copies, T copy) {
+    if (copies.After >= 0 && std::size_t(copies.After) < frames.size())
+        frames.insert(frames.begin() + copies.After + 1, std::size_t(copies.Count), copy);
+}
+
+// The twin's frames as the first run tells them: the copies its device hears are of the kind and part of the
+// frame the device restarted on, and heard no sooner than that frame.
+RunResult WithCopies(RunResult run, UnheardCopies copies) {
+    if (copies.After < 0 || std::size_t(copies.After) >= run.FrameHeardUs.size())
+        return run;
+    const std::size_t after = std::size_t(copies.After);
+    InsertCopies(run.FrameHeardUs, copies, run.FrameHeardUs[after]);
+    if (after < run.FrameStages.size())
+        InsertCopies(run.FrameStages, copies, run.FrameStages[after]);
+    if (after < run.FrameParts.size())
+        InsertCopies(run.FrameParts, copies, run.FrameParts[after]);
+    run.FramesHeard += copies.Count;
+    return run;
+}
+
+// The first run's faults as the twin counts its frames.
+FaultSet InTwin(FaultSet faults, UnheardCopies copies) {
+    for (Fault& fault : faults)
+        if (!fault.Command)
+            fault.Frame = copies.InTwin(fault.Frame);
+    return faults;
+}
+
 // Where a twin may move an answer to: the moments at which the first run's instrument sent something at no
 // usual time after a frame, for the frames it did not answer at a usual time. A twin that moves any other
 // answer would leave a usual reply missing, or one too many; but where a frame lost a byte on the way, the
 // first run's instrument heard it whole only with the next frame's bytes, and answered that one at a usual
 // time in its place.
 struct MovedAnswers {
-    MovedAnswers(const FaultSet& faults, const RunResult& result, const UsualReplies& usual) {
+    // Counted as the twin counts its frames, with the copies given.
+    MovedAnswers(const FaultSet& faults, const RunResult& result, const UsualReplies& usual,
+                 UnheardCopies copies = {}) {
         const std::vector<std::int64_t>& heard = result.FrameHeardUs;
         Unanswered.assign(heard.size(), true);
         for (const SimulatedLine::Departure& departure : result.Departures) {
@@ -416,12 +471,14 @@ struct MovedAnswers {
                     HeardUnknown[frame] = Unanswered[frame] = true;
             }
         // An instrument that restarted into silence heard nothing more, but the program still sent copies: a
-        // twin's instrument hears them, and may answer one of them.
+        // twin's instrument hears them, where they were sent, and may answer one of them.
+        InsertCopies(Unanswered, copies, true);
+        InsertCopies(HeardUnknown, copies, true);
         if (std::any_of(faults.begin(), faults.end(),
                         [](const Fault& fault) { return fault.Kind == FaultKind::ResetSilent; }))
             unheard += CopiesAfterSilence;
-        Unanswered.resize(heard.size() + unheard, true);
-        HeardUnknown.resize(heard.size() + unheard, true);
+        Unanswered.resize(Unanswered.size() + unheard, true);
+        HeardUnknown.resize(HeardUnknown.size() + unheard, true);
     }
     // The most copies of a frame a routine sends.
     static constexpr std::size_t CopiesAfterSilence = 10;
@@ -717,11 +774,32 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         found = twin;
         return true;
     };
-    const MovedAnswers moved(faults, result, UsualLags(RunCase(routine, {}, writes)));
-    if (AnyTwin(routine, faults, result, moved, [&](const FaultSet& twin) {
-            return MustPass(routine, twin, result) && alikeAndRight(twin, true);
-        }))
-        return found;
+    const UsualReplies usual = UsualLags(RunCase(routine, {}, writes));
+    // A twin whose device hears none of the copies a device restarted into silence never heard, then one
+    // that hears one of them, two, and so on: each counts the later frames after them. A twin tried under
+    // one count is not run again under another.
+    const int silenced = SilencedMidRun(faults, result);
+    const auto fieldsOf = [](const Fault& fault) {
+        return std::tie(fault.Frame, fault.Kind, fault.Ms, fault.AtUs, fault.Bytes, fault.Byte,
+                        fault.Command);
+    };
+    const auto before = [&fieldsOf](const FaultSet& a, const FaultSet& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [&](const Fault& x, const Fault& y) { return fieldsOf(x) < fieldsOf(y); });
+    };
+    std::set<FaultSet, decltype(before)> tried(before);
+    for (int count = 0; count <= (silenced < 0 ? 0 : int(MovedAnswers::CopiesAfterSilence)); ++count) {
+        const UnheardCopies copies{silenced, count};
+        const RunResult twinFrames = WithCopies(result, copies);
+        const MovedAnswers moved(faults, result, usual, copies);
+        if (AnyTwin(routine, InTwin(faults, copies), twinFrames, moved, [&](const FaultSet& twin) {
+                return MustPass(routine, twin, twinFrames) && tried.insert(twin).second &&
+                       alikeAndRight(twin, true);
+            }))
+            return found;
+    }
+    const MovedAnswers moved(faults, result, usual);
     if (RefusalsTaken(routine, faults, result, moved,
                       [&](const FaultSet& twin) { return alikeAndRight(twin, false); }))
         return found;
