@@ -461,6 +461,13 @@ const LimitRow Limits[] = {
      "StagedRecordsTwice",
      {{2, FaultKind::RepeatLate, 100}, {3, FaultKind::ResetSilent}},
      "frame 3 answered at"},
+    // The first transfer's end record restarted the device into its firmware, and the last record's answer
+    // came again 2.1 s late, over the end record's first copy, which the restarted device never heard: a
+    // device that heard that copy answers it then, and counts the second transfer's records after it.
+    {"AnOlderAnswerLooksLikeTheAnswerToTheFirstEndRecordsCopy",
+     "StagedRecordsTwice",
+     {{2, FaultKind::RepeatLate, 2100}, {3, FaultKind::ResetSilent}},
+     "frame 3 lost on the way, frame 4 answered at"},
     // The region's end answered, and that answer repeated just when the section's end, lost on the way, is
     // answered: the end command's answer carries no address, and that end answered late sounds the same.
     {"ARepeatedEndAnswerPassesForTheNextEndsOwn",
