@@ -158,9 +158,11 @@ void AckedBlockDevice::EndBank() {
         FBank.begin(), FBank.end(), 0u, [](unsigned total, char b) { return total + std::uint8_t(b); }));
     const bool good = std::uint8_t(FPending[1]) == std::uint8_t(0xFF - sum);
     FPending.clear();
-    const FrameFate fate = NextCommand();
+    FrameFate fate = NextCommand();
     if (fate.LostOnWay)
         return;
+    // The one answer the program requires: a kernel that answers nothing else still gives it.
+    fate.Silent = false;
     if (!good) {
         Answer("\x15", CommandUs, fate);
         return;

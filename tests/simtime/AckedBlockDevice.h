@@ -3,6 +3,7 @@
 // the open byte, write commands, 32 KiB bank headers, 64-byte data blocks (each answered 0x11) and bank ends
 // (0x11 and 0xFF minus the bank's sum, told from a block by the pause after them, answered 0x06). A bank
 // reaches the flash only when its end carries the sum of the blocks the kernel took.
+// A kernel gone silent (a twin's) still answers its bank ends.
 #pragma once
 
 #include "simtime/SimInstrument.h"

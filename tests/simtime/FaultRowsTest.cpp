@@ -518,6 +518,37 @@ void ExpectRetries(std::initializer_list<RetryRow> rows) {
     }
 }
 
+// A 9400 kernel that answers nothing but its bank ends, from any step before its blocks on, is written: each
+// of those answers may be nothing. One that goes silent among its blocks is not programmed: a block's answer
+// names no block, so blocks answered and blocks met by silence leave a block missing unseen.
+TEST(SilentKernel, IsWrittenWhenSilentBeforeItsBlocks) {
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto routine = std::find_if(routines.begin(), routines.end(),
+                                      [](const RoutineCase& r) { return r.Name == "AckedBlocks"; });
+    ASSERT_NE(routine, routines.end());
+    const auto command = [](int command) {
+        Fault silent{command, FaultKind::Silent};
+        silent.Command = true;
+        return silent;
+    };
+    const struct {
+        Fault From;
+        bool Written;
+    } rows[] = {{command(0), true},
+                {command(2), true},
+                {command(3), true},
+                {{0, FaultKind::Silent}, true},
+                {{1, FaultKind::Silent}, false},
+                {{11, FaultKind::Silent}, false}};
+    for (const auto& c : rows)
+        for (const WriteReturns writes : {WriteReturns::AtOnce, WriteReturns::WhenSent}) {
+            const RunResult result = RunCase(*routine, {c.From}, writes);
+            EXPECT_EQ(result.Succeeded, c.Written) << Describe({c.From});
+            EXPECT_TRUE(result.Succeeded ? result.ImageRight : !result.Messages.empty())
+                << Describe({c.From});
+        }
+}
+
 // A routine that goes on from blocks to the kernel's writes and the staged kernel's records writes a stage
 // again after any doubt (another pass, or the records from the first): an answer lost, or late by up to two
 // copies' waits, on any frame is one retry; the end record's answer only as late as the end's copies are

@@ -62,6 +62,8 @@ const char* Name(FaultKind kind) {
         return "answered with its next answer at";
     case FaultKind::DepartsFast:
         return "answered on a fast line at";
+    case FaultKind::Silent:
+        return "goes silent";
     }
     return "?";
 }
@@ -100,6 +102,7 @@ FrameFate FrameFate::LaterAnswer() const {
     later.HeldMs = HeldMs;
     later.RefusedAsGood = RefusedAsGood;
     later.StrayLead = StrayLead;
+    later.Silent = Silent;
     return later;
 }
 
@@ -124,11 +127,17 @@ bool FrameFates::NextLosesLastByte() const {
 }
 
 FrameFate FrameFates::Next() {
-    return FateOf(FHeard++, false);
+    return Silenced(FateOf(FHeard++, false));
 }
 
 FrameFate FrameFates::NextCommand() {
-    return FateOf(FCommands++, true);
+    return Silenced(FateOf(FCommands++, true));
+}
+
+FrameFate FrameFates::Silenced(FrameFate fate) {
+    FSilent |= fate.Silent;
+    fate.Silent = FSilent;
+    return fate;
 }
 
 FrameFate FrameFates::FateOf(int frame, bool command) const {
@@ -208,6 +217,9 @@ FrameFate FrameFates::FateOf(int frame, bool command) const {
             fate.DepartsAtUs = fault.AtUs;
             fate.DepartsWithNext = fault.Kind == FaultKind::DepartsWithNext;
             fate.DepartsAs = fault.Bytes;
+            break;
+        case FaultKind::Silent:
+            fate.Silent = true;
             break;
         }
     }

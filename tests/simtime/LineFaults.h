@@ -52,6 +52,9 @@ enum class FaultKind {
     // As DepartsAt, but at a moment the frame is whole only on a line a little fast (an adapter whose
     // clock runs fast, within what a UART still hears): the frame is heard whole by then, its answer leaves.
     DepartsFast,
+    // The device answers nothing from this frame or command on, but the answers its routine requires (a
+    // twin's kernel whose answers may all be nothing): never drawn by the fault space.
+    Silent,
 };
 
 // Faults that are no fault of a frame but how the whole line behaves: a run with one of them only is a
@@ -103,6 +106,8 @@ struct FrameFate {
     bool Resets = false;
     bool ResetAnnounced = false;
     int ReadsLateMs = 0;
+    // The device has gone silent: it sends no answer it may leave out.
+    bool Silent = false;
 
     // The fate of a later answer to the same frame: late as the first, and refused as good if it was, but
     // the line's damage to one answer (altered, cut, noisy, repeated, reordered, read late) struck the first.
@@ -132,10 +137,13 @@ public:
 
 private:
     FrameFate FateOf(int frame, bool command) const;
+    // Once silent, the device stays so for every frame and command after.
+    FrameFate Silenced(FrameFate fate);
 
     FaultSet FFaults;
     int FHeard = 0;
     int FCommands = 0;
+    bool FSilent = false;
 };
 
 } // namespace kvsimtime

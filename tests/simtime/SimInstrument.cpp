@@ -89,7 +89,7 @@ void SimInstrument::SendSplit(const std::string& bytes, std::int64_t fromUs, std
 
 void SimInstrument::Answer(const std::string& bytes, std::int64_t afterUs, const FrameFate& fate,
                            const std::string& good) {
-    if (fate.AnswerLost)
+    if (fate.AnswerLost || fate.Silent)
         return;
     std::string answer = fate.DepartsAs.empty() ? bytes : fate.DepartsAs;
     if (fate.RefusedAsGood && !good.empty())

@@ -9,6 +9,8 @@
 //    A device overrides Reset with its own restart (back to its loader or its firmware, saying so when
 //    announce is set, as it does on switching on); the default restarts into silence: the device hears and
 //    answers nothing more, which is what a restart into a state the program cannot reach looks like.
+//  - A fate that has the device go silent drops its answers from then on; a device gives an answer its
+//    routine requires all the same by clearing the fate's Silent before it answers.
 #pragma once
 
 #include "simtime/LineFaults.h"
