@@ -474,6 +474,12 @@ const LimitRow Limits[] = {
      "RegionThenSection5",
      {{3, FaultKind::RepeatLate, 3100, 0, {}, 0, true}, {7, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
      "command 7 answered at"},
+    // The last bank's end lost on the way, and the open's answer repeated within the second the program
+    // waits for that end's answer: the end answered late, as far as anyone can hear.
+    {"ARepeatInTheLastBanksSecondSoundsLikeItsEndAnsweredLate",
+     "AckedBlocks",
+     {{1, FaultKind::RepeatLate, 1000, 0, {}, 0, true}, {4, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
+     "command 4 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -166,6 +166,8 @@ RoutineCase AckedBlocksCase() {
         8, {3, 8, 150, 190, 210, 290, 310, 990, 1010, 3000, 10000}, {3, 6, 10, 100, 250, 1000}, true};
     // One answer late within its wait.
     routine.LateWithinSettleMs = 150;
+    // The last bank's end is answered within a second.
+    routine.LastAnswerWaitMs = 1000;
     // A refused block ends the run, as a lost one does: nothing is sent again.
     routine.SendsAgain = false;
     routine.RefusalRetried = false;
@@ -238,6 +240,12 @@ bool RepeatComesInStage(const RoutineCase& routine, const Fault& fault, const Ru
         ++last;
     return heard[frame] + fault.Ms * 1000LL <=
            heard[last] + WaitsOf(routine, fault.Frame, run).LastListenMs * 1000LL;
+}
+
+// How long the routine waits for a command's answer: the last command's may have a wait of its own.
+int CommandWaitMs(const RoutineCase& routine, int command, const RunResult& run) {
+    return routine.LastAnswerWaitMs > 0 && command == run.CommandsHeard - 1 ? routine.LastAnswerWaitMs
+                                                                            : routine.LateWithinSettleMs;
 }
 
 } // namespace
@@ -317,10 +325,10 @@ int LateWithinSettleMs(const RoutineCase& routine, int frame, const RunResult& r
 }
 
 bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
-    // A command's own answer a little late: within the routine's answer wait.
+    // A command's own answer a little late: within the routine's answer wait, or the last command's own.
     if (fault.Command)
         return (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) &&
-               fault.Bytes.empty() && fault.Ms <= routine.LateWithinSettleMs;
+               fault.Bytes.empty() && fault.Ms <= CommandWaitMs(routine, fault.Frame, run);
     switch (fault.Kind) {
     // An answer whose end, or whose reading, comes that late is an answer held as long.
     case FaultKind::Held:
@@ -530,7 +538,7 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
 }
 
 // The answers of the commands the first run's faults struck, each moved to a moment at which the first run's
-// instrument sent something unusual, within the routine's answer wait after the command was heard.
+// instrument sent something unusual, within the routine's wait for that answer after the command was heard.
 std::vector<Fault> CommandAnswersMoved(const RoutineCase& routine, const FaultSet& faults,
                                        const RunResult& result, const MovedAnswers& moved) {
     std::set<int> struck;
@@ -543,7 +551,7 @@ std::vector<Fault> CommandAnswersMoved(const RoutineCase& routine, const FaultSe
             continue;
         const std::int64_t heardUs = result.CommandHeardUs[std::size_t(command)];
         for (const std::int64_t atUs : moved.Moments)
-            if (atUs > heardUs && atUs - heardUs <= routine.LateWithinSettleMs * 1000LL) {
+            if (atUs > heardUs && atUs - heardUs <= CommandWaitMs(routine, command, result) * 1000LL) {
                 Fault answer{command, FaultKind::DepartsAt, LateMs(atUs, heardUs), atUs};
                 answer.Command = true;
                 answers.push_back(answer);

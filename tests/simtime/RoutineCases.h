@@ -81,6 +81,9 @@ struct RoutineCase {
     bool SendsAgain = true;
     // A noise byte just before or just after an answer is dropped as the line's: no fault at all.
     bool NoiseBesideAnswersDropped = false;
+    // How long the routine waits for its last command's answer, where that wait is its own (0: as long as
+    // for the other commands, LateWithinSettleMs).
+    int LastAnswerWaitMs = 0;
     // Frames, counted as in a run without faults, whose copy could go in as data: one of them lost on the
     // way or answered altered ends the run.
     std::vector<int> FramesNotSentAgain = {};
