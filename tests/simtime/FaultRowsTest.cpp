@@ -480,6 +480,13 @@ const LimitRow Limits[] = {
      "AckedBlocks",
      {{1, FaultKind::RepeatLate, 1000, 0, {}, 0, true}, {4, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
      "command 4 answered at"},
+    // The open lost on the way, so the kernel took nothing after its setup, but for a data byte it took for
+    // the open and answered 3 s late, into the second the program waits for the last bank's end: a kernel
+    // may answer nothing but its bank ends, and that end answered then sounds the same.
+    {"AKernelThatTookNothingSoundsLikeOneThatAnswersOnlyItsBankEnd",
+     "AckedBlocks",
+     {{1, FaultKind::LostOnWay, 0, 0, {}, 0, true}, {2, FaultKind::Held, 3000, 0, {}, 0, true}},
+     "command 1 goes silent, command 4 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

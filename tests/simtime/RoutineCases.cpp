@@ -166,7 +166,8 @@ RoutineCase AckedBlocksCase() {
         8, {3, 8, 150, 190, 210, 290, 310, 990, 1010, 3000, 10000}, {3, 6, 10, 100, 250, 1000}, true};
     // One answer late within its wait.
     routine.LateWithinSettleMs = 150;
-    // The last bank's end is answered within a second.
+    // Every answer may be nothing but the bank ends'; the last bank's end is answered within a second.
+    routine.AnswersMayBeNothing = true;
     routine.LastAnswerWaitMs = 1000;
     // A refused block ends the run, as a lost one does: nothing is sent again.
     routine.SendsAgain = false;
@@ -248,6 +249,16 @@ int CommandWaitMs(const RoutineCase& routine, int command, const RunResult& run)
                                                                             : routine.LateWithinSettleMs;
 }
 
+// Whether a device gone silent at the fault had answered no data frame yet: it went silent at the first, or
+// at a command heard before it (or never heard).
+bool SilentBeforeData(const Fault& fault, const RunResult& run) {
+    if (!fault.Command)
+        return fault.Frame == 0;
+    const std::size_t command = std::size_t(fault.Frame);
+    return command >= run.CommandHeardUs.size() || run.FrameHeardUs.empty() ||
+           run.CommandHeardUs[command] <= run.FrameHeardUs.front();
+}
+
 } // namespace
 
 bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
@@ -325,6 +336,9 @@ int LateWithinSettleMs(const RoutineCase& routine, int frame, const RunResult& r
 }
 
 bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
+    // A device that answers nothing it may leave out, where the routine's answers may all be nothing.
+    if (fault.Kind == FaultKind::Silent)
+        return routine.AnswersMayBeNothing && SilentBeforeData(fault, run);
     // A command's own answer a little late: within the routine's answer wait, or the last command's own.
     if (fault.Command)
         return (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) &&
@@ -720,6 +734,61 @@ bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const Run
     return replace(faults, 0);
 }
 
+// Where the routine's answers may all be nothing: a kernel gone silent before its data frames but for the
+// answers the routine requires, at each command before them or at the first of them, the latest first (the
+// fewest answers changed), with some of the first run's answers within their waits and its retries kept. Its
+// last answer leaves at a moment the first run's instrument sent something within that answer's wait after
+// the twin's kernel heard the last command. Each candidate is handed to accept.
+bool SilentKernels(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                   const RunResult& result, const RunResult& clean,
+                   const std::function<bool(const FaultSet&)>& accept) {
+    const std::vector<std::int64_t>& commands = clean.CommandHeardUs;
+    if (!routine.AnswersMayBeNothing || commands.empty())
+        return false;
+    std::vector<Fault> points;
+    if (!clean.FrameHeardUs.empty())
+        points.push_back({0, FaultKind::Silent});
+    for (std::size_t command = commands.size() - 1; command-- > 0;)
+        if (clean.FrameHeardUs.empty() || commands[command] <= clean.FrameHeardUs.front()) {
+            Fault point{int(command), FaultKind::Silent};
+            point.Command = true;
+            points.push_back(point);
+        }
+    FaultSet late;
+    for (const Fault& fault : faults)
+        if (WithinWait(routine, fault, result) || IsRetry(routine, fault, result))
+            late.push_back(fault);
+    const int last = int(commands.size()) - 1;
+    const std::int64_t waitUs = CommandWaitMs(routine, last, clean) * 1000LL;
+    for (std::uint32_t dropped = 0; dropped < (1u << late.size()); ++dropped)
+        for (const Fault& point : points) {
+            FaultSet silent;
+            for (std::size_t i = 0; i < late.size(); ++i)
+                if (!(dropped & (1u << i)))
+                    silent.push_back(late[i]);
+            silent.push_back(point);
+            // The twin's kernel hears its last command when the same kernel with that answer lost does.
+            Fault lost{last, FaultKind::AnswerLost};
+            lost.Command = true;
+            FaultSet unanswered = silent;
+            unanswered.push_back(lost);
+            const RunResult heard = RunCase(routine, unanswered, writes, &result.Arrivals);
+            if (heard.Diverged || heard.CommandHeardUs.size() != commands.size())
+                continue;
+            const std::int64_t heardUs = heard.CommandHeardUs.back();
+            for (const SimulatedLine::Departure& departure : result.Departures)
+                if (departure.AtUs > heardUs && departure.AtUs - heardUs <= waitUs) {
+                    Fault answer{last, FaultKind::DepartsAt, LateMs(departure.AtUs, heardUs), departure.AtUs};
+                    answer.Command = true;
+                    FaultSet twin = silent;
+                    twin.push_back(answer);
+                    if (accept(twin))
+                        return true;
+                }
+        }
+    return false;
+}
+
 // Whether the second run brought the program the same bytes at the same moments as the first, up to untilUs.
 bool HeardAlike(const RunResult& second, const RunResult& first, std::int64_t untilUs) {
     const auto until = [untilUs](const RunResult& run) {
@@ -782,7 +851,8 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         found = twin;
         return true;
     };
-    const UsualReplies usual = UsualLags(RunCase(routine, {}, writes));
+    const RunResult clean = RunCase(routine, {}, writes);
+    const UsualReplies usual = UsualLags(clean);
     // A twin whose device hears none of the copies a device restarted into silence never heard, then one
     // that hears one of them, two, and so on: each counts the later frames after them. A twin tried under
     // one count is not run again under another.
@@ -807,6 +877,9 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
             }))
             return found;
     }
+    if (SilentKernels(routine, faults, writes, result, clean,
+                      [&](const FaultSet& twin) { return alikeAndRight(twin, true); }))
+        return found;
     const MovedAnswers moved(faults, result, usual);
     if (RefusalsTaken(routine, faults, result, moved,
                       [&](const FaultSet& twin) { return alikeAndRight(twin, false); }))

@@ -81,6 +81,10 @@ struct RoutineCase {
     bool SendsAgain = true;
     // A noise byte just before or just after an answer is dropped as the line's: no fault at all.
     bool NoiseBesideAnswersDropped = false;
+    // Every answer but some commands' may be nothing: a step fails only on a wrong byte. A device that goes
+    // silent before its first data frame, answering only what the routine requires, is then no fault (one
+    // that answers some data frames and not others is: an answer names no frame).
+    bool AnswersMayBeNothing = false;
     // How long the routine waits for its last command's answer, where that wait is its own (0: as long as
     // for the other commands, LateWithinSettleMs).
     int LastAnswerWaitMs = 0;
