@@ -150,5 +150,14 @@ bool ProgrammingProcedure::ProgramAckedBlocks(bool report) {
     WriteBytes(end.data(), int(end.size()));
     WaitMilliseconds(1000);
     std::uint8_t answer = 0;
-    return ReadAckedAnswer(answer) && answer == 0x06;
+    if (!ReadAckedAnswer(answer) || answer != 0x06)
+        return false;
+    // A kernel that answered no block owes nothing but the end's 0x06, and a line that holds every answer
+    // looks the same until it lets them go: a block's answer or a refusal behind the 0x06 shows that, and the
+    // 0x06 taken may be an older answer it held.
+    if (anySilent)
+        for (int waiting = frmMain->Comm->InputCount(); waiting > 0; --waiting)
+            if (ReadByte(answer) && (answer == 0x11 || answer == 0x15))
+                return false;
+    return true;
 }

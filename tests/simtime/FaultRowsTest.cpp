@@ -157,6 +157,17 @@ const FaultRow Cases[] = {
      WriteReturns::AtOnce,
      {{5, FaultKind::Held, 170}, {8, FaultKind::ShortByte}, {8, FaultKind::NoiseInside}}},
     {"AnswerReadLate", "AckedBlocks", WriteReturns::WhenSent, {{2, FaultKind::ReadsLate, 250}}},
+    // An adapter that stalled every answer from the 9400 kernel's write command on, so its blocks were met by
+    // silence, then let them go in the last bank end's wait: the write's 0x06 first, then the blocks' answers
+    // and the kernel's refusal of a bank short of a block, or of a kernel that restarted and took no end.
+    {"TheLastEndsRefusalBehindAStalledAdapter",
+     "AckedBlocks",
+     WriteReturns::AtOnce,
+     {{5, FaultKind::LostOnWay}, {2, FaultKind::Held, 3000, 0, {}, 0, true}}},
+    {"BlockAnswersBehindAStalledAdapterAfterARestart",
+     "AckedBlocks",
+     WriteReturns::AtOnce,
+     {{7, FaultKind::ResetSilent}, {2, FaultKind::Held, 3000, 0, {}, 0, true}}},
     // The last frame of a pass lost a byte on the way while an earlier answer came again in its wait: that
     // answer was taken for it, and the frame after (the restart frame, the end command, the memory "E")
     // completed the short frame, over an image with the last block missing.
