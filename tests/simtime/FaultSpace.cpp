@@ -18,23 +18,52 @@ constexpr int ReadsLateMs[] = {20, 250};
 // The latency timers of the adapters that hand over what they received in chunks.
 constexpr int ChunkMs[] = {1, 16};
 
-// Whether a set may grow by a fault: pairs anywhere, more only within one window.
-using Admits = std::function<bool(const FaultSet& chosen, const Fault& fault)>;
+// A space of fault sets: which items a set may grow by (pairs anywhere, more only within one window), and how
+// many of the items from an index on it may grow by, told without trying each.
+struct SetSpace {
+    const std::vector<Fault>& Items;
+    std::function<bool(const FaultSet& chosen, const Fault& fault)> Admits;
+    std::function<std::int64_t(const FaultSet& chosen, std::size_t from)> Admitted;
+};
 
-void Combine(const std::vector<Fault>& items, std::size_t from, int left, FaultSet& chosen,
-             std::int64_t& index, std::int64_t stride, std::int64_t offset, const Admits& admits,
-             const std::function<void(const FaultSet&)>& visit, std::int64_t& visited) {
+// The sets below chosen that grow by items from `from` on, up to left more: as many as the walk below visits.
+std::int64_t SetsBelow(const SetSpace& space, FaultSet& chosen, std::size_t from, int left) {
+    if (left == 0)
+        return 0;
+    if (left == 1)
+        return space.Admitted(chosen, from);
+    std::int64_t sets = 0;
+    for (std::size_t i = from; i < space.Items.size(); ++i) {
+        if (!space.Admits(chosen, space.Items[i]))
+            continue;
+        chosen.push_back(space.Items[i]);
+        sets += 1 + SetsBelow(space, chosen, i + 1, left - 1);
+        chosen.pop_back();
+    }
+    return sets;
+}
+
+// Visits the sets in a fixed order, each with the next index, those whose index i % stride == offset: a run
+// of sets that holds no such index is counted, not walked.
+void Combine(const SetSpace& space, std::size_t from, int left, FaultSet& chosen, std::int64_t& index,
+             std::int64_t stride, std::int64_t offset, const std::function<void(const FaultSet&)>& visit,
+             std::int64_t& visited) {
     if (index++ % stride == offset) {
         visit(chosen);
         ++visited;
     }
     if (left == 0)
         return;
-    for (std::size_t i = from; i < items.size(); ++i) {
-        if (!admits(chosen, items[i]))
+    for (std::size_t i = from; i < space.Items.size(); ++i) {
+        if (!space.Admits(chosen, space.Items[i]))
             continue;
-        chosen.push_back(items[i]);
-        Combine(items, i + 1, left - 1, chosen, index, stride, offset, admits, visit, visited);
+        chosen.push_back(space.Items[i]);
+        const std::int64_t sets = 1 + SetsBelow(space, chosen, i + 1, left - 1);
+        const std::int64_t firstHit = index + ((offset - index % stride) % stride + stride) % stride;
+        if (firstHit < index + sets)
+            Combine(space, i + 1, left - 1, chosen, index, stride, offset, visit, visited);
+        else
+            index += sets;
         chosen.pop_back();
     }
 }
@@ -107,16 +136,6 @@ std::vector<Fault> CommandFaults(const FaultGrid& grid, int fromCommand, int toC
     return faults;
 }
 
-std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
-                                std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
-    FaultSet chosen;
-    std::int64_t index = 0, visited = 0;
-    Combine(
-        items, 0, most, chosen, index, stride, offset, [](const FaultSet&, const Fault&) { return true; },
-        visit, visited);
-    return visited;
-}
-
 std::int64_t ForEachFaultSet(const FaultGrid& grid, Transfer transfer, int most, std::int64_t stride,
                              std::int64_t offset, const std::function<void(const FaultSet&)>& visit) {
     const int frames = transfer.Frames;
@@ -140,13 +159,33 @@ std::int64_t ForEachFaultSet(const FaultGrid& grid, Transfer transfer, int most,
                    return inWindow(f, begin, end);
                });
     };
-    const Admits admits = [&](const FaultSet& chosen, const Fault& fault) {
+    const int lastWindow = frames - grid.Frames;
+    const auto admits = [&](const FaultSet& chosen, const Fault& fault) {
         return chosen.size() < 2 || within(chosen, fault, 0, firstEnd) ||
-               within(chosen, fault, frames - grid.Frames, frames + 1);
+               within(chosen, fault, lastWindow, frames + 1);
+    };
+    // How many items from an index on lie in the first window, in the last, in both.
+    std::vector<std::int64_t> inFirst(items.size() + 1, 0), inLast(items.size() + 1, 0),
+        inBoth(items.size() + 1, 0);
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const bool first = inWindow(items[i], 0, firstEnd), last = inWindow(items[i], lastWindow, frames + 1);
+        inFirst[i] = inFirst[i + 1] + first;
+        inLast[i] = inLast[i + 1] + last;
+        inBoth[i] = inBoth[i + 1] + (first && last);
+    }
+    const auto admitted = [&](const FaultSet& chosen, std::size_t from) -> std::int64_t {
+        if (chosen.size() < 2)
+            return std::int64_t(items.size() - from);
+        const auto allIn = [&](int begin, int end) {
+            return std::all_of(chosen.begin(), chosen.end(),
+                               [&](const Fault& fault) { return inWindow(fault, begin, end); });
+        };
+        const bool first = allIn(0, firstEnd), last = allIn(lastWindow, frames + 1);
+        return (first ? inFirst[from] : 0) + (last ? inLast[from] : 0) - (first && last ? inBoth[from] : 0);
     };
     FaultSet chosen;
     std::int64_t index = 0, visited = 0;
-    Combine(items, 0, most, chosen, index, stride, offset, admits, visit, visited);
+    Combine({items, admits, admitted}, 0, most, chosen, index, stride, offset, visit, visited);
     return visited;
 }
 

@@ -45,15 +45,11 @@ struct Transfer {
     int Commands = 0;
 };
 
-// Visits the empty set and every set of up to most distinct faults of items, in a fixed order; a visit of
-// index i % stride != offset is skipped. Returns the number of sets visited.
-std::int64_t ForEachCombination(const std::vector<Fault>& items, int most, std::int64_t stride,
-                                std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
-
 // The space of a transfer: the single faults on its first grid.Frames frames and on its last grid.Frames and
 // the one after them (a copy of the last), and as many of its first and last commands; no fault, every one of
 // them and every pair, and sets of three up to most data frame faults that lie all in the first or all in the
-// last window. Visited as ForEachCombination does.
+// last window. Visits the empty set and every such set in a fixed order, the one of index i only where
+// i % stride == offset; returns how many it visited.
 std::int64_t ForEachFaultSet(const FaultGrid& grid, Transfer transfer, int most, std::int64_t stride,
                              std::int64_t offset, const std::function<void(const FaultSet&)>& visit);
 
