@@ -99,10 +99,11 @@ function(kv_add_test_options target)
                                                KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
-# kv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s]): a GoogleTest binary, each case discovered and run by
-# CTest on its own.
+# kv_add_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [GROUPED]): a GoogleTest binary, each case discovered and
+# run by CTest on its own, or with GROUPED in groups (cmake/TestGroups.cmake): for cases that need no process of
+# their own, each a fraction of the process's start.
 function(kv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GROUPED" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(KV_FUZZ)
     return()
   endif()
@@ -121,7 +122,18 @@ function(kv_add_test name)
   # Each case runs in a process of its own: a position-independent test binary spends a third of its start
   # relocating itself (over a million relocations in the sanitizer build), one at a fixed address none.
   target_link_options(${name} PRIVATE -no-pie)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_GROUPED)
+    set(groups ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake)
+    file(GENERATE OUTPUT ${groups} CONTENT "set(KV_TEST_NAME ${name})
+set(KV_TEST_BINARY \"$<TARGET_FILE:${name}>\")
+set(KV_TEST_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(KV_TEST_TIMEOUT ${ARG_TIMEOUT})
+include(\"${CMAKE_SOURCE_DIR}/cmake/TestGroups.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${groups})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
 endfunction()
 
 # kv_add_fuzzer(name SOURCES ... [LIBS ...]): a libFuzzer target, built only in the fuzz build.
