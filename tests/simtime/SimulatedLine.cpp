@@ -272,14 +272,15 @@ void SimulatedLine::DeliverHeld() {
 }
 
 void SimulatedLine::Deliver(const Char& c) {
-    FArrivals.emplace_back(FTime.NowUs(), c.Byte);
-    if (FExpected &&
-        (FArrivals.size() > FExpected->size() || (*FExpected)[FArrivals.size() - 1] != FArrivals.back()))
-        throw RunDiverged("the program heard something else");
+    // A break puts nothing in the program's input, and the program reads no line errors.
     if (c.Errors & CE_BREAK) {
         FDevice->BreakReceived();
         return;
     }
+    FArrivals.emplace_back(FTime.NowUs(), c.Byte);
+    if (FExpected &&
+        (FArrivals.size() > FExpected->size() || (*FExpected)[FArrivals.size() - 1] != FArrivals.back()))
+        throw RunDiverged("the program heard something else");
     FDevice->Received(&c.Byte, 1);
     if (c.Errors)
         FDevice->LineErrors(c.Errors);

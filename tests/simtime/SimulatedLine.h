@@ -66,7 +66,8 @@ public:
 
     SimulatedTime& Time() { return FTime; }
 
-    // What the program was sent: each reply with the moment it left, and each byte with the moment it came.
+    // What the program was sent: each reply with the moment it left, and each byte with the moment it came
+    // (a break brings none).
     struct Departure {
         std::int64_t AtUs;
         std::string Bytes;
