@@ -498,6 +498,26 @@ const LimitRow Limits[] = {
      "AckedBlocks",
      {{1, FaultKind::LostOnWay, 0, 0, {}, 0, true}, {2, FaultKind::Held, 3000, 0, {}, 0, true}},
      "command 1 goes silent, command 4 answered at"},
+    // The loader's echo of the sync came late, well within the program's wait for it, and a record's answers
+    // were lost: the copy went in as the next record. The same late echo, and the record lost on the way,
+    // sound the same.
+    {"ASyncEchoLateWithinItsWaitIsTheTwinsToo",
+     "PlainRecords",
+     {{3, FaultKind::AnswerLost}, {0, FaultKind::Held, 90, 0, {}, 0, true}},
+     "command 0 held 90 ms, frame 3 lost on the way"},
+    // A record lost a byte, and the kernel took the 0x55 that starts it over as that record's last byte; the
+    // kernel's start announced again late came in the wait for its answer: the answer of a kernel that heard
+    // the 0x55, late within its wait, after a record lost on the way.
+    {"AStartAnnouncedAgainPassesForTheRestartsAnswer",
+     "StagedRecords11",
+     {{3, FaultKind::ByteLost, 0, 0, {}, 17}, {17, FaultKind::RepeatLate, 3500, 0, {}, 0, true}},
+     "frame 3 lost on the way, command 18 answered at"},
+    // The same after a block image and a kernel section, the start announced again 6 s later: more than 3 s
+    // after the 0x55, well within the program's wait for its answer.
+    {"AStartAnnouncedAgainPassesForALateAnswerToTheRestart",
+     "BlockThenBoot",
+     {{10, FaultKind::LastByteLost}, {29, FaultKind::RepeatLate, 6000, 0, {}, 0, true}},
+     "frame 10 lost on the way, command 30 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
@@ -613,6 +633,59 @@ TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
                    // The last record's "O" behind its "W": still on its way when the end record would go.
                    {"StagedRecords11", {9, FaultKind::Overtaken}, true},
                    {"StagedRecords12", {9, FaultKind::Glued}, true}});
+}
+
+// The loader's exchanges read for their byte past whatever else comes: a byte added, or the byte within the
+// program's wait for it (10 s for the sync, 2.5 s for the kernel's length, 1 s for each of its bytes) is no
+// fault; a byte kept from coming or altered is none only for the sync, which goes again until it is echoed,
+// and for the bench's long layout, which no answer, or any but the short one's, names as well. The plain
+// writer's commands: the sync (0), the download's 0x55 (1), the length (2, 3), the kernel's bytes (4 to 15)
+// and its start (16); the bench's layout (17) comes after its start.
+TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto command = [](int command, FaultKind kind, int ms = 0) {
+        Fault fault{command, kind, ms};
+        fault.Command = true;
+        return fault;
+    };
+    const struct {
+        const char* Routine;
+        Fault Struck;
+        bool NoFault;
+    } rows[] = {{"PlainRecords", command(0, FaultKind::LostOnWay), true},
+                {"PlainRecords", command(0, FaultKind::AnswerLost), true},
+                {"PlainRecords", command(0, FaultKind::Held, 1400), true},
+                {"PlainRecords", command(1, FaultKind::AnswerLost), false},
+                {"PlainRecords", command(1, FaultKind::Overtaken), true},
+                {"PlainRecords", command(2, FaultKind::Held, 2300), true},
+                {"PlainRecords", command(2, FaultKind::Held, 3600), false},
+                // Its echo again among the kernel's bytes, or among the records.
+                {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
+                {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
+                {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
+                {"PlainRecords", command(5, FaultKind::Stray), true},
+                {"PlainRecords", command(5, FaultKind::Altered), false},
+                {"PlainRecords", command(5, FaultKind::Glued), false},
+                {"PlainRecords", command(15, FaultKind::Glued), true},
+                {"PlainRecords", command(16, FaultKind::Held, 1950), true},
+                {"PlainRecords", command(16, FaultKind::AnswerLost), false},
+                {"GasBench", command(17, FaultKind::Held, 4500), true},
+                {"GasBench", command(17, FaultKind::AnswerLost), false},
+                {"GasBench", command(17, FaultKind::Stray), false},
+                {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
+                {"GasBenchExtra", command(17, FaultKind::Altered), true},
+                {"GasBench", command(17, FaultKind::Altered), false}};
+    for (const auto& c : rows) {
+        const auto routine = std::find_if(routines.begin(), routines.end(),
+                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
+        ASSERT_NE(routine, routines.end());
+        const RunResult result = RunCase(*routine, {c.Struck}, WriteReturns::AtOnce);
+        EXPECT_EQ(MustPass(*routine, {c.Struck}, result), c.NoFault)
+            << c.Routine << ": " << Describe({c.Struck});
+        if (c.NoFault) {
+            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe({c.Struck});
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

@@ -144,12 +144,22 @@ std::int64_t ForEachFaultSet(const FaultGrid& grid, Transfer transfer, int most,
     std::vector<Fault> items = SingleFaults(grid, 0, firstEnd);
     const std::vector<Fault> last = SingleFaults(grid, lastBegin, frames + 1);
     items.insert(items.end(), last.begin(), last.end());
-    const int commandsEnd = std::min(grid.Frames, transfer.Commands);
-    for (const auto& [from, to] :
-         {std::pair{0, commandsEnd},
-          std::pair{std::max(commandsEnd, transfer.Commands - grid.Frames), transfer.Commands}}) {
-        const std::vector<Fault> commands = CommandFaults(grid, from, to);
-        items.insert(items.end(), commands.begin(), commands.end());
+    const auto partOf = [&transfer](int command) {
+        return std::size_t(command) < transfer.CommandParts.size()
+                   ? transfer.CommandParts[std::size_t(command)]
+                   : 0;
+    };
+    // The first and last commands of each part of the device, in turn: a firmware, its loader and a kernel
+    // each take their own.
+    for (int begin = 0, end = 0; begin < transfer.Commands; begin = end) {
+        while (end < transfer.Commands && partOf(end) == partOf(begin))
+            ++end;
+        const int firstCommandsEnd = std::min(begin + grid.Frames, end);
+        for (const auto& [from, to] : {std::pair{begin, firstCommandsEnd},
+                                       std::pair{std::max(firstCommandsEnd, end - grid.Frames), end}}) {
+            const std::vector<Fault> commands = CommandFaults(grid, from, to);
+            items.insert(items.end(), commands.begin(), commands.end());
+        }
     }
     const auto inWindow = [](const Fault& fault, int begin, int end) {
         return !fault.Command && fault.Frame >= begin && fault.Frame < end;

@@ -39,14 +39,17 @@ std::vector<Fault> SingleFaults(const FaultGrid& grid, int fromFrame, int toFram
 // answers lost, late, repeated, altered or noisy as the data frames' are.
 std::vector<Fault> CommandFaults(const FaultGrid& grid, int fromCommand, int toCommand);
 
-// A transfer as a run without faults counts it: its data frames and its commands.
+// A transfer as a run without faults counts it: its data frames and its commands, and the part of the device
+// that heard each command (none: one part heard them all).
 struct Transfer {
     int Frames = 0;
     int Commands = 0;
+    std::vector<int> CommandParts = {};
 };
 
 // The space of a transfer: the single faults on its first grid.Frames frames and on its last grid.Frames and
-// the one after them (a copy of the last), and as many of its first and last commands; no fault, every one of
+// the one after them (a copy of the last), and as many of the first and last commands of each part of the
+// device (a firmware, a loader, a kernel: each takes its own commands); no fault, every one of
 // them and every pair, and sets of three up to most data frame faults that lie all in the first or all in the
 // last window. Visits the empty set and every such set in a fixed order, the one of index i only where
 // i % stride == offset; returns how many it visited.

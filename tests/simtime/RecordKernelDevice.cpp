@@ -21,6 +21,18 @@ constexpr std::int64_t LayoutAnswerUs = 30'000;
 constexpr std::int64_t HandOverQuietUs = 2'500'000;
 // The flash write of a record, by its size.
 constexpr std::int64_t WriteUsPerByte = 60;
+// The loader's exchanges, as long as the program reads for each one's byte: the sync it sends until echoed,
+// the 0x55 that starts the download (as the staged kernel's start), the kernel's length and its body, and the
+// started kernel's 0xAA; the probe's name, in which the program looks for a processor's; the layout, which
+// the program takes from the first byte that comes, the long one ("I") from none as well.
+constexpr ByteExchange SyncExchange{10'000, true, true};
+constexpr ByteExchange StartExchange{20'000, true};
+constexpr ByteExchange LengthExchange{2'500, true};
+constexpr ByteExchange BodyExchange{1'000, true};
+constexpr ByteExchange StartedExchange{4'000, true};
+constexpr ByteExchange NameExchange{4'500, true};
+constexpr ByteExchange LayoutExchange{9'000};
+constexpr ByteExchange LongLayoutExchange{9'000, false, false, true};
 const std::string ToLoader{'\x02', char(99), '\0', char(99), '\x03'};
 const std::string Connect{'\x02', '\x7F', char(16), '\0', '\0', char(0x8F)};
 const std::string Connected{'\x02', '\x7F', char(16), '\0', '\0', '\0', '\0'};
@@ -83,7 +95,8 @@ void RecordKernelDevice::FirmwareByte(char byte) {
         Enter(Phase::Sync, FConfig.BootRate);
     } else if (FConfig.AnswersConnect && ends(Connect)) {
         FFrame.clear();
-        Reply(Connected, EchoUs);
+        if (const std::optional<FrameFate> fate = CommandHeard())
+            Answer(Connected, EchoUs, *fate);
     }
 }
 
@@ -94,40 +107,61 @@ void RecordKernelDevice::RecordsEnded() {
 }
 
 void RecordKernelDevice::LoaderByte(char byte) {
+    // Before the sync the loader takes nothing but 0x00 and 0x55.
+    if (FPhase == Phase::Sync && byte != '\0' && byte != '\x55')
+        return;
+    const ByteExchange exchange = FPhase == Phase::Sync     ? (byte == '\0' ? SyncExchange : StartExchange)
+                                  : FPhase == Phase::Length ? LengthExchange
+                                                            : BodyExchange;
+    const std::optional<FrameFate> fate = CommandHeard(exchange);
+    if (!fate)
+        return;
     switch (FPhase) {
     case Phase::Sync:
-        if (byte == '\0')
-            Reply(std::string(1, '\0'), EchoUs);
-        if (byte == '\x55') {
-            Reply("\xAA", EchoUs);
-            FKernelSize = 0;
-            FLengthBytes = 0;
-            FBody.clear();
-            FPhase = Phase::Length;
+        if (byte == '\0') {
+            Answer(std::string(1, '\0'), EchoUs, *fate);
+            return;
         }
+        Answer("\xAA", EchoUs, *fate);
+        FKernelSize = 0;
+        FLengthBytes = 0;
+        FBody.clear();
+        FPhase = Phase::Length;
         return;
     case Phase::Length:
-        Reply(std::string(1, byte), EchoUs);
+        Answer(std::string(1, byte), EchoUs, *fate);
         FKernelSize = FKernelSize << 8 | std::uint8_t(byte);
         if (++FLengthBytes == 2)
             FPhase = Phase::Body;
         return;
     default:
-        Reply(std::string(1, byte), EchoUs);
+        Answer(std::string(1, byte), EchoUs, *fate);
         FBody += byte;
         if (FBody.size() == FKernelSize)
             KernelStarted();
     }
 }
 
+std::optional<FrameFate> RecordKernelDevice::CommandHeard(ByteExchange exchange) {
+    FrameFate fate = NextCommand(exchange);
+    if (fate.LostOnWay)
+        return std::nullopt;
+    return fate;
+}
+
+void RecordKernelDevice::Announce(const std::string& bytes, std::int64_t afterUs, ByteExchange exchange) {
+    if (const std::optional<FrameFate> fate = CommandHeard(exchange))
+        Answer(bytes, afterUs, *fate);
+}
+
 void RecordKernelDevice::KernelStarted() {
-    Reply("\xAA", KernelStartUs);
+    Announce("\xAA", KernelStartUs, StartedExchange);
     if (!FConfig.ProbeKernel.empty() && FBody == FConfig.ProbeKernel) {
         // The probe names the processor at the record rate, then hands back to the loader.
         FPhase = Phase::AwaitStart;
         Time().At(Line().ToProgramFreeUs(), [this] {
             Rate = FConfig.RecordRate;
-            Reply(FConfig.ProcessorName, ProbeNameUs);
+            Announce(FConfig.ProcessorName, ProbeNameUs, NameExchange);
             Time().At(Line().ToProgramFreeUs(), [this] { Enter(Phase::Sync, FConfig.BootRate); });
         });
         return;
@@ -142,7 +176,8 @@ void RecordKernelDevice::KernelStarted() {
         Enter(next, FConfig.RecordRate);
         StartRecords();
         if (FConfig.LayoutAnswer)
-            Reply(std::string(1, FConfig.LayoutAnswer), LayoutAnswerUs);
+            Announce(std::string(1, FConfig.LayoutAnswer), LayoutAnswerUs,
+                     FConfig.LayoutAnswer == 'I' ? LongLayoutExchange : LayoutExchange);
     });
 }
 
@@ -169,9 +204,11 @@ void RecordKernelDevice::RecordByte(char byte) {
     FLastRecordByteUs = Time().NowUs();
     if (FFrame.empty()) {
         if (byte == '\x55' && FConfig.Staged) {
-            Reply("\xAA", EchoUs);
-            FPhase = Phase::Records;
-            StartRecords();
+            if (const std::optional<FrameFate> fate = CommandHeard(StartExchange)) {
+                Answer("\xAA", EchoUs, *fate);
+                FPhase = Phase::Records;
+                StartRecords();
+            }
             return;
         }
         // Noise between records.

@@ -14,7 +14,8 @@
 // byte behind, and after a record with a wrong sum skips what follows until a byte "S" starts a record for
 // it; a byte heard twice leaves it a byte ahead. End records are data frames too, each copy counted: the
 // kernel answers each it takes, and hands the device on (to its firmware, or to a bench's) once the line has
-// been quiet a while after one.
+// been quiet a while after one. Every byte the loader takes, the firmware's connect and the staged kernel's
+// 0x55 are commands, and so is each thing the device says of its own accord.
 #pragma once
 
 #include "simtime/SimInstrument.h"
@@ -73,6 +74,11 @@ protected:
 
 private:
     void LoaderByte(char byte);
+    // The fate of the command just heard; none when it was lost on the way and the device never heard it.
+    std::optional<FrameFate> CommandHeard(ByteExchange exchange = {});
+    // What the device says of its own accord (its kernel started, the processor's name, the layout): the
+    // line may lose it, or do to it what it does to any answer.
+    void Announce(const std::string& bytes, std::int64_t afterUs, ByteExchange exchange = {});
     void KernelStarted();
     void RecordByte(char byte);
     void TakeByte(char byte);

@@ -198,7 +198,7 @@ RunResult RunCase(const RoutineCase& routine, const FaultSet& faults, WriteRetur
 
 Transfer TransferOf(const RoutineCase& routine, WriteReturns writes) {
     const RunResult clean = RunCase(routine, {}, writes);
-    return {clean.FramesHeard, clean.CommandsHeard};
+    return {clean.FramesHeard, clean.CommandsHeard, clean.CommandParts};
 }
 
 namespace {
@@ -243,10 +243,80 @@ bool RepeatComesInStage(const RoutineCase& routine, const Fault& fault, const Ru
            heard[last] + WaitsOf(routine, fault.Frame, run).LastListenMs * 1000LL;
 }
 
-// How long the routine waits for a command's answer: the last command's may have a wait of its own.
+// The byte exchange the command was; none where the run does not tell.
+ByteExchange ExchangeOf(int command, const RunResult& run) {
+    return std::size_t(command) < run.CommandExchanges.size() ? run.CommandExchanges[std::size_t(command)]
+                                                              : ByteExchange{};
+}
+
+// How long the routine waits for a command's answer: a byte exchange as long as the program waits for its
+// byte; the last command's may have a wait of its own.
 int CommandWaitMs(const RoutineCase& routine, int command, const RunResult& run) {
+    if (const int exchangeMs = ExchangeOf(command, run).WaitMs; exchangeMs > 0)
+        return exchangeMs;
     return routine.LastAnswerWaitMs > 0 && command == run.CommandsHeard - 1 ? routine.LastAnswerWaitMs
                                                                             : routine.LateWithinSettleMs;
+}
+
+// How long after the command an answer held for the instrument's next reply left: with the first thing the
+// instrument sent after it.
+std::optional<int> HeldForNextReplyMs(int command, const RunResult& run) {
+    if (std::size_t(command) >= run.CommandHeardUs.size())
+        return std::nullopt;
+    const std::int64_t heardUs = run.CommandHeardUs[std::size_t(command)];
+    for (const SimulatedLine::Departure& departure : run.Departures)
+        if (departure.AtUs > heardUs)
+            return int((departure.AtUs - heardUs + 999) / 1000);
+    return std::nullopt;
+}
+
+// Whether bytes that come atUs fall between two exchanges that read past them, where the program reads them
+// past or drops them as the next begins: no data frame went since the command.
+bool ReadPastAt(int command, std::int64_t atUs, const RunResult& run) {
+    const std::vector<std::int64_t>& heard = run.CommandHeardUs;
+    const std::int64_t commandUs = heard[std::size_t(command)];
+    if (std::any_of(run.FrameHeardUs.begin(), run.FrameHeardUs.end(),
+                    [&](std::int64_t frameUs) { return frameUs > commandUs && frameUs <= atUs; }))
+        return false;
+    const int next = int(std::upper_bound(heard.begin(), heard.end(), atUs) - heard.begin());
+    return next < int(heard.size()) && ExchangeOf(next - 1, run).ReadsPast && ExchangeOf(next, run).ReadsPast;
+}
+
+// The program reads for an exchange's answer: what only adds bytes where it reads past them, or brings its
+// answer within the wait, is no fault; what keeps its answer from coming is none only where the program sends
+// the command again, as it does a sync.
+bool GonePastInExchange(const Fault& fault, const RunResult& run) {
+    const ByteExchange exchange = ExchangeOf(fault.Frame, run);
+    const bool sentAgain = exchange.SentAgain && ExchangeOf(fault.Frame + 1, run).SentAgain;
+    switch (fault.Kind) {
+    case FaultKind::RepeatAtOnce:
+    case FaultKind::Stray:
+    case FaultKind::StrayLead:
+    case FaultKind::LongByte:
+    case FaultKind::NoiseInside:
+        return exchange.ReadsPast;
+    // Its answer again later: where that comes, as much as when.
+    case FaultKind::RepeatLate:
+        return exchange.ReadsPast &&
+               ReadPastAt(fault.Frame, run.CommandHeardUs[std::size_t(fault.Frame)] + fault.Ms * 1000LL, run);
+    case FaultKind::Held:
+    case FaultKind::Split:
+    case FaultKind::ReadsLate:
+        return fault.Ms <= exchange.WaitMs;
+    case FaultKind::Glued:
+    case FaultKind::Overtaken: {
+        const std::optional<int> heldMs = HeldForNextReplyMs(fault.Frame, run);
+        return sentAgain || (heldMs && *heldMs <= exchange.WaitMs);
+    }
+    case FaultKind::LostOnWay:
+    case FaultKind::AnswerLost:
+    case FaultKind::ShortByte:
+    case FaultKind::Altered:
+    case FaultKind::AlteredByte:
+        return sentAgain || exchange.MayBeNothing;
+    default:
+        return false;
+    }
 }
 
 // Whether a device gone silent at the fault had answered no data frame yet: it went silent at the first, or
@@ -339,6 +409,8 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     // A device that answers nothing it may leave out, where the routine's answers may all be nothing.
     if (fault.Kind == FaultKind::Silent)
         return routine.AnswersMayBeNothing && SilentBeforeData(fault, run);
+    if (fault.Command && ExchangeOf(fault.Frame, run).WaitMs > 0 && GonePastInExchange(fault, run))
+        return true;
     // A command's own answer a little late: within the routine's answer wait, or the last command's own.
     if (fault.Command)
         return (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) &&
@@ -504,6 +576,8 @@ struct MovedAnswers {
     }
     // The most copies of a frame a routine sends.
     static constexpr std::size_t CopiesAfterSilence = 10;
+    // The most commands a routine sends to start a misframed instrument over (the staged writer's two 0x55).
+    static constexpr std::size_t CommandsAfterMisframe = 2;
     std::vector<bool> Unanswered;
     // Frames a twin's instrument may hear at other moments than the first run's did, or not at all.
     std::vector<bool> HeardUnknown;
@@ -552,25 +626,42 @@ std::vector<Fault> AnswersMoved(int frame, const RunResult& result, const MovedA
 }
 
 // The answers of the commands the first run's faults struck, each moved to a moment at which the first run's
-// instrument sent something unusual, within the routine's wait for that answer after the command was heard.
+// instrument sent something unusual, within the routine's wait for that answer after the command was heard. A
+// frame that lost or gained a byte left the instrument misframed, and it took the commands after it as that
+// frame's bytes: a twin's instrument hears them, and may answer one at any such moment after the frame; the
+// twin's run shows whether that is within the wait.
 std::vector<Fault> CommandAnswersMoved(const RoutineCase& routine, const FaultSet& faults,
                                        const RunResult& result, const MovedAnswers& moved) {
+    const std::vector<std::int64_t>& heard = result.CommandHeardUs;
     std::set<int> struck;
+    std::optional<std::int64_t> misframedUs;
     for (const Fault& fault : faults)
         if (fault.Command)
             struck.insert(fault.Frame);
+        else if (MisframesInstrument(fault.Kind) && std::size_t(fault.Frame) < result.FrameHeardUs.size())
+            misframedUs = std::min(misframedUs.value_or(std::numeric_limits<std::int64_t>::max()),
+                                   result.FrameHeardUs[std::size_t(fault.Frame)]);
+    const auto answer = [](int command, int lateMs, std::int64_t atUs) {
+        Fault moved{command, FaultKind::DepartsAt, lateMs, atUs};
+        moved.Command = true;
+        return moved;
+    };
     std::vector<Fault> answers;
     for (const int command : struck) {
-        if (std::size_t(command) >= result.CommandHeardUs.size())
+        if (std::size_t(command) >= heard.size())
             continue;
-        const std::int64_t heardUs = result.CommandHeardUs[std::size_t(command)];
+        const std::int64_t heardUs = heard[std::size_t(command)];
         for (const std::int64_t atUs : moved.Moments)
-            if (atUs > heardUs && atUs - heardUs <= CommandWaitMs(routine, command, result) * 1000LL) {
-                Fault answer{command, FaultKind::DepartsAt, LateMs(atUs, heardUs), atUs};
-                answer.Command = true;
-                answers.push_back(answer);
-            }
+            if (atUs > heardUs && atUs - heardUs <= CommandWaitMs(routine, command, result) * 1000LL)
+                answers.push_back(answer(command, LateMs(atUs, heardUs), atUs));
     }
+    if (!misframedUs)
+        return answers;
+    const int first = int(std::upper_bound(heard.begin(), heard.end(), *misframedUs) - heard.begin());
+    for (int command = first; command < int(heard.size() + MovedAnswers::CommandsAfterMisframe); ++command)
+        for (const std::int64_t atUs : moved.Moments)
+            if (atUs > *misframedUs)
+                answers.push_back(answer(command, 0, atUs));
     return answers;
 }
 
@@ -594,8 +685,10 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
     const auto without = [](const FaultSet& set, int frame, int norFrame) {
         FaultSet kept;
         for (const Fault& fault : set)
-            // A line condition holds over the whole run, whatever frame it is written on.
-            if (IsLineCondition(fault.Kind) || (fault.Frame != frame && fault.Frame != norFrame))
+            // A line condition holds over the whole run, whatever frame it is written on; a command is no
+            // frame.
+            if (IsLineCondition(fault.Kind) || fault.Command ||
+                (fault.Frame != frame && fault.Frame != norFrame))
                 kept.push_back(fault);
         return kept;
     };
@@ -623,6 +716,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
         return false;
     };
     const int frames = int(moved.Unanswered.size());
+    const std::vector<Fault> commandAnswers = CommandAnswersMoved(routine, faults, result, moved);
     for (const bool wider : {false, true}) {
         for (std::uint32_t dropped = 0; dropped < (1u << late.size()); ++dropped) {
             std::vector<std::size_t> chosen(keptMoves.size(), 0);
@@ -638,7 +732,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
                     return true;
                 // A command the first run's line struck, answered at a moment something unusual came.
                 if (!wider)
-                    for (const Fault& answer : CommandAnswersMoved(routine, faults, result, moved))
+                    for (const Fault& answer : commandAnswers)
                         if (accept(with(base, {answer})))
                             return true;
                 for (int frame = 0; frame < frames; ++frame) {
@@ -652,6 +746,10 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
                         if (!wider) {
                             if (accept(with(without(base, frame, -1), {change})))
                                 return true;
+                            // The retry, and a command answered at a moment something unusual came.
+                            for (const Fault& answer : commandAnswers)
+                                if (accept(with(without(base, frame, -1), {change, answer})))
+                                    return true;
                             continue;
                         }
                         for (int other = 0; other < frames; ++other)

@@ -27,6 +27,18 @@ namespace kvsimtime {
 // as that kind's own wait.
 enum class FrameStage { Data, KernelWrite, Record, EndRecord, BenchExchange, BenchPrepare };
 
+// A command whose answer the program waits for as long as WaitMs (an echo, a start announced, a name); where
+// it ReadsPast, it reads past whatever else comes until its answer does; SentAgain: the program sends it
+// again until it is answered (a sync); MayBeNothing: no answer, or another the line made of it, leads the
+// program where this one does (a bench's kernel that names no layout has the long one, and so has one whose
+// answer is anything but the short one's). A command of no such exchange has no WaitMs.
+struct ByteExchange {
+    int WaitMs = 0;
+    bool ReadsPast = false;
+    bool SentAgain = false;
+    bool MayBeNothing = false;
+};
+
 class SimInstrument : public LineListener {
 public:
     explicit SimInstrument(FaultSet faults) : FFates(std::move(faults)) {}
@@ -60,6 +72,9 @@ public:
     const std::vector<int>& FrameParts() const { return FFrameParts; }
     // When each command was heard whole.
     const std::vector<std::int64_t>& CommandHeardUs() const { return FCommandHeardUs; }
+    // The part of the device that heard each command, and the byte exchange each was.
+    const std::vector<int>& CommandParts() const { return FCommandParts; }
+    const std::vector<ByteExchange>& CommandExchanges() const { return FCommandExchanges; }
 
 protected:
     // The instrument is on the line and switched on: one that speaks first does so from here.
@@ -75,8 +90,10 @@ protected:
     // The fate of the frame just heard; a fate that restarts the device has restarted it already.
     FrameFate NextFrame();
     // The fate of the command just heard: lost on the way, or what the line does to its answer.
-    FrameFate NextCommand() {
+    FrameFate NextCommand(ByteExchange exchange = {}) {
         FCounter->FCommandHeardUs.push_back(Time().NowUs());
+        FCounter->FCommandParts.push_back(FPart);
+        FCounter->FCommandExchanges.push_back(exchange);
         return FCounter->FFates.NextCommand();
     }
     // The frame counted last turned out to be of another kind than the one it was counted as.
@@ -110,6 +127,8 @@ private:
     std::vector<FrameStage> FFrameStages;
     std::vector<int> FFrameParts;
     std::vector<std::int64_t> FCommandHeardUs;
+    std::vector<int> FCommandParts;
+    std::vector<ByteExchange> FCommandExchanges;
     int FPart = 0;
     int FParts = 0;
     SimulatedLine* FLine = nullptr;

@@ -92,6 +92,8 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     result.FrameHeardUs = instrument.FrameHeardUs();
     result.FrameStages = instrument.FrameStages();
     result.FrameParts = instrument.FrameParts();
+    result.CommandParts = instrument.CommandParts();
+    result.CommandExchanges = instrument.CommandExchanges();
     result.Departures = line.Departures();
     return result;
 }

@@ -31,8 +31,11 @@ struct RunResult {
     std::vector<std::int64_t> CommandHeardUs;
     std::vector<std::int64_t> FrameHeardUs;
     std::vector<FrameStage> FrameStages;
-    // The part of the device (a firmware, a kernel it runs) that heard each frame.
+    // The part of the device (a firmware, a kernel it runs) that heard each frame, and each command.
     std::vector<int> FrameParts;
+    std::vector<int> CommandParts;
+    // The byte exchange each command was.
+    std::vector<ByteExchange> CommandExchanges;
     // What the program heard, byte by byte, and what came for a while after its end, which it could have
     // listened for: two runs alike here are alike to the program.
     std::vector<std::pair<std::int64_t, std::uint8_t>> Arrivals;
