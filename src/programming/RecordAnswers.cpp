@@ -198,13 +198,15 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, con
     // end record and its first copy are given a data record's answer and settle waits: one late answer
     // lands in the first copy's, as would the copy's own answer held as long as a record's may be. Later
     // copies wait for a prompt answer only, so that a kernel that never answers costs seconds, not tens.
-    // A copy of the end record is one more copy on silence; its own first answer altered is a retry.
+    // A copy of the end record is one more copy on silence; its own first answer altered is a retry. After
+    // the records started over, the copy would be a second retry, whose answer an older one repeated late
+    // could pass for: the end record goes once.
     const bool doubtBefore = FRecordDoubt;
     int sent = 0;
     bool answered = false, answeredLate = false;
     std::int64_t answeredAtMs = 0;
     while (sent < Attempts && !answered && !Aborted()) {
-        if (sent > 0 && (FCopySentOnSilence || doubtBefore))
+        if (sent > 0 && (FCopySentOnSilence || doubtBefore || FRecordsSentAgain))
             return raNotReceived;
         const std::int64_t sentMs = ClockMilliseconds();
         const std::int64_t sentUs = platform::Clock().NowUs();

@@ -128,8 +128,13 @@ TEST_P(LateAnswerTest, IsWaitedForOrEndsTheRunWithTheLateAnswerMessage) {
     // A copy of a data record moves the image, and a transfer started over from its first record sends
     // none. A copy of the end record does not; but the end record's own answer behind its copy's may be an
     // older answer come again, and only a kernel that starts over answers it that late. One that answers
-    // no copy answers the end record once, late, as the copy's.
-    if (c.Ms == WaitedForMs || c.Of.StartsOver || (c.At == Late::End && c.Of.LeavesAtTheEnd)) {
+    // no copy answers the end record once, late, as the copy's. After the records started over the end
+    // record goes once: answered past its waits, it was not heard taken.
+    const bool endAfterStartOver = c.At == Late::End && c.Ms == PastTheSettleMs && !c.Of.FailWrite.empty();
+    if (endAfterStartOver) {
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_EQ(outcome.Messages, std::vector<std::uint8_t>{14});
+    } else if (c.Ms == WaitedForMs || c.Of.StartsOver || (c.At == Late::End && c.Of.LeavesAtTheEnd)) {
         EXPECT_TRUE(outcome.Succeeded);
         EXPECT_TRUE(outcome.Messages.empty()) << int(outcome.Messages.front());
         EXPECT_TRUE(rig.SectionsWritten());

@@ -44,6 +44,11 @@ inline const std::vector<int> RecordByteFaults = {0, 1, 17, 33};
 // The end record carries no data, and its copy moves nothing: for a kernel that starts over after any
 // doubt, its answer lost, noisy or held as late as it is listened for over its copies (3.5 s) is one retry.
 inline const RoutineCase::StageWait EndRecordWaits{FrameStage::EndRecord, RecordWaitsMs, true, 3500};
+// A staged kernel is started over after a record nothing answered: its answer held as long as the start over
+// waits for the kernel's 0xAA is read past there, and a record a byte out is ended by the start over's
+// 0x55s. Each is one retry.
+inline const RoutineCase::StageWait StagedRecordWaits{
+    FrameStage::Record, RecordWaitsMs, true, 20'000, 0, true};
 
 // Around a record's crossing (9 ms for 32 bytes, 34 ms for 128, at 38400), the end record's answer wait
 // (100 ms), the answer wait (500 ms), the settle wait after it (1500 ms) and the two together, the settle

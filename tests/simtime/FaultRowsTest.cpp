@@ -337,6 +337,16 @@ const FaultRow Cases[] = {
      "GasBenchProbe",
      WriteReturns::AtOnce,
      {{0, FaultKind::AnswerLost}, {5, FaultKind::Refused}}},
+    // The records started over, then the end record lost a byte: its copy would be the pass's second retry,
+    // and an answer repeated from a record lands in the copy's wait looking like the end's.
+    {"AnEndRecordCopyAfterTheRecordsStartedOver",
+     "StagedRecords11",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::LostOnWay}, {4, FaultKind::RepeatLate, 3500}, {11, FaultKind::ByteLost, 0, 0, {}, 1}}},
+    {"AnEndRecordCopyAfterTheTypedKernelStartedOver",
+     "TypedRecords10",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::Refused}, {8, FaultKind::RepeatLate, 3500}, {11, FaultKind::ByteLost, 0, 0, {}, 1}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
@@ -518,6 +528,24 @@ const LimitRow Limits[] = {
      "BlockThenBoot",
      {{10, FaultKind::LastByteLost}, {29, FaultKind::RepeatLate, 6000, 0, {}, 0, true}},
      "frame 10 lost on the way, command 30 answered at"},
+    // A staged kernel started over by its record's fault, then an answer repeated from a record into the end
+    // record's wait while the end record was lost: the end record answered late, after one retry.
+    {"AKernelThatSaysItStartedOverIsOneRetry",
+     "StagedRecords11",
+     {{0, FaultKind::ResetAnnounced},
+      {2, FaultKind::RepeatLate, 2100},
+      {11, FaultKind::ByteLost, 0, 0, {}, 1}},
+     "frame 0 device restarts and says so, frame 11 answered at"},
+    {"AnAnswerHeldIntoTheStartOverIsOneRetry",
+     "StagedRecords11",
+     {{0, FaultKind::Held, 10000}, {9, FaultKind::RepeatLate, 1200}, {11, FaultKind::LostOnWay}},
+     "frame 0 held 10000 ms, frame 11 answered at"},
+    {"ARecordAByteOutIsOneRetry",
+     "StagedRecords12",
+     {{0, FaultKind::ByteLost, 0, 0, {}, 17},
+      {2, FaultKind::RepeatLate, 2100},
+      {11, FaultKind::ByteLost, 0, 0, {}, 1}},
+     "frame 0 lost its byte 17, frame 11 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
@@ -633,6 +661,43 @@ TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
                    // The last record's "O" behind its "W": still on its way when the end record would go.
                    {"StagedRecords11", {9, FaultKind::Overtaken}, true},
                    {"StagedRecords12", {9, FaultKind::Glued}, true}});
+}
+
+// A staged kernel's records start over after a record it did not answer, a record a byte out (the start
+// over's 0x55s end it), an answer held into the start over's wait for the kernel, or the kernel saying it
+// started over: each is one retry. Not a record that lost its "S" (read as noise between records, any "S" or
+// 0x55 in it starts something else), nor the end record, after which nothing starts over, whatever the line
+// did to its bytes.
+TEST(StagedRestarts, AreOneRetryOfTheRecordsNotOfTheEnd) {
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto byte = [](int frame, FaultKind kind, int place) {
+        return Fault{frame, kind, 0, 0, {}, place};
+    };
+    const struct {
+        const char* Routine;
+        Fault Struck;
+        bool Retry;
+    } rows[] = {{"StagedRecords11", {3, FaultKind::ResetAnnounced}, true},
+                {"StagedRecords11", {3, FaultKind::Held, 10000}, true},
+                {"StagedRecords11", byte(3, FaultKind::ByteLost, 17), true},
+                {"StagedRecords12", byte(5, FaultKind::ByteDoubled, 1), true},
+                {"StagedRecords11", byte(3, FaultKind::ByteLost, 0), false},
+                {"StagedRecords11", {10, FaultKind::ResetAnnounced}, false},
+                {"StagedRecords11", byte(10, FaultKind::ByteLost, 1), false},
+                {"StagedRecords11", byte(10, FaultKind::ByteDoubled, 17), false},
+                {"PlainRecords", byte(3, FaultKind::ByteLost, 17), false},
+                {"BlockImage", {3, FaultKind::ResetAnnounced}, false}};
+    for (const auto& c : rows) {
+        const auto routine = std::find_if(routines.begin(), routines.end(),
+                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
+        ASSERT_NE(routine, routines.end());
+        const RunResult result = RunCase(*routine, {c.Struck}, WriteReturns::AtOnce);
+        EXPECT_EQ(MustPass(*routine, {c.Struck}, result), c.Retry)
+            << c.Routine << ": " << Describe({c.Struck});
+        if (c.Retry) {
+            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe({c.Struck});
+        }
+    }
 }
 
 // The loader's exchanges read for their byte past whatever else comes: a byte added, or the byte within the

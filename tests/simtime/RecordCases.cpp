@@ -53,7 +53,7 @@ RoutineCase RecordCase(const RecordWriter& writer) {
     routine.NumberedFrames = writer.Config.Staged;
     // A staged kernel's end record answered late is heard over the copies the program sends for it.
     if (writer.Config.Staged)
-        routine.StageWaits = {EndRecordWaits};
+        routine.StageWaits = {StagedRecordWaits, EndRecordWaits};
     return routine;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
 #include <utility>
 
 namespace kvsimtime {
@@ -202,6 +203,7 @@ void RecordKernelDevice::StartRecords() {
 
 void RecordKernelDevice::RecordByte(char byte) {
     FLastRecordByteUs = Time().NowUs();
+    WatchStruckFrame(byte);
     if (FFrame.empty()) {
         if (byte == '\x55' && FConfig.Staged) {
             if (const std::optional<FrameFate> fate = CommandHeard(StartExchange)) {
@@ -226,10 +228,13 @@ void RecordKernelDevice::RecordByte(char byte) {
     const std::optional<FaultKind> strike = FCut ? std::nullopt : ByteFault(place);
     if (strike == FaultKind::ByteLost && place == 0) {
         NextFrame(); // a record without its "S" is none the kernel hears
+        CountStruckFrame(byte);
         return;
     }
-    if (strike)
+    if (strike) {
         FCut = NextFrame();
+        CountStruckFrame(byte);
+    }
     if (strike == FaultKind::ByteLost)
         return;
     TakeByte(byte);
@@ -242,6 +247,26 @@ void RecordKernelDevice::TakeByte(char byte) {
     if (FFrame.size() == FConfig.RecordSize + 2) {
         TakeRecord();
         FFrame.clear();
+    }
+}
+
+void RecordKernelDevice::CountStruckFrame(char byte) {
+    FStruckFrame = std::size_t(FramesHeard() - 1);
+    FStruckBytes = FFrame + byte;
+}
+
+void RecordKernelDevice::WatchStruckFrame(char byte) {
+    if (!FStruckFrame)
+        return;
+    FStruckBytes += byte;
+    // Its head or its tail, whichever byte the line struck.
+    const std::string_view text(EndRecordText);
+    if (FStruckBytes.find(text.substr(0, 8)) != std::string::npos ||
+        FStruckBytes.find(text.substr(20)) != std::string::npos) {
+        RelabelFrame(*FStruckFrame, FrameStage::EndRecord);
+        FStruckFrame.reset();
+    } else if (FStruckBytes.size() > FConfig.RecordSize + 2) {
+        FStruckFrame.reset();
     }
 }
 

@@ -85,6 +85,10 @@ private:
     // The fault that strikes the byte at place in the record being heard, when one does.
     std::optional<FaultKind> ByteFault(std::size_t place) const;
     void TakeRecord();
+    // A frame struck on the way is counted before the kernel can tell its kind: the bytes the program sent
+    // for it tell whether it was the end record.
+    void CountStruckFrame(char byte);
+    void WatchStruckFrame(char byte);
     void TakeEndRecord(const FrameFate& fate);
     void HandOverWhenQuiet();
     // The kernel takes records from the first again.
@@ -98,6 +102,8 @@ private:
     int FLengthBytes = 0;
     std::string FBody;
     std::string FFrame;
+    std::optional<std::size_t> FStruckFrame;
+    std::string FStruckBytes;
     // The fate of a record that lost or gained a byte, taken when the byte was struck.
     std::optional<FrameFate> FCut;
     std::int64_t FLastRecordByteUs = 0;

@@ -380,8 +380,13 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
         const RoutineCase::StageWait waits = WaitsOf(routine, fault.Frame, run);
         return waits.NumberedFrames && waits.LateRetriedMs >= LateAnswerRetriedMs;
     }
-    case FaultKind::LastByteLost:
+    // A record without its "S" is read as noise between records, where any "S" in it starts another and
+    // any 0x55 starts the kernel over: more than a byte out.
     case FaultKind::ByteLost:
+        if (fault.Byte == 0 && StageOf(fault.Frame, run) == FrameStage::Record)
+            return false;
+        [[fallthrough]];
+    case FaultKind::LastByteLost:
     case FaultKind::ByteDoubled:
         return NumberedFrame(routine, fault.Frame, run) && WaitsOf(routine, fault.Frame, run).MisframeRetried;
     case FaultKind::Split:
@@ -392,6 +397,10 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
     // comes into what follows is a fault of that.
     case FaultKind::RepeatLate:
         return NumberedFrame(routine, fault.Frame, run) && RepeatComesInStage(routine, fault, run);
+    // A staged kernel that starts over and says so is given the records again from the first; once the end
+    // record went out nothing starts over.
+    case FaultKind::ResetAnnounced:
+        return StageOf(fault.Frame, run) == FrameStage::Record && NumberedFrame(routine, fault.Frame, run);
     default:
         return WithinWait(routine, fault, run);
     }

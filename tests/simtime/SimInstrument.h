@@ -98,6 +98,7 @@ protected:
     }
     // The frame counted last turned out to be of another kind than the one it was counted as.
     void RelabelLastFrame(FrameStage stage) { FCounter->FFrameStages.back() = stage; }
+    void RelabelFrame(std::size_t frame, FrameStage stage) { FCounter->FFrameStages.at(frame) = stage; }
     SimulatedTime& Time() { return FLine->Time(); }
     SimulatedLine& Line() { return *FLine; }
 
