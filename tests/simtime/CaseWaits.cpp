@@ -2,30 +2,48 @@
 
 namespace kvsimtime {
 
+namespace {
+
+// Every byte of a block's answer is compared.
+const std::vector<int> BlockAnswerBytes = {0, 1, 2, 3, 4};
+// A kernel's answer: the echo, the status and the length (the two bytes before them and the last one are
+// read by nobody). Where blocks go too, these are the places of their answers past the first two.
+const std::vector<int> KernelAnswerBytes = {2, 3, 4, 5};
+
+} // namespace
+
 const FaultGrid BlockGrid{8,
                           {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 3000, 3500, 6000, 10000},
                           {100, 1200, 2600, 3500, 6000},
                           false,
-                          true};
+                          true,
+                          false,
+                          BlockAnswerBytes};
 
 const FaultGrid BlockKernelGrid{
     8,
     {100, 170, 190, 950, 1050, 1450, 1550, 2300, 2450, 2550, 2800, 2900, 3100, 4400, 4600, 6000, 10000},
     {100, 1200, 2600, 3500, 6000},
     false,
-    true};
+    true,
+    false,
+    KernelAnswerBytes};
 
 const FaultGrid KernelGrid{8,
                            {100, 170, 190, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
                            {100, 1200, 3100, 3500, 6000},
                            false,
-                           true};
+                           true,
+                           false,
+                           KernelAnswerBytes};
 
 const FaultGrid FastKernelGrid{8,
                                {50, 85, 95, 1400, 1600, 2800, 2900, 3100, 3500, 4400, 4600, 6000, 10000},
                                {100, 1200, 3100, 3500, 6000},
                                false,
-                               true};
+                               true,
+                               false,
+                               KernelAnswerBytes};
 
 namespace {
 

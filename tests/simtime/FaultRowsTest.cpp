@@ -546,6 +546,17 @@ const LimitRow Limits[] = {
       {2, FaultKind::RepeatLate, 2100},
       {11, FaultKind::ByteLost, 0, 0, {}, 1}},
      "frame 0 lost its byte 17, frame 11 answered at"},
+    // A block's answer repeated late with the stray byte that led it, while a later block was lost: that
+    // block answered late, after a stray byte of its own, as far as anyone can hear.
+    {"ARepeatCarriesWhatTheLineDidToItsAnswer",
+     "MemoryImage",
+     {{1, FaultKind::Stray}, {1, FaultKind::RepeatLate, 1000}, {5, FaultKind::LostOnWay}},
+     "frame 1 stray byte, frame 5 answered at"},
+    // An answer glued to the next came within its wait: the twin keeps it where it left.
+    {"AGluedAnswerWithinItsWaitIsKeptWhereItLeft",
+     "StagedRecords12",
+     {{1, FaultKind::Glued}, {9, FaultKind::RepeatLate, 2100}, {10, FaultKind::ByteLost, 0, 0, {}, 0}},
+     "frame 1 answered with its next answer at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
@@ -587,6 +598,29 @@ void ExpectRetries(std::initializer_list<RetryRow> rows) {
             continue;
         const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
         EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);
+    }
+}
+
+// A fault alone, and whether a run with it is one the program must pass, judged on that run as the line left
+// it (a frame's kind as its bytes were); one it must pass ends in the image.
+struct MustPassRow {
+    const char* Routine;
+    Fault Struck;
+    bool MustPass;
+};
+
+void ExpectMustPass(std::initializer_list<MustPassRow> rows) {
+    const std::vector<RoutineCase> routines = RoutineCases();
+    for (const MustPassRow& c : rows) {
+        const auto routine = std::find_if(routines.begin(), routines.end(),
+                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
+        ASSERT_NE(routine, routines.end());
+        const RunResult result = RunCase(*routine, {c.Struck}, WriteReturns::AtOnce);
+        EXPECT_EQ(MustPass(*routine, {c.Struck}, result), c.MustPass)
+            << c.Routine << ": " << Describe({c.Struck});
+        if (c.MustPass) {
+            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe({c.Struck});
+        }
     }
 }
 
@@ -669,35 +703,19 @@ TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
 // 0x55 in it starts something else), nor the end record, after which nothing starts over, whatever the line
 // did to its bytes.
 TEST(StagedRestarts, AreOneRetryOfTheRecordsNotOfTheEnd) {
-    const std::vector<RoutineCase> routines = RoutineCases();
     const auto byte = [](int frame, FaultKind kind, int place) {
         return Fault{frame, kind, 0, 0, {}, place};
     };
-    const struct {
-        const char* Routine;
-        Fault Struck;
-        bool Retry;
-    } rows[] = {{"StagedRecords11", {3, FaultKind::ResetAnnounced}, true},
-                {"StagedRecords11", {3, FaultKind::Held, 10000}, true},
-                {"StagedRecords11", byte(3, FaultKind::ByteLost, 17), true},
-                {"StagedRecords12", byte(5, FaultKind::ByteDoubled, 1), true},
-                {"StagedRecords11", byte(3, FaultKind::ByteLost, 0), false},
-                {"StagedRecords11", {10, FaultKind::ResetAnnounced}, false},
-                {"StagedRecords11", byte(10, FaultKind::ByteLost, 1), false},
-                {"StagedRecords11", byte(10, FaultKind::ByteDoubled, 17), false},
-                {"PlainRecords", byte(3, FaultKind::ByteLost, 17), false},
-                {"BlockImage", {3, FaultKind::ResetAnnounced}, false}};
-    for (const auto& c : rows) {
-        const auto routine = std::find_if(routines.begin(), routines.end(),
-                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
-        ASSERT_NE(routine, routines.end());
-        const RunResult result = RunCase(*routine, {c.Struck}, WriteReturns::AtOnce);
-        EXPECT_EQ(MustPass(*routine, {c.Struck}, result), c.Retry)
-            << c.Routine << ": " << Describe({c.Struck});
-        if (c.Retry) {
-            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe({c.Struck});
-        }
-    }
+    ExpectMustPass({{"StagedRecords11", {3, FaultKind::ResetAnnounced}, true},
+                    {"StagedRecords11", {3, FaultKind::Held, 10000}, true},
+                    {"StagedRecords11", byte(3, FaultKind::ByteLost, 17), true},
+                    {"StagedRecords12", byte(5, FaultKind::ByteDoubled, 1), true},
+                    {"StagedRecords11", byte(3, FaultKind::ByteLost, 0), false},
+                    {"StagedRecords11", {10, FaultKind::ResetAnnounced}, false},
+                    {"StagedRecords11", byte(10, FaultKind::ByteLost, 1), false},
+                    {"StagedRecords11", byte(10, FaultKind::ByteDoubled, 17), false},
+                    {"PlainRecords", byte(3, FaultKind::ByteLost, 17), false},
+                    {"BlockImage", {3, FaultKind::ResetAnnounced}, false}});
 }
 
 // The loader's exchanges read for their byte past whatever else comes: a byte added, or the byte within the
@@ -707,50 +725,34 @@ TEST(StagedRestarts, AreOneRetryOfTheRecordsNotOfTheEnd) {
 // writer's commands: the sync (0), the download's 0x55 (1), the length (2, 3), the kernel's bytes (4 to 15)
 // and its start (16); the bench's layout (17) comes after its start.
 TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
-    const std::vector<RoutineCase> routines = RoutineCases();
     const auto command = [](int command, FaultKind kind, int ms = 0) {
         Fault fault{command, kind, ms};
         fault.Command = true;
         return fault;
     };
-    const struct {
-        const char* Routine;
-        Fault Struck;
-        bool NoFault;
-    } rows[] = {{"PlainRecords", command(0, FaultKind::LostOnWay), true},
-                {"PlainRecords", command(0, FaultKind::AnswerLost), true},
-                {"PlainRecords", command(0, FaultKind::Held, 1400), true},
-                {"PlainRecords", command(1, FaultKind::AnswerLost), false},
-                {"PlainRecords", command(1, FaultKind::Overtaken), true},
-                {"PlainRecords", command(2, FaultKind::Held, 2300), true},
-                {"PlainRecords", command(2, FaultKind::Held, 3600), false},
-                // Its echo again among the kernel's bytes, or among the records.
-                {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
-                {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
-                {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
-                {"PlainRecords", command(5, FaultKind::Stray), true},
-                {"PlainRecords", command(5, FaultKind::Altered), false},
-                {"PlainRecords", command(5, FaultKind::Glued), false},
-                {"PlainRecords", command(15, FaultKind::Glued), true},
-                {"PlainRecords", command(16, FaultKind::Held, 1950), true},
-                {"PlainRecords", command(16, FaultKind::AnswerLost), false},
-                {"GasBench", command(17, FaultKind::Held, 4500), true},
-                {"GasBench", command(17, FaultKind::AnswerLost), false},
-                {"GasBench", command(17, FaultKind::Stray), false},
-                {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
-                {"GasBenchExtra", command(17, FaultKind::Altered), true},
-                {"GasBench", command(17, FaultKind::Altered), false}};
-    for (const auto& c : rows) {
-        const auto routine = std::find_if(routines.begin(), routines.end(),
-                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
-        ASSERT_NE(routine, routines.end());
-        const RunResult result = RunCase(*routine, {c.Struck}, WriteReturns::AtOnce);
-        EXPECT_EQ(MustPass(*routine, {c.Struck}, result), c.NoFault)
-            << c.Routine << ": " << Describe({c.Struck});
-        if (c.NoFault) {
-            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe({c.Struck});
-        }
-    }
+    ExpectMustPass({{"PlainRecords", command(0, FaultKind::LostOnWay), true},
+                    {"PlainRecords", command(0, FaultKind::AnswerLost), true},
+                    {"PlainRecords", command(0, FaultKind::Held, 1400), true},
+                    {"PlainRecords", command(1, FaultKind::AnswerLost), false},
+                    {"PlainRecords", command(1, FaultKind::Overtaken), true},
+                    {"PlainRecords", command(2, FaultKind::Held, 2300), true},
+                    {"PlainRecords", command(2, FaultKind::Held, 3600), false},
+                    // Its echo again among the kernel's bytes, or among the records.
+                    {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
+                    {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
+                    {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
+                    {"PlainRecords", command(5, FaultKind::Stray), true},
+                    {"PlainRecords", command(5, FaultKind::Altered), false},
+                    {"PlainRecords", command(5, FaultKind::Glued), false},
+                    {"PlainRecords", command(15, FaultKind::Glued), true},
+                    {"PlainRecords", command(16, FaultKind::Held, 1950), true},
+                    {"PlainRecords", command(16, FaultKind::AnswerLost), false},
+                    {"GasBench", command(17, FaultKind::Held, 4500), true},
+                    {"GasBench", command(17, FaultKind::AnswerLost), false},
+                    {"GasBench", command(17, FaultKind::Stray), false},
+                    {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
+                    {"GasBenchExtra", command(17, FaultKind::Altered), true},
+                    {"GasBench", command(17, FaultKind::Altered), false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

@@ -75,7 +75,7 @@ void RealLineFaults(const FaultGrid& grid, int frame, std::vector<Fault>& faults
     // An answer cut in two: its parts a grid's time apart.
     for (const int ms : grid.RepeatLateMs)
         faults.push_back({frame, FaultKind::Split, ms});
-    for (int byte = 0; byte < grid.AnswerBytes; ++byte)
+    for (const int byte : grid.AlteredAnswerBytes)
         faults.push_back({frame, FaultKind::AlteredByte, 0, 0, {}, byte});
     for (const int ms : ReadsLateMs)
         faults.push_back({frame, FaultKind::ReadsLate, ms});

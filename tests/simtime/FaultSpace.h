@@ -25,9 +25,9 @@ struct FaultGrid {
     // altered at any byte, refusals in a good answer's shape, devices that restart, late reads, adapters
     // that hand over in chunks. The campaign turns them on; make check once a routine passes them.
     bool RealLine = false;
-    // Answers this long, or longer: each of their first bytes altered in turn (a shorter answer is left as
-    // it is).
-    int AnswerBytes = 1;
+    // The places in an answer whose byte is altered, each in turn: those the program reads (an answer too
+    // short for a place is left as it is).
+    std::vector<int> AlteredAnswerBytes = {0};
     // Places in a frame whose byte is lost on the way, or heard twice, with the real line's faults: for
     // instruments that find a frame's end by counting its bytes, which are then misframed.
     std::vector<int> ByteFaultPlaces = {};

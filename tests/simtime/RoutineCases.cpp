@@ -471,6 +471,11 @@ std::vector<Fault> RetriesOn(const RoutineCase& routine, int frame, const RunRes
     return retries;
 }
 
+bool IsDamage(FaultKind kind) {
+    return kind == FaultKind::Stray || kind == FaultKind::StrayLead || kind == FaultKind::AlteredByte ||
+           kind == FaultKind::LongByte || kind == FaultKind::NoiseInside || kind == FaultKind::ShortByte;
+}
+
 bool MisframesInstrument(FaultKind kind) {
     return kind == FaultKind::LastByteLost || kind == FaultKind::ByteLost || kind == FaultKind::ByteDoubled;
 }
@@ -686,7 +691,29 @@ std::vector<Fault> AnswersWithinWait(const RoutineCase& routine, int frame, cons
 // keeps none), and at most one of the instrument's own answers moved within its wait, on another frame.
 // Each candidate is handed to accept, which says whether it is the twin.
 bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult& result,
-             const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& accept) {
+             const MovedAnswers& moved, const std::function<bool(const FaultSet&)>& acceptAsIs) {
+    // An answer repeated late comes again as the line left it (after a stray byte, a byte altered): an answer
+    // moved to that moment may have met the same on the way.
+    FaultSet damages;
+    for (const Fault& fault : faults)
+        if (!fault.Command && IsDamage(fault.Kind))
+            damages.push_back(fault);
+    const auto accept = [&](const FaultSet& twin) {
+        if (acceptAsIs(twin))
+            return true;
+        for (const Fault& answer : twin)
+            if (!answer.Command &&
+                (answer.Kind == FaultKind::DepartsAt || answer.Kind == FaultKind::DepartsWithNext))
+                for (Fault damage : damages)
+                    if (damage.Frame != answer.Frame) {
+                        damage.Frame = answer.Frame;
+                        FaultSet damaged = twin;
+                        damaged.push_back(damage);
+                        if (acceptAsIs(damaged))
+                            return true;
+                    }
+        return false;
+    };
     FaultSet late;
     for (const Fault& fault : faults)
         if (WithinWait(routine, fault, result) || IsRetry(routine, fault, result))
@@ -711,7 +738,7 @@ bool AnyTwin(const RoutineCase& routine, const FaultSet& faults, const RunResult
     std::set<int> movedFrames;
     for (const Fault& fault : faults)
         if (!fault.Command && (fault.Kind == FaultKind::Glued || fault.Kind == FaultKind::Overtaken) &&
-            !IsRetry(routine, fault, result) && movedFrames.insert(fault.Frame).second)
+            movedFrames.insert(fault.Frame).second)
             if (std::vector<Fault> answers = AnswersWithinWait(routine, fault.Frame, result, moved);
                 !answers.empty())
                 keptMoves.push_back(std::move(answers));
