@@ -20,6 +20,15 @@ constexpr std::int64_t KernelStartUs = 50'000;
 constexpr std::int64_t BlockUs = 1'000;
 // Two bytes followed by this much silence are a bank's end.
 constexpr std::int64_t BankEndPauseUs = 2'000;
+// The loader's exchanges, as long as the program reads for each one's byte, reading past whatever else comes:
+// the sync it sends until echoed, the 0x55, the kernel's length and its body. The started kernel's 0xAA it
+// looks for in ten passes of 100 ms, a byte each: an 0xAA within 800 ms of the kernel's last byte leaves a
+// pass for a byte before it.
+constexpr ByteExchange SyncExchange{2'500, true, true};
+constexpr ByteExchange StartExchange{2'500, true};
+constexpr ByteExchange LengthExchange{2'500, true};
+constexpr ByteExchange BodyExchange{1'000, true};
+constexpr ByteExchange StartedExchange{800, true};
 
 } // namespace
 
@@ -110,18 +119,27 @@ void AckedBlockDevice::Heard(const std::string& bytes, std::uint32_t rate) {
 }
 
 void AckedBlockDevice::TakeLoaderByte(char byte) {
+    // Before the sync the loader takes nothing but 0x00 and 0x55.
+    if (FState == State::Sync && byte != '\0' && byte != '\x55')
+        return;
+    const ByteExchange exchange = FState == State::Sync ? (byte == '\0' ? SyncExchange : StartExchange)
+                                  : FState == State::KernelLength ? LengthExchange
+                                                                  : BodyExchange;
+    const FrameFate fate = NextCommand(exchange);
+    if (fate.LostOnWay)
+        return;
     switch (FState) {
     case State::Sync:
         if (byte == '\0') {
-            Reply(std::string(1, '\0'), EchoUs);
-        } else if (byte == '\x55') {
-            Reply("\xAA", EchoUs);
-            FState = State::KernelLength;
-            FPending.clear();
+            Answer(std::string(1, '\0'), EchoUs, fate);
+            return;
         }
+        Answer("\xAA", EchoUs, fate);
+        FState = State::KernelLength;
+        FPending.clear();
         return;
     case State::KernelLength:
-        Reply(std::string(1, byte), EchoUs);
+        Answer(std::string(1, byte), EchoUs, fate);
         FPending += byte;
         if (FPending.size() == 2) {
             FPending.clear();
@@ -129,15 +147,22 @@ void AckedBlockDevice::TakeLoaderByte(char byte) {
         }
         return;
     case State::KernelBody:
-        Reply(std::string(1, byte), EchoUs);
-        if (--FKernelLeft == 0) {
-            Reply("\xAA", KernelStartUs);
-            FState = State::Setup;
-        }
+        Answer(std::string(1, byte), EchoUs, fate);
+        if (--FKernelLeft == 0)
+            KernelStarted();
         return;
     default:
         return;
     }
+}
+
+void AckedBlockDevice::KernelStarted() {
+    FState = State::Setup;
+    // The kernel's commands, its start first, are a part of their own.
+    StartCommandPart();
+    const FrameFate fate = NextCommand(StartedExchange);
+    if (!fate.LostOnWay)
+        Answer("\xAA", KernelStartUs, fate);
 }
 
 void AckedBlockDevice::TakeBlock(const std::string& block) {

@@ -3,7 +3,8 @@
 // the open byte, write commands, 32 KiB bank headers, 64-byte data blocks (each answered 0x11) and bank ends
 // (0x11 and 0xFF minus the bank's sum, told from a block by the pause after them, answered 0x06). A bank
 // reaches the flash only when its end carries the sum of the blocks the kernel took.
-// A kernel gone silent (a twin's) still answers its bank ends.
+// Every byte the loader echoes or answers and the kernel's start are commands, a part of their own before the
+// kernel's. A kernel gone silent (a twin's) still answers its bank ends.
 #pragma once
 
 #include "simtime/SimInstrument.h"
@@ -22,7 +23,7 @@ public:
 private:
     enum class State { Sync, KernelLength, KernelBody, Setup, Open, WriteCommand, BankHeader, Data };
     void TakeLoaderByte(char byte);
-    void TakeKernelBytes();
+    void KernelStarted();
     void TakeBlock(const std::string& block);
     void EndBank();
     bool Take(std::size_t count, std::string& taken);

@@ -163,11 +163,11 @@ const FaultRow Cases[] = {
     {"TheLastEndsRefusalBehindAStalledAdapter",
      "AckedBlocks",
      WriteReturns::AtOnce,
-     {{5, FaultKind::LostOnWay}, {2, FaultKind::Held, 3000, 0, {}, 0, true}}},
+     {{5, FaultKind::LostOnWay}, {23, FaultKind::Held, 3000, 0, {}, 0, true}}},
     {"BlockAnswersBehindAStalledAdapterAfterARestart",
      "AckedBlocks",
      WriteReturns::AtOnce,
-     {{7, FaultKind::ResetSilent}, {2, FaultKind::Held, 3000, 0, {}, 0, true}}},
+     {{7, FaultKind::ResetSilent}, {23, FaultKind::Held, 3000, 0, {}, 0, true}}},
     // The last frame of a pass lost a byte on the way while an earlier answer came again in its wait: that
     // answer was taken for it, and the frame after (the restart frame, the end command, the memory "E")
     // completed the short frame, over an image with the last block missing.
@@ -499,15 +499,15 @@ const LimitRow Limits[] = {
     // waits for that end's answer: the end answered late, as far as anyone can hear.
     {"ARepeatInTheLastBanksSecondSoundsLikeItsEndAnsweredLate",
      "AckedBlocks",
-     {{1, FaultKind::RepeatLate, 1000, 0, {}, 0, true}, {4, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
-     "command 4 answered at"},
+     {{22, FaultKind::RepeatLate, 1000, 0, {}, 0, true}, {25, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
+     "command 25 answered at"},
     // The open lost on the way, so the kernel took nothing after its setup, but for a data byte it took for
     // the open and answered 3 s late, into the second the program waits for the last bank's end: a kernel
     // may answer nothing but its bank ends, and that end answered then sounds the same.
     {"AKernelThatTookNothingSoundsLikeOneThatAnswersOnlyItsBankEnd",
      "AckedBlocks",
-     {{1, FaultKind::LostOnWay, 0, 0, {}, 0, true}, {2, FaultKind::Held, 3000, 0, {}, 0, true}},
-     "command 1 goes silent, command 4 answered at"},
+     {{22, FaultKind::LostOnWay, 0, 0, {}, 0, true}, {23, FaultKind::Held, 3000, 0, {}, 0, true}},
+     "command 22 goes silent, command 25 answered at"},
     // The loader's echo of the sync came late, well within the program's wait for it, and a record's answers
     // were lost: the copy went in as the next record. The same late echo, and the record lost on the way,
     // sound the same.
@@ -624,9 +624,10 @@ void ExpectMustPass(std::initializer_list<MustPassRow> rows) {
     }
 }
 
-// A 9400 kernel that answers nothing but its bank ends, from any step before its blocks on, is written: each
-// of those answers may be nothing. One that goes silent among its blocks is not programmed: a block's answer
-// names no block, so blocks answered and blocks met by silence leave a block missing unseen.
+// A 9400 kernel that answers nothing but its bank ends, from any step before its blocks on (its setup, 21;
+// its write command, 23; its bank header, 24), is written: each of those answers may be nothing. One that
+// goes silent among its blocks is not programmed: a block's answer names no block, so blocks answered and
+// blocks met by silence leave a block missing unseen.
 TEST(SilentKernel, IsWrittenWhenSilentBeforeItsBlocks) {
     const std::vector<RoutineCase> routines = RoutineCases();
     const auto routine = std::find_if(routines.begin(), routines.end(),
@@ -640,9 +641,9 @@ TEST(SilentKernel, IsWrittenWhenSilentBeforeItsBlocks) {
     const struct {
         Fault From;
         bool Written;
-    } rows[] = {{command(0), true},
-                {command(2), true},
-                {command(3), true},
+    } rows[] = {{command(21), true},
+                {command(23), true},
+                {command(24), true},
                 {{0, FaultKind::Silent}, true},
                 {{1, FaultKind::Silent}, false},
                 {{11, FaultKind::Silent}, false}};

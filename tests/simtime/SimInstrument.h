@@ -53,6 +53,7 @@ public:
         FLine = &line;
         FCounter = &whole;
         FPart = ++whole.FParts;
+        FCommandPart = FPart;
         SwitchedOn();
     }
     // Whether the flash holds exactly the image the run was to write, and the instrument was left to run it.
@@ -92,10 +93,13 @@ protected:
     // The fate of the command just heard: lost on the way, or what the line does to its answer.
     FrameFate NextCommand(ByteExchange exchange = {}) {
         FCounter->FCommandHeardUs.push_back(Time().NowUs());
-        FCounter->FCommandParts.push_back(FPart);
+        FCounter->FCommandParts.push_back(FCommandPart);
         FCounter->FCommandExchanges.push_back(exchange);
         return FCounter->FFates.NextCommand();
     }
+    // The commands from here on are another part's (a kernel the loader started): the fault space takes the
+    // first and last commands of each part apart.
+    void StartCommandPart() { FCommandPart = ++FCounter->FParts; }
     // The frame counted last turned out to be of another kind than the one it was counted as.
     void RelabelLastFrame(FrameStage stage) { FCounter->FFrameStages.back() = stage; }
     void RelabelFrame(std::size_t frame, FrameStage stage) { FCounter->FFrameStages.at(frame) = stage; }
@@ -131,6 +135,7 @@ private:
     std::vector<int> FCommandParts;
     std::vector<ByteExchange> FCommandExchanges;
     int FPart = 0;
+    int FCommandPart = 0;
     int FParts = 0;
     SimulatedLine* FLine = nullptr;
     SimInstrument* FCounter = this;
