@@ -724,7 +724,9 @@ TEST(StagedRestarts, AreOneRetryOfTheRecordsNotOfTheEnd) {
 // fault; a byte kept from coming or altered is none only for the sync, which goes again until it is echoed,
 // and for the bench's long layout, which no answer, or any but the short one's, names as well. The plain
 // writer's commands: the sync (0), the download's 0x55 (1), the length (2, 3), the kernel's bytes (4 to 15)
-// and its start (16); the bench's layout (17) comes after its start.
+// and its start (16); the bench's layout (17) comes after its start. The 9400 family's loader waits 2.5 s for
+// the sync's echo, the 0x55's answer and each length byte's echo, 1 s for each kernel byte's (4 to 19), and
+// looks for the kernel's start (20) in ten passes of 100 ms, a byte each.
 TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
     const auto command = [](int command, FaultKind kind, int ms = 0) {
         Fault fault{command, kind, ms};
@@ -753,7 +755,19 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                     {"GasBench", command(17, FaultKind::Stray), false},
                     {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
                     {"GasBenchExtra", command(17, FaultKind::Altered), true},
-                    {"GasBench", command(17, FaultKind::Altered), false}});
+                    {"GasBench", command(17, FaultKind::Altered), false},
+                    {"AckedBlocks", command(0, FaultKind::LostOnWay), true},
+                    {"AckedBlocks", command(0, FaultKind::Altered), true},
+                    {"AckedBlocks", command(1, FaultKind::AnswerLost), false},
+                    {"AckedBlocks", command(1, FaultKind::Held, 2300), true},
+                    {"AckedBlocks", command(2, FaultKind::Held, 3000), false},
+                    {"AckedBlocks", command(5, FaultKind::Held, 950), true},
+                    {"AckedBlocks", command(5, FaultKind::Held, 1010), false},
+                    {"AckedBlocks", command(5, FaultKind::Stray), true},
+                    {"AckedBlocks", command(5, FaultKind::Altered), false},
+                    {"AckedBlocks", command(20, FaultKind::Held, 790), true},
+                    {"AckedBlocks", command(20, FaultKind::Held, 990), false},
+                    {"AckedBlocks", command(20, FaultKind::AnswerLost), false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),
