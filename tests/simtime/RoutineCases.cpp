@@ -882,8 +882,11 @@ bool SilentKernels(const RoutineCase& routine, const FaultSet& faults, WriteRetu
     std::vector<Fault> points;
     if (!clean.FrameHeardUs.empty())
         points.push_back({0, FaultKind::Silent});
+    // The kernel's own commands: a loader before it cannot go silent and still start it.
+    const int kernelPart = clean.CommandParts.back();
     for (std::size_t command = commands.size() - 1; command-- > 0;)
-        if (clean.FrameHeardUs.empty() || commands[command] <= clean.FrameHeardUs.front()) {
+        if ((clean.FrameHeardUs.empty() || commands[command] <= clean.FrameHeardUs.front()) &&
+            clean.CommandParts[command] == kernelPart) {
             Fault point{int(command), FaultKind::Silent};
             point.Command = true;
             points.push_back(point);
