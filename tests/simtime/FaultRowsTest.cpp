@@ -578,48 +578,31 @@ TEST_P(ProvedLimits, AreProvedByATwinTheProgramMustPass) {
 INSTANTIATE_TEST_SUITE_P(Limits, ProvedLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// A fault alone, and whether the routine retries it; one it retries ends in the image.
-struct RetryRow {
+// A fault alone, and whether the program must pass it; one it must pass ends in the image.
+struct AloneRow {
     const char* Routine;
     Fault Struck;
-    bool Retry;
+    bool Passes;
 };
 
-void ExpectRetries(std::initializer_list<RetryRow> rows) {
+// Retry: judged as make check's retries are, on the frames as a clean run counts them. MustPass: judged on
+// the run as the line left it (a frame's kind as its bytes were), an answer within its wait no fault.
+enum class Judged { Retry, MustPass };
+
+void ExpectAlone(Judged judged, std::initializer_list<AloneRow> rows) {
     const std::vector<RoutineCase> routines = RoutineCases();
-    for (const RetryRow& c : rows) {
+    for (const AloneRow& c : rows) {
         const auto routine = std::find_if(routines.begin(), routines.end(),
                                           [&c](const RoutineCase& r) { return r.Name == c.Routine; });
         ASSERT_NE(routine, routines.end());
         const FaultSet faults{c.Struck};
-        const RunResult clean = RunCase(*routine, {}, WriteReturns::AtOnce);
-        EXPECT_EQ(OneRetryAlone(*routine, faults, clean), c.Retry) << c.Routine << ": " << Describe(faults);
-        if (!c.Retry)
-            continue;
         const RunResult result = RunCase(*routine, faults, WriteReturns::AtOnce);
-        EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);
-    }
-}
-
-// A fault alone, and whether a run with it is one the program must pass, judged on that run as the line left
-// it (a frame's kind as its bytes were); one it must pass ends in the image.
-struct MustPassRow {
-    const char* Routine;
-    Fault Struck;
-    bool MustPass;
-};
-
-void ExpectMustPass(std::initializer_list<MustPassRow> rows) {
-    const std::vector<RoutineCase> routines = RoutineCases();
-    for (const MustPassRow& c : rows) {
-        const auto routine = std::find_if(routines.begin(), routines.end(),
-                                          [&c](const RoutineCase& r) { return r.Name == c.Routine; });
-        ASSERT_NE(routine, routines.end());
-        const RunResult result = RunCase(*routine, {c.Struck}, WriteReturns::AtOnce);
-        EXPECT_EQ(MustPass(*routine, {c.Struck}, result), c.MustPass)
-            << c.Routine << ": " << Describe({c.Struck});
-        if (c.MustPass) {
-            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe({c.Struck});
+        const bool passes = judged == Judged::Retry
+                                ? OneRetryAlone(*routine, faults, RunCase(*routine, {}, WriteReturns::AtOnce))
+                                : MustPass(*routine, faults, result);
+        EXPECT_EQ(passes, c.Passes) << c.Routine << ": " << Describe(faults);
+        if (c.Passes) {
+            EXPECT_TRUE(result.Succeeded && result.ImageRight) << c.Routine << ": " << Describe(faults);
         }
     }
 }
@@ -661,41 +644,42 @@ TEST(SilentKernel, IsWrittenWhenSilentBeforeItsBlocks) {
 // copies' waits, on any frame is one retry; the end record's answer only as late as the end's copies are
 // listened for.
 TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
-    ExpectRetries({{"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
-                   {"BlockThenBoot", {4, FaultKind::Held, 10000}, false},
-                   {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
-                   {"BlockThenBoot", {7, FaultKind::Held, 4600}, true},
-                   {"BlockThenBoot", {8, FaultKind::Held, 2300}, true},
-                   {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
-                   {"BlockThenBoot", {12, FaultKind::Held, 4600}, false},
-                   {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
-                   {"BlockThenBoot", {8, FaultKind::AnswerLost}, true},
-                   {"RegionThenBoot", {3, FaultKind::Held, 2450}, true},
-                   {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
-                   {"RegionThenBoot", {13, FaultKind::Held, 2300}, true},
-                   {"RegionThenBoot", {13, FaultKind::Held, 6000}, false},
-                   {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}});
+    ExpectAlone(Judged::Retry, {{"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
+                                {"BlockThenBoot", {4, FaultKind::Held, 10000}, false},
+                                {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
+                                {"BlockThenBoot", {7, FaultKind::Held, 4600}, true},
+                                {"BlockThenBoot", {8, FaultKind::Held, 2300}, true},
+                                {"BlockThenBoot", {12, FaultKind::Held, 1950}, true},
+                                {"BlockThenBoot", {12, FaultKind::Held, 4600}, false},
+                                {"BlockThenBoot", {7, FaultKind::AnswerLost}, true},
+                                {"BlockThenBoot", {8, FaultKind::AnswerLost}, true},
+                                {"RegionThenBoot", {3, FaultKind::Held, 2450}, true},
+                                {"RegionThenBoot", {4, FaultKind::Held, 2800}, true},
+                                {"RegionThenBoot", {13, FaultKind::Held, 2300}, true},
+                                {"RegionThenBoot", {13, FaultKind::Held, 6000}, false},
+                                {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}});
 }
 
 // Over numbered frames, an answer cut in two or held behind the next is doubt in its own wait, and an answer
 // repeated is doubt while the frames of its kind are still answered (the pass's last listen included), not
 // after; a frame misframed by a lost byte is one retry only where a send is to spare for it.
 TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
-    ExpectRetries({{"BlockImage", {0, FaultKind::RepeatLate, 1200}, true},
-                   {"BlockImage", {8, FaultKind::RepeatLate, 100}, true},
-                   {"BlockImage", {0, FaultKind::RepeatLate, 2600}, false},
-                   {"BlockImage", {9, FaultKind::RepeatLate, 1200}, false},
-                   {"BlockImage", {9, FaultKind::Overtaken}, true},
-                   {"BlockImage", {4, FaultKind::Split, 3500}, true},
-                   {"BlockImage", {4, FaultKind::Split, 10000}, false},
-                   {"BlockImage", {3, FaultKind::LastByteLost}, false},
-                   {"KernelSection", {1, FaultKind::LastByteLost}, true},
-                   {"KernelSection", {9, FaultKind::RepeatLate, 100}, true},
-                   {"StagedRecords11", {6, FaultKind::RepeatLate, 5}, true},
-                   {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false},
-                   // The last record's "O" behind its "W": still on its way when the end record would go.
-                   {"StagedRecords11", {9, FaultKind::Overtaken}, true},
-                   {"StagedRecords12", {9, FaultKind::Glued}, true}});
+    ExpectAlone(Judged::Retry,
+                {{"BlockImage", {0, FaultKind::RepeatLate, 1200}, true},
+                 {"BlockImage", {8, FaultKind::RepeatLate, 100}, true},
+                 {"BlockImage", {0, FaultKind::RepeatLate, 2600}, false},
+                 {"BlockImage", {9, FaultKind::RepeatLate, 1200}, false},
+                 {"BlockImage", {9, FaultKind::Overtaken}, true},
+                 {"BlockImage", {4, FaultKind::Split, 3500}, true},
+                 {"BlockImage", {4, FaultKind::Split, 10000}, false},
+                 {"BlockImage", {3, FaultKind::LastByteLost}, false},
+                 {"KernelSection", {1, FaultKind::LastByteLost}, true},
+                 {"KernelSection", {9, FaultKind::RepeatLate, 100}, true},
+                 {"StagedRecords11", {6, FaultKind::RepeatLate, 5}, true},
+                 {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false},
+                 // The last record's "O" behind its "W": still on its way when the end record would go.
+                 {"StagedRecords11", {9, FaultKind::Overtaken}, true},
+                 {"StagedRecords12", {9, FaultKind::Glued}, true}});
 }
 
 // A staged kernel's records start over after a record it did not answer, a record a byte out (the start
@@ -707,16 +691,16 @@ TEST(StagedRestarts, AreOneRetryOfTheRecordsNotOfTheEnd) {
     const auto byte = [](int frame, FaultKind kind, int place) {
         return Fault{frame, kind, 0, 0, {}, place};
     };
-    ExpectMustPass({{"StagedRecords11", {3, FaultKind::ResetAnnounced}, true},
-                    {"StagedRecords11", {3, FaultKind::Held, 10000}, true},
-                    {"StagedRecords11", byte(3, FaultKind::ByteLost, 17), true},
-                    {"StagedRecords12", byte(5, FaultKind::ByteDoubled, 1), true},
-                    {"StagedRecords11", byte(3, FaultKind::ByteLost, 0), false},
-                    {"StagedRecords11", {10, FaultKind::ResetAnnounced}, false},
-                    {"StagedRecords11", byte(10, FaultKind::ByteLost, 1), false},
-                    {"StagedRecords11", byte(10, FaultKind::ByteDoubled, 17), false},
-                    {"PlainRecords", byte(3, FaultKind::ByteLost, 17), false},
-                    {"BlockImage", {3, FaultKind::ResetAnnounced}, false}});
+    ExpectAlone(Judged::MustPass, {{"StagedRecords11", {3, FaultKind::ResetAnnounced}, true},
+                                   {"StagedRecords11", {3, FaultKind::Held, 10000}, true},
+                                   {"StagedRecords11", byte(3, FaultKind::ByteLost, 17), true},
+                                   {"StagedRecords12", byte(5, FaultKind::ByteDoubled, 1), true},
+                                   {"StagedRecords11", byte(3, FaultKind::ByteLost, 0), false},
+                                   {"StagedRecords11", {10, FaultKind::ResetAnnounced}, false},
+                                   {"StagedRecords11", byte(10, FaultKind::ByteLost, 1), false},
+                                   {"StagedRecords11", byte(10, FaultKind::ByteDoubled, 17), false},
+                                   {"PlainRecords", byte(3, FaultKind::ByteLost, 17), false},
+                                   {"BlockImage", {3, FaultKind::ResetAnnounced}, false}});
 }
 
 // The loader's exchanges read for their byte past whatever else comes: a byte added, or the byte within the
@@ -733,41 +717,41 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
         fault.Command = true;
         return fault;
     };
-    ExpectMustPass({{"PlainRecords", command(0, FaultKind::LostOnWay), true},
-                    {"PlainRecords", command(0, FaultKind::AnswerLost), true},
-                    {"PlainRecords", command(0, FaultKind::Held, 1400), true},
-                    {"PlainRecords", command(1, FaultKind::AnswerLost), false},
-                    {"PlainRecords", command(1, FaultKind::Overtaken), true},
-                    {"PlainRecords", command(2, FaultKind::Held, 2300), true},
-                    {"PlainRecords", command(2, FaultKind::Held, 3600), false},
-                    // Its echo again among the kernel's bytes, or among the records.
-                    {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
-                    {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
-                    {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
-                    {"PlainRecords", command(5, FaultKind::Stray), true},
-                    {"PlainRecords", command(5, FaultKind::Altered), false},
-                    {"PlainRecords", command(5, FaultKind::Glued), false},
-                    {"PlainRecords", command(15, FaultKind::Glued), true},
-                    {"PlainRecords", command(16, FaultKind::Held, 1950), true},
-                    {"PlainRecords", command(16, FaultKind::AnswerLost), false},
-                    {"GasBench", command(17, FaultKind::Held, 4500), true},
-                    {"GasBench", command(17, FaultKind::AnswerLost), false},
-                    {"GasBench", command(17, FaultKind::Stray), false},
-                    {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
-                    {"GasBenchExtra", command(17, FaultKind::Altered), true},
-                    {"GasBench", command(17, FaultKind::Altered), false},
-                    {"AckedBlocks", command(0, FaultKind::LostOnWay), true},
-                    {"AckedBlocks", command(0, FaultKind::Altered), true},
-                    {"AckedBlocks", command(1, FaultKind::AnswerLost), false},
-                    {"AckedBlocks", command(1, FaultKind::Held, 2300), true},
-                    {"AckedBlocks", command(2, FaultKind::Held, 3000), false},
-                    {"AckedBlocks", command(5, FaultKind::Held, 950), true},
-                    {"AckedBlocks", command(5, FaultKind::Held, 1010), false},
-                    {"AckedBlocks", command(5, FaultKind::Stray), true},
-                    {"AckedBlocks", command(5, FaultKind::Altered), false},
-                    {"AckedBlocks", command(20, FaultKind::Held, 790), true},
-                    {"AckedBlocks", command(20, FaultKind::Held, 990), false},
-                    {"AckedBlocks", command(20, FaultKind::AnswerLost), false}});
+    ExpectAlone(Judged::MustPass, {{"PlainRecords", command(0, FaultKind::LostOnWay), true},
+                                   {"PlainRecords", command(0, FaultKind::AnswerLost), true},
+                                   {"PlainRecords", command(0, FaultKind::Held, 1400), true},
+                                   {"PlainRecords", command(1, FaultKind::AnswerLost), false},
+                                   {"PlainRecords", command(1, FaultKind::Overtaken), true},
+                                   {"PlainRecords", command(2, FaultKind::Held, 2300), true},
+                                   {"PlainRecords", command(2, FaultKind::Held, 3600), false},
+                                   // Its echo again among the kernel's bytes, or among the records.
+                                   {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
+                                   {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
+                                   {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
+                                   {"PlainRecords", command(5, FaultKind::Stray), true},
+                                   {"PlainRecords", command(5, FaultKind::Altered), false},
+                                   {"PlainRecords", command(5, FaultKind::Glued), false},
+                                   {"PlainRecords", command(15, FaultKind::Glued), true},
+                                   {"PlainRecords", command(16, FaultKind::Held, 1950), true},
+                                   {"PlainRecords", command(16, FaultKind::AnswerLost), false},
+                                   {"GasBench", command(17, FaultKind::Held, 4500), true},
+                                   {"GasBench", command(17, FaultKind::AnswerLost), false},
+                                   {"GasBench", command(17, FaultKind::Stray), false},
+                                   {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
+                                   {"GasBenchExtra", command(17, FaultKind::Altered), true},
+                                   {"GasBench", command(17, FaultKind::Altered), false},
+                                   {"AckedBlocks", command(0, FaultKind::LostOnWay), true},
+                                   {"AckedBlocks", command(0, FaultKind::Altered), true},
+                                   {"AckedBlocks", command(1, FaultKind::AnswerLost), false},
+                                   {"AckedBlocks", command(1, FaultKind::Held, 2300), true},
+                                   {"AckedBlocks", command(2, FaultKind::Held, 3000), false},
+                                   {"AckedBlocks", command(5, FaultKind::Held, 950), true},
+                                   {"AckedBlocks", command(5, FaultKind::Held, 1010), false},
+                                   {"AckedBlocks", command(5, FaultKind::Stray), true},
+                                   {"AckedBlocks", command(5, FaultKind::Altered), false},
+                                   {"AckedBlocks", command(20, FaultKind::Held, 790), true},
+                                   {"AckedBlocks", command(20, FaultKind::Held, 990), false},
+                                   {"AckedBlocks", command(20, FaultKind::AnswerLost), false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),
