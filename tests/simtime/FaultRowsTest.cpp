@@ -552,6 +552,12 @@ const LimitRow Limits[] = {
      "MemoryImage",
      {{1, FaultKind::Stray}, {1, FaultKind::RepeatLate, 1000}, {5, FaultKind::LostOnWay}},
      "frame 1 stray byte, frame 5 answered at"},
+    // A memory device restarted as a block came, and two earlier answers repeated just when the last blocks'
+    // answers could come: the device it restarted to heard nothing more, and the twin's answers both.
+    {"ARestartedDeviceAnsweredByTwoRepeats",
+     "MemoryImage",
+     {{2, FaultKind::RepeatLate, 1000}, {7, FaultKind::RepeatLate, 1000}, {8, FaultKind::ResetAnnounced}},
+     "frame 8 answered at 4775011 us, frame 9 answered at"},
     // An answer glued to the next came within its wait: the twin keeps it where it left.
     {"AGluedAnswerWithinItsWaitIsKeptWhereItLeft",
      "StagedRecords12",

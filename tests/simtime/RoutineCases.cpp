@@ -582,8 +582,12 @@ struct MovedAnswers {
         // twin's instrument hears them, where they were sent, and may answer one of them.
         InsertCopies(Unanswered, copies, true);
         InsertCopies(HeardUnknown, copies, true);
-        if (std::any_of(faults.begin(), faults.end(),
-                        [](const Fault& fault) { return fault.Kind == FaultKind::ResetSilent; }))
+        // So did one that restarted and said so, where it heard no frame after (it said so at another rate).
+        if (std::any_of(faults.begin(), faults.end(), [&heard](const Fault& fault) {
+                return fault.Kind == FaultKind::ResetSilent ||
+                       (fault.Kind == FaultKind::ResetAnnounced && !fault.Command &&
+                        std::size_t(fault.Frame) + 1 == heard.size());
+            }))
             unheard += CopiesAfterSilence;
         Unanswered.resize(Unanswered.size() + unheard, true);
         HeardUnknown.resize(HeardUnknown.size() + unheard, true);
