@@ -125,9 +125,10 @@ void AckedBlockDevice::TakeLoaderByte(char byte) {
     const ByteExchange exchange = FState == State::Sync ? (byte == '\0' ? SyncExchange : StartExchange)
                                   : FState == State::KernelLength ? LengthExchange
                                                                   : BodyExchange;
-    const FrameFate fate = NextCommand(exchange);
-    if (fate.LostOnWay)
+    const std::optional<FrameFate> heard = CommandHeard(exchange);
+    if (!heard)
         return;
+    const FrameFate& fate = *heard;
     switch (FState) {
     case State::Sync:
         if (byte == '\0') {
@@ -160,9 +161,7 @@ void AckedBlockDevice::KernelStarted() {
     FState = State::Setup;
     // The kernel's commands, its start first, are a part of their own.
     StartCommandPart();
-    const FrameFate fate = NextCommand(StartedExchange);
-    if (!fate.LostOnWay)
-        Answer("\xAA", KernelStartUs, fate);
+    Announce("\xAA", KernelStartUs, StartedExchange);
 }
 
 void AckedBlockDevice::TakeBlock(const std::string& block) {

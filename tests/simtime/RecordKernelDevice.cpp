@@ -143,18 +143,6 @@ void RecordKernelDevice::LoaderByte(char byte) {
     }
 }
 
-std::optional<FrameFate> RecordKernelDevice::CommandHeard(ByteExchange exchange) {
-    FrameFate fate = NextCommand(exchange);
-    if (fate.LostOnWay)
-        return std::nullopt;
-    return fate;
-}
-
-void RecordKernelDevice::Announce(const std::string& bytes, std::int64_t afterUs, ByteExchange exchange) {
-    if (const std::optional<FrameFate> fate = CommandHeard(exchange))
-        Answer(bytes, afterUs, *fate);
-}
-
 void RecordKernelDevice::KernelStarted() {
     Announce("\xAA", KernelStartUs, StartedExchange);
     if (!FConfig.ProbeKernel.empty() && FBody == FConfig.ProbeKernel) {

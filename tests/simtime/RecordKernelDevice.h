@@ -74,11 +74,6 @@ protected:
 
 private:
     void LoaderByte(char byte);
-    // The fate of the command just heard; none when it was lost on the way and the device never heard it.
-    std::optional<FrameFate> CommandHeard(ByteExchange exchange = {});
-    // What the device says of its own accord (its kernel started, the processor's name, the layout): the
-    // line may lose it, or do to it what it does to any answer.
-    void Announce(const std::string& bytes, std::int64_t afterUs, ByteExchange exchange = {});
     void KernelStarted();
     void RecordByte(char byte);
     void TakeByte(char byte);

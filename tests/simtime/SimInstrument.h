@@ -97,6 +97,17 @@ protected:
         FCounter->FCommandExchanges.push_back(exchange);
         return FCounter->FFates.NextCommand();
     }
+    // The fate of the command just heard; none when it was lost on the way and the device never heard it.
+    std::optional<FrameFate> CommandHeard(ByteExchange exchange = {}) {
+        const FrameFate fate = NextCommand(exchange);
+        return fate.LostOnWay ? std::nullopt : std::optional<FrameFate>(fate);
+    }
+    // What the device says of its own accord (a kernel started, a processor's name, a layout): the line may
+    // lose it, or do to it what it does to any answer.
+    void Announce(const std::string& bytes, std::int64_t afterUs, ByteExchange exchange = {}) {
+        if (const std::optional<FrameFate> fate = CommandHeard(exchange))
+            Answer(bytes, afterUs, *fate);
+    }
     // The commands from here on are another part's (a kernel the loader started): the fault space takes the
     // first and last commands of each part apart.
     void StartCommandPart() { FCommandPart = ++FCounter->FParts; }
