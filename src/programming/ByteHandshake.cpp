@@ -13,7 +13,7 @@ int ProgrammingProcedure::SyncByte(std::uint8_t send, std::uint8_t expect, bool 
                                    bool repeat) {
     try {
         StartTimeout(0, timeoutMs);
-        frmMain->Comm->ClearBuffer(true, true);
+        ClearPort();
         if (!repeat)
             WriteByte(send);
         // The time left is looked at after each read, so that an answer already there costs no wait.

@@ -13,7 +13,7 @@ bool ProgrammingProcedure::SendFirmwareFrame(std::uint8_t command, std::uint8_t 
         sum = std::uint8_t(sum + data[i]);
     frame.push_back(sum);
     frame.push_back(0x03);
-    frmMain->Comm->ClearBuffer(true, true);
+    ClearPort();
     WriteBytes(frame.data(), int(frame.size()));
     Pause(waitMs + 100);
     // The answer is not looked at.

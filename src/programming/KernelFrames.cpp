@@ -29,7 +29,7 @@ bool ProgrammingProcedure::SendKernelFrame(std::uint8_t command, std::uint16_t l
     std::vector<std::uint8_t> frame{0x02, 0x7F, command, std::uint8_t(length >> 8), std::uint8_t(length)};
     frame.insert(frame.end(), data, data + length);
     frame.push_back(std::uint8_t(std::accumulate(frame.begin() + 1, frame.end(), 0u)));
-    frmMain->Comm->ClearBuffer(true, true);
+    ClearPort();
     WriteBytes(frame.data(), int(frame.size()));
     return true;
 }

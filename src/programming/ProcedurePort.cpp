@@ -47,6 +47,11 @@ bool ProgrammingProcedure::ReadByte(std::uint8_t& byte) {
 }
 
 void ProgrammingProcedure::WriteBytes(const std::uint8_t* bytes, int count) {
+    const TCustomSerialPort& port = *frmMain->Comm;
+    const std::int64_t bitsPerByte =
+        10 + (port.StopBits() == sbTwoStopBits) + (port.Parity()->Bits() != prNone);
+    const std::int64_t startUs = std::max(platform::Clock().NowUs(), FOutputLeftUs);
+    FOutputLeftUs = startUs + (count + 1) * bitsPerByte * 1'000'000 / BaudRateValue(port.BaudRate());
     frmMain->Comm->Write(bytes, count);
 }
 

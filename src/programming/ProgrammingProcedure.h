@@ -249,7 +249,9 @@ private:
     bool WaitForKernelPrompt(int page);
     bool AwaitCard(int type, bool report, TKernelBuffer& buffer);
 
-    // Block and memory protocols, logo record; kernel frames after a copy's answer.
+    // Empties both queues before a frame; kernel frames after a copy's answer. Waits first until the last
+    // bytes written have surely left: a purge drops what a port has not sent yet, and a frame answered early
+    // (an older answer taken for its own) would reach the device cut, with the next frame's start behind it.
     void ClearPort();
     // passes of {pause, Abort check, read one byte if one came}: true once count bytes in a row equal answer,
     // the bytes before its first passed over; false when the passes run out or Abort came.
@@ -333,6 +335,9 @@ private:
     bool FKernelDoubt = false;
     std::int64_t FKernelPassLongestMs = 0;
     std::int64_t FKernelSentMs = 0;
+    // When the last bytes written have left the port, at the rate and framing they were written with, and a
+    // byte more.
+    std::int64_t FOutputLeftUs = 0;
     // Input was already waiting when the last command's write returned.
     bool FKernelInputAfterWrite = false;
     // When the first byte of the last kernel answer received was read.

@@ -347,6 +347,14 @@ const FaultRow Cases[] = {
      "TypedRecords10",
      WriteReturns::AtOnce,
      {{0, FaultKind::Refused}, {8, FaultKind::RepeatLate, 3500}, {11, FaultKind::ByteLost, 0, 0, {}, 1}}},
+    // On a port whose writes return at once, an answer repeated a frame's time after the last came while
+    // that write was still leaving, within the room left for a fast line: it passed for the write's answer,
+    // and the next write's purge cut the write short. The device heard it misframed with the next's start
+    // and answered neither, and another repeat filled in: the region ended with two writes missing.
+    {"AnAnswerTakenWhileTheWriteLeftCutsNothing",
+     "KernelRegion",
+     WriteReturns::AtOnce,
+     {{0, FaultKind::RepeatLate, 3500}, {1, FaultKind::RepeatLate, 3100}, {2, FaultKind::Held, 2800}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
@@ -463,18 +471,17 @@ const LimitRow Limits[] = {
      {{7, FaultKind::RepeatLate, 1200}, {9, FaultKind::Overtaken}, {9, FaultKind::RefusedAsGood}},
      "frame 7 repeated 1200 ms, frame 9 answered at"},
     // A block refused behind an adapter stalled past the pass's wait, then refused again in the next pass,
-    // both
-    // refusals turned good: the stall still holds the line until the good answer leaves.
+    // both refusals turned good: the stall still holds the line until the good answer leaves.
     {"ARefusalTurnedGoodBehindAStallLeavesWhenItDid",
      "BlockImage",
      {{4, FaultKind::Held, 6000}, {4, FaultKind::RefusedAsGood}, {9, FaultKind::RefusedAsGood}},
-     "frame 4 held 6000 ms, frame 4 answered at 8955140 us, frame 9 answered at"},
+     "frame 4 held 6000 ms, frame 4 answered at 8960140 us, frame 9 answered at"},
     // The frame that starts the image, which nothing answers, lost on the way after the rate's answer came
     // late within its wait: the program hears what it hears when the device started.
     {"AnUnansweredStartLostTellsNothing",
      "BlockImage",
-     {{2, FaultKind::Held, 190, 0, {}, 0, true}, {3, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
-     "command 2 held 190 ms"},
+     {{3, FaultKind::Held, 190, 0, {}, 0, true}, {4, FaultKind::LostOnWay, 0, 0, {}, 0, true}},
+     "command 3 held 190 ms"},
     // The first transfer's end record restarted the device into its firmware, and the last record's answer
     // came again within the end record's wait: the end record answered, and the firmware the second transfer
     // connects to is running either way.
@@ -526,8 +533,8 @@ const LimitRow Limits[] = {
     // after the 0x55, well within the program's wait for its answer.
     {"AStartAnnouncedAgainPassesForALateAnswerToTheRestart",
      "BlockThenBoot",
-     {{10, FaultKind::LastByteLost}, {29, FaultKind::RepeatLate, 6000, 0, {}, 0, true}},
-     "frame 10 lost on the way, command 30 answered at"},
+     {{10, FaultKind::LastByteLost}, {30, FaultKind::RepeatLate, 6000, 0, {}, 0, true}},
+     "frame 10 lost on the way, command 31 answered at"},
     // A staged kernel started over by its record's fault, then an answer repeated from a record into the end
     // record's wait while the end record was lost: the end record answered late, after one retry.
     {"AKernelThatSaysItStartedOverIsOneRetry",
