@@ -12,6 +12,13 @@ constexpr std::size_t BlockFrameSize = BlockSize + 8;
 // The firmware writes a block into its flash before it answers.
 constexpr std::int64_t BlockWriteUs = 12'000;
 constexpr std::int64_t CommandUs = 1'000;
+// The program's exchanges, each reading past whatever comes before its answer: the enquiry it sends again
+// until answered (for as little as 300 ms where it probes for the device), the connect and the rate it reads
+// a byte a pass, for 70 and 20 passes of 100 ms (the five bytes of an answer begun five passes before the
+// last).
+constexpr ByteExchange EnquiryExchange{300, true, true};
+constexpr ByteExchange ConnectExchange{6'500, true};
+constexpr ByteExchange RateExchange{1'500, true};
 
 std::string BlockReply(char command, char status) {
     return std::string{'\x02', command, status, '\0', '\x03'};
@@ -64,7 +71,7 @@ void BlockFirmwareDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         const bool enquiry = !FUnheard.empty() && FUnheard[0] == '\x05';
         if (enquiry) {
             FUnheard.erase(0, 1);
-            if (const FrameFate fate = NextCommand(); !fate.LostOnWay)
+            if (const FrameFate fate = NextCommand(EnquiryExchange); !fate.LostOnWay)
                 Answer("\x06", CommandUs, fate);
             continue;
         }
@@ -87,7 +94,7 @@ std::size_t BlockFirmwareDevice::TakeFrame() {
     if (command == '2' || command == '0') {
         if (FUnheard[2] != '\x03')
             return 1;
-        const FrameFate fate = NextCommand();
+        const FrameFate fate = NextCommand(command == '0' ? ConnectExchange : ByteExchange{});
         if (fate.LostOnWay)
             return 3;
         if (command == '2') {
@@ -103,7 +110,7 @@ std::size_t BlockFirmwareDevice::TakeFrame() {
             return 0;
         if (FUnheard[3] != '\x03')
             return 1;
-        const FrameFate fate = NextCommand();
+        const FrameFate fate = NextCommand(RateExchange);
         if (fate.LostOnWay)
             return 4;
         Answer(BlockReply('3', '\0'), CommandUs, fate);

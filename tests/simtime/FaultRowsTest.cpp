@@ -570,6 +570,12 @@ const LimitRow Limits[] = {
      "StagedRecords12",
      {{1, FaultKind::Glued}, {9, FaultKind::RepeatLate, 2100}, {10, FaultKind::ByteLost, 0, 0, {}, 0}},
      "frame 1 answered with its next answer at"},
+    // One section's block answer repeated into the next section's handshake, read past there, while another
+    // came again just when a lost block's answer could: the twin keeps the first and answers the block late.
+    {"ARepeatReadPastInTheNextHandshake",
+     "AllSections",
+     {{0, FaultKind::RepeatLate, 6000}, {1, FaultKind::RepeatLate, 3500}, {4, FaultKind::ResetSilent}},
+     "frame 1 repeated 3500 ms, frame 4 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -282,6 +282,22 @@ bool ReadPastAt(int command, std::int64_t atUs, const RunResult& run) {
     return next < int(heard.size()) && ExchangeOf(next - 1, run).ReadsPast && ExchangeOf(next, run).ReadsPast;
 }
 
+// Whether a frame's answer, repeated Ms after it left, comes amid later exchanges that read past it.
+bool RepeatReadPast(const Fault& fault, const RunResult& run) {
+    const std::size_t frame = std::size_t(fault.Frame);
+    if (frame >= run.FrameHeardUs.size())
+        return false;
+    const std::int64_t heardUs = run.FrameHeardUs[frame];
+    const auto answer = std::find_if(run.Departures.begin(), run.Departures.end(),
+                                     [&](const SimulatedLine::Departure& d) { return d.AtUs >= heardUs; });
+    if (answer == run.Departures.end())
+        return false;
+    const std::int64_t atUs = answer->AtUs + fault.Ms * 1000LL;
+    const std::vector<std::int64_t>& commands = run.CommandHeardUs;
+    const int before = int(std::upper_bound(commands.begin(), commands.end(), atUs) - commands.begin()) - 1;
+    return before >= 0 && ReadPastAt(before, atUs, run);
+}
+
 // The program reads for an exchange's answer: what only adds bytes where it reads past them, or brings its
 // answer within the wait, is no fault; what keeps its answer from coming is none only where the program sends
 // the command again, as it does a sync.
@@ -442,6 +458,8 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     case FaultKind::Stray:
     case FaultKind::LongByte:
         return routine.NoiseBesideAnswersDropped;
+    case FaultKind::RepeatLate:
+        return RepeatReadPast(fault, run);
     default:
         return false;
     }
