@@ -94,8 +94,7 @@ RoutineCase DualBlockCase() {
         {"vuxlEMA--590", ShortBlockImage(ImageBlocks)},
         {"vuxlEMA--590", kvtest::SeededBytes(3 * 1024 - 90, 44)}};
     RoutineCase routine = BlockCase("DualBlock", BlockKernelGrid);
-    routine.StageWaits = {
-        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs}};
+    routine.StageWaits = {KernelWriteWaits};
     routine.MakeInstrument = [image = sections[1].Data,
                               kernel = KernelSectionFlash(sections, 2)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -121,10 +120,9 @@ RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> 
     // The staged kernel starts over from the first record after any doubt, as a pass over the blocks does.
     // An answer to the end record held past its waits is heard after the copies, which the program sends
     // for it, up to 3.5 s late.
-    routine.StageWaits = {
-        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs},
-        {FrameStage::Record, RecordLateWithinSettleMs, true},
-        {FrameStage::EndRecord, RecordLateWithinSettleMs, true, 3500}};
+    routine.StageWaits = {KernelWriteWaits,
+                          {FrameStage::Record, RecordLateWithinSettleMs, true},
+                          {FrameStage::EndRecord, RecordLateWithinSettleMs, true, 3500}};
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -159,12 +157,18 @@ RoutineCase BlockThenBootCase() {
 RoutineCase RegionThenBootCase() {
     constexpr std::uint32_t Start = 1024, End = Start + 3 * 1024 + 300;
     const auto data = kvtest::RegionSection(32, Start, End, 0, End + 100);
-    return ThenBootCase("RegionThenBoot",
-                        {{"ZAVNE9400", data},
-                         {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
-                         {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
-                        {data.begin() + Start, data.begin() + End}, 0,
-                        [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
+    RoutineCase routine =
+        ThenBootCase("RegionThenBoot",
+                     {{"ZAVNE9400", data},
+                      {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
+                      {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
+                     {data.begin() + Start, data.begin() + End}, 0,
+                     [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
+    // The kernel's first block holds a frame's start: a write a byte out takes its copy's first byte for its
+    // last, and the kernel, dropping it, reads that start in the copy's data and counts the next copy into
+    // it.
+    routine.StageWaits.front().MisframeRetried = false;
+    return routine;
 }
 
 // Through the cable, once its module links to the instrument's: 57600 baud on both wires, and between the

@@ -60,7 +60,10 @@ RoutineCase NumberedCase(std::string name, FaultGrid grid, int lateWithinSettleM
 } // namespace
 
 RoutineCase KernelCase(std::string name, FaultGrid grid) {
-    return NumberedCase(std::move(name), std::move(grid), KernelLateWithinSettleMs, KernelLastListenMs);
+    RoutineCase routine =
+        NumberedCase(std::move(name), std::move(grid), KernelLateWithinSettleMs, KernelLastListenMs);
+    routine.MisframeRetried = KernelWriteWaits.MisframeRetried;
+    return routine;
 }
 
 RoutineCase MemoryCase(std::string name) {

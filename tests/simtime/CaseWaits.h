@@ -19,6 +19,10 @@ extern const FaultGrid BlockKernelGrid;
 constexpr int BlockLateWithinSettleMs = 2300;
 // A kernel write's answer comes within its answer wait (3000 ms) after its crossing.
 constexpr int KernelLateWithinSettleMs = 3000;
+// A kernel's writes, after other frames in the same run: they carry their address, and a write that lost or
+// gained a byte on the way is ended by its copy's first bytes and written again by the copy or the next pass.
+inline const RoutineCase::StageWait KernelWriteWaits{FrameStage::KernelWrite, KernelLateWithinSettleMs, true,
+                                                     LateAnswerRetriedMs,     KernelLastListenMs,       true};
 
 // Around a kernel write's crossing (180 ms at 57600), the settle wait after a copy (1500 ms) and the answer
 // wait (3000 ms), and well past them; the same around its crossing at 115200 (90 ms).
@@ -28,7 +32,8 @@ extern const FaultGrid FastKernelGrid;
 // A case over numbered blocks, with the block's waits.
 RoutineCase BlockCase(std::string name, FaultGrid grid);
 // A case over kernel writes, which carry their address: a lost answer or one late past its wait costs
-// another pass; one within the answer wait after the write's crossing is no fault.
+// another pass; one within the answer wait after the write's crossing is no fault; a write a byte out is
+// written again.
 RoutineCase KernelCase(std::string name, FaultGrid grid);
 // A case over the memory protocol's blocks: a block that is not answered right ends the run, none goes again;
 // a noise byte beside an answer is the line's.

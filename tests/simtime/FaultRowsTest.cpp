@@ -576,6 +576,12 @@ const LimitRow Limits[] = {
      "AllSections",
      {{0, FaultKind::RepeatLate, 6000}, {1, FaultKind::RepeatLate, 3500}, {4, FaultKind::ResetSilent}},
      "frame 1 repeated 3500 ms, frame 4 answered at"},
+    // A region's last write a byte out, written again, and a later section's write lost while an answer of
+    // the region came again in its wait: the twin answers the write late, after the region's one retry.
+    {"AKernelWriteAByteOutIsTheRetryBeforeIt",
+     "RegionThenSection5",
+     {{1, FaultKind::LastByteLost}, {3, FaultKind::RepeatLate, 3500}, {6, FaultKind::LostOnWay}},
+     "frame 1 last byte lost, frame 6 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
@@ -693,6 +699,10 @@ TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
                  {"BlockImage", {4, FaultKind::Split, 10000}, false},
                  {"BlockImage", {3, FaultKind::LastByteLost}, false},
                  {"KernelSection", {1, FaultKind::LastByteLost}, true},
+                 {"RegionThenSection5", {1, FaultKind::LastByteLost}, true},
+                 {"BlockThenBoot", {5, FaultKind::LastByteLost}, true},
+                 // Its kernel's first block holds a frame's start that swallows the copy after the next.
+                 {"RegionThenBoot", {4, FaultKind::LastByteLost}, false},
                  {"KernelSection", {9, FaultKind::RepeatLate, 100}, true},
                  {"StagedRecords11", {6, FaultKind::RepeatLate, 5}, true},
                  {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false},

@@ -58,9 +58,7 @@ RoutineCase KernelSectionCase() {
     const auto file = kvtest::FirmwareBytes({{"JX-4600", data}});
     constexpr std::size_t HeaderSize = 27;
     auto expected = KernelBlocks(file, HeaderSize, file.size() - HeaderSize, data.size() / 1024 + 1);
-    // A kernel that has a write's copies to spare for a frame that lost a byte.
     RoutineCase routine = KernelCase("KernelSection", KernelGrid);
-    routine.MisframeRetried = true;
     routine.MakeInstrument = [expected](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(expected, 9600, faults);
     };
@@ -84,9 +82,7 @@ RoutineCase KernelRegionCase() {
     std::vector<std::uint8_t>& trailer = expected[0x003F9C00];
     trailer.assign(1024, 0x00);
     std::copy_n(next.begin(), 64, trailer.begin() + 960);
-    // A kernel that has a write's copies to spare for a frame that lost a byte.
     RoutineCase routine = KernelCase("KernelRegion", FastKernelGrid);
-    routine.MisframeRetried = true;
     routine.MakeInstrument = [expected](const FaultSet& faults) {
         return std::make_unique<KernelFrameDevice>(expected, 115200, faults);
     };

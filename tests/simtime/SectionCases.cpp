@@ -63,8 +63,7 @@ RoutineCase BlocksAroundKernelCase() {
                                                         {"JX-4600", kvtest::SeededBytes(100, 56)},
                                                         {"JX-4600", SeededBlockImage(2, 57)}};
     RoutineCase routine = BlockCase("BlocksAroundKernel", BlockKernelGrid);
-    routine.StageWaits = {
-        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs}};
+    routine.StageWaits = {KernelWriteWaits};
     routine.MakeInstrument = [first = sections[0].Data, kernel = KernelSectionFlash(sections, 1),
                               last = sections[3].Data](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
@@ -86,8 +85,7 @@ RoutineCase BlockRegionThenSectionCase() {
         {"JX4600", kvtest::RegionSection(58, Start, End, 0, End + 100)}};
     const auto& data = sections[0].Data;
     RoutineCase routine = BlockCase("RegionThenSection1", BlockKernelGrid);
-    routine.StageWaits = {
-        {FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs, KernelLastListenMs}};
+    routine.StageWaits = {KernelWriteWaits};
     routine.MakeInstrument = [region = std::vector<std::uint8_t>(data.begin() + Start, data.begin() + End),
                               kernel = KernelSectionFlash(sections, 0)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;
