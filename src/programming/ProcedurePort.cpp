@@ -48,10 +48,13 @@ bool ProgrammingProcedure::ReadByte(std::uint8_t& byte) {
 
 void ProgrammingProcedure::WriteBytes(const std::uint8_t* bytes, int count) {
     const TCustomSerialPort& port = *frmMain->Comm;
+    const std::int64_t rate =
+        port.BaudRate() == brCustom ? port.CustomBaudRate() : BaudRateValue(port.BaudRate());
     const std::int64_t bitsPerByte =
         10 + (port.StopBits() == sbTwoStopBits) + (port.Parity()->Bits() != prNone);
     const std::int64_t startUs = std::max(platform::Clock().NowUs(), FOutputLeftUs);
-    FOutputLeftUs = startUs + (count + 1) * bitsPerByte * 1'000'000 / BaudRateValue(port.BaudRate());
+    if (rate > 0)
+        FOutputLeftUs = startUs + (count + 1) * bitsPerByte * 1'000'000 / rate;
     frmMain->Comm->Write(bytes, count);
 }
 
