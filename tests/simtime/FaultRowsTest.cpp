@@ -416,6 +416,24 @@ const LimitRow Limits[] = {
      "KernelRegion",
      {{5, FaultKind::RepeatLate, 3500}, {10, FaultKind::LostOnWay}},
      "frame 10 answered at"},
+    // A kernel write's answer past its wait (the kernel writes every block again), then a record's answer
+    // lost, so its copy went in as the next record: the program hears what it hears when that record was
+    // lost on the way. The writes' retry is over before the records start.
+    {"AWritesRetryThenARecordsLostAnswerLookLikeTheRecordLost",
+     "MemoryThenBoot",
+     {{2, FaultKind::Held, 3600}, {4, FaultKind::Held, 5}, {7, FaultKind::AnswerLost}},
+     "frame 2 held 3600 ms, frame 4 held 5 ms, frame 7 lost on the way"},
+    // A record's answer lost beside a command's answer cut in two within the program's wait for it: the run
+    // with the record lost on the way has that answer cut alike.
+    {"ACommandsAnswerCutWithinItsWaitIsTheTwinsToo",
+     "MemoryThenBoot",
+     {{4, FaultKind::AnswerLost}, {4, FaultKind::Split, 100, 0, {}, 0, true}},
+     "command 4 answer split 100 ms, frame 4 lost on the way"},
+    // The same after the memory protocol's start answered late, before any frame went.
+    {"ALateStartAnswerIsTheTwinsToo",
+     "MemoryThenBoot",
+     {{4, FaultKind::AnswerLost}, {0, FaultKind::Held, 1600, 0, {}, 0, true}},
+     "command 0 held 1600 ms, frame 4 lost on the way"},
     // A record's answer lost (its copy went in as a record), and the bench's prepare answered within its own
     // wait: the prepare's wait is not the records'.
     {"APrepareAnsweredWithinItsOwnWaitAfterACopy",
@@ -685,6 +703,52 @@ TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
                                 {"RegionThenBoot", {9, FaultKind::Held, 1950}, true}});
 }
 
+// A run that goes from the memory image to the kernel's writes and the records retries each kind as its
+// routine alone does (two memory blocks, two writes, three records and the end record): a memory block goes
+// out once and a noise byte beside its answer is the line's; a write or a record refused or lost goes again,
+// and a noise byte beside a record's answer is a fault.
+TEST(ChainedStages, AFaultIsARetryByItsOwnStagesRules) {
+    ExpectAlone(Judged::Retry, {{"MemoryThenBoot", {0, FaultKind::Refused}, false},
+                                {"MemoryThenBoot", {1, FaultKind::LostOnWay}, false},
+                                {"MemoryThenBoot", {1, FaultKind::Stray}, true},
+                                {"MemoryThenBoot", {2, FaultKind::Refused}, true},
+                                {"MemoryThenBoot", {3, FaultKind::LostOnWay}, true},
+                                {"MemoryThenBoot", {5, FaultKind::Refused}, true},
+                                {"MemoryThenBoot", {5, FaultKind::LostOnWay}, true},
+                                {"MemoryThenBoot", {5, FaultKind::Stray}, false}});
+}
+
+// A finished transfer's retry is none of the next one's: one retry in the kernel's writes or commands and one
+// in the records make a run the program must pass; two in the same transfer, or a fault a stage does not
+// retry, do not.
+TEST(ChainedStages, EachTransferHasItsOwnRetry) {
+    const auto command = [](int command, FaultKind kind) {
+        Fault fault{command, kind};
+        fault.Command = true;
+        return fault;
+    };
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto routine = std::find_if(routines.begin(), routines.end(),
+                                      [](const RoutineCase& r) { return r.Name == "MemoryThenBoot"; });
+    ASSERT_NE(routine, routines.end());
+    const RunResult clean = RunCase(*routine, {}, WriteReturns::AtOnce);
+    const struct {
+        FaultSet Faults;
+        bool MustPass;
+    } rows[] = {{{{2, FaultKind::Held, 3600}, {5, FaultKind::LostOnWay}}, true},
+                {{{1, FaultKind::Stray}, {3, FaultKind::Refused}, {7, FaultKind::AnswerLost}}, false},
+                {{{1, FaultKind::Stray}, {3, FaultKind::Refused}, {7, FaultKind::LostOnWay}}, true},
+                {{{2, FaultKind::Held, 3600}, {3, FaultKind::LostOnWay}}, false},
+                {{{4, FaultKind::LostOnWay}, {6, FaultKind::Refused}}, false},
+                {{{1, FaultKind::Refused}, {2, FaultKind::Refused}}, false},
+                // A kernel command sent again is its transfer's retry.
+                {{command(4, FaultKind::AnswerLost), {4, FaultKind::LostOnWay}}, true},
+                {{command(4, FaultKind::AnswerLost), {3, FaultKind::LostOnWay}}, false},
+                {{command(4, FaultKind::AnswerLost), command(6, FaultKind::Stray)}, false}};
+    for (const auto& c : rows)
+        EXPECT_EQ(MustPass(*routine, c.Faults, clean), c.MustPass) << Describe(c.Faults);
+}
+
 // Over numbered frames, an answer cut in two or held behind the next is doubt in its own wait, and an answer
 // repeated is doubt while the frames of its kind are still answered (the pass's last listen included), not
 // after; a frame misframed by a lost byte is one retry only where a send is to spare for it.
@@ -746,41 +810,77 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
         fault.Command = true;
         return fault;
     };
-    ExpectAlone(Judged::MustPass, {{"PlainRecords", command(0, FaultKind::LostOnWay), true},
-                                   {"PlainRecords", command(0, FaultKind::AnswerLost), true},
-                                   {"PlainRecords", command(0, FaultKind::Held, 1400), true},
-                                   {"PlainRecords", command(1, FaultKind::AnswerLost), false},
-                                   {"PlainRecords", command(1, FaultKind::Overtaken), true},
-                                   {"PlainRecords", command(2, FaultKind::Held, 2300), true},
-                                   {"PlainRecords", command(2, FaultKind::Held, 3600), false},
-                                   // Its echo again among the kernel's bytes, or among the records.
-                                   {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
-                                   {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
-                                   {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
-                                   {"PlainRecords", command(5, FaultKind::Stray), true},
-                                   {"PlainRecords", command(5, FaultKind::Altered), false},
-                                   {"PlainRecords", command(5, FaultKind::Glued), false},
-                                   {"PlainRecords", command(15, FaultKind::Glued), true},
-                                   {"PlainRecords", command(16, FaultKind::Held, 1950), true},
-                                   {"PlainRecords", command(16, FaultKind::AnswerLost), false},
-                                   {"GasBench", command(17, FaultKind::Held, 4500), true},
-                                   {"GasBench", command(17, FaultKind::AnswerLost), false},
-                                   {"GasBench", command(17, FaultKind::Stray), false},
-                                   {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
-                                   {"GasBenchExtra", command(17, FaultKind::Altered), true},
-                                   {"GasBench", command(17, FaultKind::Altered), false},
-                                   {"AckedBlocks", command(0, FaultKind::LostOnWay), true},
-                                   {"AckedBlocks", command(0, FaultKind::Altered), true},
-                                   {"AckedBlocks", command(1, FaultKind::AnswerLost), false},
-                                   {"AckedBlocks", command(1, FaultKind::Held, 2300), true},
-                                   {"AckedBlocks", command(2, FaultKind::Held, 3000), false},
-                                   {"AckedBlocks", command(5, FaultKind::Held, 950), true},
-                                   {"AckedBlocks", command(5, FaultKind::Held, 1010), false},
-                                   {"AckedBlocks", command(5, FaultKind::Stray), true},
-                                   {"AckedBlocks", command(5, FaultKind::Altered), false},
-                                   {"AckedBlocks", command(20, FaultKind::Held, 790), true},
-                                   {"AckedBlocks", command(20, FaultKind::Held, 990), false},
-                                   {"AckedBlocks", command(20, FaultKind::AnswerLost), false}});
+    ExpectAlone(Judged::MustPass,
+                {{"PlainRecords", command(0, FaultKind::LostOnWay), true},
+                 {"PlainRecords", command(0, FaultKind::AnswerLost), true},
+                 {"PlainRecords", command(0, FaultKind::Held, 1400), true},
+                 {"PlainRecords", command(1, FaultKind::AnswerLost), false},
+                 {"PlainRecords", command(1, FaultKind::Overtaken), true},
+                 {"PlainRecords", command(2, FaultKind::Held, 2300), true},
+                 {"PlainRecords", command(2, FaultKind::Held, 3600), false},
+                 // Its echo again among the kernel's bytes, or among the records.
+                 {"PlainRecords", command(2, FaultKind::RepeatLate, 5), true},
+                 {"PlainRecords", command(2, FaultKind::RepeatLate, 2100), false},
+                 {"PlainRecords", command(5, FaultKind::RepeatAtOnce), true},
+                 {"PlainRecords", command(5, FaultKind::Stray), true},
+                 {"PlainRecords", command(5, FaultKind::Altered), false},
+                 {"PlainRecords", command(5, FaultKind::Glued), false},
+                 {"PlainRecords", command(15, FaultKind::Glued), true},
+                 {"PlainRecords", command(16, FaultKind::Held, 1950), true},
+                 {"PlainRecords", command(16, FaultKind::AnswerLost), false},
+                 {"GasBench", command(17, FaultKind::Held, 4500), true},
+                 {"GasBench", command(17, FaultKind::AnswerLost), false},
+                 {"GasBench", command(17, FaultKind::Stray), false},
+                 {"GasBenchExtra", command(17, FaultKind::AnswerLost), true},
+                 {"GasBenchExtra", command(17, FaultKind::Altered), true},
+                 {"GasBench", command(17, FaultKind::Altered), false},
+                 {"AckedBlocks", command(0, FaultKind::LostOnWay), true},
+                 {"AckedBlocks", command(0, FaultKind::Altered), true},
+                 {"AckedBlocks", command(1, FaultKind::AnswerLost), false},
+                 {"AckedBlocks", command(1, FaultKind::Held, 2300), true},
+                 {"AckedBlocks", command(2, FaultKind::Held, 3000), false},
+                 {"AckedBlocks", command(5, FaultKind::Held, 950), true},
+                 {"AckedBlocks", command(5, FaultKind::Held, 1010), false},
+                 {"AckedBlocks", command(5, FaultKind::Stray), true},
+                 {"AckedBlocks", command(5, FaultKind::Altered), false},
+                 {"AckedBlocks", command(20, FaultKind::Held, 790), true},
+                 {"AckedBlocks", command(20, FaultKind::Held, 990), false},
+                 {"AckedBlocks", command(20, FaultKind::AnswerLost), false},
+                 // The memory protocol's start, answered within 40 s; from its first byte 0x06 on.
+                 {"MemoryThenBoot", command(0, FaultKind::Held, 10000), true},
+                 {"MemoryThenBoot", command(0, FaultKind::StrayLead), false},
+                 // The kernel's open, sent again on silence or a garbled answer (one retry) as long as a copy
+                 // is left, its connect over ten tries; its baud command, whose copy goes at the rate the
+                 // kernel has left, and its end, which goes again after another pass to what the kernel
+                 // handed the device to, unless they never reached it.
+                 {"MemoryThenBoot", command(4, FaultKind::Held, 2900), true},
+                 {"MemoryThenBoot", command(4, FaultKind::Held, 3600), true},
+                 {"MemoryThenBoot", command(4, FaultKind::Held, 6000), true},
+                 {"MemoryThenBoot", command(4, FaultKind::Held, 6100), false},
+                 {"MemoryThenBoot", command(2, FaultKind::Held, 10000), true},
+                 {"MemoryThenBoot", command(4, FaultKind::ReadsLate, 250), true},
+                 {"MemoryThenBoot", command(4, FaultKind::AnswerLost), true},
+                 {"MemoryThenBoot", command(4, FaultKind::Stray), true},
+                 // Its answer again before the card check, which the program sends again too; the connect's
+                 // glued to its answer, and so sent again, but not just before the baud command's answer;
+                 // the baud command's after its answer came whole, before the open; not the end's, among the
+                 // loader's bytes.
+                 {"MemoryThenBoot", command(4, FaultKind::RepeatLate, 100), true},
+                 {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 5), true},
+                 {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 27), false},
+                 {"MemoryThenBoot", command(8, FaultKind::RepeatLate, 100), false},
+                 {"MemoryThenBoot", command(3, FaultKind::RepeatLate, 1000), true},
+                 // A memory block's answer again among the kernel's commands, once the memory protocol no
+                 // longer listens; and while it still does.
+                 {"MemoryThenBoot", {0, FaultKind::RepeatLate, 3100}, true},
+                 {"MemoryThenBoot", {0, FaultKind::RepeatLate, 1400}, false},
+                 {"MemoryThenBoot", command(3, FaultKind::Held, 2900), true},
+                 {"MemoryThenBoot", command(3, FaultKind::LostOnWay), true},
+                 {"MemoryThenBoot", command(3, FaultKind::AnswerLost), false},
+                 {"MemoryThenBoot", command(3, FaultKind::Stray), false},
+                 {"MemoryThenBoot", command(8, FaultKind::Split, 2900), true},
+                 {"MemoryThenBoot", command(8, FaultKind::LostOnWay), true},
+                 {"MemoryThenBoot", command(8, FaultKind::AnswerLost), false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

@@ -11,6 +11,13 @@ constexpr std::uint8_t Done = 0, Failed = 251, WriteCommand = 23;
 constexpr std::int64_t CommandUs = 2'000;
 constexpr std::int64_t BlockWriteUs = 15'000;
 constexpr std::int64_t EraseUs = 400'000;
+// How long the program waits for the answer to any other command, and how many copies of it it sends at
+// most; of a connect, over its ten tries.
+constexpr int CommandWaitMs = 3'000;
+constexpr int CommandCopies = 2;
+constexpr int ConnectCopies = 10 * (CommandCopies + 1) - 1;
+// The end goes once in a pass over the writes, of four at most.
+constexpr int EndCopies = 3;
 
 std::string KernelReply(std::uint8_t command, std::uint8_t status, const std::string& data = {}) {
     std::string reply{'\0', '\0', char(command), char(status), char(data.size() >> 8), char(data.size())};
@@ -20,8 +27,8 @@ std::string KernelReply(std::uint8_t command, std::uint8_t status, const std::st
 } // namespace
 
 KernelFrameDevice::KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected,
-                                     std::uint32_t rate, FaultSet faults, bool toCard)
-    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FToCard(toCard) {
+                                     std::uint32_t rate, FaultSet faults, bool toCard, KernelWaits waits)
+    : SimInstrument(std::move(faults)), FExpected(std::move(expected)), FToCard(toCard), FWaits(waits) {
     Rate = rate;
     Stage = FrameStage::KernelWrite;
 }
@@ -79,7 +86,7 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         TakeWrite(data, writeFate);
         return;
     }
-    const FrameFate fate = NextCommand();
+    const FrameFate fate = NextCommand(ExchangeOf(command));
     if (fate.LostOnWay)
         return;
     switch (command) {
@@ -113,6 +120,33 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
         return;
     default:
         Answer(KernelReply(command, Failed), CommandUs, fate);
+    }
+}
+
+ByteExchange KernelFrameDevice::ExchangeOf(std::uint8_t command) const {
+    // The program takes an answer frame from its first byte, and a byte more garbles it. On silence, or an
+    // answer it cannot take, it sends the command again, and the kernel answers the copy alike; but the baud
+    // command's copy goes at the rate the kernel has left, and the end's after another pass over the writes,
+    // to what the kernel handed the device to.
+    switch (command) {
+    case 19:
+        return {CommandWaitMs, false, false, false, EndCopies, true};
+    case 20:
+        return {CommandWaitMs, false, false, false, CommandCopies, true};
+    case 16:
+        return {FWaits.ConnectMs, false, false, false, ConnectCopies};
+    // The erase answers once done: of the program's wait, what is left after that.
+    case 22:
+        return {FWaits.EraseMs - int(EraseUs / 1000), false, false, false, CommandCopies};
+    case 80:
+        return {FWaits.EraseMs, false, false, false, CommandCopies};
+    case 11:
+    case 12:
+    case 18:
+    case 26:
+        return {CommandWaitMs, false, false, false, CommandCopies};
+    default:
+        return {CommandWaitMs};
     }
 }
 

@@ -11,13 +11,21 @@
 
 namespace kvsimtime {
 
+// How long the program waits for the answer to a connect, and to the erase and its status polls: by default
+// the shortest it waits for them in any routine (a connect before the boot records, an erase it polls); a
+// case whose routine waits longer says so.
+struct KernelWaits {
+    int ConnectMs = 1000;
+    int EraseMs = 3000;
+};
+
 class KernelFrameDevice : public SimInstrument {
 public:
     // expected: the flash the run is to leave, by 1024-byte block address. toCard: the kernel writes onto a
     // memory card, once it has found it (the card check), with no erase; otherwise into its flash, once
     // erased.
     KernelFrameDevice(std::map<std::uint32_t, std::vector<std::uint8_t>> expected, std::uint32_t rate,
-                      FaultSet faults, bool toCard = false);
+                      FaultSet faults, bool toCard = false, KernelWaits waits = {});
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
     // The end command came after the writes: the device runs what comes next.
@@ -28,11 +36,14 @@ private:
     // A command, or a write with the fate its frame was counted with.
     void TakeCommand(std::uint8_t command, const std::string& data, const FrameFate& writeFate);
     void TakeWrite(const std::string& data, const FrameFate& fate);
+    // The byte exchange the program makes of the command.
+    ByteExchange ExchangeOf(std::uint8_t command) const;
 
     std::map<std::uint32_t, std::vector<std::uint8_t>> FExpected;
     std::map<std::uint32_t, std::vector<std::uint8_t>> FFlash;
     std::string FUnheard;
     const bool FToCard;
+    const KernelWaits FWaits;
     // The erase, or the card check, came: the kernel takes writes.
     bool FReady = false;
     bool FEnded = false;

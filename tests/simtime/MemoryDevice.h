@@ -17,6 +17,8 @@ public:
     MemoryDevice(std::vector<std::uint8_t> expected, FaultSet faults, bool dual = false);
     void Heard(const std::string& bytes, std::uint32_t rate) override;
     bool ImageRight() const override;
+    // The device runs its image.
+    bool HandsOver() const override { return FEnded; }
 
 private:
     enum class State { Enquiry, Text, Prepare, Commands, Block };

@@ -207,18 +207,28 @@ FrameStage StageOf(int frame, const RunResult& run) {
                                               : stages.back();
 }
 
+// The part of the device that heard the frame; copies past the run's end are the last frame's.
+int PartOf(int frame, const RunResult& run) {
+    const std::vector<int>& parts = run.FrameParts;
+    return std::size_t(frame) < parts.size() ? parts[std::size_t(frame)] : parts.empty() ? 0 : parts.back();
+}
+
 // The waits of the frame's kind: the routine's own, unless its kind has others.
 RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const RunResult& run) {
     const FrameStage stage = StageOf(frame, run);
     for (const RoutineCase::StageWait& wait : routine.StageWaits)
         if (wait.Stage == stage)
             return wait;
-    return {stage,
-            routine.LateWithinSettleMs,
-            routine.NumberedFrames,
-            LateAnswerRetriedMs,
-            routine.LastListenMs,
-            routine.MisframeRetried};
+    RoutineCase::StageWait own{stage,
+                               routine.LateWithinSettleMs,
+                               routine.NumberedFrames,
+                               LateAnswerRetriedMs,
+                               routine.LastListenMs,
+                               routine.MisframeRetried};
+    own.RefusalRetried = routine.RefusalRetried;
+    own.SendsAgain = routine.SendsAgain;
+    own.NoiseBesideAnswersDropped = routine.NoiseBesideAnswersDropped;
+    return own;
 }
 
 // Whether an answer the adapter repeats ms after it comes while the routine still reads answers to frames of
@@ -278,20 +288,73 @@ bool ReadPastAt(int command, std::int64_t atUs, const RunResult& run) {
     return next < int(heard.size()) && ExchangeOf(next - 1, run).ReadsPast && ExchangeOf(next, run).ReadsPast;
 }
 
-// Whether a frame's answer, repeated Ms after it left, comes amid later exchanges that read past it.
-bool RepeatReadPast(const Fault& fault, const RunResult& run) {
-    const std::size_t frame = std::size_t(fault.Frame);
-    if (frame >= run.FrameHeardUs.size())
-        return false;
-    const std::int64_t heardUs = run.FrameHeardUs[frame];
+// When the answer to the faulted frame or command comes again: Ms after it left.
+std::optional<std::int64_t> RepeatAtUs(const Fault& fault, const RunResult& run) {
+    const std::vector<std::int64_t>& heard = fault.Command ? run.CommandHeardUs : run.FrameHeardUs;
+    if (std::size_t(fault.Frame) >= heard.size())
+        return std::nullopt;
+    const std::int64_t heardUs = heard[std::size_t(fault.Frame)];
     const auto answer = std::find_if(run.Departures.begin(), run.Departures.end(),
                                      [&](const SimulatedLine::Departure& d) { return d.AtUs >= heardUs; });
     if (answer == run.Departures.end())
+        return std::nullopt;
+    return answer->AtUs + fault.Ms * 1000LL;
+}
+
+// Whether a frame's answer, repeated, comes amid later exchanges that read past it.
+bool RepeatReadPast(const Fault& fault, const RunResult& run) {
+    const std::optional<std::int64_t> atUs = RepeatAtUs(fault, run);
+    if (!atUs)
         return false;
-    const std::int64_t atUs = answer->AtUs + fault.Ms * 1000LL;
     const std::vector<std::int64_t>& commands = run.CommandHeardUs;
-    const int before = int(std::upper_bound(commands.begin(), commands.end(), atUs) - commands.begin()) - 1;
-    return before >= 0 && ReadPastAt(before, atUs, run);
+    const int before = int(std::upper_bound(commands.begin(), commands.end(), *atUs) - commands.begin()) - 1;
+    return before >= 0 && ReadPastAt(before, *atUs, run);
+}
+
+// How long after it leaves an answer of that many bytes has come whole at the slowest rate, and the program
+// has looked again.
+std::int64_t WholeAfterUs(std::size_t bytes) {
+    return std::int64_t(bytes) * 1'042 + 10'000;
+}
+
+// Whether the program sends the command again when something garbles its answer, and the copy finds the
+// device as the first did.
+bool CopiesHeard(const ByteExchange& exchange) {
+    return exchange.Copies > 0 && !exchange.ChangesDevice;
+}
+
+// The part of the device whose retry bytes that come atUs cost at most, where they land before a command the
+// program sends again: it drops what came before it sends one, and sends it again when they garble its
+// answer. The command before them was one too, or its answer had come whole; no data frame went between.
+std::optional<int> LandingCostsRetryOf(std::int64_t atUs, const RunResult& run) {
+    const std::vector<std::int64_t>& heard = run.CommandHeardUs;
+    const int next = int(std::upper_bound(heard.begin(), heard.end(), atUs) - heard.begin());
+    if (next == 0 || next >= int(heard.size()) || !CopiesHeard(ExchangeOf(next, run)))
+        return std::nullopt;
+    const std::int64_t lastUs = heard[std::size_t(next - 1)];
+    if (std::any_of(run.FrameHeardUs.begin(), run.FrameHeardUs.end(), [&](std::int64_t frameUs) {
+            return frameUs >= lastUs && frameUs <= heard[std::size_t(next)];
+        }))
+        return std::nullopt;
+    const int part = run.CommandParts[std::size_t(next)];
+    const ByteExchange last = ExchangeOf(next - 1, run);
+    if (CopiesHeard(last))
+        return part;
+    // The first thing the device sent after the command before them: its answer.
+    const auto answer =
+        std::find_if(run.Departures.begin(), run.Departures.end(),
+                     [&](const SimulatedLine::Departure& departure) { return departure.AtUs > lastUs; });
+    const bool answered = last.WaitMs > 0 && answer != run.Departures.end() &&
+                          answer->AtUs + WholeAfterUs(answer->Bytes.size()) <= atUs;
+    return answered ? std::optional<int>(part) : std::nullopt;
+}
+
+// The part whose retry an answer again costs at most, by where it lands.
+std::optional<int> RepeatCostsRetryOf(const Fault& fault, const RunResult& run) {
+    if (fault.Kind != FaultKind::RepeatLate)
+        return std::nullopt;
+    const std::optional<std::int64_t> atUs = RepeatAtUs(fault, run);
+    return atUs ? LandingCostsRetryOf(*atUs, run) : std::nullopt;
 }
 
 // The program reads for an exchange's answer: what only adds bytes where it reads past them, or brings its
@@ -309,8 +372,9 @@ bool GonePastInExchange(const Fault& fault, const RunResult& run) {
         return exchange.ReadsPast;
     // Its answer again later: where that comes, as much as when.
     case FaultKind::RepeatLate:
-        return exchange.ReadsPast &&
-               ReadPastAt(fault.Frame, run.CommandHeardUs[std::size_t(fault.Frame)] + fault.Ms * 1000LL, run);
+        if (const std::optional<std::int64_t> atUs = RepeatAtUs(fault, run))
+            return exchange.ReadsPast && ReadPastAt(fault.Frame, *atUs, run);
+        return false;
     case FaultKind::Held:
     case FaultKind::Split:
     case FaultKind::ReadsLate:
@@ -331,6 +395,54 @@ bool GonePastInExchange(const Fault& fault, const RunResult& run) {
     }
 }
 
+// A command the program sends again on silence, or on an answer it cannot take: a fault that keeps its answer
+// from coming whole in its wait, or brings it by its last copy's, costs it copies. Any command's answer again
+// later costs what it lands before.
+bool CommandRetried(const Fault& fault, const RunResult& run) {
+    if (fault.Kind == FaultKind::RepeatLate)
+        return RepeatCostsRetryOf(fault, run).has_value();
+    const ByteExchange exchange = ExchangeOf(fault.Frame, run);
+    if (exchange.Copies == 0)
+        return false;
+    // A copy of a command that changes the device finds it so, but where the first never reached it.
+    if (exchange.ChangesDevice)
+        return fault.Kind == FaultKind::LostOnWay;
+    switch (fault.Kind) {
+    case FaultKind::Held:
+    case FaultKind::Split:
+    case FaultKind::ReadsLate:
+        return fault.Ms <= exchange.Copies * exchange.WaitMs;
+    case FaultKind::LostOnWay:
+    case FaultKind::AnswerLost:
+    case FaultKind::Altered:
+    case FaultKind::AlteredByte:
+    case FaultKind::ShortByte:
+    case FaultKind::LongByte:
+    case FaultKind::NoiseInside:
+    case FaultKind::Stray:
+    case FaultKind::StrayLead:
+    case FaultKind::RepeatAtOnce:
+    case FaultKind::Glued:
+    case FaultKind::Overtaken:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The part of the device the fault struck: the one that heard its frame, or its command; for an answer again,
+// the one it costs a retry where it lands.
+int PartStruck(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
+    if (fault.Command || !NumberedFrame(routine, fault.Frame, run) ||
+        !RepeatComesInStage(routine, fault, run))
+        if (const std::optional<int> part = RepeatCostsRetryOf(fault, run))
+            return *part;
+    if (!fault.Command)
+        return PartOf(fault.Frame, run);
+    const std::vector<int>& parts = run.CommandParts;
+    return std::size_t(fault.Frame) < parts.size() ? parts[std::size_t(fault.Frame)] : -1;
+}
+
 // Whether a device gone silent at the fault had answered no data frame yet: it went silent at the first, or
 // at a command heard before it (or never heard).
 bool SilentBeforeData(const Fault& fault, const RunResult& run) {
@@ -344,16 +456,16 @@ bool SilentBeforeData(const Fault& fault, const RunResult& run) {
 } // namespace
 
 bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
-    // A command goes once, or its copies are the routine's own business: a fault on one is never a retry
-    // the twin may lean on.
+    // A command goes once, or its copies are the routine's own business: a fault on one is a retry the twin
+    // may lean on only where the program sends it again.
     if (fault.Command)
-        return false;
+        return CommandRetried(fault, run);
     switch (fault.Kind) {
     case FaultKind::Refused:
-        return routine.RefusalRetried;
+        return WaitsOf(routine, fault.Frame, run).RefusalRetried;
     case FaultKind::Altered:
     case FaultKind::LostOnWay:
-        return routine.SendsAgain &&
+        return WaitsOf(routine, fault.Frame, run).SendsAgain &&
                std::find(routine.FramesNotSentAgain.begin(), routine.FramesNotSentAgain.end(), fault.Frame) ==
                    routine.FramesNotSentAgain.end();
     case FaultKind::AnswerLost:
@@ -406,9 +518,11 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
                (NumberedFrame(routine, fault.Frame, run) &&
                 fault.Ms <= WaitsOf(routine, fault.Frame, run).LateRetriedMs);
     // A repeat that comes while the frames of its kind are still answered makes the pass doubtful; one that
-    // comes into what follows is a fault of that.
+    // comes into what follows is a fault of that, a retry where it lands before a command the program sends
+    // again.
     case FaultKind::RepeatLate:
-        return NumberedFrame(routine, fault.Frame, run) && RepeatComesInStage(routine, fault, run);
+        return (NumberedFrame(routine, fault.Frame, run) && RepeatComesInStage(routine, fault, run)) ||
+               RepeatCostsRetryOf(fault, run).has_value();
     // A staged kernel that starts over and says so is given the records again from the first; once the end
     // record went out nothing starts over.
     case FaultKind::ResetAnnounced:
@@ -453,7 +567,7 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
         return true;
     case FaultKind::Stray:
     case FaultKind::LongByte:
-        return routine.NoiseBesideAnswersDropped;
+        return WaitsOf(routine, fault.Frame, run).NoiseBesideAnswersDropped;
     case FaultKind::RepeatLate:
         return RepeatReadPast(fault, run);
     default:
@@ -466,9 +580,10 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const Run
 }
 
 bool MustPass(const RoutineCase& routine, const FaultSet& faults, const RunResult& run) {
-    int retries = 0;
+    std::set<int> retried;
     for (const Fault& fault : faults)
-        if (!WithinWait(routine, fault, run) && (!IsRetry(routine, fault, run) || ++retries > 1))
+        if (!WithinWait(routine, fault, run) &&
+            (!IsRetry(routine, fault, run) || !retried.insert(PartStruck(routine, fault, run)).second))
             return false;
     return true;
 }

@@ -58,7 +58,8 @@ struct RoutineCase {
     // LateAnswerRetriedMs).
     bool NumberedFrames = false;
     // Frames of another kind (as the instrument tells each frame's kind) whose answers the routine waits for
-    // as long as that kind does, and knows by their number only if they carry one.
+    // as long as that kind does, and knows by their number only if they carry one; a routine that goes on to
+    // another protocol retries each kind's frames as that protocol does.
     struct StageWait {
         FrameStage Stage;
         int LateWithinSettleMs;
@@ -68,6 +69,9 @@ struct RoutineCase {
         int LateRetriedMs = LateAnswerRetriedMs;
         int LastListenMs = 0;
         bool MisframeRetried = false;
+        bool RefusalRetried = true;
+        bool SendsAgain = true;
+        bool NoiseBesideAnswersDropped = false;
     };
     std::vector<StageWait> StageWaits = {};
     // A numbered frame that loses or gains a byte on the way leaves the device a byte out until a frame after
@@ -127,7 +131,9 @@ bool NumberedFrame(const RoutineCase& routine, int frame, const RunResult& run);
 // settle waits: no fault at all.
 bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult& run);
 bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const RunResult& run);
-// A run the program must pass: answers within their waits on any frames, and at most one retry.
+// A run the program must pass: answers within their waits on any frames, and at most one retry in each
+// transfer (each part of the device that hears frames: a finished transfer's retry is none of the next
+// one's).
 bool MustPass(const RoutineCase& routine, const FaultSet& faults, const RunResult& run);
 
 // What a run must end in: never success over a wrong image, and success with no fault or one retry alone.

@@ -31,12 +31,17 @@ enum class FrameStage { Data, KernelWrite, Record, EndRecord, BenchExchange, Ben
 // it ReadsPast, it reads past whatever else comes until its answer does; SentAgain: the program sends it
 // again until it is answered (a sync); MayBeNothing: no answer, or another the line made of it, leads the
 // program where this one does (a bench's kernel that names no layout has the long one, and so has one whose
-// answer is anything but the short one's). A command of no such exchange has no WaitMs.
+// answer is anything but the short one's). Copies: how many times at most the program sends it again, on
+// silence or on an answer it cannot take, dropping whatever came before each (a kernel frame's connect, open,
+// erase); ChangesDevice: once answered the device is no longer where the copy finds it (another rate, another
+// part running), as it is where the command never reached it. A command of no such exchange has no WaitMs.
 struct ByteExchange {
     int WaitMs = 0;
     bool ReadsPast = false;
     bool SentAgain = false;
     bool MayBeNothing = false;
+    int Copies = 0;
+    bool ChangesDevice = false;
 };
 
 class SimInstrument : public LineListener {
