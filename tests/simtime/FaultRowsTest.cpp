@@ -858,6 +858,10 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"MemoryThenBoot", command(4, FaultKind::Held, 6000), true},
                  {"MemoryThenBoot", command(4, FaultKind::Held, 6100), false},
                  {"MemoryThenBoot", command(2, FaultKind::Held, 10000), true},
+                 // The erase answers once it is done, 0.4 s on: of the program's wait, what is left.
+                 {"MemoryThenBoot", command(6, FaultKind::Held, 2500), true},
+                 {"MemoryThenBoot", command(6, FaultKind::Held, 4400), true},
+                 {"MemoryThenBoot", command(6, FaultKind::Held, 6000), false},
                  {"MemoryThenBoot", command(4, FaultKind::ReadsLate, 250), true},
                  {"MemoryThenBoot", command(4, FaultKind::AnswerLost), true},
                  {"MemoryThenBoot", command(4, FaultKind::Stray), true},
