@@ -722,8 +722,8 @@ TEST(ChainedStages, AFaultIsARetryByItsOwnStagesRules) {
 // in the records make a run the program must pass; two in the same transfer, or a fault a stage does not
 // retry, do not.
 TEST(ChainedStages, EachTransferHasItsOwnRetry) {
-    const auto command = [](int command, FaultKind kind) {
-        Fault fault{command, kind};
+    const auto command = [](int command, FaultKind kind, int ms = 0) {
+        Fault fault{command, kind, ms};
         fault.Command = true;
         return fault;
     };
@@ -741,8 +741,11 @@ TEST(ChainedStages, EachTransferHasItsOwnRetry) {
                 {{{2, FaultKind::Held, 3600}, {3, FaultKind::LostOnWay}}, false},
                 {{{4, FaultKind::LostOnWay}, {6, FaultKind::Refused}}, false},
                 {{{1, FaultKind::Refused}, {2, FaultKind::Refused}}, false},
-                // A kernel command sent again is its transfer's retry.
+                // A kernel command sent again is its transfer's retry; so is an answer again that makes the
+                // program write the kernel's pass again.
                 {{command(4, FaultKind::AnswerLost), {4, FaultKind::LostOnWay}}, true},
+                {{command(7, FaultKind::RepeatLate, 100), {5, FaultKind::LostOnWay}}, true},
+                {{command(7, FaultKind::RepeatLate, 100), {3, FaultKind::LostOnWay}}, false},
                 {{command(4, FaultKind::AnswerLost), {3, FaultKind::LostOnWay}}, false},
                 {{command(4, FaultKind::AnswerLost), command(6, FaultKind::Stray)}, false}};
     for (const auto& c : rows)
@@ -846,9 +849,14 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"AckedBlocks", command(20, FaultKind::Held, 790), true},
                  {"AckedBlocks", command(20, FaultKind::Held, 990), false},
                  {"AckedBlocks", command(20, FaultKind::AnswerLost), false},
-                 // The memory protocol's start, answered within 40 s; from its first byte 0x06 on.
+                 // The memory protocol's start, answered within 40 s; from its first byte 0x06 on, past a
+                 // noise byte before it; what follows it is dropped.
                  {"MemoryThenBoot", command(0, FaultKind::Held, 10000), true},
+                 {"MemoryThenBoot", command(0, FaultKind::Stray), true},
+                 {"MemoryThenBoot", command(0, FaultKind::LongByte), true},
+                 {"MemoryThenBoot", command(0, FaultKind::RepeatAtOnce), true},
                  {"MemoryThenBoot", command(0, FaultKind::StrayLead), false},
+                 {"MemoryThenBoot", command(0, FaultKind::NoiseInside), false},
                  // The kernel's open, sent again on silence or a garbled answer (one retry) as long as a copy
                  // is left, its connect over ten tries; its baud command, whose copy goes at the rate the
                  // kernel has left, and its end, which goes again after another pass to what the kernel
@@ -867,13 +875,19 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"MemoryThenBoot", command(4, FaultKind::Stray), true},
                  // Its answer again before the card check, which the program sends again too; the connect's
                  // glued to its answer, and so sent again, but not just before the baud command's answer;
-                 // the baud command's after its answer came whole, before the open; not the end's, among the
-                 // loader's bytes.
+                 // the baud command's after its answer came whole, before the open. The end's among the
+                 // loader's bytes, which it reads past, but not among the records.
                  {"MemoryThenBoot", command(4, FaultKind::RepeatLate, 100), true},
                  {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 5), true},
                  {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 27), false},
-                 {"MemoryThenBoot", command(8, FaultKind::RepeatLate, 100), false},
+                 {"MemoryThenBoot", command(8, FaultKind::RepeatLate, 100), true},
+                 {"MemoryThenBoot", command(8, FaultKind::RepeatLate, 1200), false},
                  {"MemoryThenBoot", command(3, FaultKind::RepeatLate, 1000), true},
+                 // The erase's and the status poll's answers again before the first write, or among the
+                 // writes: the program doubts the pass and writes it again.
+                 {"MemoryThenBoot", command(7, FaultKind::RepeatLate, 100), true},
+                 {"MemoryThenBoot", command(6, FaultKind::RepeatLate, 1200), true},
+                 {"MemoryThenBoot", command(7, FaultKind::RepeatLate, 1200), true},
                  // A memory block's answer again among the kernel's commands, once the memory protocol no
                  // longer listens; and while it still does.
                  {"MemoryThenBoot", {0, FaultKind::RepeatLate, 3100}, true},

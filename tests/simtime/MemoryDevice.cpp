@@ -13,10 +13,10 @@ constexpr std::int64_t CommandUs = 2'000;
 constexpr std::int64_t EraseChatterUs = 300'000;
 // The device writes a block into its flash before it answers.
 constexpr std::int64_t BlockWriteUs = 15'000;
-// The program waits 40 s for the answer to "C", from its first byte 0x06 on: a noise byte alike, or one
-// inside the answer, leaves it comparing the wrong bytes, so it reads past nothing. "E" it sends once, and
-// the device answers nothing.
-constexpr ByteExchange StartExchange{40'000};
+// The program waits 40 s for the answer to "C", from its first byte 0x06 on, and drops what comes after it
+// before the image goes: a noise byte alike, or one inside the answer, leaves it comparing the wrong bytes.
+// "E" it sends once, and the device answers nothing.
+constexpr ByteExchange StartExchange{.WaitMs = 40'000, .FromFirstByte = true};
 
 std::string Answer12(const char* code) {
     return std::string("\x06"

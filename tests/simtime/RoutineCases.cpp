@@ -301,7 +301,8 @@ std::optional<std::int64_t> RepeatAtUs(const Fault& fault, const RunResult& run)
     return answer->AtUs + fault.Ms * 1000LL;
 }
 
-// Whether a frame's answer, repeated, comes amid later exchanges that read past it.
+// Whether an answer, repeated, comes amid later exchanges that read past it: where that comes, as much as
+// when, whatever it answered.
 bool RepeatReadPast(const Fault& fault, const RunResult& run) {
     const std::optional<std::int64_t> atUs = RepeatAtUs(fault, run);
     if (!atUs)
@@ -323,6 +324,20 @@ bool CopiesHeard(const ByteExchange& exchange) {
     return exchange.Copies > 0 && !exchange.ChangesDevice;
 }
 
+// Whether bytes that come atUs leave the command before them as it was: it goes again when they garble its
+// answer, or its answer, the first thing the device sent after it, had come whole.
+bool SettledBefore(int command, std::int64_t atUs, const RunResult& run) {
+    const ByteExchange exchange = ExchangeOf(command, run);
+    if (CopiesHeard(exchange))
+        return true;
+    const std::int64_t commandUs = run.CommandHeardUs[std::size_t(command)];
+    const auto answer =
+        std::find_if(run.Departures.begin(), run.Departures.end(),
+                     [&](const SimulatedLine::Departure& departure) { return departure.AtUs > commandUs; });
+    return exchange.WaitMs > 0 && answer != run.Departures.end() &&
+           answer->AtUs + WholeAfterUs(answer->Bytes.size()) <= atUs;
+}
+
 // The part of the device whose retry bytes that come atUs cost at most, where they land before a command the
 // program sends again: it drops what came before it sends one, and sends it again when they garble its
 // answer. The command before them was one too, or its answer had come whole; no data frame went between.
@@ -337,24 +352,49 @@ std::optional<int> LandingCostsRetryOf(std::int64_t atUs, const RunResult& run) 
         }))
         return std::nullopt;
     const int part = run.CommandParts[std::size_t(next)];
-    const ByteExchange last = ExchangeOf(next - 1, run);
-    if (CopiesHeard(last))
-        return part;
-    // The first thing the device sent after the command before them: its answer.
-    const auto answer =
-        std::find_if(run.Departures.begin(), run.Departures.end(),
-                     [&](const SimulatedLine::Departure& departure) { return departure.AtUs > lastUs; });
-    const bool answered = last.WaitMs > 0 && answer != run.Departures.end() &&
-                          answer->AtUs + WholeAfterUs(answer->Bytes.size()) <= atUs;
-    return answered ? std::optional<int>(part) : std::nullopt;
+    return SettledBefore(next - 1, atUs, run) ? std::optional<int>(part) : std::nullopt;
+}
+
+// The part whose pass of kernel writes bytes that come atUs make doubtful, so that the program writes the
+// pass again: they land among its writes, no later than its last listen, or before its first with nothing
+// sent between, where the command before them went again too or its answer had come whole.
+std::optional<int> LandingInPassOf(const RoutineCase& routine, std::int64_t atUs, const RunResult& run) {
+    const std::vector<std::int64_t>& frames = run.FrameHeardUs;
+    const std::vector<std::int64_t>& commands = run.CommandHeardUs;
+    const auto write = [&](int frame) {
+        return StageOf(frame, run) == FrameStage::KernelWrite && NumberedFrame(routine, frame, run);
+    };
+    const auto commandWithin = [&](std::int64_t fromUs, std::int64_t toUs) {
+        return std::any_of(commands.begin(), commands.end(),
+                           [&](std::int64_t commandUs) { return commandUs > fromUs && commandUs <= toUs; });
+    };
+    const int next = int(std::upper_bound(frames.begin(), frames.end(), atUs) - frames.begin());
+    const int before = next - 1;
+    if (before >= 0 && write(before) && !commandWithin(frames[std::size_t(before)], atUs)) {
+        const bool inPass = next < int(frames.size()) && StageOf(next, run) == StageOf(before, run) &&
+                            PartOf(next, run) == PartOf(before, run) &&
+                            !commandWithin(atUs, frames[std::size_t(next)]);
+        const bool listened =
+            atUs <= frames[std::size_t(before)] + WaitsOf(routine, before, run).LastListenMs * 1000LL;
+        if (inPass || listened)
+            return PartOf(before, run);
+    }
+    if (next >= int(frames.size()) || !write(next) || commandWithin(atUs, frames[std::size_t(next)]))
+        return std::nullopt;
+    const int last = int(std::upper_bound(commands.begin(), commands.end(), atUs) - commands.begin()) - 1;
+    return last < 0 || SettledBefore(last, atUs, run) ? std::optional<int>(PartOf(next, run)) : std::nullopt;
 }
 
 // The part whose retry an answer again costs at most, by where it lands.
-std::optional<int> RepeatCostsRetryOf(const Fault& fault, const RunResult& run) {
+std::optional<int> RepeatCostsRetryOf(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
     if (fault.Kind != FaultKind::RepeatLate)
         return std::nullopt;
     const std::optional<std::int64_t> atUs = RepeatAtUs(fault, run);
-    return atUs ? LandingCostsRetryOf(*atUs, run) : std::nullopt;
+    if (!atUs)
+        return std::nullopt;
+    if (const std::optional<int> part = LandingCostsRetryOf(*atUs, run))
+        return part;
+    return LandingInPassOf(routine, *atUs, run);
 }
 
 // The program reads for an exchange's answer: what only adds bytes where it reads past them, or brings its
@@ -366,15 +406,11 @@ bool GonePastInExchange(const Fault& fault, const RunResult& run) {
     switch (fault.Kind) {
     case FaultKind::RepeatAtOnce:
     case FaultKind::Stray:
-    case FaultKind::StrayLead:
     case FaultKind::LongByte:
+        return exchange.ReadsPast || exchange.FromFirstByte;
+    case FaultKind::StrayLead:
     case FaultKind::NoiseInside:
         return exchange.ReadsPast;
-    // Its answer again later: where that comes, as much as when.
-    case FaultKind::RepeatLate:
-        if (const std::optional<std::int64_t> atUs = RepeatAtUs(fault, run))
-            return exchange.ReadsPast && ReadPastAt(fault.Frame, *atUs, run);
-        return false;
     case FaultKind::Held:
     case FaultKind::Split:
     case FaultKind::ReadsLate:
@@ -398,9 +434,9 @@ bool GonePastInExchange(const Fault& fault, const RunResult& run) {
 // A command the program sends again on silence, or on an answer it cannot take: a fault that keeps its answer
 // from coming whole in its wait, or brings it by its last copy's, costs it copies. Any command's answer again
 // later costs what it lands before.
-bool CommandRetried(const Fault& fault, const RunResult& run) {
+bool CommandRetried(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
     if (fault.Kind == FaultKind::RepeatLate)
-        return RepeatCostsRetryOf(fault, run).has_value();
+        return RepeatCostsRetryOf(routine, fault, run).has_value();
     const ByteExchange exchange = ExchangeOf(fault.Frame, run);
     if (exchange.Copies == 0)
         return false;
@@ -435,7 +471,7 @@ bool CommandRetried(const Fault& fault, const RunResult& run) {
 int PartStruck(const RoutineCase& routine, const Fault& fault, const RunResult& run) {
     if (fault.Command || !NumberedFrame(routine, fault.Frame, run) ||
         !RepeatComesInStage(routine, fault, run))
-        if (const std::optional<int> part = RepeatCostsRetryOf(fault, run))
+        if (const std::optional<int> part = RepeatCostsRetryOf(routine, fault, run))
             return *part;
     if (!fault.Command)
         return PartOf(fault.Frame, run);
@@ -459,7 +495,7 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
     // A command goes once, or its copies are the routine's own business: a fault on one is a retry the twin
     // may lean on only where the program sends it again.
     if (fault.Command)
-        return CommandRetried(fault, run);
+        return CommandRetried(routine, fault, run);
     switch (fault.Kind) {
     case FaultKind::Refused:
         return WaitsOf(routine, fault.Frame, run).RefusalRetried;
@@ -522,7 +558,7 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
     // again.
     case FaultKind::RepeatLate:
         return (NumberedFrame(routine, fault.Frame, run) && RepeatComesInStage(routine, fault, run)) ||
-               RepeatCostsRetryOf(fault, run).has_value();
+               RepeatCostsRetryOf(routine, fault, run).has_value();
     // A staged kernel that starts over and says so is given the records again from the first; once the end
     // record went out nothing starts over.
     case FaultKind::ResetAnnounced:
@@ -544,6 +580,8 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     // A device that answers nothing it may leave out, where the routine's answers may all be nothing.
     if (fault.Kind == FaultKind::Silent)
         return routine.AnswersMayBeNothing && SilentBeforeData(fault, run);
+    if (fault.Kind == FaultKind::RepeatLate && RepeatReadPast(fault, run))
+        return true;
     if (fault.Command && ExchangeOf(fault.Frame, run).WaitMs > 0 && GonePastInExchange(fault, run))
         return true;
     // A command's own answer a little late: within the routine's answer wait, or the last command's own.
@@ -568,8 +606,6 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     case FaultKind::Stray:
     case FaultKind::LongByte:
         return WaitsOf(routine, fault.Frame, run).NoiseBesideAnswersDropped;
-    case FaultKind::RepeatLate:
-        return RepeatReadPast(fault, run);
     default:
         return false;
     }

@@ -34,7 +34,10 @@ enum class FrameStage { Data, KernelWrite, Record, EndRecord, BenchExchange, Ben
 // answer is anything but the short one's). Copies: how many times at most the program sends it again, on
 // silence or on an answer it cannot take, dropping whatever came before each (a kernel frame's connect, open,
 // erase); ChangesDevice: once answered the device is no longer where the copy finds it (another rate, another
-// part running), as it is where the command never reached it. A command of no such exchange has no WaitMs.
+// part running), as it is where the command never reached it. FromFirstByte: the program takes the answer
+// from its first byte on, past whatever else comes before it, and drops what follows it; only a byte alike
+// that first one, or one inside the answer, misleads it (the memory protocol's start). A command of no such
+// exchange has no WaitMs.
 struct ByteExchange {
     int WaitMs = 0;
     bool ReadsPast = false;
@@ -42,6 +45,7 @@ struct ByteExchange {
     bool MayBeNothing = false;
     int Copies = 0;
     bool ChangesDevice = false;
+    bool FromFirstByte = false;
 };
 
 class SimInstrument : public LineListener {
