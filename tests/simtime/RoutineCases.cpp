@@ -355,14 +355,16 @@ std::optional<int> LandingCostsRetryOf(std::int64_t atUs, const RunResult& run) 
     return SettledBefore(next - 1, atUs, run) ? std::optional<int>(part) : std::nullopt;
 }
 
-// The part whose pass of kernel writes bytes that come atUs make doubtful, so that the program writes the
-// pass again: they land among its writes, no later than its last listen, or before its first with nothing
-// sent between, where the command before them went again too or its answer had come whole.
+// The part whose kernel writes bytes that come atUs make doubtful, so that the program writes the pass again:
+// they land no later than the listen after a write, or before the first write of the part with nothing sent
+// between, where the command before them went again too or its answer had come whole. Not between two passes,
+// where the program waits for a quiet line and may give up.
 std::optional<int> LandingInPassOf(const RoutineCase& routine, std::int64_t atUs, const RunResult& run) {
     const std::vector<std::int64_t>& frames = run.FrameHeardUs;
     const std::vector<std::int64_t>& commands = run.CommandHeardUs;
     const auto write = [&](int frame) {
-        return StageOf(frame, run) == FrameStage::KernelWrite && NumberedFrame(routine, frame, run);
+        return frame >= 0 && StageOf(frame, run) == FrameStage::KernelWrite &&
+               NumberedFrame(routine, frame, run);
     };
     const auto commandWithin = [&](std::int64_t fromUs, std::int64_t toUs) {
         return std::any_of(commands.begin(), commands.end(),
@@ -370,16 +372,11 @@ std::optional<int> LandingInPassOf(const RoutineCase& routine, std::int64_t atUs
     };
     const int next = int(std::upper_bound(frames.begin(), frames.end(), atUs) - frames.begin());
     const int before = next - 1;
-    if (before >= 0 && write(before) && !commandWithin(frames[std::size_t(before)], atUs)) {
-        const bool inPass = next < int(frames.size()) && StageOf(next, run) == StageOf(before, run) &&
-                            PartOf(next, run) == PartOf(before, run) &&
-                            !commandWithin(atUs, frames[std::size_t(next)]);
-        const bool listened =
-            atUs <= frames[std::size_t(before)] + WaitsOf(routine, before, run).LastListenMs * 1000LL;
-        if (inPass || listened)
-            return PartOf(before, run);
-    }
-    if (next >= int(frames.size()) || !write(next) || commandWithin(atUs, frames[std::size_t(next)]))
+    if (write(before) && !commandWithin(frames[std::size_t(before)], atUs) &&
+        atUs <= frames[std::size_t(before)] + WaitsOf(routine, before, run).LastListenMs * 1000LL)
+        return PartOf(before, run);
+    const bool firstWrite = write(next) && !(write(before) && PartOf(before, run) == PartOf(next, run));
+    if (next >= int(frames.size()) || !firstWrite || commandWithin(atUs, frames[std::size_t(next)]))
         return std::nullopt;
     const int last = int(std::upper_bound(commands.begin(), commands.end(), atUs) - commands.begin()) - 1;
     return last < 0 || SettledBefore(last, atUs, run) ? std::optional<int>(PartOf(next, run)) : std::nullopt;
