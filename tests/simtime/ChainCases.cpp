@@ -66,8 +66,10 @@ RoutineCase MemoryThenBootCase() {
         {"vuxlEMA", kvtest::SeededBytes(2 * 1024 - 90, 62)},
         {"vuxlEMA", kvtest::SeededBytes(50, 63)},
         {"vuxlEMA", kvtest::SeededBytes(3 * 32 - 7, 64)}};
-    RoutineCase routine;
-    routine.Name = "MemoryThenBoot";
+    // Two memory blocks, two kernel writes, then the records: each kind is answered and sent again as its
+    // routine alone does it. The memory blocks carry no address and go out once: a block refused, altered or
+    // lost ends the run, and a noise byte beside its answer is the line's.
+    RoutineCase routine = MemoryCase("MemoryThenBoot");
     routine.MakeInstrument = [memory = MemoryFlash(sections, 0), kernel = KernelSectionFlash(sections, 1),
                               records =
                                   FlashFromFile(kvtest::FirmwareBytes(sections), DataOffset(sections, 3), 3,
@@ -84,16 +86,8 @@ RoutineCase MemoryThenBootCase() {
     routine.Run = Execute;
     routine.Grid = MemoryThenBootGrid;
     routine.Grid.ByteFaultPlaces = RecordByteFaults;
-    // Two memory blocks, two kernel writes, then the records: each kind is answered and sent again as its
-    // routine alone does it. The memory blocks carry no address and go out once: a block refused, altered or
-    // lost ends the run, and a noise byte beside its answer is the line's.
-    routine.LateWithinSettleMs = MemoryWaitsMs;
-    routine.SendsAgain = false;
-    routine.RefusalRetried = false;
-    routine.NoiseBesideAnswersDropped = true;
     // The kernel's writes carry their address and have copies to spare; the plain records carry no number.
-    routine.StageWaits = {{FrameStage::KernelWrite, KernelLateWithinSettleMs, true, LateAnswerRetriedMs,
-                           KernelLastListenMs, true},
+    routine.StageWaits = {KernelWriteWaits,
                           {FrameStage::Record, RecordWaitsMs, false},
                           {FrameStage::EndRecord, RecordWaitsMs, false}};
     return routine;
