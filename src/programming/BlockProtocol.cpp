@@ -5,7 +5,6 @@
 
 #include "ComFunWin/SerialPort.h"
 #include "imaging/Delay.h"
-#include "platform/Clock.h"
 #include "utilfunctions/MessagePump.h"
 #include "utilfunctions/Waits.h"
 
@@ -24,13 +23,6 @@ const std::uint8_t BaudAnswer[] = {Stx, '3', 0x00, 0x00, Etx};
 const std::uint8_t BlockAnswer[] = {Stx, '1', 0x00, 0x00, Etx};
 
 } // namespace
-
-void ProgrammingProcedure::ClearPort() {
-    // Not after Abort: the run ends, and whatever it sends next may cut what is still leaving.
-    if (const std::int64_t leftUs = FOutputLeftUs - platform::Clock().NowUs(); leftUs > 0)
-        Pause(int((leftUs + 999) / 1000));
-    frmMain->Comm->ClearBuffer(true, true);
-}
 
 bool ProgrammingProcedure::AwaitAnswer(const std::uint8_t* answer, int count, int passes, int pauseMs) {
     int kept = 0;

@@ -58,6 +58,13 @@ void ProgrammingProcedure::WriteBytes(const std::uint8_t* bytes, int count) {
     frmMain->Comm->Write(bytes, count);
 }
 
+void ProgrammingProcedure::ClearPort() {
+    // Not after Abort: the run ends, and whatever it sends next may cut what is still leaving.
+    if (const std::int64_t leftUs = FOutputLeftUs - platform::Clock().NowUs(); leftUs > 0)
+        Pause(int((leftUs + 999) / 1000));
+    frmMain->Comm->ClearBuffer(true, true);
+}
+
 void ProgrammingProcedure::WriteByte(std::uint8_t byte) {
     WriteBytes(&byte, 1);
 }
