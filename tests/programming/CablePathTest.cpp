@@ -232,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The instrument's answer to a block comes late through the link, past the block's answer wait (it comes
 // while the program waits for a quiet line) or far past it (it comes inside the next session's connect wait,
-// before the connect answer): the block goes again under its number, and the image is the file's.
+// before the connect answer): the block goes again under its number, and the image is the file's. Late
+// answers at every block meet the cable's routine in simulated time; here one near the end of the transfer.
 TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
     int replies = 0;
     {
@@ -243,23 +244,23 @@ TEST_F(CablePath, ALateBlockAnswerOnlyBringsTheBlockAgainUnderItsNumber) {
         ASSERT_TRUE(clean.Run().Succeeded);
         replies = cable.Instrument().Replies();
     }
-    for (const int ms : {1200, 5000})
-        for (const int reply : {replies / 2, replies - 2}) {
-            SCOPED_TRACE("reply " + std::to_string(reply) + " " + std::to_string(ms) + " ms late");
-            EngineRig rig(true);
-            rig.UseFirmware({{"3185", ErasedBlocksImage(41)}});
-            rig.Host.ConnectionSelection = 2;
-            CableModel& cable = rig.Serve(std::make_unique<CableModel>(CableOptions{}));
-            kvsim::ReplyFaultPlan late;
-            late.LateReplies = {reply};
-            late.LateMs = ms;
-            cable.Instrument().SetFaults(late);
-            const RunOutcome outcome = rig.Run();
-            EXPECT_TRUE(outcome.Succeeded);
-            EXPECT_TRUE(outcome.Messages.empty());
-            const auto images = cable.Images();
-            EXPECT_TRUE(!images.empty() && images.back() == rig.SectionData(0));
-        }
+    const int reply = replies - 2;
+    for (const int ms : {1200, 5000}) {
+        SCOPED_TRACE("reply " + std::to_string(reply) + " " + std::to_string(ms) + " ms late");
+        EngineRig rig(true);
+        rig.UseFirmware({{"3185", ErasedBlocksImage(41)}});
+        rig.Host.ConnectionSelection = 2;
+        CableModel& cable = rig.Serve(std::make_unique<CableModel>(CableOptions{}));
+        kvsim::ReplyFaultPlan late;
+        late.LateReplies = {reply};
+        late.LateMs = ms;
+        cable.Instrument().SetFaults(late);
+        const RunOutcome outcome = rig.Run();
+        EXPECT_TRUE(outcome.Succeeded);
+        EXPECT_TRUE(outcome.Messages.empty());
+        const auto images = cable.Images();
+        EXPECT_TRUE(!images.empty() && images.back() == rig.SectionData(0));
+    }
 }
 
 // Seeded fault campaign over the cable: the instrument's seeded reply faults (dropped, corrupted, late or

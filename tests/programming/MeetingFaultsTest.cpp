@@ -14,19 +14,14 @@
 namespace kvtest {
 namespace {
 
-struct MeetFamily {
-    FaultyFamily Of;
-    // Its routine runs in simulated time too.
-    bool Simulated;
-};
-
-const MeetFamily Families[] = {
-    {{"Block", [] { return BlockImage(10); }, {12}}, true},
+// Every routine here runs in simulated time too.
+const FaultyFamily Families[] = {
+    {"Block", [] { return BlockImage(10); }, {12}},
     // The first image is written with its report off: its failure is the run's plain one.
-    {{"JX4600", [] { return JX4600(10); }, {6}}, false},
-    {{"Region", [] { return RegionBlocks(10); }, {12}}, true},
+    {"JX4600", [] { return JX4600(10); }, {6}},
+    {"Region", [] { return RegionBlocks(10); }, {12}},
     // A region through the kernel frames, whose answers name the command but not the block.
-    {{"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}}, true},
+    {"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}},
 };
 
 kvsim::InstrumentFaults Late(kvsim::InstrumentFaults faults, std::set<int> frames) {
@@ -123,10 +118,10 @@ TEST_P(MeetingFaultsTest, WritesTheImageOrSaysTheDeviceWasNotProgrammed) {
 
 std::vector<MeetCase> MeetCases() {
     std::vector<MeetCase> cases;
-    for (const MeetFamily& family : Families)
+    for (const FaultyFamily& family : Families)
         for (const MeetFaults& faults : FaultSets) {
-            cases.push_back({family.Of, faults});
-            if (family.Simulated && !LongCampaign())
+            cases.push_back({family, faults});
+            if (!LongCampaign())
                 break;
         }
     return cases;

@@ -15,22 +15,17 @@
 namespace kvtest {
 namespace {
 
-struct SlowFamily {
-    FaultyFamily Of;
-    // Its routine runs in simulated time too.
-    bool Simulated;
-};
-
-const SlowFamily Families[] = {
-    {{"Block", [] { return BlockImage(); }, {12}}, true},
+// Every routine here runs in simulated time too.
+const FaultyFamily Families[] = {
+    {"Block", [] { return BlockImage(); }, {12}},
     // The first image's routine and the kernel section run with their report off: their failure is the run's
     // plain one (6). The second image's handshake may not get its connect answer through the backlog (11).
-    {{"JX4600", [] { return JX4600(); }, {6, 11, 12}}, false},
-    {{"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}}, true},
-    {{"Memory", [] { return FromInstrumentRuns("Memory"); }, {12}}, true},
-    {{"Acked", [] { return FromFamilies("acked"); }, {6}}, true},
+    {"JX4600", [] { return JX4600(); }, {6, 11, 12}},
+    {"KernelRegion", [] { return FromInstrumentRuns("KernelRegion"); }, {12, 13}},
+    {"Memory", [] { return FromInstrumentRuns("Memory"); }, {12}},
+    {"Acked", [] { return FromFamilies("acked"); }, {6}},
     // The section writer runs with its report off.
-    {{"Kernel", [] { return FromFamilies("kernel"); }, {6}}, true},
+    {"Kernel", [] { return FromFamilies("kernel"); }, {6}},
 };
 
 struct SlowCase {
@@ -57,14 +52,15 @@ TEST_P(SlowBlockLinkTest, WritesTheImageOrReportsTheWriteFailure) {
 
 std::vector<SlowCase> SlowCases() {
     std::vector<SlowCase> cases;
-    for (const SlowFamily& family : Families)
+    for (const FaultyFamily& family : Families)
         for (int from : {2, 0})
             for (int ms : {3000, 5000})
-                if (!family.Simulated || LongCampaign() || (from == 2 && ms == 3000))
-                    cases.push_back({family.Of, from, ms});
+                if (LongCampaign() || (from == 2 && ms == 3000))
+                    cases.push_back({family, from, ms});
     // The second image of the block, kernel section and block image sequence.
-    for (int ms : {3000, 5000})
-        cases.push_back({Families[1].Of, 5, ms});
+    if (LongCampaign())
+        for (int ms : {3000, 5000})
+            cases.push_back({Families[1], 5, ms});
     return cases;
 }
 
