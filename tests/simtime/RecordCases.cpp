@@ -15,20 +15,37 @@ namespace {
 
 constexpr int Records = 10;
 
+// A writer given the image to write, or none to read the section from the file.
+using ImageWriter = std::function<bool(ProgrammingProcedure&, const std::vector<std::uint8_t>*)>;
+
 struct RecordWriter {
     std::string Name;
     RecordKernelConfig Config;
     std::string KernelFile;
-    Routine Run;
+    ImageWriter Run;
     FaultGrid Grid;
     bool RefusalRetried;
+    // Written from an image held in memory (a tester's firmware with its service data stamped in), which
+    // differs from the file's records: the device must end with the image.
+    bool Stamped = false;
 };
+
+// The stamped fields: a serial number, an expiry date and an address, in the second record.
+std::vector<std::uint8_t> StampedImage(std::vector<std::uint8_t> records) {
+    const std::string data = "0123456789AB 31122027 42";
+    std::copy(data.begin(), data.end(), records.begin() + 40);
+    return records;
+}
 
 RoutineCase RecordCase(const RecordWriter& writer) {
     const std::size_t size = writer.Config.RecordSize;
     const kvtest::Bytes data = kvtest::SeededBytes(Records * size - 7, 5);
     const kvtest::Bytes file = kvtest::FirmwareBytes({{"records", data}});
-    const std::vector<std::uint8_t> expected = FlashFromFile(file, SectionHeaderSize, Records, size);
+    const std::vector<std::uint8_t> fromFile = FlashFromFile(file, SectionHeaderSize, Records, size);
+    // Empty where the writer reads the file.
+    const std::vector<std::uint8_t> image =
+        writer.Stamped ? StampedImage(fromFile) : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t>& expected = writer.Stamped ? image : fromFile;
     RoutineCase routine;
     routine.Name = writer.Name;
     routine.MakeInstrument = [config = writer.Config, expected](const FaultSet& faults) {
@@ -43,7 +60,9 @@ RoutineCase RecordCase(const RecordWriter& writer) {
         host.KernelFolder = KernelFolder();
         host.OpenKernelFile(kernel, false);
     };
-    routine.Run = writer.Run;
+    routine.Run = [write = writer.Run, image](ProgrammingProcedure& procedure) {
+        return write(procedure, image.empty() ? nullptr : &image);
+    };
     routine.Grid = writer.Grid;
     routine.Grid.ByteFaultPlaces = RecordByteFaults;
     routine.LateWithinSettleMs = RecordWaitsMs;
@@ -76,9 +95,9 @@ const FaultGrid SlowGrid{
     false,
     true};
 
-Routine Typed(int type) {
-    return [type](ProgrammingProcedure& procedure) {
-        return procedure.ProgramBootRecordsTyped(true, 0, type, nullptr);
+ImageWriter Typed(int type) {
+    return [type](ProgrammingProcedure& procedure, const std::vector<std::uint8_t>* image) {
+        return procedure.ProgramBootRecordsTyped(true, 0, type, image);
     };
 }
 
@@ -89,9 +108,9 @@ RecordKernelConfig Reporting(RecordKernelConfig config, bool restarts = false, b
     return config;
 }
 
-Routine Staged(int type) {
-    return [type](ProgrammingProcedure& procedure) {
-        return procedure.ProgramBootRecordsStaged(true, 0, type, nullptr);
+ImageWriter Staged(int type) {
+    return [type](ProgrammingProcedure& procedure, const std::vector<std::uint8_t>* image) {
+        return procedure.ProgramBootRecordsStaged(true, 0, type, image);
     };
 }
 
@@ -209,10 +228,13 @@ std::vector<RoutineCase> GasBenchCases() {
 std::vector<RoutineCase> RecordRoutineCases() {
     const RecordWriter writers[] = {
         {"PlainRecords", Config(32), "kernel.bin",
-         [](ProgrammingProcedure& procedure) { return procedure.ProgramBootRecords(true, 0, nullptr); },
+         [](ProgrammingProcedure& procedure, const std::vector<std::uint8_t>* image) {
+             return procedure.ProgramBootRecords(true, 0, image);
+         },
          RecordFastGrid, true},
         // A failed write ends the run (message 12).
         {"TypedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), RecordFastGrid, false},
+        {"StampedRecords6", Reporting(Config(128)), "kernel.bin", Typed(6), RecordFastGrid, false, true},
         {"TypedRecords7", Reporting(Config(128, 4800, 9600)), "kernel.bin", Typed(7), SlowGrid, false},
         {"TypedRecords10", Reporting(Config(128), true), "kernel.bin", Typed(10), RecordFastGrid, true},
         {"StagedRecords11", Reporting(Config(128), false, true), "kernel.bin", Staged(11), RecordFastGrid,
@@ -221,7 +243,10 @@ std::vector<RoutineCase> RecordRoutineCases() {
         {"StagedRecords12", Connecting(Reporting(Config(128), false, true)), "kernel.bin", Staged(12),
          RecordFastGrid, true},
         {"ProbedRecords", Probing(Config(32)), "probe.bin",
-         [](ProgrammingProcedure& procedure) { return procedure.ProgramProbed(true); }, RecordFastGrid, true},
+         [](ProgrammingProcedure& procedure, const std::vector<std::uint8_t>*) {
+             return procedure.ProgramProbed(true);
+         },
+         RecordFastGrid, true},
     };
     std::vector<RoutineCase> cases;
     for (const RecordWriter& writer : writers)
