@@ -808,8 +808,8 @@ TEST(StagedRestarts, AreOneRetryOfTheRecordsNotOfTheEnd) {
 // the sync's echo, the 0x55's answer and each length byte's echo, 1 s for each kernel byte's (4 to 19), and
 // looks for the kernel's start (20) in ten passes of 100 ms, a byte each.
 TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
-    const auto command = [](int command, FaultKind kind, int ms = 0) {
-        Fault fault{command, kind, ms};
+    const auto command = [](int command, FaultKind kind, int ms = 0, int byte = 0) {
+        Fault fault{command, kind, ms, 0, {}, byte};
         fault.Command = true;
         return fault;
     };
@@ -898,7 +898,12 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"MemoryThenBoot", command(3, FaultKind::Stray), false},
                  {"MemoryThenBoot", command(8, FaultKind::Split, 2900), true},
                  {"MemoryThenBoot", command(8, FaultKind::LostOnWay), true},
-                 {"MemoryThenBoot", command(8, FaultKind::AnswerLost), false}});
+                 {"MemoryThenBoot", command(8, FaultKind::AnswerLost), false},
+                 // A byte of its answer's data altered, or of the end's, the program never reads; not its
+                 // status.
+                 {"MemoryThenBoot", command(3, FaultKind::Altered), true},
+                 {"MemoryThenBoot", command(8, FaultKind::Altered), true},
+                 {"MemoryThenBoot", command(3, FaultKind::AlteredByte, 0, 3), false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

@@ -18,6 +18,12 @@ constexpr int CommandCopies = 2;
 constexpr int ConnectCopies = 10 * (CommandCopies + 1) - 1;
 // The end goes once in a pass over the writes, of four at most.
 constexpr int EndCopies = 3;
+// The data of the answer to a command that returns none, and that answer's length around it.
+constexpr std::size_t NoData = 9;
+constexpr int NoDataAnswerBytes = 6 + int(NoData) + 1;
+// Of such an answer the program reads no byte's value past the length: two it counts, the echo, the status
+// and the length.
+constexpr int HeaderBytes = 6;
 
 std::string KernelReply(std::uint8_t command, std::uint8_t status, const std::string& data = {}) {
     std::string reply{'\0', '\0', char(command), char(status), char(data.size() >> 8), char(data.size())};
@@ -100,7 +106,8 @@ void KernelFrameDevice::TakeCommand(std::uint8_t command, const std::string& dat
             FReady = true;
         if (command == 19)
             FEnded = FReady;
-        Answer(KernelReply(command, Done, std::string(9, '\0')), command == 22 ? EraseUs : CommandUs, fate);
+        Answer(KernelReply(command, Done, std::string(NoData, '\0')), command == 22 ? EraseUs : CommandUs,
+               fate);
         if (command == 20) {
             const std::uint32_t rate = std::uint8_t(data.empty() ? 0 : data[0]) == 4 ? 57600 : 9600;
             Time().At(Line().ToProgramFreeUs(), [this, rate] { Rate = rate; });
@@ -127,12 +134,21 @@ ByteExchange KernelFrameDevice::ExchangeOf(std::uint8_t command) const {
     // The program takes an answer frame from its first byte, and a byte more garbles it. On silence, or an
     // answer it cannot take, it sends the command again, and the kernel answers the copy alike; but the baud
     // command's copy goes at the rate the kernel has left, and the end's after another pass over the writes,
-    // to what the kernel handed the device to.
+    // to what the kernel handed the device to. Of their answers it reads the echo, the status and the
+    // length, and counts the data unread.
     switch (command) {
     case 19:
-        return {CommandWaitMs, false, false, false, EndCopies, true};
+        return {.WaitMs = CommandWaitMs,
+                .Copies = EndCopies,
+                .ChangesDevice = true,
+                .AnswerBytes = NoDataAnswerBytes,
+                .ValuesRead = HeaderBytes};
     case 20:
-        return {CommandWaitMs, false, false, false, CommandCopies, true};
+        return {.WaitMs = CommandWaitMs,
+                .Copies = CommandCopies,
+                .ChangesDevice = true,
+                .AnswerBytes = NoDataAnswerBytes,
+                .ValuesRead = HeaderBytes};
     case 16:
         return {FWaits.ConnectMs, false, false, false, ConnectCopies};
     // The erase answers once done: of the program's wait, what is left after that.

@@ -94,6 +94,10 @@ std::string Describe(const FaultSet& faults) {
     return text;
 }
 
+std::size_t AlteredPlace(std::size_t answerBytes) {
+    return answerBytes / 2;
+}
+
 FrameFate FrameFate::LaterAnswer() const {
     FrameFate later;
     later.LostOnWay = LostOnWay;

@@ -2,6 +2,7 @@
 // are counted as the instrument hears them, copies included, and each fault names the frame it strikes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ struct Fault {
 using FaultSet = std::vector<Fault>;
 
 std::string Describe(const FaultSet& faults);
+
+// Where in an answer of that many bytes the line alters one byte (Altered).
+std::size_t AlteredPlace(std::size_t answerBytes);
 
 // The faults of one frame, for the instrument that heard it.
 struct FrameFate {

@@ -394,9 +394,20 @@ std::optional<int> RepeatCostsRetryOf(const RoutineCase& routine, const Fault& f
     return LandingInPassOf(routine, *atUs, run);
 }
 
+// Whether the line altered only a byte of the command's answer whose value the program never reads (of an
+// answer it needs only to come, past its echo, status and length).
+bool ChangesOnlyUnreadBytes(const Fault& fault, const ByteExchange& exchange) {
+    if (exchange.ValuesRead == 0)
+        return false;
+    const std::size_t place = fault.Kind == FaultKind::Altered
+                                  ? AlteredPlace(std::size_t(exchange.AnswerBytes))
+                                  : std::size_t(std::max(0, fault.Byte));
+    return place >= std::size_t(exchange.ValuesRead);
+}
+
 // The program reads for an exchange's answer: what only adds bytes where it reads past them, or brings its
-// answer within the wait, is no fault; what keeps its answer from coming is none only where the program sends
-// the command again, as it does a sync.
+// answer within the wait, is no fault; so is a change of a byte it never reads; what keeps its answer from
+// coming is none only where the program sends the command again, as it does a sync.
 bool GonePastInExchange(const Fault& fault, const RunResult& run) {
     const ByteExchange exchange = ExchangeOf(fault.Frame, run);
     const bool sentAgain = exchange.SentAgain && ExchangeOf(fault.Frame + 1, run).SentAgain;
@@ -417,11 +428,12 @@ bool GonePastInExchange(const Fault& fault, const RunResult& run) {
         const std::optional<int> heldMs = HeldForNextReplyMs(fault.Frame, run);
         return sentAgain || (heldMs && *heldMs <= exchange.WaitMs);
     }
+    case FaultKind::Altered:
+    case FaultKind::AlteredByte:
+        return sentAgain || exchange.MayBeNothing || ChangesOnlyUnreadBytes(fault, exchange);
     case FaultKind::LostOnWay:
     case FaultKind::AnswerLost:
     case FaultKind::ShortByte:
-    case FaultKind::Altered:
-    case FaultKind::AlteredByte:
         return sentAgain || exchange.MayBeNothing;
     default:
         return false;

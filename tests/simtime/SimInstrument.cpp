@@ -13,7 +13,7 @@ constexpr std::int64_t HeldForNextReplyUs = 10'000'000;
 
 std::string Damaged(std::string answer, const FrameFate& fate) {
     if (fate.Altered && !answer.empty())
-        answer[answer.size() / 2] = char(answer[answer.size() / 2] ^ 0x21);
+        answer[AlteredPlace(answer.size())] = char(answer[AlteredPlace(answer.size())] ^ 0x21);
     if (fate.AlteredByte >= 0 && std::size_t(fate.AlteredByte) < answer.size())
         answer[std::size_t(fate.AlteredByte)] = char(answer[std::size_t(fate.AlteredByte)] ^ 0x5A);
     if (fate.ShortByte && !answer.empty())

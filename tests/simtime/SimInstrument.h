@@ -36,8 +36,10 @@ enum class FrameStage { Data, KernelWrite, Record, EndRecord, BenchExchange, Ben
 // erase); ChangesDevice: once answered the device is no longer where the copy finds it (another rate, another
 // part running), as it is where the command never reached it. FromFirstByte: the program takes the answer
 // from its first byte on, past whatever else comes before it, and drops what follows it; only a byte alike
-// that first one, or one inside the answer, misleads it (the memory protocol's start). A command of no such
-// exchange has no WaitMs.
+// that first one, or one inside the answer, misleads it (the memory protocol's start). AnswerBytes and
+// ValuesRead: an answer the program needs only to come, AnswerBytes long, of which it reads the values of the
+// first ValuesRead bytes only (a kernel frame's echo, status and length) and merely counts the rest. A
+// command of no such exchange has no WaitMs.
 struct ByteExchange {
     int WaitMs = 0;
     bool ReadsPast = false;
@@ -46,6 +48,8 @@ struct ByteExchange {
     int Copies = 0;
     bool ChangesDevice = false;
     bool FromFirstByte = false;
+    int AnswerBytes = 0;
+    int ValuesRead = 0;
 };
 
 class SimInstrument : public LineListener {
