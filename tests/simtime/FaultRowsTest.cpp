@@ -874,12 +874,14 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"MemoryThenBoot", command(4, FaultKind::AnswerLost), true},
                  {"MemoryThenBoot", command(4, FaultKind::Stray), true},
                  // Its answer again before the card check, which the program sends again too; the connect's
-                 // glued to its answer, and so sent again, but not just before the baud command's answer;
-                 // the baud command's after its answer came whole, before the open. The end's among the
-                 // loader's bytes, which it reads past, but not among the records.
+                 // glued to its answer, and so sent again, or right behind the baud command's answer, which
+                 // the purge after its pause drops, but not just before it; the baud command's after its
+                 // answer came whole, before the open. The end's among the loader's bytes, which it reads
+                 // past, but not among the records.
                  {"MemoryThenBoot", command(4, FaultKind::RepeatLate, 100), true},
                  {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 5), true},
-                 {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 27), false},
+                 {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 27), true},
+                 {"MemoryThenBoot", command(2, FaultKind::RepeatLate, 20), false},
                  {"MemoryThenBoot", command(8, FaultKind::RepeatLate, 100), true},
                  {"MemoryThenBoot", command(8, FaultKind::RepeatLate, 1200), false},
                  {"MemoryThenBoot", command(3, FaultKind::RepeatLate, 1000), true},
@@ -903,7 +905,15 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  // status.
                  {"MemoryThenBoot", command(3, FaultKind::Altered), true},
                  {"MemoryThenBoot", command(8, FaultKind::Altered), true},
-                 {"MemoryThenBoot", command(3, FaultKind::AlteredByte, 0, 3), false}});
+                 {"MemoryThenBoot", command(3, FaultKind::AlteredByte, 0, 3), false},
+                 // Bytes behind its answer, which it takes by its length, go with the purge after its pause,
+                 // and noise among its data with them; not an answer a byte short, nor bytes behind the
+                 // end's.
+                 {"MemoryThenBoot", command(3, FaultKind::LongByte), true},
+                 {"MemoryThenBoot", command(3, FaultKind::RepeatLate, 5), true},
+                 {"MemoryThenBoot", command(3, FaultKind::NoiseInside), true},
+                 {"MemoryThenBoot", command(3, FaultKind::ShortByte), false},
+                 {"MemoryThenBoot", command(8, FaultKind::LongByte), false}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, FaultRowsTest, ::testing::ValuesIn(Cases),

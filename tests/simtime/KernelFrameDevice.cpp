@@ -135,7 +135,8 @@ ByteExchange KernelFrameDevice::ExchangeOf(std::uint8_t command) const {
     // answer it cannot take, it sends the command again, and the kernel answers the copy alike; but the baud
     // command's copy goes at the rate the kernel has left, and the end's after another pass over the writes,
     // to what the kernel handed the device to. Of their answers it reads the echo, the status and the
-    // length, and counts the data unread.
+    // length, and counts the data unread. Once the baud command is answered it changes its rate and pauses,
+    // and the next command's purge drops whatever came behind the answer.
     switch (command) {
     case 19:
         return {.WaitMs = CommandWaitMs,
@@ -148,7 +149,8 @@ ByteExchange KernelFrameDevice::ExchangeOf(std::uint8_t command) const {
                 .Copies = CommandCopies,
                 .ChangesDevice = true,
                 .AnswerBytes = NoDataAnswerBytes,
-                .ValuesRead = HeaderBytes};
+                .ValuesRead = HeaderBytes,
+                .DropsWhatTrails = true};
     case 16:
         return {FWaits.ConnectMs, false, false, false, ConnectCopies};
     // The erase answers once done: of the program's wait, what is left after that.

@@ -98,6 +98,11 @@ std::size_t AlteredPlace(std::size_t answerBytes) {
     return answerBytes / 2;
 }
 
+std::size_t NoisePlace(std::size_t answerBytes) {
+    // Inside, or in the answer's place when the line left nothing of it.
+    return std::min(answerBytes, std::max<std::size_t>(1, answerBytes / 2));
+}
+
 FrameFate FrameFate::LaterAnswer() const {
     FrameFate later;
     later.LostOnWay = LostOnWay;

@@ -81,8 +81,10 @@ using FaultSet = std::vector<Fault>;
 
 std::string Describe(const FaultSet& faults);
 
-// Where in an answer of that many bytes the line alters one byte (Altered).
+// Where in an answer of that many bytes the line alters one byte (Altered), and puts a noise byte
+// (NoiseInside).
 std::size_t AlteredPlace(std::size_t answerBytes);
+std::size_t NoisePlace(std::size_t answerBytes);
 
 // The faults of one frame, for the instrument that heard it.
 struct FrameFate {

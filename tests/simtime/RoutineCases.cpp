@@ -288,15 +288,21 @@ bool ReadPastAt(int command, std::int64_t atUs, const RunResult& run) {
     return next < int(heard.size()) && ExchangeOf(next - 1, run).ReadsPast && ExchangeOf(next, run).ReadsPast;
 }
 
-// When the answer to the faulted frame or command comes again: Ms after it left.
-std::optional<std::int64_t> RepeatAtUs(const Fault& fault, const RunResult& run) {
+// The answer to the faulted frame or command: the first thing the instrument sent once it was heard.
+const SimulatedLine::Departure* AnswerOf(const Fault& fault, const RunResult& run) {
     const std::vector<std::int64_t>& heard = fault.Command ? run.CommandHeardUs : run.FrameHeardUs;
     if (std::size_t(fault.Frame) >= heard.size())
-        return std::nullopt;
+        return nullptr;
     const std::int64_t heardUs = heard[std::size_t(fault.Frame)];
     const auto answer = std::find_if(run.Departures.begin(), run.Departures.end(),
                                      [&](const SimulatedLine::Departure& d) { return d.AtUs >= heardUs; });
-    if (answer == run.Departures.end())
+    return answer == run.Departures.end() ? nullptr : &*answer;
+}
+
+// When the answer to the faulted frame or command comes again: Ms after it left.
+std::optional<std::int64_t> RepeatAtUs(const Fault& fault, const RunResult& run) {
+    const SimulatedLine::Departure* answer = AnswerOf(fault, run);
+    if (!answer)
         return std::nullopt;
     return answer->AtUs + fault.Ms * 1000LL;
 }
@@ -316,6 +322,35 @@ bool RepeatReadPast(const Fault& fault, const RunResult& run) {
 // has looked again.
 std::int64_t WholeAfterUs(std::size_t bytes) {
     return std::int64_t(bytes) * 1'042 + 10'000;
+}
+
+// Whether an answer again left right behind the answer of a command whose trailing bytes the program drops,
+// before that answer had come whole, with no data frame since the command: read with that answer it garbles
+// it, and the run fails; read after it, the purge before the next command drops it.
+bool RepeatTrailsDroppedAnswer(const Fault& fault, const RunResult& run) {
+    const SimulatedLine::Departure* repeated = AnswerOf(fault, run);
+    if (!repeated)
+        return false;
+    const std::int64_t fromUs = repeated->AtUs + fault.Ms * 1000LL;
+    const std::vector<SimulatedLine::Departure>& departures = run.Departures;
+    // It leaves once the line is free of what was sent before it.
+    const auto repeat = std::find_if(departures.begin(), departures.end(), [&](const auto& departure) {
+        return departure.AtUs >= fromUs && departure.Bytes == repeated->Bytes;
+    });
+    if (repeat == departures.end())
+        return false;
+    const std::vector<std::int64_t>& commands = run.CommandHeardUs;
+    const int command =
+        int(std::upper_bound(commands.begin(), commands.end(), repeat->AtUs) - commands.begin()) - 1;
+    if (command < 0 || !ExchangeOf(command, run).DropsWhatTrails)
+        return false;
+    const std::int64_t commandUs = commands[std::size_t(command)];
+    if (std::any_of(run.FrameHeardUs.begin(), run.FrameHeardUs.end(),
+                    [&](std::int64_t frameUs) { return frameUs > commandUs && frameUs <= repeat->AtUs; }))
+        return false;
+    const auto answer = std::find_if(departures.begin(), departures.end(),
+                                     [&](const auto& departure) { return departure.AtUs > commandUs; });
+    return answer < repeat && repeat->AtUs <= answer->AtUs + WholeAfterUs(answer->Bytes.size());
 }
 
 // Whether the program sends the command again when something garbles its answer, and the copy finds the
@@ -394,31 +429,36 @@ std::optional<int> RepeatCostsRetryOf(const RoutineCase& routine, const Fault& f
     return LandingInPassOf(routine, *atUs, run);
 }
 
-// Whether the line altered only a byte of the command's answer whose value the program never reads (of an
-// answer it needs only to come, past its echo, status and length).
+// Whether the line changed only bytes of the command's answer whose values the program never reads (of an
+// answer it needs only to come, past its echo, status and length), altering one or putting noise among them.
 bool ChangesOnlyUnreadBytes(const Fault& fault, const ByteExchange& exchange) {
     if (exchange.ValuesRead == 0)
         return false;
-    const std::size_t place = fault.Kind == FaultKind::Altered
-                                  ? AlteredPlace(std::size_t(exchange.AnswerBytes))
-                                  : std::size_t(std::max(0, fault.Byte));
+    const std::size_t bytes = std::size_t(exchange.AnswerBytes);
+    const std::size_t place = fault.Kind == FaultKind::Altered       ? AlteredPlace(bytes)
+                              : fault.Kind == FaultKind::NoiseInside ? NoisePlace(bytes)
+                                                                     : std::size_t(std::max(0, fault.Byte));
     return place >= std::size_t(exchange.ValuesRead);
 }
 
-// The program reads for an exchange's answer: what only adds bytes where it reads past them, or brings its
-// answer within the wait, is no fault; so is a change of a byte it never reads; what keeps its answer from
-// coming is none only where the program sends the command again, as it does a sync.
+// The program reads for an exchange's answer: what only adds bytes where it reads past them, or drops them
+// behind the answer, or brings its answer within the wait, is no fault; so is a change of bytes it never
+// reads; what keeps its answer from coming is none only where the program sends the command again, as it
+// does a sync.
 bool GonePastInExchange(const Fault& fault, const RunResult& run) {
     const ByteExchange exchange = ExchangeOf(fault.Frame, run);
     const bool sentAgain = exchange.SentAgain && ExchangeOf(fault.Frame + 1, run).SentAgain;
     switch (fault.Kind) {
     case FaultKind::RepeatAtOnce:
-    case FaultKind::Stray:
     case FaultKind::LongByte:
+        return exchange.ReadsPast || exchange.FromFirstByte || exchange.DropsWhatTrails;
+    case FaultKind::Stray:
         return exchange.ReadsPast || exchange.FromFirstByte;
     case FaultKind::StrayLead:
-    case FaultKind::NoiseInside:
         return exchange.ReadsPast;
+    // The noise pushes the answer's last byte behind it.
+    case FaultKind::NoiseInside:
+        return exchange.ReadsPast || (exchange.DropsWhatTrails && ChangesOnlyUnreadBytes(fault, exchange));
     case FaultKind::Held:
     case FaultKind::Split:
     case FaultKind::ReadsLate:
@@ -589,7 +629,8 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     // A device that answers nothing it may leave out, where the routine's answers may all be nothing.
     if (fault.Kind == FaultKind::Silent)
         return routine.AnswersMayBeNothing && SilentBeforeData(fault, run);
-    if (fault.Kind == FaultKind::RepeatLate && RepeatReadPast(fault, run))
+    if (fault.Kind == FaultKind::RepeatLate &&
+        (RepeatReadPast(fault, run) || RepeatTrailsDroppedAnswer(fault, run)))
         return true;
     if (fault.Command && ExchangeOf(fault.Frame, run).WaitMs > 0 && GonePastInExchange(fault, run))
         return true;

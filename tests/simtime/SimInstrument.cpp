@@ -18,11 +18,8 @@ std::string Damaged(std::string answer, const FrameFate& fate) {
         answer[std::size_t(fate.AlteredByte)] = char(answer[std::size_t(fate.AlteredByte)] ^ 0x5A);
     if (fate.ShortByte && !answer.empty())
         answer.pop_back();
-    // Inside, or in its place when the line left nothing of it.
     if (fate.NoiseInside)
-        answer.insert(answer.begin() + std::ptrdiff_t(std::min(answer.size(),
-                                                               std::max<std::size_t>(1, answer.size() / 2))),
-                      NoiseByte);
+        answer.insert(answer.begin() + std::ptrdiff_t(NoisePlace(answer.size())), NoiseByte);
     if (fate.LongByte)
         answer.push_back(NoiseByte);
     if (fate.StrayLead && !answer.empty())

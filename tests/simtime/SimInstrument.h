@@ -38,7 +38,10 @@ enum class FrameStage { Data, KernelWrite, Record, EndRecord, BenchExchange, Ben
 // from its first byte on, past whatever else comes before it, and drops what follows it; only a byte alike
 // that first one, or one inside the answer, misleads it (the memory protocol's start). AnswerBytes and
 // ValuesRead: an answer the program needs only to come, AnswerBytes long, of which it reads the values of the
-// first ValuesRead bytes only (a kernel frame's echo, status and length) and merely counts the rest. A
+// first ValuesRead bytes only (a kernel frame's echo, status and length) and merely counts the rest.
+// DropsWhatTrails: the program takes the answer by its length and pauses before it goes on, and its next
+// purge drops what came behind the answer meanwhile (the rate command's: a byte more, the answer again, the
+// answer to a copy the device heard before it left its rate); read with the answer, such bytes garble it. A
 // command of no such exchange has no WaitMs.
 struct ByteExchange {
     int WaitMs = 0;
@@ -50,6 +53,7 @@ struct ByteExchange {
     bool FromFirstByte = false;
     int AnswerBytes = 0;
     int ValuesRead = 0;
+    bool DropsWhatTrails = false;
 };
 
 class SimInstrument : public LineListener {
