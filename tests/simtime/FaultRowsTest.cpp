@@ -434,6 +434,11 @@ const LimitRow Limits[] = {
      "MemoryThenBoot",
      {{4, FaultKind::AnswerLost}, {0, FaultKind::Held, 1600, 0, {}, 0, true}},
      "command 0 held 1600 ms, frame 4 lost on the way"},
+    // The same after the baud command's answer came in its copy's wait: that is the kernel's one retry.
+    {"ARateAnswerTakenInItsCopysWaitIsTheKernelsRetry",
+     "MemoryThenBoot",
+     {{5, FaultKind::AnswerLost}, {3, FaultKind::Held, 3600, 0, {}, 0, true}},
+     "command 3 held 3600 ms, frame 5 lost on the way"},
     // A record's answer lost (its copy went in as a record), and the bench's prepare answered within its own
     // wait: the prepare's wait is not the records'.
     {"APrepareAnsweredWithinItsOwnWaitAfterACopy",
@@ -901,6 +906,11 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"MemoryThenBoot", command(8, FaultKind::Split, 2900), true},
                  {"MemoryThenBoot", command(8, FaultKind::LostOnWay), true},
                  {"MemoryThenBoot", command(8, FaultKind::AnswerLost), false},
+                 // The baud command's answer held into its copy's wait is taken there, and the copy's own
+                 // answer, if the kernel heard the copy before it left its rate, is dropped: one retry; not
+                 // one still coming as that wait ends.
+                 {"MemoryThenBoot", command(3, FaultKind::Held, 4600), true},
+                 {"MemoryThenBoot", command(3, FaultKind::Held, 6000), false},
                  // A byte of its answer's data altered, or of the end's, the program never reads; not its
                  // status.
                  {"MemoryThenBoot", command(3, FaultKind::Altered), true},

@@ -480,6 +480,16 @@ bool GonePastInExchange(const Fault& fault, const RunResult& run) {
     }
 }
 
+// An answer held past its wait but whole within its first copy's, to a command whose trailing bytes the
+// program drops: it takes the answer there, and drops the answer to the copy, where the device heard the copy
+// before it left its rate. One still coming as that wait ends is cut there, and the next copy finds the
+// device gone over.
+bool TakenInFirstCopysWait(const Fault& fault, const ByteExchange& exchange) {
+    return exchange.DropsWhatTrails && fault.Kind == FaultKind::Held &&
+           fault.Ms * 1000LL + WholeAfterUs(std::size_t(exchange.AnswerBytes)) <=
+               2LL * exchange.WaitMs * 1000;
+}
+
 // A command the program sends again on silence, or on an answer it cannot take: a fault that keeps its answer
 // from coming whole in its wait, or brings it by its last copy's, costs it copies. Any command's answer again
 // later costs what it lands before.
@@ -489,9 +499,10 @@ bool CommandRetried(const RoutineCase& routine, const Fault& fault, const RunRes
     const ByteExchange exchange = ExchangeOf(fault.Frame, run);
     if (exchange.Copies == 0)
         return false;
-    // A copy of a command that changes the device finds it so, but where the first never reached it.
+    // A copy of a command that changes the device finds it so, but where the first never reached it, or its
+    // answer came in the copy's wait.
     if (exchange.ChangesDevice)
-        return fault.Kind == FaultKind::LostOnWay;
+        return fault.Kind == FaultKind::LostOnWay || TakenInFirstCopysWait(fault, exchange);
     switch (fault.Kind) {
     case FaultKind::Held:
     case FaultKind::Split:
