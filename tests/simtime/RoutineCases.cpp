@@ -1220,6 +1220,22 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     };
     const RunResult clean = RunCase(routine, {}, writes);
     const UsualReplies usual = UsualLags(clean);
+    // The proofs that try a few runs go first: the search for a twin the program must pass may try millions
+    // where a frame was misframed, and either proof makes the run a limit.
+    const MovedAnswers moved(faults, result, usual);
+    if (RefusalsTaken(routine, faults, result, moved,
+                      [&](const FaultSet& twin) { return alikeAndRight(twin, false); }))
+        return found;
+    // A command lost on the way that nothing answers (the frame that starts an image) tells the program
+    // nothing either: where the same run with that command heard brings the same bytes and ends over the
+    // right image, the wrong image is the lost command's alone.
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        if (faults[i].Command && faults[i].Kind == FaultKind::LostOnWay) {
+            FaultSet heard = faults;
+            heard.erase(heard.begin() + std::ptrdiff_t(i));
+            if (alikeAndRight(heard, false))
+                return found;
+        }
     // A twin whose device hears none of the copies a device restarted into silence never heard, then one
     // that hears one of them, two, and so on: each counts the later frames after them. A twin tried under
     // one count is not run again under another.
@@ -1237,8 +1253,8 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     for (int count = 0; count <= (silenced < 0 ? 0 : int(MovedAnswers::CopiesAfterSilence)); ++count) {
         const UnheardCopies copies{silenced, count};
         const RunResult twinFrames = WithCopies(result, copies);
-        const MovedAnswers moved(faults, result, usual, copies);
-        if (AnyTwin(routine, InTwin(faults, copies), twinFrames, moved, [&](const FaultSet& twin) {
+        const MovedAnswers movedAfter(faults, result, usual, copies);
+        if (AnyTwin(routine, InTwin(faults, copies), twinFrames, movedAfter, [&](const FaultSet& twin) {
                 return MustPass(routine, twin, twinFrames) && tried.insert(twin).second &&
                        alikeAndRight(twin, true);
             }))
@@ -1247,20 +1263,6 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     if (SilentKernels(routine, faults, writes, result, clean,
                       [&](const FaultSet& twin) { return alikeAndRight(twin, true); }))
         return found;
-    const MovedAnswers moved(faults, result, usual);
-    if (RefusalsTaken(routine, faults, result, moved,
-                      [&](const FaultSet& twin) { return alikeAndRight(twin, false); }))
-        return found;
-    // A command lost on the way that nothing answers (the frame that starts an image) tells the program
-    // nothing either: where the same run with that command heard brings the same bytes and ends over the
-    // right image, the wrong image is the lost command's alone.
-    for (std::size_t i = 0; i < faults.size(); ++i)
-        if (faults[i].Command && faults[i].Kind == FaultKind::LostOnWay) {
-            FaultSet heard = faults;
-            heard.erase(heard.begin() + std::ptrdiff_t(i));
-            if (alikeAndRight(heard, false))
-                break;
-        }
     return found;
 }
 
