@@ -47,8 +47,6 @@ const FaultGrid CableGrid{
     {100, 1200, 2600, 3500, 6000},
     false,
     true};
-// A record's answer at 38400 comes within the records' answer wait and the settle wait after it.
-constexpr int RecordLateWithinSettleMs = 2000;
 
 // A region of a section, named by the offsets at 76 and 92 of its first kilobyte, in blocks from block 0.
 RoutineCase BlockRegionCase() {
@@ -117,12 +115,8 @@ RoutineCase DualBlockCase() {
 RoutineCase ThenBootCase(std::string name, std::vector<kvtest::FirmwareSection> sections,
                          std::vector<std::uint8_t> blocks, std::size_t kernelSection, Routine run) {
     RoutineCase routine = BlockCase(std::move(name), BlockKernelGrid);
-    // The staged kernel starts over from the first record after any doubt, as a pass over the blocks does.
-    // An answer to the end record held past its waits is heard after the copies, which the program sends
-    // for it, up to 3.5 s late.
-    routine.StageWaits = {KernelWriteWaits,
-                          {FrameStage::Record, RecordLateWithinSettleMs, true},
-                          {FrameStage::EndRecord, RecordLateWithinSettleMs, true, 3500}};
+    // The staged writer's records and end record, judged as that writer alone is.
+    routine.StageWaits = {KernelWriteWaits, StagedRecordWaits, EndRecordWaits};
     routine.MakeInstrument = [blocks, kernel = KernelSectionFlash(sections, kernelSection),
                               records = RecordFlash(sections)](const FaultSet& faults) {
         std::vector<std::unique_ptr<SimInstrument>> parts;

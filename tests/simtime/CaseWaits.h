@@ -47,8 +47,10 @@ constexpr int RecordWaitsMs = 2000;
 // (the sum of a 32-byte record, a data byte of a 128-byte one).
 inline const std::vector<int> RecordByteFaults = {0, 1, 17, 33};
 // The end record carries no data, and its copy moves nothing: for a kernel that starts over after any
-// doubt, its answer lost, noisy or held as late as it is listened for over its copies (3.5 s) is one retry.
-inline const RoutineCase::StageWait EndRecordWaits{FrameStage::EndRecord, RecordWaitsMs, true, 3500};
+// doubt, its answer lost, noisy or held as late as it is listened for over its first copy (its own waits and
+// the copy's, 4 s) is one retry.
+inline const RoutineCase::StageWait EndRecordWaits{FrameStage::EndRecord, RecordWaitsMs, true,
+                                                   2 * RecordWaitsMs};
 // A staged kernel is started over after a record nothing answered: its answer held as long as the start over
 // waits for the kernel's 0xAA is read past there, and a record a byte out is ended by the start over's
 // 0x55s. Each is one retry.

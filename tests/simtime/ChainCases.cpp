@@ -119,11 +119,11 @@ RoutineCase StagedRecordsTwiceCase() {
     routine.Run = Execute;
     routine.Grid = RecordFastGrid;
     routine.Grid.ByteFaultPlaces = RecordByteFaults;
-    // Each transfer starts over from its first record after any doubt, and hears its end record's answer
-    // over the copies it sends for it.
+    // Each transfer starts over from its first record after any doubt, as the staged writer alone does, and
+    // hears its end record's answer over the copies it sends for it.
     routine.LateWithinSettleMs = RecordWaitsMs;
     routine.NumberedFrames = true;
-    routine.StageWaits = {EndRecordWaits};
+    routine.StageWaits = {StagedRecordWaits, EndRecordWaits};
     return routine;
 }
 

@@ -605,6 +605,24 @@ const LimitRow Limits[] = {
      "RegionThenSection5",
      {{1, FaultKind::LastByteLost}, {3, FaultKind::RepeatLate, 3500}, {6, FaultKind::LostOnWay}},
      "frame 1 last byte lost, frame 6 answered at"},
+    // The first end record answered 3.6 s late, over its copy's wait, and the second transfer's device
+    // restarted into silence at its end record while a record's answer came again in that record's wait.
+    {"AnEndRecordHeldIntoItsCopysWaitIsItsTransfersRetry",
+     "StagedRecordsTwice",
+     {{3, FaultKind::Held, 3600}, {6, FaultKind::RepeatLate, 1200}, {7, FaultKind::ResetSilent}},
+     "frame 3 held 3600 ms, frame 7 answered at"},
+    // The second transfer's first record answered 10 s late, in the start over's wait for the kernel, and
+    // its end record lost while that answer came again in its wait.
+    {"AStagedRecordHeldIntoTheStartOverIsItsTransfersRetry",
+     "StagedRecordsTwice",
+     {{4, FaultKind::Held, 10000}, {4, FaultKind::RepeatLate, 1200}, {7, FaultKind::LostOnWay}},
+     "frame 4 held 10000 ms, frame 7 answered at"},
+    // The last kernel write lost while the answer to the write before it came again in its wait, and a record
+    // a byte out, which the staged writer starts over for as it does alone.
+    {"ARecordAByteOutAfterTheKernelIsTheRecordsRetry",
+     "BlockThenBoot",
+     {{6, FaultKind::RepeatLate, 2600}, {7, FaultKind::LostOnWay}, {9, FaultKind::LastByteLost}},
+     "frame 9 last byte lost, frame 7 answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};
@@ -689,10 +707,17 @@ TEST(SilentKernel, IsWrittenWhenSilentBeforeItsBlocks) {
 
 // A routine that goes on from blocks to the kernel's writes and the staged kernel's records writes a stage
 // again after any doubt (another pass, or the records from the first): an answer lost, or late by up to two
-// copies' waits, on any frame is one retry; the end record's answer only as late as the end's copies are
-// listened for.
+// copies' waits (a record's up to the start over's wait for the kernel), on any frame is one retry; the end
+// record's answer only as late as its first copy is listened for. Two staged transfers in a row are judged
+// as the staged writer alone is.
 TEST(StagedWaits, AFaultIsARetryByItsOwnFramesWaits) {
-    ExpectAlone(Judged::Retry, {{"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
+    ExpectAlone(Judged::Retry, {{"StagedRecordsTwice", {4, FaultKind::Held, 10000}, true},
+                                {"StagedRecordsTwice", {4, FaultKind::LastByteLost}, true},
+                                {"StagedRecordsTwice", {3, FaultKind::Held, 3600}, true},
+                                {"StagedRecordsTwice", {6, FaultKind::Held, 4500}, false},
+                                {"BlockThenBoot", {8, FaultKind::Held, 10000}, true},
+                                {"BlockThenBoot", {12, FaultKind::Held, 3600}, true},
+                                {"BlockThenBoot", {4, FaultKind::Held, 2450}, true},
                                 {"BlockThenBoot", {4, FaultKind::Held, 10000}, false},
                                 {"BlockThenBoot", {5, FaultKind::Held, 2800}, true},
                                 {"BlockThenBoot", {7, FaultKind::Held, 4600}, true},
