@@ -605,6 +605,14 @@ const LimitRow Limits[] = {
      "RegionThenSection5",
      {{1, FaultKind::LastByteLost}, {3, FaultKind::RepeatLate, 3500}, {6, FaultKind::LostOnWay}},
      "frame 1 last byte lost, frame 6 answered at"},
+    // The first transfer's device restarted into silence at its end record, a record's answer came again in
+    // the wait of the end record's copy, and a record of the second transfer was lost: as far as anyone can
+    // hear, the end record was lost and its copy answered late, and the second transfer had its own retry.
+    // The first run's device took the second transfer as the part that restarted; the twin's its next part.
+    {"ASilentRestartAtTheEndRecordLooksLikeItsCopyAnswered",
+     "StagedRecordsTwice",
+     {{2, FaultKind::RepeatLate, 3500}, {3, FaultKind::ResetSilent}, {5, FaultKind::LostOnWay}},
+     "frame 6 lost on the way, frame 3 lost on the way, frame 4 answered at"},
     // The first end record answered 3.6 s late, over its copy's wait, and the second transfer's device
     // restarted into silence at its end record while a record's answer came again in that record's wait.
     {"AnEndRecordHeldIntoItsCopysWaitIsItsTransfersRetry",

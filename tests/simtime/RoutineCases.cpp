@@ -676,13 +676,29 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const Run
     return faults.size() == 1 && IsRetry(routine, faults.front(), run);
 }
 
-bool MustPass(const RoutineCase& routine, const FaultSet& faults, const RunResult& run) {
+namespace {
+
+// As MustPass, where the run tells the part of the device that heard each frame only up to partsKnownTo: a
+// retry on a later frame is not counted against another's part (the twin's own run tells).
+bool MustPassAsFarAsKnown(const RoutineCase& routine, const FaultSet& faults, const RunResult& run,
+                          int partsKnownTo) {
     std::set<int> retried;
-    for (const Fault& fault : faults)
-        if (!WithinWait(routine, fault, run) &&
-            (!IsRetry(routine, fault, run) || !retried.insert(PartStruck(routine, fault, run)).second))
+    for (const Fault& fault : faults) {
+        if (WithinWait(routine, fault, run))
+            continue;
+        if (!IsRetry(routine, fault, run))
             return false;
+        if ((fault.Command || fault.Frame <= partsKnownTo) &&
+            !retried.insert(PartStruck(routine, fault, run)).second)
+            return false;
+    }
     return true;
+}
+
+} // namespace
+
+bool MustPass(const RoutineCase& routine, const FaultSet& faults, const RunResult& run) {
+    return MustPassAsFarAsKnown(routine, faults, run, std::numeric_limits<int>::max());
 }
 
 namespace {
@@ -1254,9 +1270,12 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         const UnheardCopies copies{silenced, count};
         const RunResult twinFrames = WithCopies(result, copies);
         const MovedAnswers movedAfter(faults, result, usual, copies);
+        // The first run's device heard the frames after the copies as the part it restarted in; a twin's
+        // device that did not restart may hand them to its next part.
+        const int partsKnownTo = silenced < 0 ? std::numeric_limits<int>::max() : silenced + count;
         if (AnyTwin(routine, InTwin(faults, copies), twinFrames, movedAfter, [&](const FaultSet& twin) {
-                return MustPass(routine, twin, twinFrames) && tried.insert(twin).second &&
-                       alikeAndRight(twin, true);
+                return MustPassAsFarAsKnown(routine, twin, twinFrames, partsKnownTo) &&
+                       tried.insert(twin).second && alikeAndRight(twin, true);
             }))
             return found;
     }
