@@ -625,6 +625,12 @@ const LimitRow Limits[] = {
      "StagedRecordsTwice",
      {{4, FaultKind::Held, 10000}, {4, FaultKind::RepeatLate, 1200}, {7, FaultKind::LostOnWay}},
      "frame 4 held 10000 ms, frame 7 answered at"},
+    // A kernel write's answer again after the kernel's end was answered, before the loader's sync: the
+    // program drops it. The end record lost while a record's answer came again in its wait.
+    {"AnAnswerAgainBetweenTheKernelAndTheLoaderIsDropped",
+     "BlockThenBoot",
+     {{5, FaultKind::RepeatLate, 3500}, {10, FaultKind::RepeatLate, 1200}, {12, FaultKind::LostOnWay}},
+     "frame 5 repeated 3500 ms, frame 12 answered at"},
     // The last kernel write lost while the answer to the write before it came again in its wait, and a record
     // a byte out, which the staged writer starts over for as it does alone.
     {"ARecordAByteOutAfterTheKernelIsTheRecordsRetry",
@@ -936,6 +942,11 @@ TEST(ByteExchanges, AreGonePastOnlyWhereTheProgramReadsOnForTheirByte) {
                  {"MemoryThenBoot", command(3, FaultKind::LostOnWay), true},
                  {"MemoryThenBoot", command(3, FaultKind::AnswerLost), false},
                  {"MemoryThenBoot", command(3, FaultKind::Stray), false},
+                 // A kernel write's answer again after the kernel's end was answered whole, before the
+                 // loader's sync: the program drops it; not where it garbles the end's answer.
+                 {"BlockThenBoot", {5, FaultKind::RepeatLate, 2600}, true},
+                 {"BlockThenBoot", {7, FaultKind::RepeatLate, 200}, true},
+                 {"BlockThenBoot", {7, FaultKind::RepeatLate, 170}, false},
                  {"MemoryThenBoot", command(8, FaultKind::Split, 2900), true},
                  {"MemoryThenBoot", command(8, FaultKind::LostOnWay), true},
                  {"MemoryThenBoot", command(8, FaultKind::AnswerLost), false},

@@ -276,16 +276,44 @@ std::optional<int> HeldForNextReplyMs(int command, const RunResult& run) {
     return std::nullopt;
 }
 
-// Whether bytes that come atUs fall between two exchanges that read past them, where the program reads them
-// past or drops them as the next begins: no data frame went since the command.
+// How long after it leaves an answer of that many bytes has come whole at the slowest rate, and the program
+// has looked again.
+std::int64_t WholeAfterUs(std::size_t bytes) {
+    return std::int64_t(bytes) * 1'042 + 10'000;
+}
+
+// Whether the command's answer, the first thing the device sent after it, had come whole by atUs.
+bool AnsweredWholeBefore(int command, std::int64_t atUs, const RunResult& run) {
+    const std::int64_t commandUs = run.CommandHeardUs[std::size_t(command)];
+    const auto answer =
+        std::find_if(run.Departures.begin(), run.Departures.end(),
+                     [&](const SimulatedLine::Departure& departure) { return departure.AtUs > commandUs; });
+    return ExchangeOf(command, run).WaitMs > 0 && answer != run.Departures.end() &&
+           answer->AtUs + WholeAfterUs(answer->Bytes.size()) <= atUs;
+}
+
+// Whether any data frame was heard after fromUs and no later than toUs.
+bool FrameHeardWithin(std::int64_t fromUs, std::int64_t toUs, const RunResult& run) {
+    return std::any_of(run.FrameHeardUs.begin(), run.FrameHeardUs.end(),
+                       [&](std::int64_t frameUs) { return frameUs > fromUs && frameUs <= toUs; });
+}
+
+// Whether bytes that come atUs fall where the program reads them past or drops them as the next exchange
+// begins: between two exchanges that read past them, no data frame since the command; or after a part's last
+// exchange was answered whole and before the next part's first, which reads past them, no data frame between
+// the two (the program drops what comes between a part and the next).
 bool ReadPastAt(int command, std::int64_t atUs, const RunResult& run) {
     const std::vector<std::int64_t>& heard = run.CommandHeardUs;
     const std::int64_t commandUs = heard[std::size_t(command)];
-    if (std::any_of(run.FrameHeardUs.begin(), run.FrameHeardUs.end(),
-                    [&](std::int64_t frameUs) { return frameUs > commandUs && frameUs <= atUs; }))
-        return false;
     const int next = int(std::upper_bound(heard.begin(), heard.end(), atUs) - heard.begin());
-    return next < int(heard.size()) && ExchangeOf(next - 1, run).ReadsPast && ExchangeOf(next, run).ReadsPast;
+    if (next >= int(heard.size()) || !ExchangeOf(next, run).ReadsPast)
+        return false;
+    if (ExchangeOf(next - 1, run).ReadsPast)
+        return !FrameHeardWithin(commandUs, atUs, run);
+    const std::vector<int>& parts = run.CommandParts;
+    return std::size_t(next) < parts.size() && parts[std::size_t(next - 1)] != parts[std::size_t(next)] &&
+           AnsweredWholeBefore(next - 1, atUs, run) &&
+           !FrameHeardWithin(commandUs, heard[std::size_t(next)], run);
 }
 
 // The answer to the faulted frame or command: the first thing the instrument sent once it was heard.
@@ -318,12 +346,6 @@ bool RepeatReadPast(const Fault& fault, const RunResult& run) {
     return before >= 0 && ReadPastAt(before, *atUs, run);
 }
 
-// How long after it leaves an answer of that many bytes has come whole at the slowest rate, and the program
-// has looked again.
-std::int64_t WholeAfterUs(std::size_t bytes) {
-    return std::int64_t(bytes) * 1'042 + 10'000;
-}
-
 // Whether an answer again left right behind the answer of a command whose trailing bytes the program drops,
 // before that answer had come whole, with no data frame since the command: read with that answer it garbles
 // it, and the run fails; read after it, the purge before the next command drops it.
@@ -345,8 +367,7 @@ bool RepeatTrailsDroppedAnswer(const Fault& fault, const RunResult& run) {
     if (command < 0 || !ExchangeOf(command, run).DropsWhatTrails)
         return false;
     const std::int64_t commandUs = commands[std::size_t(command)];
-    if (std::any_of(run.FrameHeardUs.begin(), run.FrameHeardUs.end(),
-                    [&](std::int64_t frameUs) { return frameUs > commandUs && frameUs <= repeat->AtUs; }))
+    if (FrameHeardWithin(commandUs, repeat->AtUs, run))
         return false;
     const auto answer = std::find_if(departures.begin(), departures.end(),
                                      [&](const auto& departure) { return departure.AtUs > commandUs; });
@@ -360,17 +381,9 @@ bool CopiesHeard(const ByteExchange& exchange) {
 }
 
 // Whether bytes that come atUs leave the command before them as it was: it goes again when they garble its
-// answer, or its answer, the first thing the device sent after it, had come whole.
+// answer, or its answer had come whole.
 bool SettledBefore(int command, std::int64_t atUs, const RunResult& run) {
-    const ByteExchange exchange = ExchangeOf(command, run);
-    if (CopiesHeard(exchange))
-        return true;
-    const std::int64_t commandUs = run.CommandHeardUs[std::size_t(command)];
-    const auto answer =
-        std::find_if(run.Departures.begin(), run.Departures.end(),
-                     [&](const SimulatedLine::Departure& departure) { return departure.AtUs > commandUs; });
-    return exchange.WaitMs > 0 && answer != run.Departures.end() &&
-           answer->AtUs + WholeAfterUs(answer->Bytes.size()) <= atUs;
+    return CopiesHeard(ExchangeOf(command, run)) || AnsweredWholeBefore(command, atUs, run);
 }
 
 // The part of the device whose retry bytes that come atUs cost at most, where they land before a command the
