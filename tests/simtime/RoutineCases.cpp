@@ -264,16 +264,22 @@ int CommandWaitMs(const RoutineCase& routine, int command, const RunResult& run)
                                                                             : routine.LateWithinSettleMs;
 }
 
+// The first thing the instrument sent after atUs.
+std::vector<SimulatedLine::Departure>::const_iterator SentAfter(std::int64_t atUs, const RunResult& run) {
+    return std::find_if(run.Departures.begin(), run.Departures.end(),
+                        [&](const SimulatedLine::Departure& departure) { return departure.AtUs > atUs; });
+}
+
 // How long after the command an answer held for the instrument's next reply left: with the first thing the
 // instrument sent after it.
 std::optional<int> HeldForNextReplyMs(int command, const RunResult& run) {
     if (std::size_t(command) >= run.CommandHeardUs.size())
         return std::nullopt;
     const std::int64_t heardUs = run.CommandHeardUs[std::size_t(command)];
-    for (const SimulatedLine::Departure& departure : run.Departures)
-        if (departure.AtUs > heardUs)
-            return int((departure.AtUs - heardUs + 999) / 1000);
-    return std::nullopt;
+    const auto next = SentAfter(heardUs, run);
+    if (next == run.Departures.end())
+        return std::nullopt;
+    return int((next->AtUs - heardUs + 999) / 1000);
 }
 
 // How long after it leaves an answer of that many bytes has come whole at the slowest rate, and the program
@@ -284,10 +290,7 @@ std::int64_t WholeAfterUs(std::size_t bytes) {
 
 // Whether the command's answer, the first thing the device sent after it, had come whole by atUs.
 bool AnsweredWholeBefore(int command, std::int64_t atUs, const RunResult& run) {
-    const std::int64_t commandUs = run.CommandHeardUs[std::size_t(command)];
-    const auto answer =
-        std::find_if(run.Departures.begin(), run.Departures.end(),
-                     [&](const SimulatedLine::Departure& departure) { return departure.AtUs > commandUs; });
+    const auto answer = SentAfter(run.CommandHeardUs[std::size_t(command)], run);
     return ExchangeOf(command, run).WaitMs > 0 && answer != run.Departures.end() &&
            answer->AtUs + WholeAfterUs(answer->Bytes.size()) <= atUs;
 }
@@ -369,8 +372,7 @@ bool RepeatTrailsDroppedAnswer(const Fault& fault, const RunResult& run) {
     const std::int64_t commandUs = commands[std::size_t(command)];
     if (FrameHeardWithin(commandUs, repeat->AtUs, run))
         return false;
-    const auto answer = std::find_if(departures.begin(), departures.end(),
-                                     [&](const auto& departure) { return departure.AtUs > commandUs; });
+    const auto answer = SentAfter(commandUs, run);
     return answer < repeat && repeat->AtUs <= answer->AtUs + WholeAfterUs(answer->Bytes.size());
 }
 
