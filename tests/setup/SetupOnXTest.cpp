@@ -94,6 +94,8 @@ TEST_P(SetupOnX, TheDownloadsWindowOpensCentred) {
 // Alt+F4 on the splash asks as the installation window does; Exit then ends the choice.
 TEST_P(SetupOnX, AltF4OnTheSplashAsks) {
     auto Form = Choice();
+    // The splash stays however long a busy machine takes to deliver the key.
+    Form->AutoChangePageTimer->SetEnabled(false);
     bool Asked = false;
     kvtest::ModalAnswer OnSplash("TfrmPaesiLingueProdotti", [&](TCustomForm*) {
         ASSERT_TRUE(AtWork(*Form));
