@@ -151,18 +151,12 @@ RoutineCase BlockThenBootCase() {
 RoutineCase RegionThenBootCase() {
     constexpr std::uint32_t Start = 1024, End = Start + 3 * 1024 + 300;
     const auto data = kvtest::RegionSection(32, Start, End, 0, End + 100);
-    RoutineCase routine =
-        ThenBootCase("RegionThenBoot",
-                     {{"ZAVNE9400", data},
-                      {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
-                      {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
-                     {data.begin() + Start, data.begin() + End}, 0,
-                     [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
-    // The kernel's first block holds a frame's start: a write a byte out takes its copy's first byte for its
-    // last, and the kernel, dropping it, reads that start in the copy's data and counts the next copy into
-    // it.
-    routine.StageWaits.front().MisframeRetried = false;
-    return routine;
+    return ThenBootCase("RegionThenBoot",
+                        {{"ZAVNE9400", data},
+                         {"ZAVNE9400", kvtest::SeededBytes(100, 47)},
+                         {"ZAVNE9400", kvtest::SeededBytes(4 * RecordSize - 7, 48)}},
+                        {data.begin() + Start, data.begin() + End}, 0,
+                        [](ProgrammingProcedure& procedure) { return procedure.ProgramRegionThenBoot(); });
 }
 
 // Through the cable, once its module links to the instrument's: 57600 baud on both wires, and between the

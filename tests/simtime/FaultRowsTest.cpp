@@ -812,8 +812,10 @@ TEST(LateBytes, AreARetryWhereTheRoutineStillHearsThem) {
                  {"KernelSection", {1, FaultKind::LastByteLost}, true},
                  {"RegionThenSection5", {1, FaultKind::LastByteLost}, true},
                  {"BlockThenBoot", {5, FaultKind::LastByteLost}, true},
-                 // Its kernel's first block holds a frame's start that swallows the copy after the next.
+                 // Its kernel's first block holds a frame's start that swallows the copy after the next;
+                 // its others do not.
                  {"RegionThenBoot", {4, FaultKind::LastByteLost}, false},
+                 {"RegionThenBoot", {7, FaultKind::LastByteLost}, true},
                  {"KernelSection", {9, FaultKind::RepeatLate, 100}, true},
                  {"StagedRecords11", {6, FaultKind::RepeatLate, 5}, true},
                  {"StagedRecords11", {9, FaultKind::RepeatLate, 5}, false},

@@ -66,9 +66,13 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
         if (FUnheard.size() < length + 6)
             return;
         const bool write = std::uint8_t(FUnheard[2]) == WriteCommand;
+        // A write that holds a frame's start: after a write a byte out, the kernel finds a frame in its copy.
+        const bool holdsStart = FUnheard.substr(1, length + 5).find("\x02\x7F") != std::string::npos;
         if (write && !FCut && NextFrameLosesLastByte()) {
             // Counted now: the frame the next byte ends is this one, whatever its sum.
             FCut = NextFrame();
+            if (holdsStart)
+                LastFrameHoldsFrameStart();
             FUnheard.erase(length + 5, 1);
             continue;
         }
@@ -80,6 +84,8 @@ void KernelFrameDevice::Heard(const std::string& bytes, std::uint32_t rate) {
                             [](unsigned total, char byte) { return total + std::uint8_t(byte); });
         // A write is counted whether or not its sum holds; a kernel drops a frame whose sum does not.
         const FrameFate fate = cut ? *cut : write ? NextFrame() : FrameFate{};
+        if (write && !cut && holdsStart)
+            LastFrameHoldsFrameStart();
         if (std::uint8_t(sum) != std::uint8_t(frame.back()))
             continue;
         TakeCommand(std::uint8_t(frame[2]), frame.substr(5, length), fate);

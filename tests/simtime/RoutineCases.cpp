@@ -213,6 +213,12 @@ int PartOf(int frame, const RunResult& run) {
     return std::size_t(frame) < parts.size() ? parts[std::size_t(frame)] : parts.empty() ? 0 : parts.back();
 }
 
+// Whether the frame holds a frame's start inside it; copies past the run's end are the last frame's.
+bool HoldsFrameStart(int frame, const RunResult& run) {
+    const std::vector<bool>& holds = run.FrameHoldsFrameStart;
+    return std::size_t(frame) < holds.size() ? holds[std::size_t(frame)] : !holds.empty() && holds.back();
+}
+
 // The waits of the frame's kind: the routine's own, unless its kind has others.
 RoutineCase::StageWait WaitsOf(const RoutineCase& routine, int frame, const RunResult& run) {
     const FrameStage stage = StageOf(frame, run);
@@ -621,9 +627,12 @@ bool IsRetry(const RoutineCase& routine, const Fault& fault, const RunResult& ru
         if (fault.Byte == 0 && StageOf(fault.Frame, run) == FrameStage::Record)
             return false;
         [[fallthrough]];
+    // A frame that holds a frame's start is read, a byte out, as that frame inside its copy: more than a
+    // byte out.
     case FaultKind::LastByteLost:
     case FaultKind::ByteDoubled:
-        return NumberedFrame(routine, fault.Frame, run) && WaitsOf(routine, fault.Frame, run).MisframeRetried;
+        return NumberedFrame(routine, fault.Frame, run) &&
+               WaitsOf(routine, fault.Frame, run).MisframeRetried && !HoldsFrameStart(fault.Frame, run);
     case FaultKind::Split:
         return WithinWait(routine, fault, run) ||
                (NumberedFrame(routine, fault.Frame, run) &&
@@ -792,6 +801,8 @@ RunResult WithCopies(RunResult run, UnheardCopies copies) {
         InsertCopies(run.FrameStages, copies, run.FrameStages[after]);
     if (after < run.FrameParts.size())
         InsertCopies(run.FrameParts, copies, run.FrameParts[after]);
+    if (after < run.FrameHoldsFrameStart.size())
+        InsertCopies(run.FrameHoldsFrameStart, copies, bool(run.FrameHoldsFrameStart[after]));
     run.FramesHeard += copies.Count;
     return run;
 }

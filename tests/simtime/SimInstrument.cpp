@@ -35,6 +35,7 @@ FrameFate SimInstrument::NextFrame() {
     FCounter->FFrameHeardUs.push_back(Time().NowUs());
     FCounter->FFrameStages.push_back(Stage);
     FCounter->FFrameParts.push_back(FPart);
+    FCounter->FFrameHoldsFrameStart.push_back(false);
     FrameFate fate = FCounter->FFates.Next();
     if (fate.Resets) {
         Reset(fate.ResetAnnounced);

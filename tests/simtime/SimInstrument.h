@@ -88,6 +88,9 @@ public:
     const std::vector<FrameStage>& FrameStages() const { return FFrameStages; }
     // The part of the device that heard each data frame: each part takes a transfer of its own.
     const std::vector<int>& FrameParts() const { return FFrameParts; }
+    // Whether each data frame holds the start of a frame inside it: a device that lost count of its bytes,
+    // looking for the next frame's start, finds that one in the frame's copy.
+    const std::vector<bool>& FrameHoldsFrameStart() const { return FFrameHoldsFrameStart; }
     // When each command was heard whole.
     const std::vector<std::int64_t>& CommandHeardUs() const { return FCommandHeardUs; }
     // The part of the device that heard each command, and the byte exchange each was.
@@ -131,6 +134,7 @@ protected:
     // The frame counted last turned out to be of another kind than the one it was counted as.
     void RelabelLastFrame(FrameStage stage) { FCounter->FFrameStages.back() = stage; }
     void RelabelFrame(std::size_t frame, FrameStage stage) { FCounter->FFrameStages.at(frame) = stage; }
+    void LastFrameHoldsFrameStart() { FCounter->FFrameHoldsFrameStart.back() = true; }
     SimulatedTime& Time() { return FLine->Time(); }
     SimulatedLine& Line() { return *FLine; }
 
@@ -159,6 +163,7 @@ private:
     std::vector<std::int64_t> FFrameHeardUs;
     std::vector<FrameStage> FFrameStages;
     std::vector<int> FFrameParts;
+    std::vector<bool> FFrameHoldsFrameStart;
     std::vector<std::int64_t> FCommandHeardUs;
     std::vector<int> FCommandParts;
     std::vector<ByteExchange> FCommandExchanges;

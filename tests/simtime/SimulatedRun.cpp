@@ -92,6 +92,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     result.FrameHeardUs = instrument.FrameHeardUs();
     result.FrameStages = instrument.FrameStages();
     result.FrameParts = instrument.FrameParts();
+    result.FrameHoldsFrameStart = instrument.FrameHoldsFrameStart();
     result.CommandParts = instrument.CommandParts();
     result.CommandExchanges = instrument.CommandExchanges();
     result.Departures = line.Departures();

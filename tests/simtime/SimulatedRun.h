@@ -34,6 +34,8 @@ struct RunResult {
     // The part of the device (a firmware, a kernel it runs) that heard each frame, and each command.
     std::vector<int> FrameParts;
     std::vector<int> CommandParts;
+    // Each data frame holds the start of a frame inside it.
+    std::vector<bool> FrameHoldsFrameStart;
     // The byte exchange each command was.
     std::vector<ByteExchange> CommandExchanges;
     // What the program heard, byte by byte, and what came for a while after its end, which it could have
