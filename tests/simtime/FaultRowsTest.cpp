@@ -637,6 +637,22 @@ const LimitRow Limits[] = {
      "BlockThenBoot",
      {{6, FaultKind::RepeatLate, 2600}, {7, FaultKind::LostOnWay}, {9, FaultKind::LastByteLost}},
      "frame 9 last byte lost, frame 7 answered at"},
+    // A slow link across a write and its copy, the pass written again after a quiet line; then the new pass's
+    // write 12 lost while an answer came again: the pass before is none of that one's business, the rest of
+    // the run went on as a clean run does.
+    {"APassWrittenAgainWholeIsNoneOfTheNextPasssRetry",
+     "KernelRegion",
+     {{0, FaultKind::Held, 3784},
+      {1, FaultKind::Held, 3784},
+      {4, FaultKind::RepeatLate, 1200},
+      {12, FaultKind::LostOnWay}},
+     "frame 0 held 3784 ms, frame 1 held 3784 ms, frame 12 answered at"},
+    // Two kernel writes answered 3.3 s late, recovered by a pass written again; then a boot record's answer
+    // lost, the records' own limit.
+    {"AKernelPartRecoveredWholeIsNoneOfTheRecordsRetry",
+     "MemoryThenBoot",
+     {{2, FaultKind::Held, 3345}, {3, FaultKind::Held, 3345}, {6, FaultKind::AnswerLost}},
+     "frame 2 held 3345 ms, frame 3 held 3345 ms, frame 6 lost on the way"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

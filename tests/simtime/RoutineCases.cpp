@@ -702,12 +702,89 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const Run
 
 namespace {
 
+auto FieldsOf(const Fault& fault) {
+    return std::tie(fault.Frame, fault.Kind, fault.Ms, fault.AtUs, fault.Bytes, fault.Byte, fault.Command);
+}
+
+bool Holds(const FaultSet& faults, const Fault& fault) {
+    return std::any_of(faults.begin(), faults.end(),
+                       [&fault](const Fault& other) { return FieldsOf(other) == FieldsOf(fault); });
+}
+
+// When the instrument heard the fault's frame or command; never, where the run never sent it.
+std::int64_t StrikesAtUs(const Fault& fault, const RunResult& run) {
+    const std::vector<std::int64_t>& heard = fault.Command ? run.CommandHeardUs : run.FrameHeardUs;
+    return std::size_t(fault.Frame) < heard.size() ? heard[std::size_t(fault.Frame)]
+                                                   : std::numeric_limits<std::int64_t>::max();
+}
+
+// What the program heard and what the instrument heard of a run, in the order it came: a byte the program
+// heard (its value), a frame (-1) or a command (-2) the instrument heard.
+std::vector<std::pair<std::int64_t, int>> LineEventsOf(const RunResult& run) {
+    std::vector<std::pair<std::int64_t, int>> events;
+    for (const auto& [atUs, byte] : run.Arrivals)
+        events.emplace_back(atUs, byte);
+    for (const std::int64_t atUs : run.FrameHeardUs)
+        events.emplace_back(atUs, -1);
+    for (const std::int64_t atUs : run.CommandHeardUs)
+        events.emplace_back(atUs, -2);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return events;
+}
+
+// The moment from which the run goes on to its end exactly as the clean one does, the same events the same
+// time apart; never, where it ends otherwise.
+std::int64_t GoesOnCleanFromUs(const RunResult& run, const RunResult& clean) {
+    const auto events = LineEventsOf(run);
+    const auto cleanEvents = LineEventsOf(clean);
+    if (events.empty() || cleanEvents.empty())
+        return std::numeric_limits<std::int64_t>::max();
+    const std::int64_t shiftUs = events.back().first - cleanEvents.back().first;
+    auto event = events.rbegin();
+    auto cleanEvent = cleanEvents.rbegin();
+    while (event != events.rend() && cleanEvent != cleanEvents.rend() &&
+           event->second == cleanEvent->second && event->first - cleanEvent->first == shiftUs) {
+        ++event;
+        ++cleanEvent;
+    }
+    return event == events.rbegin() ? std::numeric_limits<std::int64_t>::max() : std::prev(event)->first;
+}
+
+// The first of a run's faults, as the line met them, where they alone end over the right image and the run
+// goes on from some moment as a clean one to its end, before any other fault strikes: each a retry alone, or
+// no fault. The program recovered from them whole (a pass written again after a quiet line, a finished part
+// of the device): they are none of what comes later.
+struct Recovered {
+    FaultSet Faults;
+    // The run with these faults alone, and the moment it goes on as a clean one.
+    RunResult Run;
+    std::int64_t CleanFromUs = 0;
+
+    // Whether the fault of a twin that keeps these strikes only where that run goes on clean.
+    bool LeftBehind(const Fault& fault) const {
+        const bool moved = fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
+                           fault.Kind == FaultKind::DepartsFast;
+        return StrikesAtUs(fault, Run) >= CleanFromUs && (!moved || fault.AtUs >= CleanFromUs);
+    }
+};
+
 // As MustPass, where the run tells the part of the device that heard each frame only up to partsKnownTo: a
-// retry on a later frame is not counted against another's part (the twin's own run tells).
+// retry on a later frame is not counted against another's part (the twin's own run tells). A twin that keeps
+// faults the program recovered from whole counts only what strikes after them.
 bool MustPassAsFarAsKnown(const RoutineCase& routine, const FaultSet& faults, const RunResult& run,
-                          int partsKnownTo) {
+                          int partsKnownTo, const Recovered* recovered = nullptr) {
+    const bool keepsRecovered =
+        recovered && std::all_of(recovered->Faults.begin(), recovered->Faults.end(),
+                                 [&faults](const Fault& fault) { return Holds(faults, fault); });
     std::set<int> retried;
     for (const Fault& fault : faults) {
+        if (keepsRecovered && !IsLineCondition(fault.Kind)) {
+            if (Holds(recovered->Faults, fault))
+                continue;
+            if (!recovered->LeftBehind(fault))
+                return false;
+        }
         if (WithinWait(routine, fault, run))
             continue;
         if (!IsRetry(routine, fault, run))
@@ -1229,9 +1306,49 @@ bool AnyWithRepeats(const FaultSet& twin, const FaultSet& faults,
 
 } // namespace
 
+namespace {
+
+// The first faults of the run that the program recovered from whole, where later faults follow them; the
+// most of them first.
+std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                      const RunResult& result) {
+    FaultSet conditions;
+    FaultSet struck;
+    for (const Fault& fault : faults)
+        (IsLineCondition(fault.Kind) ? conditions : struck).push_back(fault);
+    std::stable_sort(struck.begin(), struck.end(), [&result](const Fault& a, const Fault& b) {
+        return StrikesAtUs(a, result) < StrikesAtUs(b, result);
+    });
+    std::vector<Recovered> recovered;
+    if (struck.size() < 2)
+        return recovered;
+    const RunResult clean = RunCase(routine, conditions, writes);
+    for (std::size_t first = struck.size() - 1; first > 0; --first) {
+        const FaultSet before(struck.begin(), struck.begin() + std::ptrdiff_t(first));
+        if (!std::all_of(before.begin(), before.end(), [&](const Fault& fault) {
+                return WithinWait(routine, fault, result) || IsRetry(routine, fault, result);
+            }))
+            continue;
+        FaultSet alone = conditions;
+        alone.insert(alone.end(), before.begin(), before.end());
+        Recovered whole{before, RunCase(routine, alone, writes)};
+        if (whole.Run.Stuck || !whole.Run.Succeeded || !whole.Run.ImageRight)
+            continue;
+        whole.CleanFromUs = GoesOnCleanFromUs(whole.Run, clean);
+        if (std::all_of(struck.begin() + std::ptrdiff_t(first), struck.end(),
+                        [&whole](const Fault& fault) { return whole.LeftBehind(fault); }))
+            recovered.push_back(std::move(whole));
+    }
+    return recovered;
+}
+
+} // namespace
+
 std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                                  const RunResult& result) {
     std::optional<FaultSet> found;
+    // Faults the program recovered from whole that a twin keeps, where the search comes to them.
+    const Recovered* recovered = nullptr;
     // mustPass: the twin is a run the program must pass, each answer it moves as late as the twin's own
     // instrument heard the frame it answers.
     const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass) {
@@ -1255,7 +1372,8 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
                     return false;
                 fault.Ms = LateMs(fault.AtUs, heard[std::size_t(fault.Frame)]);
             }
-        if (mustPass && !MustPass(routine, heardAs, other))
+        if (mustPass &&
+            !MustPassAsFarAsKnown(routine, heardAs, other, std::numeric_limits<int>::max(), recovered))
             return false;
         found = twin;
         return true;
@@ -1282,32 +1400,41 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     // that hears one of them, two, and so on: each counts the later frames after them. A twin tried under
     // one count is not run again under another.
     const int silenced = SilencedMidRun(faults, result);
-    const auto fieldsOf = [](const Fault& fault) {
-        return std::tie(fault.Frame, fault.Kind, fault.Ms, fault.AtUs, fault.Bytes, fault.Byte,
-                        fault.Command);
-    };
-    const auto before = [&fieldsOf](const FaultSet& a, const FaultSet& b) {
+    const auto before = [](const FaultSet& a, const FaultSet& b) {
         return std::lexicographical_compare(
             a.begin(), a.end(), b.begin(), b.end(),
-            [&](const Fault& x, const Fault& y) { return fieldsOf(x) < fieldsOf(y); });
+            [](const Fault& x, const Fault& y) { return FieldsOf(x) < FieldsOf(y); });
     };
     std::set<FaultSet, decltype(before)> tried(before);
-    for (int count = 0; count <= (silenced < 0 ? 0 : int(MovedAnswers::CopiesAfterSilence)); ++count) {
-        const UnheardCopies copies{silenced, count};
-        const RunResult twinFrames = WithCopies(result, copies);
-        const MovedAnswers movedAfter(faults, result, usual, copies);
-        // The first run's device heard the frames after the copies as the part it restarted in; a twin's
-        // device that did not restart may hand them to its next part.
-        const int partsKnownTo = silenced < 0 ? std::numeric_limits<int>::max() : silenced + count;
-        if (AnyTwin(routine, InTwin(faults, copies), twinFrames, movedAfter, [&](const FaultSet& twin) {
-                return MustPassAsFarAsKnown(routine, twin, twinFrames, partsKnownTo) &&
-                       tried.insert(twin).second && alikeAndRight(twin, true);
-            }))
-            return found;
-    }
+    const auto anyTwinMustPass = [&] {
+        // Faults recovered from whole are told by the first run's count of frames: copies it never heard
+        // would shift it.
+        const int counts = silenced < 0 || recovered ? 0 : int(MovedAnswers::CopiesAfterSilence);
+        for (int count = 0; count <= counts; ++count) {
+            const UnheardCopies copies{silenced, count};
+            const RunResult twinFrames = WithCopies(result, copies);
+            const MovedAnswers movedAfter(faults, result, usual, copies);
+            // The first run's device heard the frames after the copies as the part it restarted in; a twin's
+            // device that did not restart may hand them to its next part.
+            const int partsKnownTo = silenced < 0 ? std::numeric_limits<int>::max() : silenced + count;
+            if (AnyTwin(routine, InTwin(faults, copies), twinFrames, movedAfter, [&](const FaultSet& twin) {
+                    return MustPassAsFarAsKnown(routine, twin, twinFrames, partsKnownTo, recovered) &&
+                           tried.insert(twin).second && alikeAndRight(twin, true);
+                }))
+                return true;
+        }
+        return false;
+    };
+    if (anyTwinMustPass())
+        return found;
     if (SilentKernels(routine, faults, writes, result, clean,
                       [&](const FaultSet& twin) { return alikeAndRight(twin, true); }))
         return found;
+    for (const Recovered& whole : RecoveredWhole(routine, faults, writes, result)) {
+        recovered = &whole;
+        if (anyTwinMustPass())
+            return found;
+    }
     return found;
 }
 
