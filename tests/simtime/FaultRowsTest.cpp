@@ -653,6 +653,33 @@ const LimitRow Limits[] = {
      "MemoryThenBoot",
      {{2, FaultKind::Held, 3345}, {3, FaultKind::Held, 3345}, {6, FaultKind::AnswerLost}},
      "frame 2 held 3345 ms, frame 3 held 3345 ms, frame 6 lost on the way"},
+    // The memory image's last answer short by a byte, made whole by the first block's answer again: no retry,
+    // but the image went in and the run went on as a clean one. A boot record's answer lost after it.
+    {"AMemoryPartRecoveredWholeIsNoneOfTheRecordsRetry",
+     "MemoryThenBoot",
+     {{0, FaultKind::RepeatLate, 1200}, {1, FaultKind::ShortByte}, {4, FaultKind::AnswerLost}},
+     "frame 0 repeated 1200 ms, frame 1 answer short by a byte, frame 4 lost on the way"},
+    // A kernel write refused in a good answer's shape, and the end record lost while a record's answer came
+    // again in its wait: with the refusal taken, the records' own limit.
+    {"ARefusalTakenLeavesTheRecordsLimit",
+     "MemoryThenBoot",
+     {{2, FaultKind::RefusedAsGood}, {5, FaultKind::RepeatLate, 3100}, {7, FaultKind::ResetSilent}},
+     "frame 2 answered at"},
+    // A record that lost its "S", which the staged writer starts over for; later the end record misframed
+    // while a record's answer came again in its wait: the start over is none of the end record's business.
+    {"AStartOverRecoveredWholeIsNoneOfTheEndRecordsRetry",
+     "StagedRecords11",
+     {{0, FaultKind::ByteLost, 0, 0, {}, 0},
+      {8, FaultKind::RepeatLate, 2100},
+      {11, FaultKind::ByteDoubled, 0, 0, {}, 1}},
+     "frame 0 lost its byte 0, frame 11 answered at"},
+    // The first block's answer again, taken for the second's; the second a byte short, answered only as the
+    // third's first byte came, while the machine was too busy to read: the third's own answer at its usual
+    // moment, read as late, brings the same.
+    {"ABusyMachineReadsLateWhateverCameMeanwhile",
+     "DualMemory",
+     {{0, FaultKind::RepeatLate, 110}, {1, FaultKind::LastByteLost}, {1, FaultKind::ReadsLate, 250}},
+     "line: program busy"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -64,6 +64,8 @@ const char* Name(FaultKind kind) {
         return "answered on a fast line at";
     case FaultKind::Silent:
         return "goes silent";
+    case FaultKind::Busy:
+        return "program busy";
     }
     return "?";
 }
@@ -90,6 +92,12 @@ std::string Describe(const FaultSet& faults) {
         if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
             fault.Kind == FaultKind::DepartsFast)
             text.append(" ").append(std::to_string(fault.AtUs)).append(" us");
+        if (fault.Kind == FaultKind::Busy)
+            text.append(" ")
+                .append(std::to_string(fault.Ms))
+                .append(" ms until ")
+                .append(std::to_string(fault.AtUs))
+                .append(" us");
     }
     return text;
 }
@@ -116,7 +124,7 @@ FrameFate FrameFate::LaterAnswer() const {
 }
 
 bool IsLineCondition(FaultKind kind) {
-    return kind == FaultKind::UsbChunks;
+    return kind == FaultKind::UsbChunks || kind == FaultKind::Busy;
 }
 
 LineConditions FrameFates::Line() const {
@@ -126,6 +134,8 @@ LineConditions FrameFates::Line() const {
             line.ChunkUs = std::max(line.ChunkUs, std::int64_t(fault.Ms) * 1000);
         else if (fault.Kind == FaultKind::DepartsFast)
             line.HeardFastByUs.push_back(fault.AtUs);
+        else if (fault.Kind == FaultKind::Busy)
+            line.BusyUs.emplace_back(fault.AtUs - std::int64_t(fault.Ms) * 1000, fault.AtUs);
     return line;
 }
 
@@ -184,6 +194,7 @@ FrameFate FrameFates::FateOf(int frame, bool command) const {
             break;
         case FaultKind::LastByteLost:
         case FaultKind::UsbChunks:
+        case FaultKind::Busy:
             break;
         case FaultKind::Split:
             fate.SplitMs = fault.Ms;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvsimtime {
@@ -56,6 +57,9 @@ enum class FaultKind {
     // The device answers nothing from this frame or command on, but the answers its routine requires (a
     // twin's kernel whose answers may all be nothing): never drawn by the fault space.
     Silent,
+    // The program is busy over the whole run from Ms before AtUs until AtUs: its reads see nothing that
+    // comes meanwhile until then (a twin's machine, busy when the first run's was). Never drawn.
+    Busy,
 };
 
 // Faults that are no fault of a frame but how the whole line behaves: a run with one of them only is a
@@ -127,6 +131,8 @@ struct LineConditions {
     // Moments by which a frame is heard whole on a line a little fast: a write whose last byte would reach
     // the instrument a little after one of them reaches it then.
     std::vector<std::int64_t> HeardFastByUs;
+    // When the program reads nothing: from, until.
+    std::vector<std::pair<std::int64_t, std::int64_t>> BusyUs;
 };
 
 // Counts the data frames an instrument hears and tells the fate of each.

@@ -688,6 +688,14 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
     case FaultKind::UsbChunks:
         return true;
+    // A busy machine reads late whatever came meanwhile: as late as the shortest settle of the routine's
+    // kinds of frame.
+    case FaultKind::Busy: {
+        int leastMs = routine.LateWithinSettleMs;
+        for (const RoutineCase::StageWait& wait : routine.StageWaits)
+            leastMs = std::min(leastMs, wait.LateWithinSettleMs);
+        return fault.Ms <= leastMs;
+    }
     case FaultKind::Stray:
     case FaultKind::LongByte:
         return WaitsOf(routine, fault.Frame, run).NoiseBesideAnswersDropped;
@@ -1325,10 +1333,6 @@ std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet
     const RunResult clean = RunCase(routine, conditions, writes);
     for (std::size_t first = struck.size() - 1; first > 0; --first) {
         const FaultSet before(struck.begin(), struck.begin() + std::ptrdiff_t(first));
-        if (!std::all_of(before.begin(), before.end(), [&](const Fault& fault) {
-                return WithinWait(routine, fault, result) || IsRetry(routine, fault, result);
-            }))
-            continue;
         FaultSet alone = conditions;
         alone.insert(alone.end(), before.begin(), before.end());
         Recovered whole{before, RunCase(routine, alone, writes)};
@@ -1340,6 +1344,20 @@ std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet
             recovered.push_back(std::move(whole));
     }
     return recovered;
+}
+
+// The first run's faults with the reads it made late as the moments its machine was busy.
+FaultSet BusyAsInFirstRun(const FaultSet& faults, const RunResult& result) {
+    FaultSet busy;
+    for (const Fault& fault : faults)
+        if (fault.Kind != FaultKind::ReadsLate)
+            busy.push_back(fault);
+    for (const auto& [fromUs, untilUs] : result.ReadHolds) {
+        Fault held{0, FaultKind::Busy, int((untilUs - fromUs + 999) / 1000)};
+        held.AtUs = untilUs;
+        busy.push_back(held);
+    }
+    return busy;
 }
 
 } // namespace
@@ -1383,8 +1401,18 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
     // The proofs that try a few runs go first: the search for a twin the program must pass may try millions
     // where a frame was misframed, and either proof makes the run a limit.
     const MovedAnswers moved(faults, result, usual);
-    if (RefusalsTaken(routine, faults, result, moved,
-                      [&](const FaultSet& twin) { return alikeAndRight(twin, false); }))
+    if (RefusalsTaken(routine, faults, result, moved, [&](const FaultSet& taken) {
+            if (alikeAndRight(taken, false))
+                return true;
+            // With the refusals taken, a run alike that still ends over a wrong image is a limit of its own
+            // where it has a twin: that one is this run's too.
+            const RunResult takenRun = RunCase(routine, taken, writes);
+            if (!takenRun.Succeeded || takenRun.ImageRight ||
+                !HeardAlike(takenRun, result, std::numeric_limits<std::int64_t>::max()))
+                return false;
+            found = FindTwin(routine, taken, writes, takenRun);
+            return found.has_value();
+        }))
         return found;
     // A command lost on the way that nothing answers (the frame that starts an image) tells the program
     // nothing either: where the same run with that command heard brings the same bytes and ends over the
@@ -1406,7 +1434,8 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
             [](const Fault& x, const Fault& y) { return FieldsOf(x) < FieldsOf(y); });
     };
     std::set<FaultSet, decltype(before)> tried(before);
-    const auto anyTwinMustPass = [&] {
+    // Sought among the first run's faults as given.
+    const auto anyTwinMustPass = [&](const FaultSet& given) {
         // Faults recovered from whole are told by the first run's count of frames: copies it never heard
         // would shift it.
         const int counts = silenced < 0 || recovered ? 0 : int(MovedAnswers::CopiesAfterSilence);
@@ -1417,7 +1446,14 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
             // The first run's device heard the frames after the copies as the part it restarted in; a twin's
             // device that did not restart may hand them to its next part.
             const int partsKnownTo = silenced < 0 ? std::numeric_limits<int>::max() : silenced + count;
-            if (AnyTwin(routine, InTwin(faults, copies), twinFrames, movedAfter, [&](const FaultSet& twin) {
+            // The twin keeps the faults recovered from whole as they are, and is sought among the others.
+            FaultSet sought;
+            for (const Fault& fault : InTwin(given, copies))
+                if (!recovered || !Holds(recovered->Faults, fault))
+                    sought.push_back(fault);
+            if (AnyTwin(routine, sought, twinFrames, movedAfter, [&](FaultSet twin) {
+                    if (recovered)
+                        twin.insert(twin.begin(), recovered->Faults.begin(), recovered->Faults.end());
                     return MustPassAsFarAsKnown(routine, twin, twinFrames, partsKnownTo, recovered) &&
                            tried.insert(twin).second && alikeAndRight(twin, true);
                 }))
@@ -1425,16 +1461,23 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         }
         return false;
     };
-    if (anyTwinMustPass())
+    if (anyTwinMustPass(faults))
         return found;
     if (SilentKernels(routine, faults, writes, result, clean,
                       [&](const FaultSet& twin) { return alikeAndRight(twin, true); }))
         return found;
     for (const Recovered& whole : RecoveredWhole(routine, faults, writes, result)) {
         recovered = &whole;
-        if (anyTwinMustPass())
+        if (anyTwinMustPass(faults))
             return found;
     }
+    recovered = nullptr;
+    // A busy machine reads late whatever came meanwhile, whoever's answer it was: a twin's is busy at the
+    // same moments.
+    if (std::any_of(faults.begin(), faults.end(),
+                    [](const Fault& fault) { return fault.Kind == FaultKind::ReadsLate; }) &&
+        anyTwinMustPass(BusyAsInFirstRun(faults, result)))
+        return found;
     return found;
 }
 

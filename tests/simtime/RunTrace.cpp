@@ -10,6 +10,8 @@ namespace {
 
 // The name Describe gives a kind, without the frame or line it falls on and the number it adds to some.
 std::string KindName(FaultKind kind) {
+    if (kind == FaultKind::Busy)
+        return "program busy";
     std::string text = Describe({Fault{0, kind}});
     text = text.substr(text.find(IsLineCondition(kind) ? "line: " : "frame 0 ") +
                        (IsLineCondition(kind) ? std::string("line: ") : std::string("frame 0 ")).size());
@@ -58,6 +60,10 @@ std::optional<Fault> ParseFault(const std::string& text) {
             fault.AtUs = amount;
         else
             fault.Ms = int(amount);
+        long long untilUs = 0;
+        if (kind == FaultKind::Busy &&
+            std::sscanf(rest.c_str() + name.size() + 1, "%*d ms until %lld us", &untilUs) == 1)
+            fault.AtUs = untilUs;
         return fault;
     }
 }

@@ -245,8 +245,15 @@ void SimulatedLine::ArriveAt(std::int64_t atUs, Char c) {
     FTime.At(atUs, [this, c] { Receive(c); });
 }
 
+void SimulatedLine::SetConditions(const LineConditions& conditions) {
+    FConditions = conditions;
+    for (const auto& [fromUs, untilUs] : conditions.BusyUs)
+        HoldReads(fromUs, untilUs);
+}
+
 void SimulatedLine::HoldReads(std::int64_t fromUs, std::int64_t untilUs) {
     FReadHolds.emplace_back(fromUs, untilUs);
+    FReadHoldsMade.emplace_back(fromUs, untilUs);
 }
 
 void SimulatedLine::Receive(Char c) {

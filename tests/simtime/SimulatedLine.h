@@ -49,7 +49,7 @@ public:
     // The program's end: a serial device on this line, on the simulated clock.
     std::unique_ptr<SerialDevice> OpenDevice();
     void Listen(LineListener* listener) { FListener = listener; }
-    void SetConditions(const LineConditions& conditions) { FConditions = conditions; }
+    void SetConditions(const LineConditions& conditions);
     // The program reads nothing that arrives from fromUs until untilUs, and all of it at untilUs.
     void HoldReads(std::int64_t fromUs, std::int64_t untilUs);
 
@@ -74,6 +74,8 @@ public:
     };
     const std::vector<Departure>& Departures() const { return FDepartures; }
     const std::vector<std::pair<std::int64_t, std::uint8_t>>& Arrivals() const { return FArrivals; }
+    // Every while the program read nothing: from, until.
+    const std::vector<std::pair<std::int64_t, std::int64_t>>& ReadHolds() const { return FReadHoldsMade; }
     // A run that is to bring the program exactly these bytes at these moments ends (RunDiverged) at the
     // first that differs.
     void Expect(const std::vector<std::pair<std::int64_t, std::uint8_t>>* arrivals) { FExpected = arrivals; }
@@ -129,6 +131,7 @@ private:
     LineConditions FConditions;
     std::vector<std::shared_ptr<InFlight>> FInFlight;
     std::vector<std::pair<std::int64_t, std::int64_t>> FReadHolds;
+    std::vector<std::pair<std::int64_t, std::int64_t>> FReadHoldsMade;
     std::vector<Char> FHeldReads;
 };
 

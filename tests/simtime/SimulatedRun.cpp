@@ -96,6 +96,7 @@ RunResult RunSimulated(SimInstrument& instrument, WriteReturns writes, const Rad
     result.CommandParts = instrument.CommandParts();
     result.CommandExchanges = instrument.CommandExchanges();
     result.Departures = line.Departures();
+    result.ReadHolds = line.ReadHolds();
     return result;
 }
 

@@ -42,6 +42,8 @@ struct RunResult {
     // listened for: two runs alike here are alike to the program.
     std::vector<std::pair<std::int64_t, std::uint8_t>> Arrivals;
     std::vector<SimulatedLine::Departure> Departures;
+    // Every while the program read nothing (a busy machine): from, until.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ReadHolds;
 };
 
 // The host's part of a run: the firmware, the baud item, what the routine reads of the main window.
