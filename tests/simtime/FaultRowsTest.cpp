@@ -680,6 +680,29 @@ const LimitRow Limits[] = {
      "DualMemory",
      {{0, FaultKind::RepeatLate, 110}, {1, FaultKind::LastByteLost}, {1, FaultKind::ReadsLate, 250}},
      "line: program busy"},
+    // A block lost while an earlier answer came again, the block image's own limit; then three boot records
+    // answered 2.2 s late, which the staged writer waits out: they are none of the block's business.
+    {"AKernelPartRecoveredWholeAfterALimitIsNoneOfIt",
+     "BlockThenBoot",
+     {{0, FaultKind::RepeatLate, 1200},
+      {3, FaultKind::LostOnWay},
+      {10, FaultKind::Held, 2181},
+      {11, FaultKind::Held, 2181},
+      {12, FaultKind::Held, 2181}},
+     "frame 10 held 2181 ms, frame 11 held 2181 ms, frame 12 held 2181 ms, frame 3 answered at"},
+    // The region's writes held past their wait and written again, then a write lost while an answer came
+    // again,
+    // then the section's writes held and written again: the limit between is judged alone.
+    {"PassesRecoveredWholeBeforeAndAfterALimitAreNoneOfIt",
+     "RegionThenSection5",
+     {{1, FaultKind::Held, 5289},
+      {2, FaultKind::Held, 5289},
+      {3, FaultKind::RepeatLate, 1200},
+      {5, FaultKind::LostOnWay},
+      {6, FaultKind::Held, 3465},
+      {7, FaultKind::Held, 3465}},
+     "frame 1 held 5289 ms, frame 2 held 5289 ms, frame 6 held 3465 ms, frame 7 held 3465 ms, frame 5 "
+     "answered at"},
 };
 
 class ProvedLimits : public ::testing::TestWithParam<LimitRow> {};

@@ -741,13 +741,18 @@ std::vector<std::pair<std::int64_t, int>> LineEventsOf(const RunResult& run) {
     return events;
 }
 
-// The moment from which the run goes on to its end exactly as the clean one does, the same events the same
-// time apart; never, where it ends otherwise.
-std::int64_t GoesOnCleanFromUs(const RunResult& run, const RunResult& clean) {
+// The moment from which a run goes on to its end exactly as the clean one does, the same events the same
+// time apart, in the run and in the clean one; never, where it ends otherwise.
+struct CleanFrom {
+    std::int64_t RunUs = std::numeric_limits<std::int64_t>::max();
+    std::int64_t CleanUs = std::numeric_limits<std::int64_t>::max();
+};
+
+CleanFrom GoesOnCleanFrom(const RunResult& run, const RunResult& clean) {
     const auto events = LineEventsOf(run);
     const auto cleanEvents = LineEventsOf(clean);
     if (events.empty() || cleanEvents.empty())
-        return std::numeric_limits<std::int64_t>::max();
+        return {};
     const std::int64_t shiftUs = events.back().first - cleanEvents.back().first;
     auto event = events.rbegin();
     auto cleanEvent = cleanEvents.rbegin();
@@ -756,24 +761,47 @@ std::int64_t GoesOnCleanFromUs(const RunResult& run, const RunResult& clean) {
         ++event;
         ++cleanEvent;
     }
-    return event == events.rbegin() ? std::numeric_limits<std::int64_t>::max() : std::prev(event)->first;
+    if (event == events.rbegin())
+        return {};
+    return {std::prev(event)->first, std::prev(event)->first - shiftUs};
 }
 
-// The first of a run's faults, as the line met them, where they alone end over the right image and the run
-// goes on from some moment as a clean one to its end, before any other fault strikes: each a retry alone, or
-// no fault. The program recovered from them whole (a pass written again after a quiet line, a finished part
-// of the device): they are none of what comes later.
+// When the clean run's device first heard anything of the part, and the first data frame of it (its transfer
+// starts there, and a pass or a start over starts it again); never, where it heard none.
+std::int64_t PartStartUs(int part, const RunResult& clean, bool dataOnly) {
+    std::int64_t atUs = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t frame = 0; frame < clean.FrameHeardUs.size() && frame < clean.FrameParts.size(); ++frame)
+        if (clean.FrameParts[frame] == part)
+            atUs = std::min(atUs, clean.FrameHeardUs[frame]);
+    if (dataOnly && atUs != std::numeric_limits<std::int64_t>::max())
+        return atUs;
+    for (std::size_t command = 0;
+         command < clean.CommandHeardUs.size() && command < clean.CommandParts.size(); ++command)
+        if (clean.CommandParts[command] == part)
+            atUs = std::min(atUs, clean.CommandHeardUs[command]);
+    return atUs;
+}
+
+// Faults the program recovered from whole, before or after the others, where what it owes the others is as
+// a clean run has it: the first of a run's faults, as the line met them, where they alone end over the right
+// image and the run goes on as a clean one from the start of the others' transfer (a pass written again after
+// a quiet line, a staged writer's start over, a later part of the device); the last of them, in later parts
+// of the device than the others, where they alone end over the right image and the run without them goes on
+// as a clean one from before their part. They are none of what the others do.
 struct Recovered {
     FaultSet Faults;
-    // The run with these faults alone, and the moment it goes on as a clean one.
-    RunResult Run;
-    std::int64_t CleanFromUs = 0;
+    // The first run; the others' faults of a twin strike from, and before, these moments of it.
+    const RunResult* Timeline = nullptr;
+    std::int64_t FromUs = 0;
+    std::int64_t BeforeUs = std::numeric_limits<std::int64_t>::max();
 
-    // Whether the fault of a twin that keeps these strikes only where that run goes on clean.
-    bool LeftBehind(const Fault& fault) const {
+    // Whether the fault of a twin that keeps these strikes only between them.
+    bool LeftBetween(const Fault& fault) const {
         const bool moved = fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
                            fault.Kind == FaultKind::DepartsFast;
-        return StrikesAtUs(fault, Run) >= CleanFromUs && (!moved || fault.AtUs >= CleanFromUs);
+        const std::int64_t atUs = StrikesAtUs(fault, *Timeline);
+        return atUs >= FromUs && atUs < BeforeUs &&
+               (!moved || (fault.AtUs >= FromUs && fault.AtUs < BeforeUs));
     }
 };
 
@@ -790,7 +818,7 @@ bool MustPassAsFarAsKnown(const RoutineCase& routine, const FaultSet& faults, co
         if (keepsRecovered && !IsLineCondition(fault.Kind)) {
             if (Holds(recovered->Faults, fault))
                 continue;
-            if (!recovered->LeftBehind(fault))
+            if (!recovered->LeftBetween(fault))
                 return false;
         }
         if (WithinWait(routine, fault, run))
@@ -1316,8 +1344,8 @@ bool AnyWithRepeats(const FaultSet& twin, const FaultSet& faults,
 
 namespace {
 
-// The first faults of the run that the program recovered from whole, where later faults follow them; the
-// most of them first.
+// The faults of the run that the program recovered from whole, first or last, where others strike between;
+// those that leave the last faults to the others first, then the most of the first.
 std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                                       const RunResult& result) {
     FaultSet conditions;
@@ -1328,21 +1356,73 @@ std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet
         return StrikesAtUs(a, result) < StrikesAtUs(b, result);
     });
     std::vector<Recovered> recovered;
-    if (struck.size() < 2)
+    const std::size_t count = struck.size();
+    if (count < 2)
         return recovered;
     const RunResult clean = RunCase(routine, conditions, writes);
-    for (std::size_t first = struck.size() - 1; first > 0; --first) {
-        const FaultSet before(struck.begin(), struck.begin() + std::ptrdiff_t(first));
-        FaultSet alone = conditions;
-        alone.insert(alone.end(), before.begin(), before.end());
-        Recovered whole{before, RunCase(routine, alone, writes)};
-        if (whole.Run.Stuck || !whole.Run.Succeeded || !whole.Run.ImageRight)
-            continue;
-        whole.CleanFromUs = GoesOnCleanFromUs(whole.Run, clean);
-        if (std::all_of(struck.begin() + std::ptrdiff_t(first), struck.end(),
-                        [&whole](const Fault& fault) { return whole.LeftBehind(fault); }))
-            recovered.push_back(std::move(whole));
+    const auto alone = [&](std::size_t from, std::size_t to) {
+        FaultSet set = conditions;
+        set.insert(set.end(), struck.begin() + std::ptrdiff_t(from), struck.begin() + std::ptrdiff_t(to));
+        return RunCase(routine, set, writes);
+    };
+    const auto firstStrikeUs = [&](std::size_t from, const RunResult& run) {
+        std::int64_t atUs = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = from; i < count; ++i)
+            atUs = std::min(atUs, StrikesAtUs(struck[i], run));
+        return atUs;
+    };
+    const auto right = [](const RunResult& run) {
+        return !run.Stuck && run.Succeeded && run.ImageRight;
+    };
+    // For the first faults up to each place: their run, as far as it goes on clean before the rest strike,
+    // and whether they end over the right image; for the last from each place, whether they do.
+    std::vector<std::optional<CleanFrom>> cleanFrom(count);
+    std::vector<bool> firstRight(count), lastRight(count);
+    for (std::size_t place = 1; place < count; ++place) {
+        const RunResult first = alone(0, place);
+        if (const CleanFrom from = GoesOnCleanFrom(first, clean);
+            !first.Stuck && from.RunUs <= firstStrikeUs(place, first))
+            cleanFrom[place] = from;
+        firstRight[place] = right(first);
+        lastRight[place] = right(alone(place, count));
     }
+    const auto partOf = [&](std::size_t place) {
+        return PartStruck(routine, struck[place], result);
+    };
+    // The first faults up to from, recovered whole before the others' transfer starts.
+    const auto firstRecovered = [&](std::size_t from) {
+        return firstRight[from] && cleanFrom[from] &&
+               cleanFrom[from]->CleanUs <= PartStartUs(partOf(from), clean, true);
+    };
+    // The last faults from to, recovered whole in later parts than the others, which leave those parts clean.
+    const auto lastRecovered = [&](std::size_t to) {
+        int lastOthers = std::numeric_limits<int>::min(), firstLast = std::numeric_limits<int>::max();
+        for (std::size_t place = 0; place < to; ++place)
+            lastOthers = std::max(lastOthers, partOf(place));
+        for (std::size_t place = to; place < count; ++place)
+            firstLast = std::min(firstLast, partOf(place));
+        return lastRight[to] && cleanFrom[to] && lastOthers < firstLast &&
+               cleanFrom[to]->CleanUs <= PartStartUs(firstLast, clean, false);
+    };
+    // The others are the faults from one place up to another.
+    const auto add = [&](std::size_t from, std::size_t to) {
+        if ((from > 0 && !firstRecovered(from)) || (to < count && !lastRecovered(to)))
+            return;
+        Recovered whole;
+        whole.Faults.assign(struck.begin(), struck.begin() + std::ptrdiff_t(from));
+        whole.Faults.insert(whole.Faults.end(), struck.begin() + std::ptrdiff_t(to), struck.end());
+        whole.Timeline = &result;
+        if (from > 0)
+            whole.FromUs = cleanFrom[from]->RunUs;
+        if (to < count)
+            whole.BeforeUs = firstStrikeUs(to, result);
+        recovered.push_back(std::move(whole));
+    };
+    for (std::size_t from = count - 1; from > 0; --from)
+        add(from, count);
+    for (std::size_t from = count - 1; from-- > 0;)
+        for (std::size_t to = from + 1; to < count; ++to)
+            add(from, to);
     return recovered;
 }
 
