@@ -1426,6 +1426,14 @@ std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet
     return recovered;
 }
 
+// The twin search gives up after this many runs: a success over a wrong image whose twin would take longer
+// to find is broken, as one without.
+constexpr std::int64_t TwinSearchRuns = 1'000'000;
+struct TwinSearchTooLong {};
+
+std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                   const RunResult& result);
+
 // The first run's faults with the reads it made late as the moments its machine was busy.
 FaultSet BusyAsInFirstRun(const FaultSet& faults, const RunResult& result) {
     FaultSet busy;
@@ -1444,12 +1452,26 @@ FaultSet BusyAsInFirstRun(const FaultSet& faults, const RunResult& result) {
 
 std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                                  const RunResult& result) {
+    try {
+        return SearchTwin(routine, faults, writes, result);
+    } catch (const TwinSearchTooLong&) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                   const RunResult& result) {
     std::optional<FaultSet> found;
+    std::int64_t runs = 0;
     // Faults the program recovered from whole that a twin keeps, where the search comes to them.
     const Recovered* recovered = nullptr;
     // mustPass: the twin is a run the program must pass, each answer it moves as late as the twin's own
     // instrument heard the frame it answers.
     const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass) {
+        if (++runs > TwinSearchRuns)
+            throw TwinSearchTooLong{};
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
         if (!other.Succeeded || !other.ImageRight || !HeardAlike(other, result, result.EndUs))
             return false;
@@ -1490,7 +1512,7 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
             if (!takenRun.Succeeded || takenRun.ImageRight ||
                 !HeardAlike(takenRun, result, std::numeric_limits<std::int64_t>::max()))
                 return false;
-            found = FindTwin(routine, taken, writes, takenRun);
+            found = SearchTwin(routine, taken, writes, takenRun);
             return found.has_value();
         }))
         return found;
@@ -1560,6 +1582,8 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
         return found;
     return found;
 }
+
+} // namespace
 
 Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
               const RunResult& result) {
