@@ -724,6 +724,25 @@ TEST_P(ProvedLimits, AreProvedByATwinTheProgramMustPass) {
 INSTANTIATE_TEST_SUITE_P(Limits, ProvedLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The last block lost its last byte, the start completed it, and the device's refusal was held past the
+// block image's listen once it started the device, while an earlier answer repeated passed for the block's:
+// no program hears that refusal. Held no longer than the routine listens, it is still to be heard.
+TEST(EndListen, EndsTheLikenessAtAnAnswerHeldPastIt) {
+    const std::vector<RoutineCase> routines = RoutineCases();
+    const auto found = std::find_if(routines.begin(), routines.end(),
+                                    [](const RoutineCase& r) { return r.Name == "BlockImage"; });
+    ASSERT_NE(found, routines.end());
+    const FaultSet faults = {
+        {4, FaultKind::RepeatLate, 1200}, {9, FaultKind::LastByteLost}, {9, FaultKind::Held, 2450}};
+    const RunResult result = RunCase(*found, faults, WriteReturns::AtOnce);
+    ASSERT_TRUE(result.Succeeded && !result.ImageRight);
+    for (const auto& [listenMs, limit] : {std::pair{2000, true}, std::pair{3000, false}}) {
+        RoutineCase routine = *found;
+        routine.EndListenMs = listenMs;
+        EXPECT_EQ(Judge(routine, faults, WriteReturns::AtOnce, result).Ok, limit) << listenMs;
+    }
+}
+
 // A fault alone, and whether the program must pass it; one it must pass ends in the image.
 struct AloneRow {
     const char* Routine;

@@ -37,6 +37,7 @@ RoutineCase BlockImageCase() {
     routine.Grid = BlockGrid;
     routine.LateWithinSettleMs = BlockLateWithinSettleMs;
     routine.LastListenMs = BlockLastListenMs;
+    routine.EndListenMs = BlockEndListenMs;
     routine.NumberedFrames = true;
     return routine;
 }
@@ -1311,6 +1312,22 @@ bool SilentKernels(const RoutineCase& routine, const FaultSet& faults, WriteRetu
     return false;
 }
 
+// Where the likeness after the routine's end stops: at an answer the line held longer than the routine
+// listens after its last command, which leaves after the end.
+std::int64_t LikeUntilUs(const RoutineCase& routine, const FaultSet& faults, const RunResult& run) {
+    std::int64_t untilUs = std::numeric_limits<std::int64_t>::max();
+    for (const Fault& fault : faults) {
+        if (routine.EndListenMs <= 0 || fault.Command || fault.Kind != FaultKind::Held ||
+            fault.Ms <= routine.EndListenMs || std::size_t(fault.Frame) >= run.FrameHeardUs.size())
+            continue;
+        const SimulatedLine::Departure* answer = AnswerOf(fault, run);
+        if (answer && answer->AtUs > run.EndUs &&
+            answer->AtUs >= run.FrameHeardUs[std::size_t(fault.Frame)] + fault.Ms * 1000LL)
+            untilUs = std::min(untilUs, answer->AtUs);
+    }
+    return untilUs;
+}
+
 // Whether the second run brought the program the same bytes at the same moments as the first, up to untilUs.
 bool HeardAlike(const RunResult& second, const RunResult& first, std::int64_t untilUs) {
     const auto until = [untilUs](const RunResult& run) {
@@ -1467,6 +1484,7 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     std::int64_t runs = 0;
     // Faults the program recovered from whole that a twin keeps, where the search comes to them.
     const Recovered* recovered = nullptr;
+    const std::int64_t likeUntilUs = LikeUntilUs(routine, faults, result);
     // mustPass: the twin is a run the program must pass, each answer it moves as late as the twin's own
     // instrument heard the frame it answers.
     const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass) {
@@ -1476,11 +1494,11 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
         if (!other.Succeeded || !other.ImageRight || !HeardAlike(other, result, result.EndUs))
             return false;
         // Alike until the program's end, apart after it: some of the first run's repeats may have brought
-        // what came after the end, which tells nothing of the frames.
-        if (!HeardAlike(other, result, std::numeric_limits<std::int64_t>::max()) &&
+        // what came after the end, which tells nothing of the frames. An answer held past the routine's end
+        // listen ends the likeness.
+        if (!HeardAlike(other, result, likeUntilUs) &&
             !AnyWithRepeats(twin, faults, [&](const FaultSet& repeated) {
-                return HeardAlike(RunCase(routine, repeated, writes, &result.Arrivals), result,
-                                  std::numeric_limits<std::int64_t>::max());
+                return HeardAlike(RunCase(routine, repeated, writes, &result.Arrivals), result, likeUntilUs);
             }))
             return false;
         FaultSet heardAs = twin;

@@ -19,6 +19,8 @@ constexpr int LateAnswerRetriedMs = 6000;
 // kernel's before its end command (twice the pass's latest answer, and 100 ms, past a clean line's few ms).
 constexpr int BlockLastListenMs = 500;
 constexpr int KernelLastListenMs = 100;
+// How long the block image still listens once it started the device.
+constexpr int BlockEndListenMs = 2000;
 
 // A function a case holds: copied with the case (a test framework copies its cases many times) without
 // copying the images its lambda holds.
@@ -92,6 +94,10 @@ struct RoutineCase {
     // How long the routine waits for its last command's answer, where that wait is its own (0: as long as
     // for the other commands, LateWithinSettleMs).
     int LastAnswerWaitMs = 0;
+    // How long the routine still listens after its last command, which nothing answers (the block image's
+    // after it starts the device); 0 where it does not. An answer the line held longer that leaves after the
+    // end no program hears: no listen lasts for ever.
+    int EndListenMs = 0;
     // Frames, counted as in a run without faults, whose copy could go in as data: one of them lost on the
     // way or answered altered ends the run.
     std::vector<int> FramesNotSentAgain = {};
