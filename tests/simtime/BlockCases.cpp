@@ -54,6 +54,7 @@ RoutineCase BlockRegionCase() {
     const auto data = kvtest::RegionSection(31, Start, End, 0, End + 400);
     std::vector<std::uint8_t> image(data.begin() + Start, data.begin() + End);
     RoutineCase routine = BlockCase("BlockRegion", BlockGrid);
+    routine.EndListenMs = BlockEndListenMs;
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults);
     };
@@ -71,6 +72,7 @@ RoutineCase BlockRegionCase() {
 RoutineCase ProbedBlockCase() {
     const auto image = ShortBlockImage(ImageBlocks + 2);
     RoutineCase routine = BlockCase("ProbedBlock", BlockGrid);
+    routine.EndListenMs = BlockEndListenMs;
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults);
     };
@@ -165,6 +167,7 @@ RoutineCase RegionThenBootCase() {
 RoutineCase CableLinkCase() {
     const auto image = ShortBlockImage(ImageBlocks + 2);
     RoutineCase routine = BlockCase("CableLink", CableGrid);
+    routine.EndListenMs = BlockEndListenMs;
     routine.Radio = {120, 4'000, 30'000};
     routine.MakeInstrument = [image](const FaultSet& faults) {
         return std::make_unique<BlockFirmwareDevice>(image, faults, 57600);
