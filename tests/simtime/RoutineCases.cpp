@@ -684,8 +684,10 @@ bool WithinWait(const RoutineCase& routine, const Fault& fault, const RunResult&
     case FaultKind::DepartsAt:
     case FaultKind::DepartsWithNext:
         return fault.Bytes.empty() && fault.Ms <= LateWithinSettleMs(routine, fault.Frame, run);
+    // Early on a line a little fast; as late as the twin's instrument heard the frame, where the line was
+    // not.
     case FaultKind::DepartsFast:
-        return fault.Bytes.empty();
+        return fault.Bytes.empty() && fault.Ms <= LateWithinSettleMs(routine, fault.Frame, run);
     // An adapter that hands bytes over in chunks is how the hardware is, not a fault of the line.
     case FaultKind::UsbChunks:
         return true;
@@ -1503,7 +1505,8 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
             return false;
         FaultSet heardAs = twin;
         for (Fault& fault : heardAs)
-            if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext) {
+            if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
+                fault.Kind == FaultKind::DepartsFast) {
                 const std::vector<std::int64_t>& heard =
                     fault.Command ? other.CommandHeardUs : other.FrameHeardUs;
                 if (std::size_t(fault.Frame) >= heard.size())
