@@ -680,6 +680,13 @@ const LimitRow Limits[] = {
      "DualMemory",
      {{0, FaultKind::RepeatLate, 110}, {1, FaultKind::LastByteLost}, {1, FaultKind::ReadsLate, 250}},
      "line: program busy"},
+    // The first transfer's device restarted into silence at its end record, a record's answer came again in
+    // the copy's wait, and one of the second transfer's came again after the end: the end record lost and its
+    // copy answered late, the repeat after the end counted as the twin counts its frames.
+    {"ARepeatAfterTheEndIsCountedAsTheTwinCountsItsFrames",
+     "StagedRecordsTwice",
+     {{0, FaultKind::RepeatLate, 3500}, {3, FaultKind::ResetSilent}, {5, FaultKind::RepeatLate, 100}},
+     "frame 3 lost on the way, frame 4 answered at"},
     // A block lost while an earlier answer came again, the block image's own limit; then three boot records
     // answered 2.2 s late, which the staged writer waits out: they are none of the block's business.
     {"AKernelPartRecoveredWholeAfterALimitIsNoneOfIt",

@@ -1489,7 +1489,9 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     const std::int64_t likeUntilUs = LikeUntilUs(routine, faults, result);
     // mustPass: the twin is a run the program must pass, each answer it moves as late as the twin's own
     // instrument heard the frame it answers.
-    const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass) {
+    // counted: the first run's faults as the twin counts its frames, where it counts copies the first run's
+    // device never heard.
+    const auto alikeAndRight = [&](const FaultSet& twin, bool mustPass, const FaultSet* counted = nullptr) {
         if (++runs > TwinSearchRuns)
             throw TwinSearchTooLong{};
         const RunResult other = RunCase(routine, twin, writes, &result.Arrivals);
@@ -1499,7 +1501,7 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
         // what came after the end, which tells nothing of the frames. An answer held past the routine's end
         // listen ends the likeness.
         if (!HeardAlike(other, result, likeUntilUs) &&
-            !AnyWithRepeats(twin, faults, [&](const FaultSet& repeated) {
+            !AnyWithRepeats(twin, counted ? *counted : faults, [&](const FaultSet& repeated) {
                 return HeardAlike(RunCase(routine, repeated, writes, &result.Arrivals), result, likeUntilUs);
             }))
             return false;
@@ -1570,15 +1572,16 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
             // device that did not restart may hand them to its next part.
             const int partsKnownTo = silenced < 0 ? std::numeric_limits<int>::max() : silenced + count;
             // The twin keeps the faults recovered from whole as they are, and is sought among the others.
+            const FaultSet counted = InTwin(given, copies);
             FaultSet sought;
-            for (const Fault& fault : InTwin(given, copies))
+            for (const Fault& fault : counted)
                 if (!recovered || !Holds(recovered->Faults, fault))
                     sought.push_back(fault);
             if (AnyTwin(routine, sought, twinFrames, movedAfter, [&](FaultSet twin) {
                     if (recovered)
                         twin.insert(twin.begin(), recovered->Faults.begin(), recovered->Faults.end());
                     return MustPassAsFarAsKnown(routine, twin, twinFrames, partsKnownTo, recovered) &&
-                           tried.insert(twin).second && alikeAndRight(twin, true);
+                           tried.insert(twin).second && alikeAndRight(twin, true, &counted);
                 }))
                 return true;
         }
