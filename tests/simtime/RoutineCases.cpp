@@ -200,24 +200,28 @@ Transfer TransferOf(const RoutineCase& routine, WriteReturns writes) {
 
 namespace {
 
-// The frame's kind; copies past the run's end are the last frame's.
+// What the run tells of the frame; copies past the run's end are the last frame's, none where it tells
+// nothing.
+template <typename T>
+T OfFrame(const std::vector<T>& told, int frame, T none) {
+    return std::size_t(frame) < told.size() ? T(told[std::size_t(frame)])
+           : told.empty()                   ? none
+                                            : T(told.back());
+}
+
+// The frame's kind.
 FrameStage StageOf(int frame, const RunResult& run) {
-    const std::vector<FrameStage>& stages = run.FrameStages;
-    return std::size_t(frame) < stages.size() ? stages[std::size_t(frame)]
-           : stages.empty()                   ? FrameStage::Data
-                                              : stages.back();
+    return OfFrame(run.FrameStages, frame, FrameStage::Data);
 }
 
-// The part of the device that heard the frame; copies past the run's end are the last frame's.
+// The part of the device that heard the frame.
 int PartOf(int frame, const RunResult& run) {
-    const std::vector<int>& parts = run.FrameParts;
-    return std::size_t(frame) < parts.size() ? parts[std::size_t(frame)] : parts.empty() ? 0 : parts.back();
+    return OfFrame(run.FrameParts, frame, 0);
 }
 
-// Whether the frame holds a frame's start inside it; copies past the run's end are the last frame's.
+// Whether the frame holds a frame's start inside it.
 bool HoldsFrameStart(int frame, const RunResult& run) {
-    const std::vector<bool>& holds = run.FrameHoldsFrameStart;
-    return std::size_t(frame) < holds.size() ? holds[std::size_t(frame)] : !holds.empty() && holds.back();
+    return OfFrame(run.FrameHoldsFrameStart, frame, false);
 }
 
 // The waits of the frame's kind: the routine's own, unless its kind has others.
@@ -713,6 +717,12 @@ bool OneRetryAlone(const RoutineCase& routine, const FaultSet& faults, const Run
 
 namespace {
 
+// An answer a twin moves to a moment of its own.
+bool MovedAnswer(FaultKind kind) {
+    return kind == FaultKind::DepartsAt || kind == FaultKind::DepartsWithNext ||
+           kind == FaultKind::DepartsFast;
+}
+
 auto FieldsOf(const Fault& fault) {
     return std::tie(fault.Frame, fault.Kind, fault.Ms, fault.AtUs, fault.Bytes, fault.Byte, fault.Command);
 }
@@ -800,11 +810,9 @@ struct Recovered {
 
     // Whether the fault of a twin that keeps these strikes only between them.
     bool LeftBetween(const Fault& fault) const {
-        const bool moved = fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
-                           fault.Kind == FaultKind::DepartsFast;
         const std::int64_t atUs = StrikesAtUs(fault, *Timeline);
         return atUs >= FromUs && atUs < BeforeUs &&
-               (!moved || (fault.AtUs >= FromUs && fault.AtUs < BeforeUs));
+               (!MovedAnswer(fault.Kind) || (fault.AtUs >= FromUs && fault.AtUs < BeforeUs));
     }
 };
 
@@ -1236,9 +1244,7 @@ bool RefusalsTaken(const RoutineCase& routine, const FaultSet& faults, const Run
                    (fault.Kind == FaultKind::Overtaken || fault.Kind == FaultKind::Glued);
         };
         for (const std::optional<Fault>& answer : instead) {
-            const bool moved = answer && (answer->Kind == FaultKind::DepartsAt ||
-                                          answer->Kind == FaultKind::DepartsWithNext ||
-                                          answer->Kind == FaultKind::DepartsFast);
+            const bool moved = answer && MovedAnswer(answer->Kind);
             FaultSet taken = done, after = rest;
             if (moved) {
                 std::erase_if(taken, leftAtOwnMoment);
@@ -1359,10 +1365,6 @@ bool AnyWithRepeats(const FaultSet& twin, const FaultSet& faults,
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // The faults of the run that the program recovered from whole, first or last, where others strike between;
 // those that leave the last faults to the others first, then the most of the first.
 std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
@@ -1450,9 +1452,6 @@ std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet
 constexpr std::int64_t TwinSearchRuns = 1'000'000;
 struct TwinSearchTooLong {};
 
-std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
-                                   const RunResult& result);
-
 // The first run's faults with the reads it made late as the moments its machine was busy.
 FaultSet BusyAsInFirstRun(const FaultSet& faults, const RunResult& result) {
     FaultSet busy;
@@ -1466,19 +1465,6 @@ FaultSet BusyAsInFirstRun(const FaultSet& faults, const RunResult& result) {
     }
     return busy;
 }
-
-} // namespace
-
-std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
-                                 const RunResult& result) {
-    try {
-        return SearchTwin(routine, faults, writes, result);
-    } catch (const TwinSearchTooLong&) {
-        return std::nullopt;
-    }
-}
-
-namespace {
 
 std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
                                    const RunResult& result) {
@@ -1507,8 +1493,7 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
             return false;
         FaultSet heardAs = twin;
         for (Fault& fault : heardAs)
-            if (fault.Kind == FaultKind::DepartsAt || fault.Kind == FaultKind::DepartsWithNext ||
-                fault.Kind == FaultKind::DepartsFast) {
+            if (MovedAnswer(fault.Kind)) {
                 const std::vector<std::int64_t>& heard =
                     fault.Command ? other.CommandHeardUs : other.FrameHeardUs;
                 if (std::size_t(fault.Frame) >= heard.size())
@@ -1608,6 +1593,15 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
 }
 
 } // namespace
+
+std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                 const RunResult& result) {
+    try {
+        return SearchTwin(routine, faults, writes, result);
+    } catch (const TwinSearchTooLong&) {
+        return std::nullopt;
+    }
+}
 
 Verdict Judge(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
               const RunResult& result) {
