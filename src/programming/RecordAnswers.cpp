@@ -261,6 +261,9 @@ ProgrammingProcedure::SendEndRecord(const std::vector<std::uint8_t>& record, con
         // again, over a kernel that never took the end.
         if (sent > 2 && answersOwed > 0)
             return raLate;
+        // Noise after a late answer leaves the pass as doubtful as noise before it.
+        if (answeredLate && FRecordNoise)
+            return raLate;
     }
     return FCopySentOnSilence && FRecordDoubt ? raLate : raWritten;
 }

@@ -355,6 +355,12 @@ const FaultRow Cases[] = {
      "KernelRegion",
      WriteReturns::AtOnce,
      {{0, FaultKind::RepeatLate, 3500}, {1, FaultKind::RepeatLate, 3100}, {2, FaultKind::Held, 2800}}},
+    // The end record never heard (the kernel restarted silently), a record's "O" again just inside the end
+    // record's wait, and noise in the listen after it: a late "O" beside noise may be an older one.
+    {"NoiseAfterALateEndAnswer",
+     "MemoryThenBoot",
+     WriteReturns::WhenSent,
+     {{3, FaultKind::RepeatLate, 3500}, {6, FaultKind::RepeatLate, 1000}, {7, FaultKind::ResetSilent}}},
 };
 
 class FaultRowsTest : public ::testing::TestWithParam<FaultRow> {};
