@@ -74,6 +74,7 @@ RoutineCase MemoryCase(std::string name) {
     routine.SendsAgain = false;
     routine.RefusalRetried = false;
     routine.NoiseBesideAnswersDropped = true;
+    routine.EndListenMs = MemoryEndListenMs;
     return routine;
 }
 

@@ -85,6 +85,8 @@ RoutineCase MemoryThenBootCase() {
     routine.Setup = WithKernel(sections, "vuxlEMA", "ZELBK380.dll");
     routine.Run = Execute;
     routine.Grid = MemoryThenBootGrid;
+    // Its end is the boot records', which are answered.
+    routine.EndListenMs = 0;
     routine.Grid.ByteFaultPlaces = RecordByteFaults;
     // The kernel's writes carry their address and have copies to spare; the plain records carry no number.
     routine.StageWaits = {KernelWriteWaits,

@@ -737,22 +737,38 @@ TEST_P(ProvedLimits, AreProvedByATwinTheProgramMustPass) {
 INSTANTIATE_TEST_SUITE_P(Limits, ProvedLimits, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// The last block lost its last byte, the start completed it, and the device's refusal was held past the
-// block image's listen once it started the device, while an earlier answer repeated passed for the block's:
-// no program hears that refusal. Held no longer than the routine listens, it is still to be heard.
+// The last block lost its last byte and what follows it completed it (the block image's start, the memory
+// image's "E"), while an earlier answer passed for the block's; the device's answer to it was held past the
+// listen after that last command: no program hears it. Held no longer than the routine listens, it is still
+// to be heard.
+struct EndListenRow {
+    const char* Routine;
+    FaultSet Faults;
+};
+
 TEST(EndListen, EndsTheLikenessAtAnAnswerHeldPastIt) {
+    const EndListenRow rows[] = {
+        {"BlockImage",
+         {{4, FaultKind::RepeatLate, 1200}, {9, FaultKind::LastByteLost}, {9, FaultKind::Held, 2450}}},
+        // The block before it answered on a line a little fast, and its own answer held as long.
+        {"DualMemory",
+         {{1, FaultKind::Held, 2027},
+          {2, FaultKind::Held, 2027},
+          {2, FaultKind::LastByteLost},
+          {0, FaultKind::RepeatLate, 90}}}};
     const std::vector<RoutineCase> routines = RoutineCases();
-    const auto found = std::find_if(routines.begin(), routines.end(),
-                                    [](const RoutineCase& r) { return r.Name == "BlockImage"; });
-    ASSERT_NE(found, routines.end());
-    const FaultSet faults = {
-        {4, FaultKind::RepeatLate, 1200}, {9, FaultKind::LastByteLost}, {9, FaultKind::Held, 2450}};
-    const RunResult result = RunCase(*found, faults, WriteReturns::AtOnce);
-    ASSERT_TRUE(result.Succeeded && !result.ImageRight);
-    for (const auto& [listenMs, limit] : {std::pair{2000, true}, std::pair{3000, false}}) {
-        RoutineCase routine = *found;
-        routine.EndListenMs = listenMs;
-        EXPECT_EQ(Judge(routine, faults, WriteReturns::AtOnce, result).Ok, limit) << listenMs;
+    for (const EndListenRow& row : rows) {
+        const auto found = std::find_if(routines.begin(), routines.end(),
+                                        [&row](const RoutineCase& r) { return r.Name == row.Routine; });
+        ASSERT_NE(found, routines.end());
+        const RunResult result = RunCase(*found, row.Faults, WriteReturns::AtOnce);
+        ASSERT_TRUE(result.Succeeded && !result.ImageRight) << row.Routine;
+        for (const auto& [listenMs, limit] : {std::pair{2000, true}, std::pair{3000, false}}) {
+            RoutineCase routine = *found;
+            routine.EndListenMs = listenMs;
+            EXPECT_EQ(Judge(routine, row.Faults, WriteReturns::AtOnce, result).Ok, limit)
+                << row.Routine << " " << listenMs;
+        }
     }
 }
 

@@ -1466,8 +1466,9 @@ FaultSet BusyAsInFirstRun(const FaultSet& faults, const RunResult& result) {
     return busy;
 }
 
+// With onlyRecovered, the search sets aside faults the program recovered from whole, or finds nothing.
 std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
-                                   const RunResult& result) {
+                                   const RunResult& result, bool onlyRecovered = false) {
     std::optional<FaultSet> found;
     std::int64_t runs = 0;
     // Faults the program recovered from whole that a twin keeps, where the search comes to them.
@@ -1511,7 +1512,7 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     // The proofs that try a few runs go first: the search for a twin the program must pass may try millions
     // where a frame was misframed, and either proof makes the run a limit.
     const MovedAnswers moved(faults, result, usual);
-    if (RefusalsTaken(routine, faults, result, moved, [&](const FaultSet& taken) {
+    if (!onlyRecovered && RefusalsTaken(routine, faults, result, moved, [&](const FaultSet& taken) {
             if (alikeAndRight(taken, false))
                 return true;
             // With the refusals taken, a run alike that still ends over a wrong image is a limit of its own
@@ -1527,7 +1528,7 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     // A command lost on the way that nothing answers (the frame that starts an image) tells the program
     // nothing either: where the same run with that command heard brings the same bytes and ends over the
     // right image, the wrong image is the lost command's alone.
-    for (std::size_t i = 0; i < faults.size(); ++i)
+    for (std::size_t i = 0; i < faults.size() && !onlyRecovered; ++i)
         if (faults[i].Command && faults[i].Kind == FaultKind::LostOnWay) {
             FaultSet heard = faults;
             heard.erase(heard.begin() + std::ptrdiff_t(i));
@@ -1572,17 +1573,24 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
         }
         return false;
     };
+    const auto anyWithRecovered = [&] {
+        for (const Recovered& whole : RecoveredWhole(routine, faults, writes, result)) {
+            recovered = &whole;
+            if (anyTwinMustPass(faults))
+                return true;
+        }
+        recovered = nullptr;
+        return false;
+    };
+    if (onlyRecovered)
+        return anyWithRecovered() ? found : std::nullopt;
     if (anyTwinMustPass(faults))
         return found;
     if (SilentKernels(routine, faults, writes, result, clean,
                       [&](const FaultSet& twin) { return alikeAndRight(twin, true); }))
         return found;
-    for (const Recovered& whole : RecoveredWhole(routine, faults, writes, result)) {
-        recovered = &whole;
-        if (anyTwinMustPass(faults))
-            return found;
-    }
-    recovered = nullptr;
+    if (anyWithRecovered())
+        return found;
     // A busy machine reads late whatever came meanwhile, whoever's answer it was: a twin's is busy at the
     // same moments.
     if (std::any_of(faults.begin(), faults.end(),
@@ -1598,6 +1606,12 @@ std::optional<FaultSet> FindTwin(const RoutineCase& routine, const FaultSet& fau
                                  const RunResult& result) {
     try {
         return SearchTwin(routine, faults, writes, result);
+    } catch (const TwinSearchTooLong&) {
+    }
+    // A search among all the faults that gave up may still find a twin among fewer, with those the program
+    // recovered from whole set aside.
+    try {
+        return SearchTwin(routine, faults, writes, result, true);
     } catch (const TwinSearchTooLong&) {
         return std::nullopt;
     }

@@ -19,8 +19,9 @@ constexpr int LateAnswerRetriedMs = 6000;
 // kernel's before its end command (twice the pass's latest answer, and 100 ms, past a clean line's few ms).
 constexpr int BlockLastListenMs = 500;
 constexpr int KernelLastListenMs = 100;
-// How long the block image still listens once it started the device.
+// How long the block image still listens once it started the device, and the memory image after its "E".
 constexpr int BlockEndListenMs = 2000;
+constexpr int MemoryEndListenMs = 2000;
 
 // A function a case holds: copied with the case (a test framework copies its cases many times) without
 // copying the images its lambda holds.
