@@ -16,6 +16,8 @@
 #include "utilfunctions/FrmMessage.h"
 #include "utilfunctions/MessagePump.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +42,18 @@ int WindowInfo(const TCustomForm& Form, const std::string& Field) {
     Text >> Value;
     return Value;
 }
+
+// While alive, notes F4 let go in the application: a keystroke that the window manager did not take.
+struct F4Reaching : QObject {
+    F4Reaching() { qApp->installEventFilter(this); }
+    ~F4Reaching() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F4)
+            Released = true;
+        return false;
+    }
+    bool Released = false;
+};
 
 class SetupOnX : public kvtest::XDesktopTest {
 protected:
@@ -103,8 +117,14 @@ TEST_P(SetupOnX, AltF4OnTheSplashAsks) {
             Asked = true;
             kvtest::Click(Dialog, "cmdExit");
         });
-        std::system("xdotool key alt+F4");
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return Exit.Answered(); }));
+        // A window manager that came up moments ago may not have bound Alt+F4 yet: the keys then reach the
+        // application, which leaves Alt+F4 to the window manager, and the technician presses them again.
+        F4Reaching ReachedApplication;
+        do {
+            ReachedApplication.Released = false;
+            std::system("xdotool key alt+F4");
+            ASSERT_TRUE(kvtest::WaitUntil([&] { return Exit.Answered() || ReachedApplication.Released; }));
+        } while (!Exit.Answered());
     });
     EXPECT_EQ(Form->ShowModal(), mrCancel);
     EXPECT_TRUE(Asked);
