@@ -120,11 +120,12 @@ TEST_P(SetupOnX, AltF4OnTheSplashAsks) {
         // A window manager that came up moments ago may not have bound Alt+F4 yet: the keys then reach the
         // application, which leaves Alt+F4 to the window manager, and the technician presses them again.
         F4Reaching ReachedApplication;
-        do {
+        for (int Presses = 0; Presses < 10 && !Exit.Answered(); ++Presses) {
             ReachedApplication.Released = false;
             std::system("xdotool key alt+F4");
             ASSERT_TRUE(kvtest::WaitUntil([&] { return Exit.Answered() || ReachedApplication.Released; }));
-        } while (!Exit.Answered());
+        }
+        EXPECT_TRUE(Exit.Answered());
     });
     EXPECT_EQ(Form->ShowModal(), mrCancel);
     EXPECT_TRUE(Asked);
