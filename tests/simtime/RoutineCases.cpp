@@ -1509,32 +1509,6 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     };
     const RunResult clean = RunCase(routine, {}, writes);
     const UsualReplies usual = UsualLags(clean);
-    // The proofs that try a few runs go first: the search for a twin the program must pass may try millions
-    // where a frame was misframed, and either proof makes the run a limit.
-    const MovedAnswers moved(faults, result, usual);
-    if (!onlyRecovered && RefusalsTaken(routine, faults, result, moved, [&](const FaultSet& taken) {
-            if (alikeAndRight(taken, false))
-                return true;
-            // With the refusals taken, a run alike that still ends over a wrong image is a limit of its own
-            // where it has a twin: that one is this run's too.
-            const RunResult takenRun = RunCase(routine, taken, writes);
-            if (!takenRun.Succeeded || takenRun.ImageRight ||
-                !HeardAlike(takenRun, result, std::numeric_limits<std::int64_t>::max()))
-                return false;
-            found = SearchTwin(routine, taken, writes, takenRun);
-            return found.has_value();
-        }))
-        return found;
-    // A command lost on the way that nothing answers (the frame that starts an image) tells the program
-    // nothing either: where the same run with that command heard brings the same bytes and ends over the
-    // right image, the wrong image is the lost command's alone.
-    for (std::size_t i = 0; i < faults.size() && !onlyRecovered; ++i)
-        if (faults[i].Command && faults[i].Kind == FaultKind::LostOnWay) {
-            FaultSet heard = faults;
-            heard.erase(heard.begin() + std::ptrdiff_t(i));
-            if (alikeAndRight(heard, false))
-                return found;
-        }
     // A twin whose device hears none of the copies a device restarted into silence never heard, then one
     // that hears one of them, two, and so on: each counts the later frames after them. A twin tried under
     // one count is not run again under another.
@@ -1584,6 +1558,32 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     };
     if (onlyRecovered)
         return anyWithRecovered() ? found : std::nullopt;
+    // The proofs that try a few runs go first: the search for a twin the program must pass may try millions
+    // where a frame was misframed, and either proof makes the run a limit.
+    const MovedAnswers moved(faults, result, usual);
+    if (RefusalsTaken(routine, faults, result, moved, [&](const FaultSet& taken) {
+            if (alikeAndRight(taken, false))
+                return true;
+            // With the refusals taken, a run alike that still ends over a wrong image is a limit of its own
+            // where it has a twin: that one is this run's too.
+            const RunResult takenRun = RunCase(routine, taken, writes);
+            if (!takenRun.Succeeded || takenRun.ImageRight ||
+                !HeardAlike(takenRun, result, std::numeric_limits<std::int64_t>::max()))
+                return false;
+            found = SearchTwin(routine, taken, writes, takenRun);
+            return found.has_value();
+        }))
+        return found;
+    // A command lost on the way that nothing answers (the frame that starts an image) tells the program
+    // nothing either: where the same run with that command heard brings the same bytes and ends over the
+    // right image, the wrong image is the lost command's alone.
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        if (faults[i].Command && faults[i].Kind == FaultKind::LostOnWay) {
+            FaultSet heard = faults;
+            heard.erase(heard.begin() + std::ptrdiff_t(i));
+            if (alikeAndRight(heard, false))
+                return found;
+        }
     if (anyTwinMustPass(faults))
         return found;
     if (SilentKernels(routine, faults, writes, result, clean,

@@ -96,8 +96,8 @@ struct RoutineCase {
     // for the other commands, LateWithinSettleMs).
     int LastAnswerWaitMs = 0;
     // How long the routine still listens after its last command, which nothing answers (the block image's
-    // after it starts the device); 0 where it does not. An answer the line held longer that leaves after the
-    // end no program hears: no listen lasts for ever.
+    // after it starts the device, the memory image's after its "E"); 0 where it does not. An answer the line
+    // held longer that leaves after the end no program hears: no listen lasts for ever.
     int EndListenMs = 0;
     // Frames, counted as in a run without faults, whose copy could go in as data: one of them lost on the
     // way or answered altered ends the run.
