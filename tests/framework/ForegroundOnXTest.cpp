@@ -135,7 +135,7 @@ TEST_P(ForegroundOnX, TheKeyboardLostDuringLongWorkStaysLost) {
 
     // The work runs; the technician goes to the other program meanwhile.
     ClickOn(Screen.Other());
-    ASSERT_TRUE(kvtest::XEventually([&] { return ActiveWindow() == Screen.Other(); }));
+    ASSERT_TRUE(kvtest::XEventually([&] { return kvtest::KeyboardWith(Screen.Other()); }));
 
     // It ends on its last page, with a window and a message beside it.
     Work.SetActiveControl(Done);

@@ -185,7 +185,7 @@ TEST_P(SetupOnX, TheEndPageLeavesTheKeyboardWhereItWent) {
         if (!Clicked && Form->ProgressBar->Position() == Form->ProgressBar->Max()) {
             Clicked = true;
             kvtest::ClickOn(Other);
-            EXPECT_TRUE(kvtest::XEventually([&] { return ActiveWindow() == Other; }));
+            EXPECT_TRUE(kvtest::XEventually([&] { return kvtest::KeyboardWith(Other); }));
         }
     };
     // The installation's work leaves the events waiting, as a busy one does.

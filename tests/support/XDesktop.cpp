@@ -52,8 +52,11 @@ XDesktop::XDesktop(const std::string& WindowManager) {
     int Pipe[2];
     if (::pipe(Pipe) != 0)
         return;
-    FProcesses.push_back(Start(
-        {"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+    // An X server resets itself when its last client leaves and turns away the clients that come meanwhile;
+    // with several desktops starting side by side, a window manager then at times could not open the display
+    // and ended, and the desktop never came up. This server never resets.
+    FProcesses.push_back(Start({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp", "-noreset"}));
     // Xvfb writes the number of the display it took once it takes connections.
     ::close(Pipe[1]);
     char Number[16] = {};
@@ -138,6 +141,10 @@ bool XEventually(const std::function<bool()>& Condition, int TimeoutMs) {
 
 std::string ActiveWindow() {
     return XOutput("xdotool getactivewindow");
+}
+
+bool KeyboardWith(const std::string& Window) {
+    return ActiveWindow() == Window && XOutput("xdotool getwindowfocus") == Window;
 }
 
 std::string WindowId(const QWidget* Window) {

@@ -45,8 +45,12 @@ std::string XOutput(const std::string& Command);
 // application's events do not run meanwhile.
 bool XEventually(const std::function<bool()>& Condition, int TimeoutMs = DeadlineMs);
 
-// The window that has the keyboard, as a decimal window id.
+// The window that the window manager calls active, as a decimal window id.
 std::string ActiveWindow();
+
+// Whether the window manager calls Window active and the server has given it the keyboard: the two differ for
+// a moment when the window manager asks a program to take the keyboard itself, as the other program's does.
+bool KeyboardWith(const std::string& Window);
 
 // The id of a widget's native window, in decimal.
 std::string WindowId(const QWidget* Window);
