@@ -180,6 +180,7 @@ std::size_t SerialDevice::Wait(SerialTransfer& transfer) {
     std::unique_lock lock(FMutex);
     for (;;) {
         const auto now = Now();
+        CollectIfTimeUp(lock, now);
         Evaluate(now);
         if (transfer.FCompleted)
             return transfer.FDone;
@@ -205,9 +206,24 @@ void SerialDevice::WaitUntil(std::unique_lock<std::mutex>& lock, std::uint64_t d
 }
 
 bool SerialDevice::IsCompleted(SerialTransfer& transfer) {
-    std::lock_guard lock(FMutex);
-    Evaluate(Now());
+    std::unique_lock lock(FMutex);
+    const auto now = Now();
+    CollectIfTimeUp(lock, now);
+    Evaluate(now);
     return transfer.FCompleted;
+}
+
+void SerialDevice::CollectIfTimeUp(std::unique_lock<std::mutex>& lock, std::uint64_t now) {
+    // A driver takes in what the line brings the moment it comes: what it holds when a read's time runs out
+    // came in time, however late the back-end's thread would hand it over on a busy machine.
+    if (FClosed || std::none_of(FReads.begin(), FReads.end(),
+                                [&](const SerialTransferPtr& read) { return NextDeadline(*read) <= now; }))
+        return;
+    ++FCollecting;
+    lock.unlock();
+    FBackend->CollectInput();
+    lock.lock();
+    --FCollecting;
 }
 
 void SerialDevice::Complete(SerialTransfer& transfer, int error) {
@@ -251,7 +267,7 @@ void SerialDevice::Evaluate(std::uint64_t now) {
         return NextDeadline(*t) <= now;
     };
     bool readExpired = false;
-    for (auto it = FReads.begin(); it != FReads.end();) {
+    for (auto it = FReads.begin(); it != FReads.end() && FCollecting == 0;) {
         if (expired(*it)) {
             Complete(**it, 0);
             it = FReads.erase(it);
@@ -323,6 +339,8 @@ int SerialDevice::ModemStatus(std::uint32_t& bits) {
 }
 
 SerialStatus SerialDevice::ClearErrors() {
+    // The queue counts what the driver took in, as a driver's own count does.
+    FBackend->CollectInput();
     std::lock_guard lock(FMutex);
     SerialStatus status;
     status.Errors = std::exchange(FErrors, 0);
@@ -421,6 +439,16 @@ void SerialDevice::Received(const std::uint8_t* data, std::size_t count) {
         return;
     const auto now = Now();
     Evaluate(now);
+    Take(data, count, now);
+}
+
+void SerialDevice::ReceivedFromDriver(const std::uint8_t* data, std::size_t count) {
+    std::lock_guard lock(FMutex);
+    if (!FClosed && count > 0)
+        Take(data, count, Now());
+}
+
+void SerialDevice::Take(const std::uint8_t* data, std::size_t count, std::uint64_t now) {
     std::uint32_t events = EV_RXCHAR;
     if (std::memchr(data, FBlock.EventChar, count))
         events |= EV_RXFLAG;
@@ -549,7 +577,9 @@ void SerialDevice::DeviceVanished(int error) {
 }
 
 void SerialDevice::Tick() {
-    std::lock_guard lock(FMutex);
-    Evaluate(Now());
+    std::unique_lock lock(FMutex);
+    const auto now = Now();
+    CollectIfTimeUp(lock, now);
+    Evaluate(now);
     FChanged.notify_all();
 }

@@ -121,6 +121,9 @@ public:
     virtual void WatchModemLines(bool watch) = 0;
     // The back-end's own thread is handling what woke it (bytes it read may not have reached the device yet).
     virtual bool Handling() const { return false; }
+    // Hands the device at once what the driver already holds, which the back-end's own thread may not have
+    // got to yet (through ReceivedFromDriver). Never called with the device's lock held.
+    virtual void CollectInput() {}
 };
 
 // One read or write in progress. The caller keeps a read's buffer alive until the transfer has completed.
@@ -191,8 +194,10 @@ public:
     // Ends every transfer and wait with an error and releases the back-end. Never throws.
     void Close();
 
-    // Back-end side.
+    // Back-end side. Received bytes arrive now: a read whose time is up ends before it sees them. Bytes
+    // fetched from a driver may have waited there since before then: a read not ended yet takes them.
     void Received(const std::uint8_t* data, std::size_t count);
+    void ReceivedFromDriver(const std::uint8_t* data, std::size_t count);
     void LineErrors(std::uint32_t errors);
     void BreakReceived();
     void ModemLinesChanged(std::uint32_t bits);
@@ -217,6 +222,8 @@ private:
     void FailAll(int error);
     void StartTimers(SerialTransfer& transfer, std::uint64_t now);
     void FeedReads(std::uint64_t now);
+    void Take(const std::uint8_t* data, std::size_t count, std::uint64_t now);
+    void CollectIfTimeUp(std::unique_lock<std::mutex>& lock, std::uint64_t now);
     void TransmitLocked(std::uint64_t now);
     void CheckDrainLocked();
     void RaiseEvents(std::uint32_t events);
@@ -247,6 +254,8 @@ private:
     // Events handed to a waiter that has not come back for more: it is still handling them.
     std::uint32_t FEventsOut = 0;
     std::uint64_t FMaskGeneration = 0;
+    // Collections running: a read's time may be up, but it waits for what the driver held until they end.
+    int FCollecting = 0;
     bool FVanished = false;
     int FVanishError = 0;
     bool FClosed = false;

@@ -238,6 +238,11 @@ public:
 
     bool Handling() const override { return FHandling; }
 
+    void CollectInput() override {
+        if (!FStopping)
+            ReadDevice();
+    }
+
     void WatchModemLines(bool watch) override {
         FWatchModem = watch;
         Wake();
@@ -303,8 +308,10 @@ private:
         return errors;
     }
 
-    // Returns 0 while the device is there, else the errno value that tells it vanished.
+    // Returns 0 while the device is there, else the errno value that tells it vanished. The I/O thread and a
+    // collection on the program's side read in turn, each handing over all it read before the other reads.
     int ReadDevice() {
+        std::lock_guard lock(FReadMutex);
         const std::size_t room = std::min(FDevice->InputRoom(), FRaw.size());
         if (room == 0)
             return 0;
@@ -314,7 +321,7 @@ private:
         if (n < 0)
             return errno == EAGAIN || errno == EINTR ? 0 : ErrnoOr(EIO);
         if (FPseudoTerminal) {
-            FDevice->Received(FRaw.data(), std::size_t(n));
+            FDevice->ReceivedFromDriver(FRaw.data(), std::size_t(n));
             return 0;
         }
         SerialControlBlock block;
@@ -327,7 +334,7 @@ private:
         FDecoded.clear();
         const auto marks = FDecoder.Decode(FRaw.data(), std::size_t(n), FDecoded,
                                            block.ParityCheck && block.ErrorCharEnabled, block.ErrorChar);
-        FDevice->Received(FDecoded.data(), FDecoded.size());
+        FDevice->ReceivedFromDriver(FDecoded.data(), FDecoded.size());
         for (std::size_t i = 0; i < marks.Breaks; ++i)
             FDevice->BreakReceived();
         std::uint32_t errors = CountedErrors();
@@ -459,6 +466,7 @@ private:
     serial_icounter_struct FCounts{};
     std::mutex FBlockMutex;
     SerialControlBlock FBlock;
+    std::mutex FReadMutex;
     SerialMarkDecoder FDecoder;
     std::atomic<bool> FResetDecoder{false};
     std::vector<std::uint8_t> FRaw = std::vector<std::uint8_t>(64 * 1024);

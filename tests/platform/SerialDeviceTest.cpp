@@ -10,9 +10,14 @@
 
 namespace {
 
+// How bytes reach the device: at once, or held by the driver while the back-end's thread is busy elsewhere
+// (handed over only when the device collects them), or handed over by that thread late, at that moment.
+enum class Way { Arrives, Held, HandedOver };
+
 struct Arrival {
     std::uint64_t AtMs;
     std::string Bytes;
+    Way How = Way::Arrives;
 };
 
 struct ReadCase {
@@ -50,6 +55,19 @@ const ReadCase ReadCases[] = {
     {"MaximumRuleTimesOutEmpty", Read(MAXDWORD, MAXDWORD, 100), "", 10, {}, 100, 0},
     {"NoLimitsWaitForever", Read(0, 0, 0), "", 10, {{5, "abc"}}, -1, 3},
     {"HugeMultiplierDoesNotWrap", Read(0, 0x40000000u, 1), "", 4, {}, -1, 0},
+    // Bytes the driver took in before the time ran out count, however late its thread hands them over.
+    {"TotalTakesWhatTheDriverHeld", Read(0, 0, 50), "", 10, {{10, "ab", Way::Held}}, 50, 2},
+    // When the held byte came is not known: the interval counts again from the moment it was found.
+    {"IntervalTakesWhatTheDriverHeld", Read(20, 0, 0), "", 10, {{5, "a"}, {10, "b", Way::Held}}, 47, 2},
+    {"MaximumRuleTakesWhatTheDriverHeld",
+     Read(MAXDWORD, MAXDWORD, 100),
+     "",
+     10,
+     {{40, "ab", Way::Held}},
+     100,
+     2},
+    {"HeldBytesFillTheReadFirst", Read(0, 0, 50), "", 2, {{10, "abc", Way::Held}}, 50, 2},
+    {"HandedOverInTime", Read(0, 0, 50), "", 10, {{10, "a", Way::HandedOver}, {20, "b", Way::Held}}, 50, 2},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -68,9 +86,17 @@ TEST_P(SerialReadRule, CompletesExactlyOnTime) {
     auto transfer = device->StartRead(buffer.data(), c.Count);
     std::int64_t doneAt = -1;
     for (std::uint64_t ms = 0; ms <= HorizonMs && doneAt < 0; ++ms) {
-        for (const auto& arrival : c.Arrivals)
-            if (arrival.AtMs == ms)
+        for (const auto& arrival : c.Arrivals) {
+            if (arrival.AtMs != ms)
+                continue;
+            if (arrival.How == Way::Arrives) {
                 line.Feed(arrival.Bytes);
+                continue;
+            }
+            line.Bring(arrival.Bytes);
+            if (arrival.How == Way::HandedOver)
+                line.HandOver();
+        }
         if (device->IsCompleted(*transfer))
             doneAt = std::int64_t(ms);
         else
@@ -202,6 +228,41 @@ TEST(SerialDevice, PurgeAbortWakesBlockedTransfersWithAnError) {
         EXPECT_EQ(waiter.get(), 0u);
         EXPECT_EQ(transfer->Error(), ECANCELED);
     }
+}
+
+// The program looks late, after the back-end's thread, as late, handed over what the driver held: the bytes
+// count for the read; bytes that arrive after its end do not.
+TEST(SerialDevice, AReadNotYetEndedTakesWhatTheDriverHandsOverLate) {
+    for (const bool FromTheDriver : {true, false}) {
+        kvsim::FakeSerialLine line;
+        auto device = line.OpenDevice();
+        device->SetTimeouts(Read(0, 0, 50));
+        std::string buffer(10, '\0');
+        auto transfer = device->StartRead(buffer.data(), buffer.size());
+        line.AdvanceUnnoticed(80);
+        if (FromTheDriver) {
+            line.Bring("ab");
+            line.HandOver();
+        } else {
+            line.Feed("ab");
+        }
+        EXPECT_TRUE(device->IsCompleted(*transfer));
+        EXPECT_EQ(transfer->Done(), FromTheDriver ? 2u : 0u) << FromTheDriver;
+        EXPECT_EQ(device->ClearErrors().InputQueued, FromTheDriver ? 0u : 2u) << FromTheDriver;
+    }
+}
+
+// A look at the queue counts what the driver took in, as a driver's own count does.
+TEST(SerialDevice, TheQueueCountsWhatTheDriverHolds) {
+    kvsim::FakeSerialLine line;
+    auto device = line.OpenDevice();
+    line.Feed("ab");
+    line.Bring("cde");
+    EXPECT_EQ(device->ClearErrors().InputQueued, 5u);
+    std::string buffer(5, '\0');
+    device->SetTimeouts(Read(MAXDWORD, 0, 0));
+    EXPECT_EQ(device->Wait(*device->StartRead(buffer.data(), buffer.size())), 5u);
+    EXPECT_EQ(buffer, "abcde");
 }
 
 TEST(SerialDevice, PurgeClearEmptiesTheQueueAndTheDriver) {

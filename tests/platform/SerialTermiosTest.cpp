@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -145,6 +146,33 @@ TEST(SerialTermios, ReadTimeOutsHoldOnARealLine) {
     EXPECT_FALSE(completedAfter(*read, 99));
     EXPECT_TRUE(completedAfter(*read, 1));
     EXPECT_EQ(device->Wait(*read), 0u);
+}
+
+// The program takes bytes straight from the driver when a read's time is up or it counts the queue, while
+// the back-end's thread reads on: every byte still comes once and in its place.
+TEST(SerialTermios, BytesTakenByTwoReadersKeepTheirOrder) {
+    kvsim::SimPort sim;
+    auto device = OpenDevice(sim.Path());
+    ASSERT_EQ(device->SetControlBlock({}), 0);
+    std::string sent;
+    for (int i = 0; i < 40000; ++i)
+        sent += char(i * 7 + i / 256);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < sent.size(); at += 100)
+            sim.Write(sent.substr(at, 100));
+    });
+    device->SetTimeouts({0, 0, 1, 0, 0});
+    std::string got;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (got.size() < sent.size() && std::chrono::steady_clock::now() < guard) {
+        device->ClearErrors();
+        char buffer[64];
+        got.append(buffer, device->Wait(*device->StartRead(buffer, sizeof buffer)));
+    }
+    writer.join();
+    EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes, first difference at "
+                             << std::mismatch(got.begin(), got.end(), sent.begin(), sent.end()).first -
+                                    got.begin();
 }
 
 TEST(SerialTermios, LinesTravelThroughTheSideChannel) {

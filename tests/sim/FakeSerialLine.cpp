@@ -1,6 +1,7 @@
 #include "sim/FakeSerialLine.h"
 
 #include <limits>
+#include <utility>
 
 namespace kvsim {
 
@@ -10,6 +11,7 @@ struct FakeSerialLine::State {
     platform::TestClock Clock{1'000'000};
     std::size_t Accepting = std::numeric_limits<std::size_t>::max();
     std::string Sent;
+    std::string Held; // taken in by the driver, not yet handed to the device
     SerialControlBlock Block;
     int ConfigureError = 0;
     int Flushes = 0;
@@ -20,6 +22,19 @@ struct FakeSerialLine::State {
 };
 
 namespace {
+
+// Outside the line's lock: the device calls back into the back-end, which takes that lock.
+void HandOverHeld(FakeSerialLine::State& state) {
+    SerialDevice* device;
+    std::string held;
+    {
+        std::lock_guard lock(state.Mutex);
+        device = state.Device;
+        held = std::exchange(state.Held, {});
+    }
+    if (device != nullptr)
+        device->ReceivedFromDriver(reinterpret_cast<const std::uint8_t*>(held.data()), held.size());
+}
 
 class FakeBackend : public SerialBackend {
 public:
@@ -67,6 +82,7 @@ public:
     }
     void Wake() override {}
     void WatchModemLines(bool) override {}
+    void CollectInput() override { HandOverHeld(*FState); }
 
 private:
     std::shared_ptr<FakeSerialLine::State> FState;
@@ -90,6 +106,15 @@ SerialDevice* FakeSerialLine::Device() const {
 void FakeSerialLine::Feed(const std::string& bytes) {
     if (auto* device = Device())
         device->Received(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void FakeSerialLine::Bring(const std::string& bytes) {
+    std::lock_guard lock(FState->Mutex);
+    FState->Held += bytes;
+}
+
+void FakeSerialLine::HandOver() {
+    HandOverHeld(*FState);
 }
 
 void FakeSerialLine::SetModem(std::uint32_t bits) {
@@ -164,9 +189,13 @@ int FakeSerialLine::ConfigureCount() const {
 }
 
 void FakeSerialLine::Advance(std::uint64_t ms) {
-    FState->Clock.AdvanceMs(std::int64_t(ms));
+    AdvanceUnnoticed(ms);
     if (auto* device = Device())
         device->Tick();
+}
+
+void FakeSerialLine::AdvanceUnnoticed(std::uint64_t ms) {
+    FState->Clock.AdvanceMs(std::int64_t(ms));
 }
 
 } // namespace kvsim

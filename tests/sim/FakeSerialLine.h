@@ -25,6 +25,10 @@ public:
     void SendBreak();
     void ReportErrors(std::uint32_t errors);
     void Vanish(int error);
+    // Bytes the driver took in that the back-end's thread has not handed over, as on a busy machine; they go
+    // to the device when it collects them or when HandOver plays that thread getting to them.
+    void Bring(const std::string& bytes);
+    void HandOver();
 
     // How many more bytes the line takes before it refuses (unlimited at first); raising it lets waiting
     // bytes go.
@@ -41,6 +45,8 @@ public:
 
     // Moves the clock on and lets the device look at its time limits.
     void Advance(std::uint64_t ms);
+    // Moves the clock on while the device does not look, as on a machine too busy to run its program.
+    void AdvanceUnnoticed(std::uint64_t ms);
 
     struct State;
 
