@@ -1447,6 +1447,15 @@ std::vector<Recovered> RecoveredWhole(const RoutineCase& routine, const FaultSet
     return recovered;
 }
 
+// A run the program must pass beside the faults it recovered from whole, as its own run tells them.
+bool MustPassBesideOwnRecovered(const RoutineCase& routine, const FaultSet& faults, WriteReturns writes,
+                                const RunResult& run) {
+    for (const Recovered& whole : RecoveredWhole(routine, faults, writes, run))
+        if (MustPassAsFarAsKnown(routine, faults, run, std::numeric_limits<int>::max(), &whole))
+            return true;
+    return false;
+}
+
 // The twin search gives up after this many runs: a success over a wrong image whose twin would take longer
 // to find is broken, as one without.
 constexpr std::int64_t TwinSearchRuns = 1'000'000;
@@ -1474,6 +1483,9 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     // Faults the program recovered from whole that a twin keeps, where the search comes to them.
     const Recovered* recovered = nullptr;
     const std::int64_t likeUntilUs = LikeUntilUs(routine, faults, result);
+    // A device restarted into silence mid-run took the frames after it as the part it restarted in; a twin's
+    // device that did not restart may hand them to its next part.
+    const int silenced = SilencedMidRun(faults, result);
     // mustPass: the twin is a run the program must pass, each answer it moves as late as the twin's own
     // instrument heard the frame it answers.
     // counted: the first run's faults as the twin counts its frames, where it counts copies the first run's
@@ -1502,7 +1514,8 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
                 fault.Ms = LateMs(fault.AtUs, heard[std::size_t(fault.Frame)]);
             }
         if (mustPass &&
-            !MustPassAsFarAsKnown(routine, heardAs, other, std::numeric_limits<int>::max(), recovered))
+            !MustPassAsFarAsKnown(routine, heardAs, other, std::numeric_limits<int>::max(), recovered) &&
+            (silenced < 0 || !MustPassBesideOwnRecovered(routine, heardAs, writes, other)))
             return false;
         found = twin;
         return true;
@@ -1512,7 +1525,6 @@ std::optional<FaultSet> SearchTwin(const RoutineCase& routine, const FaultSet& f
     // A twin whose device hears none of the copies a device restarted into silence never heard, then one
     // that hears one of them, two, and so on: each counts the later frames after them. A twin tried under
     // one count is not run again under another.
-    const int silenced = SilencedMidRun(faults, result);
     const auto before = [](const FaultSet& a, const FaultSet& b) {
         return std::lexicographical_compare(
             a.begin(), a.end(), b.begin(), b.end(),
