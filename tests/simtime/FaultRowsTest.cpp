@@ -693,6 +693,20 @@ const LimitRow Limits[] = {
      "StagedRecordsTwice",
      {{0, FaultKind::RepeatLate, 3500}, {3, FaultKind::ResetSilent}, {5, FaultKind::RepeatLate, 100}},
      "frame 3 lost on the way, frame 4 answered at"},
+    // The first transfer's device restarted into silence at its end record while the first record's answer
+    // came again in that end record's wait; then the second transfer's first record answered 3.2 to 3.7 s
+    // late three times, past its wait, and started over each time. The restarted device took the second
+    // transfer as its own; the twin's, whose end record was answered late, took it as its next part, where
+    // the start overs are recovered whole.
+    {"StartOversAfterASilentRestartAreTheNextPartsOwn",
+     "StagedRecordsTwice",
+     {{5, FaultKind::Held, 3204},
+      {6, FaultKind::Held, 3204},
+      {3, FaultKind::Held, 3653},
+      {4, FaultKind::Held, 3653},
+      {3, FaultKind::ResetSilent},
+      {0, FaultKind::RepeatLate, 2100}},
+     "frame 5 held 3204 ms, frame 6 held 3204 ms, frame 4 held 3653 ms, frame 3 answered at"},
     // A block lost while an earlier answer came again, the block image's own limit; then three boot records
     // answered 2.2 s late, which the staged writer waits out: they are none of the block's business.
     {"AKernelPartRecoveredWholeAfterALimitIsNoneOfIt",
