@@ -59,13 +59,7 @@ const ReadCase ReadCases[] = {
     {"TotalTakesWhatTheDriverHeld", Read(0, 0, 50), "", 10, {{10, "ab", Way::Held}}, 50, 2},
     // When the held byte came is not known: the interval counts again from the moment it was found.
     {"IntervalTakesWhatTheDriverHeld", Read(20, 0, 0), "", 10, {{5, "a"}, {10, "b", Way::Held}}, 47, 2},
-    {"MaximumRuleTakesWhatTheDriverHeld",
-     Read(MAXDWORD, MAXDWORD, 100),
-     "",
-     10,
-     {{40, "ab", Way::Held}},
-     100,
-     2},
+    {"MaximumRuleTakesWhatWasHeld", Read(MAXDWORD, MAXDWORD, 100), "", 10, {{40, "ab", Way::Held}}, 100, 2},
     {"HeldBytesFillTheReadFirst", Read(0, 0, 50), "", 2, {{10, "abc", Way::Held}}, 50, 2},
     {"HandedOverInTime", Read(0, 0, 50), "", 10, {{10, "a", Way::HandedOver}, {20, "b", Way::Held}}, 50, 2},
 };
@@ -230,8 +224,8 @@ TEST(SerialDevice, PurgeAbortWakesBlockedTransfersWithAnError) {
     }
 }
 
-// The program looks late, after the back-end's thread, as late, handed over what the driver held: the bytes
-// count for the read; bytes that arrive after its end do not.
+// On a busy machine the back-end's thread may hand over what the driver held after the read's time ran out,
+// before the program looked: those bytes count for the read; bytes that arrive after its end do not.
 TEST(SerialDevice, AReadNotYetEndedTakesWhatTheDriverHandsOverLate) {
     for (const bool FromTheDriver : {true, false}) {
         kvsim::FakeSerialLine line;
